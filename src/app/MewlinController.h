@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/DesktopServices.h"
+#include "app/PetRendererRecovery.h"
+#include "platform/Geometry.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class Panel;
+class WebView;
+
+// The hub of the desktop: owns the cats' windows and pages and drives them.
+class MewlinController : public QObject {
+    Q_OBJECT
+public:
+    explicit MewlinController(const DesktopServices& services, QObject* parent = nullptr);
+    ~MewlinController() override;
+
+    // Runs once the event loop is up.
+    void applicationDidFinishLaunching();
+    void startDesktop();
+
+    // The main cat's panel, web view and page.
+    void createPanel();
+    void loadPet();
+
+    // Calls window.orvoDesktop?.<name>(<json>) once the page is ready.
+    void send(const QString& name, const QJsonValue& value = QJsonValue::Null);
+
+    // --- Desktop core state
+    bool desktopStarted = false;
+    bool ready = false;
+    std::optional<QString> error;
+    QPointer<Panel> panel;
+    QPointer<WebView> web;
+    PetRendererRecovery rendererRecovery;
+
+    static constexpr Size panelSize{356, 272};
+
+signals:
+    // The page reported "ready".
+    void rendererReady();
+
+private:
+    void receive(const QString& name, const QJsonValue& body, bool mainFrame);
+
+    DesktopServices services_;
+};

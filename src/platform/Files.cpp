@@ -1,0 +1,124 @@
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef MEWLIN_SOURCE_WEB
+#define MEWLIN_SOURCE_WEB ""
+#endif
+
+namespace {
+
+QString envPath(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return {};
+    QString path = QString::fromLocal8Bit(value);
+    return QDir::isAbsolutePath(path) ? path : QString();  // XDG: relative paths are invalid
+}
+
+QString home()
+{
+    const QString h = envPath("HOME");
+    return h.isEmpty() ? QDir::homePath() : h;
+}
+
+QString clean(const QString& path)
+{
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    return p;
+}
+
+}  // namespace
+
+namespace Files {
+
+QString applicationSupport(const QString& name)
+{
+    QString base = envPath("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = home() + QStringLiteral("/.local/share");
+    return clean(base + u'/' + name);
+}
+
+QString configFolder()
+{
+    QString base = envPath("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = home() + QStringLiteral("/.config");
+    return clean(base + QStringLiteral("/mewlin"));
+}
+
+QString executableFolder()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    buffer[n] = 0;
+    return QFileInfo(QString::fromLocal8Bit(buffer)).absolutePath();
+}
+
+QString webResources()
+{
+    const QString overridden = envPath("MEWLIN_RESOURCES");
+    if (!overridden.isEmpty())
+        return clean(overridden);
+    const QString exe = executableFolder();
+    const QStringList candidates{exe + QStringLiteral("/Web"),
+                                 exe + QStringLiteral("/../share/mewlin/Web"),
+                                 QString::fromUtf8(MEWLIN_SOURCE_WEB)};
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return clean(QFileInfo(candidate).canonicalFilePath());
+    }
+    return clean(exe + QStringLiteral("/Web"));
+}
+
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Checked on the open file, so a swap between check and read cannot fool it.
+    struct stat st {};
+    if (fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    QDir dir;
+    if (!dir.mkpath(path))
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace Files

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// File locations and bounded reads. Usable before any Qt application object exists.
+namespace Files {
+
+// "Application Support/<name>": $XDG_DATA_HOME/<name> (~/.local/share/<name>).
+QString applicationSupport(const QString& name);
+
+// The folder of our own settings: $XDG_CONFIG_HOME/mewlin.
+QString configFolder();
+
+// The "Web" resource folder. MEWLIN_RESOURCES overrides it; otherwise the
+// folder beside the executable, then the installed share folder, then the
+// source tree the binary was built from. Always without a trailing slash.
+QString webResources();
+
+// The folder that holds the running executable.
+QString executableFolder();
+
+// Reads a regular file of at most `limit` bytes. Anything else (missing, a
+// directory, a larger file, a read error) gives nullopt.
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit);
+
+// Creates a private folder (0700) with its parents.
+bool makePrivateFolder(const QString& path);
+
+// Writes a private file (0600) atomically.
+bool writePrivateFile(const QString& path, const QByteArray& bytes);
+
+}  // namespace Files

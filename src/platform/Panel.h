@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <QWidget>
+
+// A floating borderless panel: translucent, above other windows, no taskbar
+// entry, shown without taking focus. Its frame is in screen points.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Panel(const Size& size, QWidget* parent = nullptr);
+
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    void setFrameOrigin(const Point& origin);
+
+    // Fills the panel with `content` (the panel takes it).
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    // Shows the panel in front without activating it.
+    void orderFront();
+
+private:
+    QWidget* content_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/WebView.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebChannel;
+class QtWebPage;
+
+// A QtWebEngine view with a transparent background, autoplay allowed and the
+// message handlers of `handlers` reachable from the main frame only.
+class QtWebView final : public WebView {
+    Q_OBJECT
+public:
+    QtWebView(QWebEngineProfile* profile, const QStringList& handlers, QObject* parent = nullptr);
+    ~QtWebView() override;
+
+    void load(const QUrl& url) override;
+    void reload() override;
+    void evaluate(const QString& script) override;
+    void evaluate(const QString& script, std::function<void(const QVariant&)> done) override;
+    QWidget* widget() override;
+
+    QWebEngineView* view() const { return view_; }
+
+private:
+    QPointer<QWebEngineView> view_;
+    QtWebPage* page_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+};

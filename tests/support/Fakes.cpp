@@ -1,0 +1,26 @@
+#include "support/Fakes.h"
+
+#include <QRegularExpression>
+
+ScreenInfo makeScreen(uint32_t number, const Rect& frame, const Rect& visibleFrame, const QString& key)
+{
+    ScreenInfo s;
+    s.number = number;
+    s.frame = frame;
+    s.visibleFrame = visibleFrame;
+    s.key = key.isEmpty() ? QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 10, QChar(u'0')) : key;
+    s.name = QStringLiteral("FAKE-%1").arg(number);
+    return s;
+}
+
+QStringList FakeWebView::calls() const
+{
+    static const QRegularExpression call(QStringLiteral("^window\\.orvoDesktop\\?\\.(\\w+)\\("));
+    QStringList names;
+    for (const QString& script : scripts) {
+        const auto m = call.match(script);
+        if (m.hasMatch())
+            names.append(m.captured(1));
+    }
+    return names;
+}

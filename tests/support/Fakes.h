@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Screens.h"
+#include "platform/WebView.h"
+
+#include <QJsonObject>
+#include <QTimeZone>
+#include <QStringList>
+
+// A clock the test moves by hand.
+class FakeClock final : public Clock {
+public:
+    double uptime() const override { return uptimeSeconds; }
+    QDateTime now() const override { return wallTime; }
+    void advance(double seconds)
+    {
+        uptimeSeconds += seconds;
+        wallTime = wallTime.addMSecs(qint64(seconds * 1000));
+    }
+
+    double uptimeSeconds = 1000;
+    QDateTime wallTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+};
+
+// Displays the machine does not have.
+class FakeScreens final : public Screens {
+public:
+    QList<ScreenInfo> screens() const override { return list; }
+    std::optional<ScreenInfo> mainScreen() const override
+    {
+        return list.isEmpty() ? std::nullopt : std::optional<ScreenInfo>(list.first());
+    }
+    Point pointerLocation() const override { return pointer; }
+
+    void setScreens(const QList<ScreenInfo>& screens)
+    {
+        list = screens;
+        emit screensChanged();
+    }
+
+    QList<ScreenInfo> list;
+    Point pointer;
+};
+
+ScreenInfo makeScreen(uint32_t number, const Rect& frame, const Rect& visibleFrame, const QString& key = {});
+
+// A web view that records the scripts it was given and lets the test post
+// messages as the page would.
+class FakeWebView final : public WebView {
+    Q_OBJECT
+public:
+    using WebView::WebView;
+
+    void load(const QUrl& url) override { loads.append(url); }
+    void reload() override { ++reloads; }
+    void evaluate(const QString& script) override { scripts.append(script); }
+    void evaluate(const QString& script, std::function<void(const QVariant&)> done) override
+    {
+        scripts.append(script);
+        if (done)
+            done(scriptResult);
+    }
+    QWidget* widget() override { return nullptr; }
+
+    // Posts `body` as the page's main frame (or a sub-frame) would.
+    void post(const QJsonObject& body, bool mainFrame = true)
+    {
+        emit messageReceived(QStringLiteral("orvoDesktop"), body, mainFrame);
+    }
+    // The names of the window.orvoDesktop calls made so far.
+    QStringList calls() const;
+
+    QList<QUrl> loads;
+    QStringList scripts;
+    int reloads = 0;
+    QVariant scriptResult;
+};
