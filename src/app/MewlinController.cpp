@@ -14,7 +14,7 @@
 #include <QTimer>
 
 MewlinController::MewlinController(const DesktopServices& services, QObject* parent)
-    : QObject(parent), services_(services)
+    : QObject(parent), services(services)
 {
 }
 
@@ -37,7 +37,7 @@ void MewlinController::startDesktop()
 void MewlinController::createPanel()
 {
     panel = new Panel(panelSize);
-    web = services_.makeWebView(this);
+    web = services.makeWebView(this);
     if (QWidget* view = web->widget())
         panel->setContent(view);
     connect(web, &WebView::messageReceived, this, &MewlinController::receive);
@@ -51,7 +51,7 @@ void MewlinController::createPanel()
                url.host() == QLatin1String(PetResources::host);
     };
 
-    const std::optional<ScreenInfo> screen = services_.screens->mainScreen();
+    const std::optional<ScreenInfo> screen = services.screens->mainScreen();
     const Rect visible = screen ? screen->visibleFrame : Rect(0, 0, panelSize.width, panelSize.height);
     panel->setFrame(Rect(Point{visible.midX() - panelSize.width / 2, visible.minY()}, panelSize));
     panel->orderFront();

@@ -41,6 +41,9 @@ public:
 
     static constexpr Size panelSize{356, 272};
 
+    // The platform the desktop runs on.
+    DesktopServices services;
+
 signals:
     // The page reported "ready".
     void rendererReady();
@@ -48,5 +51,7 @@ signals:
 private:
     void receive(const QString& name, const QJsonValue& body, bool mainFrame);
 
-    DesktopServices services_;
+public:
+    // --- Cat records
+
 };
