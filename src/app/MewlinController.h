@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/DeskCatRecords.h"
 #include "app/DesktopServices.h"
 #include "app/PetRendererRecovery.h"
 #include "platform/Geometry.h"
+#include "settings/DeskSettingsModel.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -53,5 +55,23 @@ private:
 
 public:
     // --- Cat records
+    // The settings model; its `cats` is the live cat list, main cat first.
+    DeskSettingsModel* const settings = new DeskSettingsModel(this);
+    DeskPreferences preferences;
+    // The main cat's look.
+    DeskAppearance appearance;
+    // Saved positions of the companions by cat id.
+    QHash<QUuid, DeskCatPlacement> placements;
+    // Keys whose stored value could not be decoded in this run.
+    QSet<QString> unreadableKeys;
 
+    void loadCatProfiles();
+    void saveCatProfiles();
+    void savePreferences();
+    // Hands the JSON stored as data under `key` to `decode`, which answers whether it accepted it. False
+    // when the key is missing. A stored value that cannot be decoded is kept under "<key>.unreadable"
+    // before anything writes the key again, and logged once.
+    bool decodeStored(const QString& key, const std::function<bool(const QJsonValue&)>& decode);
+    // Stores `json` as data under `key`.
+    void storeJson(const QString& key, const QJsonValue& json);
 };
