@@ -4,6 +4,7 @@
 #include "settings/DeskNeighbourTypes.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QSet>
 
@@ -64,6 +65,8 @@ using DeskBondTable = QHash<QUuid, DeskBond>;
 // through the callbacks.
 class DeskSettingsModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The settings model belongs to the controller.")
     Q_PROPERTY(DeskCatList cats READ cats WRITE setCats NOTIFY catsChanged)
     Q_PROPERTY(DeskCatIds catsWearingProfessions READ catsWearingProfessions WRITE setCatsWearingProfessions
                    NOTIFY catsWearingProfessionsChanged)
