@@ -3,9 +3,11 @@
 #include "platform/WebView.h"
 
 class Clock;
+class GlobalInput;
 class Preferences;
 class Random;
 class Screens;
+class Workspace;
 
 // The platform services the desktop runs on; tests hand in their own.
 struct DesktopServices {
@@ -14,4 +16,6 @@ struct DesktopServices {
     Preferences* defaults = nullptr;
     Screens* screens = nullptr;
     WebViewFactory makeWebView;
+    Workspace* workspace = nullptr;     // system events; none are delivered without one
+    GlobalInput* globalInput = nullptr; // global mouse monitor; none without one
 };

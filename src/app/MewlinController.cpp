@@ -1,20 +1,22 @@
 #include "app/MewlinController.h"
 
-#include "app/PetResources.h"
+#include "app/PetInputView.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
 #include "platform/Panel.h"
 #include "platform/Preferences.h"
-#include "platform/Screens.h"
-#include "platform/WebView.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
+// Members are created in declaration order; that is the order in which the
+// long-lived objects come to life. Nothing here reads a preference key,
+// shows a window or starts a timer.
 MewlinController::MewlinController(const DesktopServices& services, QObject* parent)
-    : QObject(parent), services(services)
+    : QObject(parent),
+      services(services),
+      defaults(services.defaults),
+      distribution(services.defaults),
+      codexActivity(services.defaults),
+      vocabulary(services.defaults)
 {
 }
 
@@ -23,70 +25,25 @@ MewlinController::~MewlinController()
     delete panel;
 }
 
+double MewlinController::uptime() const { return services.clock->uptime(); }
+
 void MewlinController::applicationDidFinishLaunching()
 {
-    startDesktop();
-}
-
-void MewlinController::startDesktop()
-{
-    desktopStarted = true;
-    createPanel();
-}
-
-void MewlinController::createPanel()
-{
-    panel = new Panel(panelSize);
-    web = services.makeWebView(this);
-    if (QWidget* view = web->widget())
-        panel->setContent(view);
-    connect(web, &WebView::messageReceived, this, &MewlinController::receive);
-    connect(web, &WebView::loadFailed, this, [this](const QString& message) {
-        ready = false;
-        error = message;
-        qCWarning(lcDesktop, "Mewlin renderer failed: %s", qUtf8Printable(message));
+    // The launch task runs once the event loop has started.
+    QTimer::singleShot(0, this, [this] {
+        startDesktop();
+        distribution.updateChanged = [self = QPointer<MewlinController>(this)] {
+            if (self)
+                self->refreshStatusTitle();
+        };
+        refreshStatusTitle();
+        distribution.checkUpdates(false);
     });
-    web->navigationPolicy = [](const QUrl& url, bool) {
-        return url.scheme() == QLatin1String(PetResources::scheme) &&
-               url.host() == QLatin1String(PetResources::host);
-    };
-
-    const std::optional<ScreenInfo> screen = services.screens->mainScreen();
-    const Rect visible = screen ? screen->visibleFrame : Rect(0, 0, panelSize.width, panelSize.height);
-    panel->setFrame(Rect(Point{visible.midX() - panelSize.width / 2, visible.minY()}, panelSize));
-    panel->orderFront();
-    loadPet();
 }
 
-void MewlinController::loadPet()
+void MewlinController::setHidden(bool hidden)
 {
-    ready = false;
-    error.reset();
-    web->load(PetResources::page(QStringLiteral("pet.html")));
-}
-
-void MewlinController::send(const QString& name, const QJsonValue& value)
-{
-    if (!ready || !web)
-        return;
-    // A one-element array serializes any JSON value, fragments included.
-    QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    json = json.mid(1, json.size() - 2);
-    web->evaluate(QStringLiteral("window.orvoDesktop?.") + name + u'(' + QString::fromUtf8(json) + u')');
-}
-
-void MewlinController::receive(const QString& name, const QJsonValue& body, bool mainFrame)
-{
-    if (name != u"orvoDesktop" || !mainFrame || !body.isObject())
-        return;
-    const QJsonObject message = body.toObject();
-    const QJsonValue type = message.value(QStringLiteral("type"));
-    if (!type.isString())
-        return;
-    if (type.toString() == u"ready") {
-        ready = true;
-        error.reset();
-        qCInfo(lcDesktop) << "Mewlin renderer ready";
-        emit rendererReady();
-    }
+    hidden_ = hidden;
+    controlWindow.petHidden = hidden;
+    refreshContextMenu();
 }

@@ -3,6 +3,7 @@
 #include "platform/QtScreens.h"
 
 #include <QVBoxLayout>
+#include <QWindow>
 
 Panel::Panel(const Size& size, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -44,5 +45,21 @@ void Panel::setContent(QWidget* content)
 void Panel::orderFront()
 {
     show();
+    applyInputFlag();
     raise();
+}
+
+void Panel::orderOut() { hide(); }
+
+void Panel::setIgnoresMouseEvents(bool ignore)
+{
+    ignoresMouse_ = ignore;
+    applyInputFlag();
+}
+
+void Panel::applyInputFlag()
+{
+    // On the window itself: QWidget::setWindowFlag would re-create it.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, ignoresMouse_);
 }

@@ -21,7 +21,16 @@ public:
 
     // Shows the panel in front without activating it.
     void orderFront();
+    // Hides the panel.
+    void orderOut();
+
+    // Lets every click through to the windows below, without re-creating the window.
+    void setIgnoresMouseEvents(bool ignore);
+    bool ignoresMouseEvents() const { return ignoresMouse_; }
 
 private:
+    void applyInputFlag();
+
     QWidget* content_ = nullptr;
+    bool ignoresMouse_ = false;
 };

@@ -1,0 +1,4 @@
+// The desktop timer arrives with the desktop loop.
+#include "app/MewlinController.h"
+
+void MewlinController::refreshDesktopTimer() {}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "activities/DeskCaptureMode.h"
+#include "app/DeskCatRecords.h"
+#include "app/DeskCatSkin.h"
+#include "center/DeskCenterPage.h"
+#include "planner/DeskWorkCommand.h"
+#include "platform/Geometry.h"
+#include "society/DeskCornerItem.h"
+#include "ui/PetMenuVocabulary.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class DeskPlanController;
+class DeskSettingsModel;
+class DeskWorkSession;
+class QWindow;
+
+// The control center. Not built yet: it never opens a window; the controller's mirrored values and
+// callbacks are kept.
+class DeskControlWindow : public QObject {
+    Q_OBJECT
+public:
+    explicit DeskControlWindow(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Opens the control center for a cat on a page.
+    void show(const DeskCatProfile&, DeskCenterPage, DeskSettingsModel*, DeskPlanController*,
+              DeskWorkSession*, const std::function<bool(const DeskWorkCommand&)>& /*perform*/,
+              const std::function<void(const QJsonObject&)>& /*command*/,
+              const std::function<void(const DeskCatSkin&, const QUuid&)>& /*apply*/)
+    {
+    }
+
+    // The window while it exists.
+    QWindow* window() const { return nullptr; }
+    // The window covers this screen point.
+    bool blocksPetInput(Point) const { return false; }
+
+    // Sets the header banner; none leaves it unchanged.
+    void sendReport(const std::optional<QString>& /*feedback*/) {}
+    void updateEditorName(const QString&) {}
+    void updateProfile(const DeskCatProfile&) {}
+
+    // Values the controller mirrors for the pages.
+    bool showsWorkProps = true;
+    bool tabletFollowing = true;
+    bool petHidden = false;
+    // Asks the focus page to open the entry for parking a thought.
+    bool thoughtRequested = false;
+    QString typingStatus;
+    QList<PetMenuDisplay> displays;
+    QSet<DeskCornerItem> cornerSelection;
+    // The toy chosen on the companion page.
+    std::optional<DeskToy> tool;
+
+    std::function<void(const PetMenuCommand&)> performPet;
+    std::function<void(DeskCornerItem, bool shown)> setCornerItem;
+    std::function<void()> tabletToggle;
+    std::function<void()> workPropsToggle;
+    // None closes the capture window.
+    std::function<void(const std::optional<DeskCaptureMode>&)> captureVideo;
+};

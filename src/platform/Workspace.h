@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+// System events the desktop follows.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void didWake();
+    void screensDidWake();
+    void sessionDidBecomeActive();
+    void clockDidChange();
+    void timeZoneDidChange();
+    void dayChanged();
+    void activeSpaceDidChange();
+    void didActivateApplication();
+};
+
+// One mouse-down anywhere on the desktop.
+struct GlobalMouseDown {
+    int button = 0;            // 0 left, 1 any other
+    Point location;            // screen points
+    bool tabletPoint = false;  // sent by a tablet pen
+};
+
+// Listen-only global input. A monitor lives as long as its handle.
+class GlobalInput {
+public:
+    virtual ~GlobalInput() = default;
+    // Null when no monitor can be installed.
+    virtual std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// The corner lamp: switched on or off, brightness in percent, colour temperature in kelvin.
+struct DeskLampSettings {
+    bool on = true;
+    double brightness = 85;
+    double temperature = 2700;
+
+    // Brightness within 0...100 and temperature within 2000...4000; a value that is not finite gives the
+    // default.
+    DeskLampSettings normalized() const;
+
+    bool operator==(const DeskLampSettings&) const = default;
+};

@@ -1,0 +1,79 @@
+// The controller with the real web engine and the stand-in pet page.
+#include "app/MewlinController.h"
+#include "app/PetWebView.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/QtScreens.h"
+#include "platform/Random.h"
+#include "platform/WebView.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestControllerPage : public QObject {
+    Q_OBJECT
+private slots:
+    void readyResendsAndNapRoundTrips();
+};
+
+namespace {
+
+// The names of the calls the page has received, read from the page itself.
+QStringList receivedCalls(WebView* web)
+{
+    QStringList names;
+    bool done = false;
+    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.map(function (c) { return c.name; }))"),
+                  [&](const QVariant& result) {
+                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
+                          names.append(v.toString());
+                      done = true;
+                  });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QTest::qWait(20);
+    return names;
+}
+
+}  // namespace
+
+void TestControllerPage::readyResendsAndNapRoundTrips()
+{
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random(3);
+    Preferences prefs(dir.path() + QStringLiteral("/preferences.json"));
+    QtScreens screens;
+    DesktopServices services{&clock, &random, &prefs, &screens,
+                             [](QObject* parent) { return makePetWebView(parent); }};
+    MewlinController c(services);
+    QSignalSpy ready(&c, &MewlinController::rendererReady);
+    c.startDesktop();
+    QVERIFY(ready.wait(30000));
+    QVERIFY(c.ready);
+
+    const QStringList calls = receivedCalls(c.web);
+    const QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
+    QCOMPARE(calls.mid(0, expected.size()), expected);
+
+    // A nap: the page answers with the same token and the cat falls asleep.
+    c.sleepStage = MewlinController::SleepStage::yawning(false);
+    c.sleepToken = 12;
+    c.send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
+    QTRY_COMPARE_WITH_TIMEOUT(c.sleepStage, MewlinController::SleepStage::asleep(), 10000);
+}
+
+int main(int argc, char** argv)
+{
+    registerPetScheme();
+    QApplication app(argc, argv);
+    TestControllerPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_controllerpage.moc"

@@ -1,0 +1,353 @@
+// The main cat's page bridge with a fake web view.
+#include "platform/Panel.h"
+#include "support/ControllerRig.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <cmath>
+
+using Rects = QList<QList<double>>;
+
+class TestPetBridge : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingReachesThePageBeforeReady();
+    void readyResendsInOrder_data();
+    void readyResendsInOrder();
+    void unserializableValueIsAnError();
+    void malformedMessagesAreIgnored_data();
+    void malformedMessagesAreIgnored();
+    void staleTokensAreIgnored();
+    void frameReports();
+    void studyBounds_data();
+    void studyBounds();
+    void walkFrameMovesOnlyFromFifthOfAPoint();
+    void finishedWalkStaysOnItsScreen();
+    void sounds_data();
+    void sounds();
+    void navigationPolicy_data();
+    void navigationPolicy();
+    void rendererCrashes();
+    void pageErrorFailsTheLoad();
+};
+
+void TestPetBridge::nothingReachesThePageBeforeReady()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    QVERIFY(!c.ready);
+    QVERIFY(c.send(QStringLiteral("action"), QStringLiteral("meow")));
+    QVERIFY(rig.web()->scripts.isEmpty());
+    rig.ready();
+    c.send(QStringLiteral("action"), QStringLiteral("meow"));
+    QCOMPARE(rig.web()->scripts, QStringList{"window.orvoDesktop?.action(\"meow\")"});
+}
+
+void TestPetBridge::readyResendsInOrder_data()
+{
+    QTest::addColumn<bool>("asleep");
+    QTest::newRow("awake") << false;
+    QTest::newRow("asleep") << true;
+}
+
+void TestPetBridge::readyResendsInOrder()
+{
+    QFETCH(bool, asleep);
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    c.error = QStringLiteral("old failure");
+    c.followsPullPointer = true;
+    if (asleep) {
+        c.sleepStage = MewlinController::SleepStage::asleep();
+        c.sleepToken = 4;
+    }
+    QSignalSpy readySpy(&c, &MewlinController::rendererReady);
+    rig.web()->post(QJsonObject{{"type", "ready"}});
+    QCOMPARE(readySpy.count(), 1);
+    QVERIFY(c.ready);
+    QVERIFY(!c.error);
+    QVERIFY(!c.followsPullPointer);
+    QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
+    if (asleep)
+        expected << "nap";
+    QCOMPARE(rig.web()->calls(), expected);
+    const QStringList& scripts = rig.web()->scripts;
+    QCOMPARE(scripts[0], QStringLiteral("window.orvoDesktop?.separateWorkProps(null)"));
+    QCOMPARE(scripts[1], QStringLiteral("window.orvoDesktop?.visible(true)"));
+    QCOMPARE(scripts[2], QStringLiteral("window.orvoDesktop?.scale(1)"));
+    QCOMPARE(scripts[3], QStringLiteral("window.orvoDesktop?.groupSize(1)"));
+    QCOMPARE(scripts[4], QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
+    if (asleep)
+        QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":4})"));
+}
+
+void TestPetBridge::unserializableValueIsAnError()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    QVERIFY(!c.send(QStringLiteral("scale"), std::nan("")));
+    QVERIFY(!c.send(QStringLiteral("pullPointer"), QJsonObject{{"x", INFINITY}, {"y", 0}}));
+    QVERIFY(rig.web()->scripts.isEmpty());
+}
+
+void TestPetBridge::malformedMessagesAreIgnored_data()
+{
+    QTest::addColumn<QJsonValue>("body");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<QString>("handler");
+    const QJsonObject ready{{"type", "ready"}};
+    QTest::newRow("from a sub-frame") << QJsonValue(ready) << false << "orvoDesktop";
+    QTest::newRow("other handler") << QJsonValue(ready) << true << "other";
+    QTest::newRow("no type") << QJsonValue(QJsonObject{{"kind", "ready"}}) << true << "orvoDesktop";
+    QTest::newRow("type not a string") << QJsonValue(QJsonObject{{"type", 1}}) << true << "orvoDesktop";
+    QTest::newRow("not a dictionary") << QJsonValue(QJsonArray{"ready"}) << true << "orvoDesktop";
+    QTest::newRow("a string") << QJsonValue("ready") << true << "orvoDesktop";
+    QTest::newRow("unknown type") << QJsonValue(QJsonObject{{"type", "Ready"}}) << true << "orvoDesktop";
+}
+
+void TestPetBridge::malformedMessagesAreIgnored()
+{
+    QFETCH(QJsonValue, body);
+    QFETCH(bool, mainFrame);
+    QFETCH(QString, handler);
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    emit rig.web()->messageReceived(handler, body, mainFrame);
+    QVERIFY(!c.ready);
+    QVERIFY(rig.web()->scripts.isEmpty());
+}
+
+void TestPetBridge::staleTokensAreIgnored()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    using Stage = MewlinController::SleepStage;
+    c.sleepStage = Stage::yawning(false);
+    c.sleepToken = 5;
+    rig.web()->post({{"type", "napStarted"}, {"token", 4}});
+    QCOMPARE(c.sleepStage, Stage::yawning(false));
+    rig.web()->post({{"type", "napStarted"}, {"token", 5.5}});  // not an Int
+    QCOMPARE(c.sleepStage, Stage::yawning(false));
+    rig.web()->post({{"type", "napStarted"}, {"token", 5}});
+    QCOMPARE(c.sleepStage, Stage::asleep());
+    c.sleepToken = 6;
+    rig.web()->post({{"type", "napStarted"}, {"token", 6}});  // already asleep: nothing changes
+    QCOMPARE(c.sleepStage, Stage::asleep());
+
+    c.performanceToken = 9;
+    c.breakMotionToken = 9;
+    c.idleActionUntil.insert(DeskCatProfile::primaryID, 50);
+    rig.web()->post({{"type", "performanceFinished"}, {"token", 8}});
+    QCOMPARE(c.performanceToken, std::optional<int>(9));
+    rig.clock.advance(3);
+    rig.web()->post({{"type", "performanceFinished"}, {"token", 9}});
+    QVERIFY(!c.performanceToken);
+    QVERIFY(!c.breakMotionToken);
+    QVERIFY(!c.idleActionUntil.contains(DeskCatProfile::primaryID));
+    QCOMPARE(c.lastInteractionAt, rig.clock.uptime());
+}
+
+void TestPetBridge::frameReports()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    const QJsonArray head{10, 20, 30, 40}, body{0, 0, 100, 60};
+    rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{head, body}}, {"hats", QJsonArray{QJsonArray{1, 2, 3, 4}}},
+                     {"canTossHat", true}, {"lying", 1.7}, {"lift", -0.3}, {"yaw", 0.5}, {"followsPullPointer", true}});
+    QCOMPARE(c.hitAreas, (Rects{{10, 20, 30, 40}, {0, 0, 100, 60}}));
+    QCOMPARE(c.hatAreas, (Rects{{1, 2, 3, 4}}));
+    QVERIFY(c.canTossHat);
+    QCOMPARE(c.primaryLying, 1.0);
+    QCOMPARE(c.primaryLift, 0.0);
+    QCOMPARE(c.primaryHeading, 0.5);
+    QVERIFY(c.followsPullPointer);
+
+    // Without "hit" the areas stay; without "hats" they are cleared.
+    rig.web()->post({{"type", "frame"}, {"yaw", std::nan("")}, {"lift", "high"}});
+    QCOMPARE(c.hitAreas.size(), 2);
+    QVERIFY(c.hatAreas.isEmpty());
+    QVERIFY(!c.canTossHat);
+    QCOMPARE(c.primaryHeading, 0.5);  // NaN is ignored
+    QCOMPARE(c.primaryLift, 0.0);
+    QVERIFY(!c.followsPullPointer);
+
+    // A desk keyboard's area only while one is out.
+    rig.web()->post({{"type", "frame"}, {"keyboard", QJsonArray{1, 2, 3, 4}}});
+    QVERIFY(!c.keyboardArea);
+
+    // Ignored while a corner animation runs.
+    c.cornerAnimation = DeskCatCorner::Animation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::idle, 0);
+    rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{}}});
+    QCOMPARE(c.hitAreas.size(), 2);
+}
+
+void TestPetBridge::studyBounds_data()
+{
+    QTest::addColumn<QJsonArray>("areas");
+    QTest::addColumn<int>("stored");  // -1: ignored
+    QTest::newRow("three areas are ignored")
+        << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{0, 0, 10, 10}, QJsonArray{0, 0, 10, 10}} << -1;
+    QTest::newRow("one valid of two") << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{1, 2, 0, 5}} << 1;
+    QTest::newRow("three numbers dropped") << QJsonArray{QJsonArray{0, 0, 10}} << 0;
+    QTest::newRow("two valid") << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{5, 5, 1, 1}} << 2;
+}
+
+void TestPetBridge::studyBounds()
+{
+    QFETCH(QJsonArray, areas);
+    QFETCH(int, stored);
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
+    QVERIFY(!c.studyBounds);  // no study frame: ignored
+    c.vocabularyFrame = Rect(0, 0, 400, 300);
+    rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
+    if (stored < 0) {
+        QVERIFY(!c.studyBounds);
+    } else {
+        QVERIFY(c.studyBounds);
+        QCOMPARE(c.studyBounds->size(), stored);
+    }
+}
+
+void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    const Point start = c.panel->frame().origin;
+    c.patrol = MewlinController::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")};
+    rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 0.1}});
+    QCOMPARE(c.panel->frame().origin, start);
+    rig.web()->post({{"type", "frame"}, {"token", 2}, {"distance", 40}});  // stale token
+    QCOMPARE(c.panel->frame().origin, start);
+    rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 40}, {"rise", 30}});
+    QCOMPARE(c.panel->frame().origin, (Point{start.x + 40, start.y}));  // a walk does not rise
+}
+
+void TestPetBridge::finishedWalkStaysOnItsScreen()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    const Rect screen = c.panel->frame().insetBy(-300, -100);
+    const Point start = c.panel->frame().origin;
+    c.patrol = MewlinController::Patrol{8, start, screen, QStringLiteral("walk")};
+    rig.web()->post({{"type", "finished"}, {"token", 8}, {"stoppedAt", 5000}});
+    QVERIFY(!c.patrol);
+    const Rect frame = c.panel->frame();
+    QCOMPARE(frame.maxX(), screen.maxX());  // clamped, not 5000 pt away
+    QCOMPARE(frame.origin.y, start.y);
+    QVERIFY(c.nextWalk >= rig.clock.uptime() + 55 && c.nextWalk <= rig.clock.uptime() + 95);
+}
+
+void TestPetBridge::sounds_data()
+{
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<bool>("keyboardOut");
+    QTest::addColumn<bool>("toyOut");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("rate");
+    auto sound = [](const char* name, double volume, std::optional<double> rate = std::nullopt) {
+        QJsonObject o{{"type", "sound"}, {"name", name}, {"volume", volume}};
+        if (rate)
+            o.insert("rate", *rate);
+        return o;
+    };
+    QTest::newRow("key clamps volume and rate") << sound("key", 2, 3) << true << false << true << 0.7 << 1.08;
+    QTest::newRow("key without keyboard") << sound("key", 0.5) << false << false << false << 0.0 << 0.0;
+    QTest::newRow("paw at half") << sound("paw", 1) << false << false << true << 0.35 << 1.0;
+    QTest::newRow("chew rate clamps") << sound("chew", 0.4, 0.5) << false << true << true << 0.3 << 0.85;
+    QTest::newRow("chew without toy") << sound("chew", 0.4) << false << false << false << 0.0 << 0.0;
+    QTest::newRow("roll keeps rate 1") << sound("roll", 0.4, 0.5) << false << false << true << 0.3 << 1.0;
+    QTest::newRow("negative volume") << sound("bell", -1) << false << false << true << 0.0 << 1.0;
+    QTest::newRow("unknown name") << sound("purr", 0.5) << false << false << false << 0.0 << 0.0;
+    QTest::newRow("greet without greeting") << sound("greet", 0.5) << false << false << false << 0.0 << 0.0;
+    QTest::newRow("no volume") << QJsonObject{{"type", "sound"}, {"name", "paw"}} << false << false << false << 0.0
+                               << 0.0;
+}
+
+void TestPetBridge::sounds()
+{
+    QFETCH(QJsonObject, body);
+    QFETCH(bool, keyboardOut);
+    QFETCH(bool, toyOut);
+    QFETCH(bool, plays);
+    QFETCH(double, volume);
+    QFETCH(double, rate);
+    MewlinController::SoundConditions now;
+    now.keyboardOut = keyboardOut;
+    now.keySoundsAllowed = true;
+    now.toyOut = toyOut;
+    const auto play = MewlinController::soundRequest(body, now);
+    QCOMPARE(play.has_value(), plays);
+    if (plays) {
+        QVERIFY(qFuzzyCompare(1 + play->volume, 1 + volume));
+        QCOMPARE(play->rate, rate);
+    }
+}
+
+void TestPetBridge::navigationPolicy_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("the pet page") << "orvopet://bundle/pet.html" << true;
+    QTest::newRow("with a query") << "orvopet://bundle/pet.html?companion=1" << true;
+    QTest::newRow("other host") << "orvopet://other/pet.html" << false;
+    QTest::newRow("https") << "https://example.com/" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestPetBridge::navigationPolicy()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, allowed);
+    ControllerRig rig;
+    rig.start();
+    QCOMPARE(rig.web()->navigationPolicy(QUrl(url), true), allowed);
+}
+
+void TestPetBridge::rendererCrashes()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    FakeWebView* web = rig.web();
+    QCOMPARE(web->loads.size(), 1);
+    emit web->processTerminated();  // first crash: reload
+    QCOMPARE(web->loads.size(), 2);
+    QVERIFY(!c.ready);
+    rig.ready();
+    rig.clock.advance(30);
+    emit web->processTerminated();  // 30 s later: give up
+    QCOMPARE(web->loads.size(), 2);
+    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("3D 渲染进程已结束")));
+    c.reloadPet();  // the menu's reload
+    QCOMPARE(web->loads.size(), 3);
+    QVERIFY(!c.error);
+    emit web->processTerminated();  // reloads again at once
+    QCOMPARE(web->loads.size(), 4);
+}
+
+void TestPetBridge::pageErrorFailsTheLoad()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.web()->post({{"type", "error"}});
+    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("栗糯模型加载失败")));
+    rig.web()->post({{"type", "error"}, {"message", "no model"}});
+    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("no model")));
+    QVERIFY(!c.ready);
+    emit rig.web()->loadFailed(QStringLiteral("net error"));
+    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("net error")));
+}
+
+QTEST_MAIN(TestPetBridge)
+#include "tst_petbridge.moc"

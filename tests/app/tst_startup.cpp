@@ -1,0 +1,188 @@
+// Start-up: stored switches and records, first schedules, suspend and resume.
+#include "platform/Panel.h"
+#include "support/ControllerRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void constructionStartsNothing();
+    void defaultsWithoutStoredKeys();
+    void storedSwitches_data();
+    void storedSwitches();
+    void companyHistoryKeepsPairsOfKnownCats();
+    void firstVisitAndWalk_data();
+    void firstVisitAndWalk();
+    void suspendAndResume();
+};
+
+void TestStartUp::constructionStartsNothing()
+{
+    ControllerRig rig;
+    rig.prefs().set(QStringLiteral("muted"), true);
+    MewlinController& c = rig.make();
+    QVERIFY(!c.desktopStarted);
+    QVERIFY(!c.muted);  // nothing is read before start-up
+    QCOMPARE(c.sleepStage, MewlinController::SleepStage::awake());
+    QCOMPARE(c.idleSleep, DeskIdleSleep::thirtySeconds);
+    QCOMPARE(c.keyboardFollowing, DeskKeyFollowState::off);
+    QCOMPARE(c.nextWalk, INFINITY);
+    QCOMPARE(c.lastFullScreenCheck, -INFINITY);
+    QVERIFY(rig.webs.isEmpty());
+    QVERIFY(!c.panel);
+}
+
+void TestStartUp::defaultsWithoutStoredKeys()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    QVERIFY(c.desktopStarted);
+    QVERIFY(c.automatic);
+    QCOMPARE(c.idleSleep, DeskIdleSleep::thirtySeconds);
+    QVERIFY(!c.muted);
+    QVERIFY(!c.clickThrough);
+    QVERIFY(c.showsWorkProps);
+    QVERIFY(c.controlWindow.showsWorkProps);
+    QVERIFY(c.pibbinCornerSelection.isEmpty());
+    QVERIFY(c.pibbinCornerLamp.on);
+    QCOMPARE(c.pibbinCornerLamp.brightness, 85.0);
+    QCOMPARE(c.pibbinCornerLamp.temperature, 2700.0);
+    QVERIFY(!c.followKeyboard);
+    QVERIFY(c.followsTablet);
+    QVERIFY(c.controlWindow.tabletFollowing);
+    QVERIFY(c.automaticVisits);
+    QCOMPARE(c.settings->cats().size(), 1);  // the main cat
+    // The page is loaded into the panel.
+    QCOMPARE(rig.web()->loads, QList<QUrl>{QUrl("orvopet://bundle/pet.html")});
+}
+
+void TestStartUp::storedSwitches_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("idle sleep 45 keeps thirty") << "idleSleepSeconds" << QVariant(45) << "idleSleep" << QVariant(30);
+    QTest::newRow("idle sleep 0 is off") << "idleSleepSeconds" << QVariant(0) << "idleSleep" << QVariant(0);
+    QTest::newRow("idle sleep 180") << "idleSleepSeconds" << QVariant(180) << "idleSleep" << QVariant(180);
+    QTest::newRow("idle sleep as a double") << "idleSleepSeconds" << QVariant(60.0) << "idleSleep" << QVariant(30);
+    QTest::newRow("hideWorkProps as a string") << "hideWorkProps" << QVariant("true") << "showsWorkProps"
+                                               << QVariant(true);
+    QTest::newRow("hideWorkProps true") << "hideWorkProps" << QVariant(true) << "showsWorkProps" << QVariant(false);
+    QTest::newRow("automatic as an integer") << "automatic" << QVariant(0) << "automatic" << QVariant(true);
+    QTest::newRow("automatic false") << "automatic" << QVariant(false) << "automatic" << QVariant(false);
+    QTest::newRow("muted") << "muted" << QVariant(true) << "muted" << QVariant(true);
+    QTest::newRow("followTablet false") << "followTablet" << QVariant(false) << "followsTablet" << QVariant(false);
+    QTest::newRow("visits off") << "automaticCatVisits" << QVariant(false) << "automaticVisits" << QVariant(false);
+    QTest::newRow("corner items") << "pibbinCornerSelection" << QVariant(QStringList{"lamp", "sofa", "Plant", "plant"})
+                                  << "corner" << QVariant(QStringList{"lamp", "plant"});
+    QTest::newRow("lamp brightness clamped") << "pibbinCornerLampBrightness" << QVariant(400.0) << "brightness"
+                                             << QVariant(100.0);
+}
+
+void TestStartUp::storedSwitches()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    ControllerRig rig;
+    rig.prefs().set(key, value);
+    MewlinController& c = rig.start();
+    if (field == u"idleSleep") {
+        QCOMPARE(rawValue(c.idleSleep), expected.toInt());
+    } else if (field == u"showsWorkProps") {
+        QCOMPARE(c.showsWorkProps, expected.toBool());
+        QCOMPARE(c.controlWindow.showsWorkProps, expected.toBool());
+    } else if (field == u"automatic") {
+        QCOMPARE(c.automatic, expected.toBool());
+    } else if (field == u"muted") {
+        QCOMPARE(c.muted, expected.toBool());
+    } else if (field == u"followsTablet") {
+        QCOMPARE(c.followsTablet, expected.toBool());
+    } else if (field == u"automaticVisits") {
+        QCOMPARE(c.automaticVisits, expected.toBool());
+    } else if (field == u"corner") {
+        QSet<QString> names;
+        for (DeskCornerItem item : c.pibbinCornerSelection)
+            names.insert(rawValue(item));
+        const QStringList wanted = expected.toStringList();
+        QCOMPARE(names, QSet<QString>(wanted.begin(), wanted.end()));
+    } else if (field == u"brightness") {
+        QCOMPARE(c.pibbinCornerLamp.brightness, expected.toDouble());
+    }
+}
+
+void TestStartUp::companyHistoryKeepsPairsOfKnownCats()
+{
+    ControllerRig rig;
+    // Two cats: the main cat and one companion.
+    DeskCatProfile mainCat;
+    mainCat.id = DeskCatProfile::primaryID;
+    mainCat.name = QStringLiteral("栗糯");
+    DeskCatProfile companion;
+    companion.id = QUuid("{5D5D1E4C-8D10-4A2B-9B7A-3A9F1C2B4D11}");
+    companion.name = QStringLiteral("团子");
+    const auto cats = DeskCatProfile::listToJson({mainCat, companion});
+    QVERIFY(cats);
+    rig.storeJson(DeskCatProfile::storageKey, QJsonDocument(*cats).toJson(QJsonDocument::Compact));
+
+    const QString main = uuidString(DeskCatProfile::primaryID);
+    const QString other = uuidString(companion.id);
+    const QString gone = QStringLiteral("0E4F3F4C-1111-4A2B-9B7A-3A9F1C2B4D99");
+    const QJsonObject record{{"last", 800000000.0}, {"rounds", 3}};
+    const QJsonArray history{QJsonArray{main, other}, record,         QJsonArray{main}, record,
+                             QJsonArray{main, other, gone}, record, QJsonArray{main, gone}, record};
+    rig.storeJson(QStringLiteral("deskCatCompanyHistory"), QJsonDocument(history).toJson(QJsonDocument::Compact));
+
+    MewlinController& c = rig.start();
+    QCOMPARE(c.settings->cats().size(), 2);
+    QCOMPARE(c.companyHistory.size(), 1);
+    const auto kept = c.companyHistory.value(MewlinController::catPair(companion.id, DeskCatProfile::primaryID));
+    QCOMPARE(kept.rounds, 3);
+    QCOMPARE(kept.last, QDateTime::fromSecsSinceEpoch(978307200 + 800000000, QTimeZone::utc()));
+}
+
+void TestStartUp::firstVisitAndWalk_data()
+{
+    QTest::addColumn<quint64>("seed");
+    for (quint64 seed : {1ull, 2ull, 3ull, 99ull, 12345ull})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void TestStartUp::firstVisitAndWalk()
+{
+    QFETCH(quint64, seed);
+    ControllerRig rig(seed);
+    MewlinController& c = rig.start();
+    const double now = rig.clock.uptime();
+    QVERIFY(c.nextVisit >= now + 22 && c.nextVisit <= now + 38);
+    QVERIFY(c.nextWalk >= now + 16 && c.nextWalk <= now + 24);
+    QCOMPARE(c.lastInteractionAt, now);
+    c.scheduleWalk(false);
+    QVERIFY(c.nextWalk >= now + 55 && c.nextWalk <= now + 95);
+}
+
+void TestStartUp::suspendAndResume()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    c.lastTablet = DeskTabletSample{};
+    c.inputIdle = true;
+    c.setWorkspaceActive(false);
+    QVERIFY(c.desktopSuspended);
+    QVERIFY(!c.lastTablet);
+    QVERIFY(!c.showingPet());
+    QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.tablet(null)"));
+    c.setWorkspaceActive(true);
+    QVERIFY(!c.desktopSuspended);
+    QVERIFY(!c.inputIdle);
+    QVERIFY(c.showingPet());
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

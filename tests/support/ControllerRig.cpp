@@ -1,0 +1,37 @@
+#include "support/ControllerRig.h"
+
+ControllerRig::ControllerRig(uint64_t seed) : random(seed)
+{
+    preferences = std::make_unique<Preferences>(dir.path() + QStringLiteral("/preferences.json"));
+    screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050))});
+}
+
+MewlinController& ControllerRig::make()
+{
+    DesktopServices services;
+    services.clock = &clock;
+    services.random = &random;
+    services.defaults = preferences.get();
+    services.screens = &screens;
+    services.workspace = &workspace;
+    services.makeWebView = [this](QObject* parent) {
+        auto* view = new FakeWebView(parent);
+        webs.append(view);
+        return view;
+    };
+    controller = std::make_unique<MewlinController>(services);
+    return *controller;
+}
+
+MewlinController& ControllerRig::start()
+{
+    MewlinController& c = controller ? *controller : make();
+    c.startDesktop();
+    return c;
+}
+
+void ControllerRig::ready()
+{
+    web()->post(QJsonObject{{"type", "ready"}});
+    web()->scripts.clear();
+}
