@@ -366,6 +366,10 @@ private:
     void handleFinished(const QJsonObject& body);
 
 public:
+    // --- Main cat panel, positions and input
+
+    // --- Desktop loop, ground and termination
+
     // --- Cat records
     // The settings model; its `cats` is the live cat list, main cat first.
     DeskSettingsModel* const settings = new DeskSettingsModel(this);

@@ -5,6 +5,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+QList<Panel*>& allPanels()
+{
+    static QList<Panel*> panels;
+    return panels;
+}
+quint64 nextSerial = 0;
+}  // namespace
+
 Panel::Panel(const Size& size, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
@@ -16,6 +25,42 @@ Panel::Panel(const Size& size, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     resize(int(size.width), int(size.height));
+    serial_ = nextSerial++;
+    allPanels().append(this);
+}
+
+Panel::~Panel() { allPanels().removeOne(this); }
+
+void Panel::setLevel(int level)
+{
+    if (level == level_)
+        return;
+    level_ = level;
+    restack();
+}
+
+QList<Panel*> Panel::stackingOrder()
+{
+    QList<Panel*> panels = allPanels();
+    std::stable_sort(panels.begin(), panels.end(), [](const Panel* a, const Panel* b) {
+        return a->level_ != b->level_ ? a->level_ < b->level_ : a->serial_ < b->serial_;
+    });
+    return panels;
+}
+
+void Panel::restack()
+{
+    // Raising from the back to the front leaves the highest level on top.
+    for (Panel* panel : stackingOrder()) {
+        if (panel->isVisible())
+            panel->raise();
+    }
+}
+
+void Panel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyInputFlag();
 }
 
 Rect Panel::frame() const { return QtScreens::coordinates().toRect(QRectF(geometry())); }
@@ -45,8 +90,12 @@ void Panel::setContent(QWidget* content)
 void Panel::orderFront()
 {
     show();
-    applyInputFlag();
     raise();
+    // Nothing of a higher level may end up behind it.
+    for (Panel* panel : stackingOrder()) {
+        if (panel != this && panel->level_ > level_ && panel->isVisible())
+            panel->raise();
+    }
 }
 
 void Panel::orderOut() { hide(); }

@@ -10,6 +10,7 @@ class Panel : public QWidget {
     Q_OBJECT
 public:
     explicit Panel(const Size& size, QWidget* parent = nullptr);
+    ~Panel() override;
 
     Rect frame() const;
     void setFrame(const Rect& frame);
@@ -24,13 +25,26 @@ public:
     // Hides the panel.
     void orderOut();
 
+    // The window level: panels of a higher level stand in front of lower ones.
+    // Our windows are restacked only when a level changes.
+    int level() const { return level_; }
+    void setLevel(int level);
+    // Our panels, back to front.
+    static QList<Panel*> stackingOrder();
+
     // Lets every click through to the windows below, without re-creating the window.
     void setIgnoresMouseEvents(bool ignore);
     bool ignoresMouseEvents() const { return ignoresMouse_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void applyInputFlag();
+    static void restack();
 
     QWidget* content_ = nullptr;
     bool ignoresMouse_ = false;
+    int level_ = 0;
+    quint64 serial_ = 0;  // creation order, to keep equal levels stable
 };

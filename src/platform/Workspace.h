@@ -37,4 +37,8 @@ public:
     virtual ~GlobalInput() = default;
     // Null when no monitor can be installed.
     virtual std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) = 0;
+    // Seconds since the last input event of any kind, system-wide.
+    virtual double secondsSinceLastInput() const = 0;
+    // The mouse buttons held down now, system-wide: bit 0 left, bit 1 right, bit 2 middle.
+    virtual int pressedMouseButtons() const = 0;
 };

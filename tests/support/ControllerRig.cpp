@@ -14,6 +14,7 @@ MewlinController& ControllerRig::make()
     services.defaults = preferences.get();
     services.screens = &screens;
     services.workspace = &workspace;
+    services.globalInput = &globalInput;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

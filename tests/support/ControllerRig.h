@@ -34,6 +34,7 @@ public:
     std::unique_ptr<Preferences> preferences;
     FakeScreens screens;
     Workspace workspace;
+    FakeGlobalInput globalInput;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

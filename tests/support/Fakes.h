@@ -76,3 +76,28 @@ public:
     int reloads = 0;
     QVariant scriptResult;
 };
+
+#include "platform/Workspace.h"
+
+// Global input the test drives: it records monitors and answers idle time and buttons.
+class FakeGlobalInput final : public GlobalInput {
+public:
+    std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) override
+    {
+        handlers.append(handler);
+        return std::make_shared<int>(handlers.size());
+    }
+    double secondsSinceLastInput() const override { return idleSeconds; }
+    int pressedMouseButtons() const override { return buttons; }
+
+    // Delivers a mouse-down to every monitor.
+    void click(const GlobalMouseDown& event) const
+    {
+        for (const auto& h : handlers)
+            h(event);
+    }
+
+    QList<std::function<void(const GlobalMouseDown&)>> handlers;
+    double idleSeconds = 0;
+    int buttons = 0;
+};
