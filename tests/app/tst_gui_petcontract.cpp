@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "support/RealPage.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,69 +34,26 @@ private slots:
     void crashSwitchEndsTheRenderer();
 
 private:
-    struct Page {
-        std::unique_ptr<WebView> web;
-        QList<QJsonObject> messages;
-        void call(const QString& name, const QString& json) const
-        {
-            web->evaluate(QStringLiteral("window.orvoDesktop.%1(%2)").arg(name, json));
-        }
-    };
-    std::unique_ptr<Page> open(const QString& query = {});
-    std::unique_ptr<Page> openReady();
-    // The first message of `type` that `match` accepts.
-    static std::optional<QJsonObject> waitFor(Page& page, const QString& type,
-                                              std::function<bool(const QJsonObject&)> match = {},
-                                              int timeout = 30000);
-    static qsizetype indexOf(const Page& page, const QJsonObject& message);
+    using Page = RealPage;
+    static std::unique_ptr<Page> open(const QString& query = {});
+    static std::unique_ptr<Page> openReady();
+    static qsizetype indexOf(const Page& page, const QJsonObject& message)
+    {
+        return page.messages.indexOf(message);
+    }
 };
 
-std::unique_ptr<TestPetContract::Page> TestPetContract::open(const QString& query)
+std::unique_ptr<RealPage> TestPetContract::open(const QString& query)
 {
-    auto page = std::make_unique<Page>();
-    page->web.reset(makePetWebView());
-    Page* raw = page.get();
-    connect(page->web.get(), &WebView::messageReceived, this,
-            [raw](const QString& handler, const QJsonValue& body, bool mainFrame) {
-                if (handler == u"orvoDesktop" && mainFrame)
-                    raw->messages.append(body.toObject());
-            });
-    page->web->widget()->resize(356, 272);
-    page->web->widget()->show();
-    QUrl url = PetResources::page(QStringLiteral("pet.html"));
-    url.setQuery(query);
-    page->web->load(url);
-    return page;
+    return RealPage::open(query.isEmpty() ? QStringLiteral("pet.html") : QStringLiteral("pet.html?") + query);
 }
 
-std::unique_ptr<TestPetContract::Page> TestPetContract::openReady()
+std::unique_ptr<RealPage> TestPetContract::openReady()
 {
     auto page = open();
-    if (!waitFor(*page, QStringLiteral("ready")))
+    if (!page->waitFor(QStringLiteral("ready")))
         return nullptr;
     return page;
-}
-
-std::optional<QJsonObject> TestPetContract::waitFor(Page& page, const QString& type,
-                                                    std::function<bool(const QJsonObject&)> match,
-                                                    int timeout)
-{
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        for (const QJsonObject& m : std::as_const(page.messages)) {
-            if (m.value("type").toString() == type && (!match || match(m)))
-                return m;
-        }
-        if (t.elapsed() > timeout)
-            return std::nullopt;
-        QTest::qWait(20);
-    }
-}
-
-qsizetype TestPetContract::indexOf(const Page& page, const QJsonObject& message)
-{
-    return page.messages.indexOf(message);
 }
 
 static auto withToken(int token)
@@ -106,7 +65,7 @@ void TestPetContract::readyComesWithAFrame()
 {
     auto page = openReady();
     QVERIFY(page);
-    const auto frame = waitFor(*page, QStringLiteral("frame"));
+    const auto frame = page->waitFor(QStringLiteral("frame"));
     QVERIFY(frame);
     // Head, body and ears as ellipses in panel points, y up: the head sits above the body.
     const QJsonArray hit = frame->value("hit").toArray();
@@ -126,8 +85,8 @@ void TestPetContract::napAnswersWithItsToken()
     auto page = openReady();
     QVERIFY(page);
     page->call("nap", R"({"token": 7})");
-    QVERIFY(waitFor(*page, QStringLiteral("napStarted"), withToken(7)));
-    QVERIFY(waitFor(*page, QStringLiteral("frame"),
+    QVERIFY(page->waitFor(QStringLiteral("napStarted"), withToken(7)));
+    QVERIFY(page->waitFor(QStringLiteral("frame"),
                     [](const QJsonObject& m) { return m.value("lying").toDouble() == 1; }));
 }
 
@@ -136,7 +95,7 @@ void TestPetContract::performanceFinishesWithItsToken()
     auto page = openReady();
     QVERIFY(page);
     page->call("performance", R"({"name": "roll", "token": 12})");
-    QVERIFY(waitFor(*page, QStringLiteral("performanceFinished"), withToken(12)));
+    QVERIFY(page->waitFor(QStringLiteral("performanceFinished"), withToken(12)));
 }
 
 void TestPetContract::walkReportsStartProgressAndEnd()
@@ -144,7 +103,7 @@ void TestPetContract::walkReportsStartProgressAndEnd()
     auto page = openReady();
     QVERIFY(page);
     page->call("walk", R"({"left": 40, "right": 300, "token": 5, "local": false})");
-    const auto started = waitFor(*page, QStringLiteral("walkStarted"), withToken(5));
+    const auto started = page->waitFor(QStringLiteral("walkStarted"), withToken(5));
     QVERIFY(started);
     for (const char* key : {"left", "right", "yaw", "unit"})
         QVERIFY2(started->value(key).isDouble(), key);
@@ -152,7 +111,7 @@ void TestPetContract::walkReportsStartProgressAndEnd()
     QCOMPARE(started->value("right").toDouble(), 300.0);
     QVERIFY(started->value("unit").toDouble() > 0);
 
-    const auto finished = waitFor(*page, QStringLiteral("finished"), withToken(5));
+    const auto finished = page->waitFor(QStringLiteral("finished"), withToken(5));
     QVERIFY(finished);
     QList<double> distances;
     for (qsizetype i = indexOf(*page, *started); i < indexOf(*page, *finished); ++i) {
@@ -171,9 +130,9 @@ void TestPetContract::stopEndsAWalkEarly()
     auto page = openReady();
     QVERIFY(page);
     page->call("run", R"({"token": 9, "action": "run"})");
-    QVERIFY(waitFor(*page, QStringLiteral("walkStarted"), withToken(9)));
+    QVERIFY(page->waitFor(QStringLiteral("walkStarted"), withToken(9)));
     page->call("stop", "false");
-    const auto finished = waitFor(*page, QStringLiteral("finished"), withToken(9));
+    const auto finished = page->waitFor(QStringLiteral("finished"), withToken(9));
     QVERIFY(finished);
     QVERIFY(finished->value("stoppedAt").isDouble());
 }
@@ -183,11 +142,11 @@ void TestPetContract::dropSettlesWithItsToken()
     auto page = openReady();
     QVERIFY(page);
     page->call("dragPet", R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": 76})");
-    QVERIFY(waitFor(*page, QStringLiteral("frame"),
+    QVERIFY(page->waitFor(QStringLiteral("frame"),
                     [](const QJsonObject& m) { return m.value("lift").toDouble() == 1; }));
     page->call("dropPet", R"({"airtime": 260, "distance": 76, "height": 76, "token": 3})");
     page->call("dragGrounded", "3");
-    QVERIFY(waitFor(*page, QStringLiteral("dragSettled"), withToken(3)));
+    QVERIFY(page->waitFor(QStringLiteral("dragSettled"), withToken(3)));
 }
 
 void TestPetContract::cornerMotionDrawsAndFinishes()
@@ -197,10 +156,10 @@ void TestPetContract::cornerMotionDrawsAndFinishes()
     page->call("cornerMotion",
                R"({"id": "A1", "kind": "peek", "reason": "idle", "seconds": 0.5, "fromX": 0, "fromY": 0})");
     auto isA1 = [](const QJsonObject& m) { return m.value("id").toString() == u"A1"; };
-    const auto first = waitFor(*page, QStringLiteral("cornerFrame"), isA1);
+    const auto first = page->waitFor(QStringLiteral("cornerFrame"), isA1);
     QVERIFY(first);
     QVERIFY(!first->value("hit").toArray().isEmpty());
-    const auto done = waitFor(*page, QStringLiteral("cornerFinished"), isA1);
+    const auto done = page->waitFor(QStringLiteral("cornerFinished"), isA1);
     QVERIFY(done);
     QVERIFY(indexOf(*page, *first) < indexOf(*page, *done));
 
@@ -226,7 +185,7 @@ void TestPetContract::errorSwitch()
     QFETCH(QString, query);
     QFETCH(bool, hasMessage);
     auto page = open(query);
-    const auto error = waitFor(*page, QStringLiteral("error"));
+    const auto error = page->waitFor(QStringLiteral("error"));
     QVERIFY(error);
     QCOMPARE(error->contains("message"), hasMessage);
     if (hasMessage)

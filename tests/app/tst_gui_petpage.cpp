@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/RealPage.h"
+
 #include <memory>
 
 class TestPetPage : public QObject {
@@ -18,56 +20,19 @@ private slots:
     void petPageReportsReady();
     void idleGestureAnswersWithSeconds();
     void subFrameCannotPost();
-
-private:
-    struct Page {
-        std::unique_ptr<WebView> web;
-        QList<QJsonObject> messages;
-    };
-    std::unique_ptr<Page> open(const QString& name);
-    static bool waitFor(Page& page, const QString& type, int timeout = 30000);
 };
-
-std::unique_ptr<TestPetPage::Page> TestPetPage::open(const QString& name)
-{
-    auto page = std::make_unique<Page>();
-    page->web.reset(makePetWebView());
-    Page* raw = page.get();
-    connect(page->web.get(), &WebView::messageReceived, this,
-            [raw](const QString& handler, const QJsonValue& body, bool mainFrame) {
-                if (handler == u"orvoDesktop" && mainFrame)
-                    raw->messages.append(body.toObject());
-            });
-    page->web->widget()->resize(356, 272);
-    page->web->widget()->show();
-    page->web->load(PetResources::page(name));
-    return page;
-}
-
-bool TestPetPage::waitFor(Page& page, const QString& type, int timeout)
-{
-    auto seen = [&] {
-        return std::any_of(page.messages.begin(), page.messages.end(),
-                           [&](const QJsonObject& m) { return m.value("type").toString() == type; });
-    };
-    QElapsedTimer t;
-    t.start();
-    while (!seen() && t.elapsed() < timeout)
-        QTest::qWait(20);
-    return seen();
-}
 
 void TestPetPage::petPageReportsReady()
 {
     qunsetenv("MEWLIN_RESOURCES");  // the Web folder beside the binary
-    auto page = open(QStringLiteral("pet.html"));
-    QVERIFY(waitFor(*page, QStringLiteral("ready")));
+    auto page = RealPage::open(QStringLiteral("pet.html"));
+    QVERIFY(page->waitFor(QStringLiteral("ready")));
 }
 
 void TestPetPage::idleGestureAnswersWithSeconds()
 {
-    auto page = open(QStringLiteral("pet.html"));
-    QVERIFY(waitFor(*page, QStringLiteral("ready")));
+    auto page = RealPage::open(QStringLiteral("pet.html"));
+    QVERIFY(page->waitFor(QStringLiteral("ready")));
     double seconds = -1;
     startIdleGesture(page->web.get(), QStringLiteral("stretch"), [&](double s) { seconds = s; });
     QTRY_VERIFY(seconds >= 0);
@@ -107,8 +72,8 @@ void TestPetPage::subFrameCannotPost()
       setTimeout(function () { parent.postMessage({ webkit: webkitType, transport: transport }, "*"); }, 300);
     </script></body>)");
     qputenv("MEWLIN_RESOURCES", dir.path().toUtf8());
-    auto page = open(QStringLiteral("parent.html"));
-    const bool reported = waitFor(*page, QStringLiteral("childReport"));
+    auto page = RealPage::open(QStringLiteral("parent.html"));
+    const bool reported = page->waitFor(QStringLiteral("childReport")).has_value();
     qunsetenv("MEWLIN_RESOURCES");
     QVERIFY(reported);
     QTest::qWait(300);
