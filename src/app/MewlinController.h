@@ -16,8 +16,10 @@
 #include "app/DeskCatRecords.h"
 #include "app/DeskFullScreen.h"
 #include "app/DeskGroundMotion.h"
+#include "app/DeskPetPanel.h"
 #include "app/DeskRoutine.h"
 #include "app/DesktopServices.h"
+#include "app/PetInputView.h"
 #include "app/PetRendererRecovery.h"
 #include "center/DeskControlWindow.h"
 #include "planner/DeskFocus.h"
@@ -26,6 +28,7 @@
 #include "planner/DeskWorkCommand.h"
 #include "planner/DeskWorkProp.h"
 #include "planner/DeskWorkSession.h"
+#include "platform/Alerts.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "settings/DeskSettingsModel.h"
@@ -153,7 +156,6 @@ public:
     void scheduleWalk(bool first);
 
     // --- Page loading and bridge
-    void createPanel();
     void loadPet();
     void loadFailed(const QString& message);
     void reloadPet();
@@ -210,7 +212,7 @@ public:
     std::optional<QList<Rect>> studyBounds;
     std::optional<QString> studyExitToken;
     QPointer<QTimer> studyExitFallback;
-    QPointer<Panel> panel;
+    QPointer<DeskPetPanel> panel;
     QPointer<WebView> web;
     QPointer<PetInputView> input;
     DeskControlWindow controlWindow;
@@ -323,10 +325,6 @@ public:
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
     // Rebuilds an open context menu's state, or dismisses it when its cat is gone.
     void refreshContextMenu();
-    void savePosition();
-    std::optional<Point> groundPosition(const QUuid& cat, Point target, const Rect& area,
-                                        const DeskGroundMotion& motion);
-    void refreshDesktopTimer();
 
     // What a page's "sound" asks to play, given the desktop's state.
     struct SoundConditions {
@@ -367,8 +365,94 @@ private:
 
 public:
     // --- Main cat panel, positions and input
+    void createPanel();
+    // The main panel's size: the keyboard skin's, else the toy's, else the cat's; times the cat's scale.
+    Size baseSize() const;
+    // Fits the panel to the base size, keeping its centre x and bottom.
+    void resizeOverlay(bool save);
+    // Displays were added, removed or rearranged.
+    void applicationDidChangeScreenParameters();
+
+    // Display identity: the number while connected, the key across re-plugs; none when missing.
+    static std::optional<uint32_t> displayID(const ScreenInfo& screen);
+    static std::optional<QString> displayKey(const ScreenInfo& screen);
+    // A main-panel origin of the base size kept inside `area`.
+    Point clamp(Point origin, const Rect& area, double margin) const;
+    // Places the main cat on `screen`: its saved spot there, else `fallback`, else the default start.
+    void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
+    // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
+    void savePosition();
+    void savePlacement(DeskCompanion* companion);
+    // The status menu's display item; `tag` is the screen's index.
+    void moveToDisplay(int tag);
+    // The main cat held in the air or dragged along the ground; `to` is the proposed origin.
+    void movePet(Point to, Point mouse, const PetInputView::Drag& drag);
+
+    // The main cat's reactions to its input view and the desk prop.
+    void installInputCallbacks();
+    void petPressed(bool onProp);
+    void petMoved(Point origin, Point mouse, const PetInputView::Drag& drag);
+    void petReleased(const PetInputView::Release& release);
+    bool petPropHit(Point point) const;
+    void petPropEvent(const QString& type, Point point);
+    void petShowMenu(Point point);
+
+    // The main cat in the screen corner, the context menu and the control center's displays.
+    void tuckCat(const ScreenInfo& screen);
+    void leaveCorner(bool animated, DeskCatCorner::Reason reason);
+    void showContextMenu(Point at, const QUuid& cat);
+    void updateControlDisplays();
+    // Saves the cat records shortly after the last edit.
+    void scheduleCatSave();
 
     // --- Desktop loop, ground and termination
+    // The desktop timer's interval in seconds by the first rule that applies; none while suspended.
+    std::optional<double> desktopInterval() const;
+    // Keeps the timer when its interval still holds, else replaces or removes it.
+    void refreshDesktopTimer();
+    // One tick of the desktop.
+    void pollDesktop();
+    // Where the pointer is beside the cat: "head", "above", "side" or "body" (`local` in panel points).
+    static QString cursorZone(Point local, const QList<QList<double>>& hitAreas, double scale);
+    // The pointer is beside or above the cat, close enough to be stalked.
+    static bool cursorNear(Point local, const QString& zone, const QList<QList<double>>& hitAreas, double scale);
+    // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.
+    void huntCursor(Point local, bool replaceable, const QString& zone);
+    // Global input, read from the platform; none without a global input service.
+    double systemIdleSeconds() const;
+    int pressedMouseButtons() const;
+    // The screen whose frame holds the point, else the nearest.
+    std::optional<ScreenInfo> screenNearPoint(Point point) const;
+    // Companions in the order of the cat list.
+    QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
+
+    // Ground placement and layering of every cat window.
+    std::optional<DeskCatBody> groundBody(const QUuid& cat, bool reservingLanding) const;
+    Panel* windowForCat(const QUuid& cat) const;
+    std::optional<Point> groundPosition(const QUuid& cat, Point target, const Rect& area,
+                                        const DeskGroundMotion& motion);
+    void updateGround();
+
+    // Quitting. Every way out ends in `terminate`: it asks when the user can answer, then quits the
+    // application, whose end runs `applicationWillTerminate` once.
+    enum class TerminateReply { terminateNow, terminateCancel };
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+    void terminate(bool userCanAnswer);
+    static AlertRequest unsavedMemoAlert(const std::optional<QString>& saveError);
+    // Answers the quit alert; without it the quit is cancelled and the memo kept.
+    Alerts* alerts = nullptr;
+    bool askingToTerminate = false;  // the quit alert is open
+    bool terminating = false;        // the application is quitting
+    bool terminated = false;         // everything has been stopped and written
+
+    // Steps of the loop and of quitting whose topics stand in until they are built.
+    bool showingCornerPeek() const;
+    void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
+    std::optional<Rect> contextMenuFrame() const;
+    void keepContextMenuClear();
+    void dismissContextMenu();
+    void setSleeping(bool sleeping, bool automatic);
 
     // --- Cat records
     // The settings model; its `cats` is the live cat list, main cat first.

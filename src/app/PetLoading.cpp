@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Panel.h"
-#include "platform/Screens.h"
 #include "platform/WebView.h"
 
 #include <QSystemTrayIcon>
@@ -18,27 +17,6 @@ void setToolTip(QSystemTrayIcon* item, const QString& text)
 }
 
 }  // namespace
-
-void MewlinController::createPanel()
-{
-    // The main cat's panel with its page, at the bottom of the main screen.
-    panel = new Panel(petSize);
-    web = services.makeWebView(this);
-    if (QWidget* view = web->widget())
-        panel->setContent(view);
-    connect(web, &WebView::messageReceived, this, &MewlinController::receive);
-    connect(web, &WebView::loadFailed, this, &MewlinController::loadFailed);
-    connect(web, &WebView::processTerminated, this, [this] { webContentProcessDidTerminate(web); });
-    web->navigationPolicy = [self = QPointer<MewlinController>(this)](const QUrl& url, bool) {
-        return self && self->allowsNavigation(url);
-    };
-
-    const std::optional<ScreenInfo> screen = services.screens->mainScreen();
-    const Rect visible = screen ? screen->visibleFrame : Rect(0, 0, petSize.width, petSize.height);
-    panel->setFrame(Rect(Point{visible.midX() - petSize.width / 2, visible.minY()}, petSize));
-    panel->orderFront();
-    loadPet();
-}
 
 void MewlinController::loadPet()
 {

@@ -1,6 +1,7 @@
 #include "platform/Panel.h"
 
 #include "platform/QtScreens.h"
+#include "platform/X11Window.h"
 
 #include <QVBoxLayout>
 #include <QWindow>
@@ -61,9 +62,14 @@ void Panel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyInputFlag();
+    // Sent before the window is mapped: the window manager reads the hints at the map.
+    if (QWindow* window = windowHandle())
+        X11Window::markDeskPanel(window, false);
 }
 
 Rect Panel::frame() const { return QtScreens::coordinates().toRect(QRectF(geometry())); }
+
+Point Panel::screenPoint(const QPointF& global) { return QtScreens::coordinates().toPoint(global); }
 
 void Panel::setFrame(const Rect& frame)
 {
@@ -89,7 +95,13 @@ void Panel::setContent(QWidget* content)
 
 void Panel::orderFront()
 {
+    const bool shown = isVisible();
     show();
+    if (!shown) {
+        // A window manager that mapped the window before reading its hints is asked again.
+        if (QWindow* window = windowHandle())
+            X11Window::markDeskPanel(window, true);
+    }
     raise();
     // Nothing of a higher level may end up behind it.
     for (Panel* panel : stackingOrder()) {

@@ -13,6 +13,8 @@ public:
     ~Panel() override;
 
     Rect frame() const;
+    // A point in Qt's global pixels (an event's global position) in screen points.
+    static Point screenPoint(const QPointF& global);
     void setFrame(const Rect& frame);
     void setFrameOrigin(const Point& origin);
 

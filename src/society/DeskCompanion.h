@@ -10,7 +10,8 @@
 class Panel;
 
 // A companion cat with its own panel and page. Companions are not created yet: this stands in with the
-// interface the desktop uses, does nothing and answers the neutral value.
+// interface the desktop uses, does nothing and answers the neutral value. What the desktop loop, the ground
+// update and quitting read or call is virtual, so a test double can stand in.
 class DeskCompanion : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
     DeskCatProfile profile;
 
     // None until companions get their windows.
-    Panel* panel() const { return nullptr; }
+    virtual Panel* panel() const { return nullptr; }
 
     bool ready = false;
     bool moving = false;
@@ -29,25 +30,25 @@ public:
     bool dragging = false;
     std::optional<Point> dragGroundOrigin;
 
-    bool visible() const { return false; }
-    bool isTucked() const { return false; }
-    bool isEmerging() const { return false; }
-    bool canWatchCorner() const { return false; }
-    std::optional<ScreenInfo> screen() const { return std::nullopt; }
+    virtual bool visible() const { return false; }
+    virtual bool isTucked() const { return false; }
+    virtual bool isEmerging() const { return false; }
+    virtual bool canWatchCorner() const { return false; }
+    virtual std::optional<ScreenInfo> screen() const { return std::nullopt; }
     // Scale and nest from the profile; no panel gives no origin or size.
-    DeskCatBody groundBody() const;
+    virtual DeskCatBody groundBody() const;
     // The head box in screen points; none without a panel.
-    std::optional<Rect> contextMenuHead() const { return std::nullopt; }
-    bool hit(Point) const { return false; }
+    virtual std::optional<Rect> contextMenuHead() const { return std::nullopt; }
+    virtual bool hit(Point) const { return false; }
 
-    void pointer(Point, double, bool) {}
-    void pollCorner(double, Point, bool, bool) {}
+    virtual void pointer(Point, double, bool) {}
+    virtual void pollCorner(double, Point, bool, bool) {}
     void leaveCorner(bool, DeskCatCorner::Reason = DeskCatCorner::Reason::recall) {}
     void repositionAfterDisplayChange() {}
     // Keeps the changed profile.
     void apply(const DeskCatProfile& changed) { profile = changed; }
     void move(const ScreenInfo&) {}
-    void close() {}
+    virtual void close() {}
     void reload() {}
     void pet() {}
     void meow() {}

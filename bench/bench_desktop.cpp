@@ -1,0 +1,62 @@
+// The desktop as the application runs it, with switches for states the application cannot yet be put in
+// from outside: the cat hidden by the user, or desktop input reported idle. Used by bench/cpu_idle.sh.
+// Prints "bench desktop ready" on stderr once the page is ready and the state is set.
+//
+//   bench_desktop [--hidden] [--input-idle]
+#include "app/MewlinController.h"
+#include "app/PetWebView.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Panel.h"
+#include "platform/Preferences.h"
+#include "platform/QtScreens.h"
+#include "platform/Random.h"
+#include "platform/X11GlobalInput.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    bool hidden = false;
+    bool inputIdle = false;
+    for (int i = 1; i < argc; ++i) {
+        hidden = hidden || qstrcmp(argv[i], "--hidden") == 0;
+        inputIdle = inputIdle || qstrcmp(argv[i], "--input-idle") == 0;
+    }
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
+    registerPetScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    SystemRandom random;
+    Preferences defaults(Files::configFolder() + QStringLiteral("/preferences.json"));
+    QtScreens screens;
+    X11GlobalInput globalInput;
+    DesktopServices services{&clock, &random, &defaults, &screens,
+                             [](QObject* parent) { return makePetWebView(parent); }};
+    services.globalInput = &globalInput;
+    MewlinController controller(services);
+    QObject::connect(&controller, &MewlinController::rendererReady, &controller, [&] {
+        if (hidden) {
+            // What hiding the cat does to the panel.
+            controller.setHidden(true);
+            controller.panel->orderOut();
+        }
+        if (inputIdle)
+            controller.inputIdle = true;
+        controller.refreshDesktopTimer();
+        std::fprintf(stderr, "bench desktop ready, interval %d ms\n",
+                     controller.timer ? controller.timer->interval() : -1);
+    });
+    QTimer::singleShot(0, &controller, &MewlinController::startDesktop);
+    const int status = app.exec();
+    controller.applicationWillTerminate();
+    return status;
+}

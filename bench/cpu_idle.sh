@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# CPU of the desktop's main process over $DURATION seconds (default 60) at rest, under xvfb-run, read from
+# /proc/<pid>/stat (user + system time), as a percentage of one core; the renderer processes are shown
+# beside it. Cases: a bare QtWebEngine program with one static page (the floor); the application itself with its cat shown; the same desktop (bench_desktop) with
+# desktop input reported idle; and with the cat hidden.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="${MEWLIN_BUILD_DIR:-$root/build}/bin"
+duration="${DURATION:-60}"
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inside
+fi
+
+tick=$(getconf CLK_TCK)
+# user + system ticks of one process
+cpu() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+descendants() {
+  local children
+  children=$(ps -o pid= --ppid "$1" 2>/dev/null || true)
+  for c in $children; do echo "$c"; descendants "$c"; done
+}
+sum_cpu() { local s=0; for p in "$@"; do s=$((s + $(cpu "$p" 2>/dev/null || echo 0))); done; echo $s; }
+
+measure() {
+  local label="$1" ready="$2"
+  shift 2
+  local home
+  home="$(mktemp -d)"
+  mkdir -m 700 "$home/runtime"
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true" QTWEBENGINE_DISABLE_SANDBOX=1 \
+    QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" "$@" 2>"$home/log" &
+  local pid=$!
+  for _ in $(seq 1 120); do
+    grep -q "$ready" "$home/log" && break
+    sleep 0.5
+  done
+  grep -q "$ready" "$home/log" || { echo "$label: never ready"; cat "$home/log"; kill "$pid"; return 1; }
+  sleep 5  # let the page settle
+  local children before after cbefore cafter
+  children=$(descendants "$pid")
+  before=$(cpu "$pid"); cbefore=$(sum_cpu $children)
+  sleep "$duration"
+  after=$(cpu "$pid"); cafter=$(sum_cpu $children)
+  kill -TERM "$pid"; wait "$pid" || true
+  awk -v l="$label" -v d=$((after - before)) -v c=$((cafter - cbefore)) -v t="$tick" -v s="$duration" \
+    'BEGIN { printf "%s: main %.2f %% of one core, renderer processes %.2f %% (%d s)\n", l, 100 * d / t / s, 100 * c / t / s, s }'
+  rm -rf "$home"
+}
+
+measure "bare QtWebEngine page" "bare page ready" "$bin/bench_bare_webengine"
+measure "application, cat shown" "Mewlin renderer ready" "$bin/mewlin"
+measure "desktop, cat shown, input idle" "bench desktop ready" "$bin/bench_desktop" --input-idle
+measure "desktop, cat hidden" "bench desktop ready" "$bin/bench_desktop" --hidden

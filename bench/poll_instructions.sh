@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Instructions of one desktop tick (pollDesktop) at rest, counted by callgrind: the main cat alone, and
+# with five companions. The difference of a 400-tick and a 200-tick run, divided by 200, leaves out
+# start-up and the settling ticks.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="${MEWLIN_BUILD_DIR:-$root/build}/bin"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+count() {
+  valgrind --tool=callgrind --toggle-collect='MewlinController::pollDesktop()' \
+    --callgrind-out-file="$out/cg" "$bin/bench_poll" "$1" "$2" >/dev/null 2>&1
+  callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
+}
+for companions in 0 5; do
+  short=$(count "$companions" 200)
+  long=$(count "$companions" 400)
+  echo "cats $((companions + 1)): $(( (long - short) / 200 )) instructions per tick"
+done

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A modal question: a message, an explanation and buttons, the first the default.
+struct AlertRequest {
+    enum class Style { informational, warning, critical };
+    Style style = Style::warning;
+    QString messageText;
+    QString informativeText;
+    QStringList buttons;
+
+    friend bool operator==(const AlertRequest&, const AlertRequest&) = default;
+};
+
+// Shows alerts; tests answer them.
+class Alerts {
+public:
+    virtual ~Alerts() = default;
+    // Brings the application to the front, runs the alert modally and answers the index of the chosen
+    // button (0 when it was closed another way).
+    virtual int run(const AlertRequest& alert) = 0;
+};
+
+// Alerts as message boxes.
+class QtAlerts final : public Alerts {
+public:
+    int run(const AlertRequest& alert) override;
+};

@@ -1,0 +1,340 @@
+// Cats on the ground: bodies, ground positions with route memory, the per-tick push and the layering.
+#include "app/DeskCatGround.h"
+#include "platform/Panel.h"
+#include "support/ControllerRig.h"
+#include "support/FakeCompanion.h"
+
+#include <QtTest>
+
+class TestGroundUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void mainCatAloneKeepsLevelThree();
+    void nearerStaysFartherGivesWay();
+    void draggedCatIsNeverMovedAndOnTop();
+    void layering_data();
+    void layering();
+    void displaysDoNotPushEachOther_data();
+    void displaysDoNotPushEachOther();
+    void routeSteps_data();
+    void routeSteps();
+    void dragForgetsTheRoute();
+    void placementFindsAFreeSpot();
+    void bodies_data();
+    void bodies();
+};
+
+namespace {
+
+const Size catSize{356, 272};
+
+MewlinController& startAt(ControllerRig& rig, Point origin)
+{
+    MewlinController& c = rig.start();
+    c.panel->setFrame(Rect(origin, catSize));
+    return c;
+}
+
+// The ground distance between two window origins.
+double groundDistance(Point a, Point b)
+{
+    return distance(DeskCatBody::ground(a), DeskCatBody::ground(b));
+}
+
+// Half a point of rounding on each axis, measured on the ground.
+const double pixelRounding = std::hypot(0.5, 0.5 / DeskCatBody::depthProjection);
+
+double penetration(MewlinController& c, const QUuid& cat, const QUuid& other)
+{
+    const DeskCatBody::Discs discs = c.groundBody(other, false)->discs();
+    return DeskCatGround::penetration(*c.groundBody(cat, false), {discs.constData(), size_t(discs.size())});
+}
+
+}  // namespace
+
+void TestGroundUpdate::mainCatAloneKeepsLevelThree()
+{
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {800, 100});
+    c.panel->setLevel(9);
+    c.updateGround();
+    QCOMPARE(c.panel->level(), 3);
+    QCOMPARE(c.panel->frame().origin, (Point{800, 100}));
+    // Nobody to stand aside for: movers place the cat themselves.
+    QVERIFY(!c.groundPosition(DeskCatProfile::primaryID, {900, 100}, Rect(0, 0, 1920, 1050),
+                              DeskGroundMotion::placement()));
+}
+
+void TestGroundUpdate::nearerStaysFartherGivesWay()
+{
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {800, 100});
+    // Four points higher on the screen: farther from the viewer, overlapping the main cat.
+    FakeCompanion* companion = addCompanion(c, Rect(800, 104, 356, 272));
+    const QUuid id = companion->profile.id;
+    QVERIFY(penetration(c, id, DeskCatProfile::primaryID) > 5);
+
+    int ticks = 0;
+    while (penetration(c, id, DeskCatProfile::primaryID) > DeskCatGround::acceptance && ticks < 400) {
+        const Point before = companion->window->frame().origin;
+        c.updateGround();
+        ++ticks;
+        QCOMPARE(c.panel->frame().origin, (Point{800, 100}));
+        const Point after = companion->window->frame().origin;
+        QVERIFY2(groundDistance(before, after) <= 3.2 + pixelRounding,
+                 qPrintable(QStringLiteral("tick %1 moved %2").arg(ticks).arg(groundDistance(before, after))));
+        QVERIFY(after.y >= before.y);  // away, up the screen
+    }
+    QVERIFY(ticks > 10);
+    QVERIFY(penetration(c, id, DeskCatProfile::primaryID) <= DeskCatGround::acceptance);
+    // The nearer cat is drawn in front.
+    QCOMPARE(c.panel->level(), 4);
+    QCOMPARE(companion->window->level(), 3);
+
+    // Once free, nothing moves any more.
+    const Point settled = companion->window->frame().origin;
+    c.updateGround();
+    QCOMPARE(companion->window->frame().origin, settled);
+}
+
+void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop()
+{
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {800, 200});
+    // The dragged cat is farther, yet the main cat gives way and it is drawn on top.
+    FakeCompanion* companion = addCompanion(c, Rect(800, 204, 356, 272));
+    companion->dragging = true;
+    companion->dragGroundOrigin = Point{800, 204};
+    const double overlap = penetration(c, DeskCatProfile::primaryID, companion->profile.id);
+    for (int i = 0; i < 5; ++i) {
+        const Point before = c.panel->frame().origin;
+        c.updateGround();
+        QCOMPARE(companion->window->frame().origin, (Point{800, 204}));
+        QVERIFY(c.panel->frame().origin != before);
+        QVERIFY(groundDistance(before, c.panel->frame().origin) <= 3.2 + pixelRounding);
+        QCOMPARE(companion->window->level(), 4);
+        QCOMPARE(c.panel->level(), 3);
+    }
+    QVERIFY(penetration(c, DeskCatProfile::primaryID, companion->profile.id) < overlap);
+}
+
+void TestGroundUpdate::layering_data()
+{
+    QTest::addColumn<double>("mainY");
+    QTest::addColumn<double>("companionY");
+    QTest::addColumn<int>("mainLevel");       // before the update
+    QTest::addColumn<int>("companionLevel");  // before the update
+    QTest::addColumn<bool>("companionInFront");
+
+    // Rows of 5 points on the floor line (y + 34): 101 and 104 share one.
+    QTest::newRow("same row keeps the main cat in front") << 101.0 << 104.0 << 8 << 6 << false;
+    QTest::newRow("same row keeps the companion in front") << 104.0 << 101.0 << 6 << 8 << true;
+    QTest::newRow("same row and level: the list order") << 101.0 << 104.0 << 5 << 5 << false;
+    QTest::newRow("companion lower by a row comes forward") << 120.0 << 110.0 << 8 << 6 << true;
+    QTest::newRow("main cat lower by a row comes forward") << 100.0 << 200.0 << 3 << 4 << false;
+}
+
+void TestGroundUpdate::layering()
+{
+    QFETCH(double, mainY);
+    QFETCH(double, companionY);
+    QFETCH(int, mainLevel);
+    QFETCH(int, companionLevel);
+    QFETCH(bool, companionInFront);
+
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {100, mainY});
+    // Far apart: nobody pushes.
+    FakeCompanion* companion = addCompanion(c, Rect(1200, companionY, 356, 272));
+    c.panel->setLevel(mainLevel);
+    companion->window->setLevel(companionLevel);
+    c.updateGround();
+    QCOMPARE(companion->window->level(), companionInFront ? 4 : 3);
+    QCOMPARE(c.panel->level(), companionInFront ? 3 : 4);
+    // Our windows in front-to-back order follow the levels.
+    const QList<Panel*> order = Panel::stackingOrder();
+    QCOMPARE(order.indexOf(companion->window) > order.indexOf(c.panel), companionInFront);
+}
+
+void TestGroundUpdate::displaysDoNotPushEachOther_data()
+{
+    QTest::addColumn<bool>("twoDisplays");
+    QTest::newRow("two displays side by side") << true;
+    QTest::newRow("one wide display") << false;
+}
+
+void TestGroundUpdate::displaysDoNotPushEachOther()
+{
+    QFETCH(bool, twoDisplays);
+    ControllerRig rig;
+    if (twoDisplays)
+        rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)),
+                                makeScreen(2, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050))});
+    else
+        rig.screens.setScreens({makeScreen(1, Rect(0, 0, 3840, 1080), Rect(0, 0, 3840, 1050))});
+    // Centres at x 1878 and 1928: either side of the border, overlapping on the ground.
+    MewlinController& c = startAt(rig, {1700, 100});
+    FakeCompanion* companion = addCompanion(c, Rect(1750, 100, 356, 272));
+    for (int i = 0; i < 3; ++i)
+        c.updateGround();
+    QCOMPARE(c.panel->frame().origin, (Point{1700, 100}));
+    QCOMPARE(companion->window->frame().origin == (Point{1750, 100}), twoDisplays);
+}
+
+void TestGroundUpdate::routeSteps_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("storedToken");
+    QTest::addColumn<Point>("storedWaypoint");
+    QTest::addColumn<Point>("storedOrigin");
+    QTest::addColumn<double>("storedSide");
+    QTest::addColumn<int>("token");
+    QTest::addColumn<Point>("expected");  // the main cat stands at (400, 100), walks toward (600, 100)
+
+    QTest::newRow("first step from the window") << false << 0 << Point{} << Point{} << 0.0 << 1 << Point{412, 100};
+    // The step settles back toward the route line by at most one unit.
+    QTest::newRow("same route continues from the unrounded origin")
+        << true << 1 << Point{400, 100} << Point{400, 101.04} << 0.0 << 1 << Point{412, 100.04};
+    QTest::newRow("same route, window moved by something else")
+        << true << 1 << Point{400, 100} << Point{395, 100} << 0.0 << 1 << Point{412, 100};
+    QTest::newRow("another route restarts from the window")
+        << true << 1 << Point{400, 300} << Point{400, 100} << 1.0 << 2 << Point{412, 100};
+}
+
+void TestGroundUpdate::routeSteps()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, storedToken);
+    QFETCH(Point, storedWaypoint);
+    QFETCH(Point, storedOrigin);
+    QFETCH(double, storedSide);
+    QFETCH(int, token);
+    QFETCH(Point, expected);
+
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {400, 100});
+    addCompanion(c, Rect(1400, 100, 356, 272));
+    const QUuid main = DeskCatProfile::primaryID;
+    if (stored)
+        c.groundRoutes.insert(main, {storedToken, storedWaypoint, storedOrigin, storedSide});
+
+    const Rect area(0, 0, 1920, 1050);
+    const auto origin = c.groundPosition(main, {600, 100}, area, DeskGroundMotion::route(token));
+    QVERIFY(origin);
+    QCOMPARE(origin->x, expected.x);
+    QCOMPARE(origin->y, expected.y);
+    const MewlinController::GroundRoute route = c.groundRoutes.value(main);
+    QCOMPARE(route.token, token);
+    QCOMPARE(route.waypoint, (Point{600, 100}));
+    QCOMPARE(route.origin, *origin);
+    QCOMPARE(route.turnSide, 0.0);
+    // The window is moved by the caller, not here.
+    QCOMPARE(c.panel->frame().origin, (Point{400, 100}));
+}
+
+void TestGroundUpdate::dragForgetsTheRoute()
+{
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {400, 100});
+    FakeCompanion* companion = addCompanion(c, Rect(800, 100, 356, 272));
+    const QUuid main = DeskCatProfile::primaryID;
+    c.groundRoutes.insert(main, {3, {600, 100}, {400, 100}, 1});
+    c.groundRoutes.insert(companion->profile.id, {4, {900, 100}, {800, 100}, 0});
+
+    // Dragged into the companion: stops short of it.
+    const auto origin = c.groundPosition(main, {800, 100}, Rect(0, 0, 1920, 1050), DeskGroundMotion::drag());
+    QVERIFY(origin);
+    QVERIFY(origin->x > 400 && origin->x < 800);
+    QVERIFY(!c.groundRoutes.contains(main));
+    QVERIFY(c.groundRoutes.contains(companion->profile.id));
+
+    // A nudge keeps a companion's route memory on the window's new origin.
+    companion->window->setFrame(Rect(450, 104, 356, 272));
+    c.panel->setFrame(Rect(400, 100, 356, 272));
+    c.updateGround();
+    QCOMPARE(c.groundRoutes.value(companion->profile.id).origin, companion->window->frame().origin);
+    QVERIFY(companion->window->frame().origin != (Point{450, 104}));
+}
+
+void TestGroundUpdate::placementFindsAFreeSpot()
+{
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {800, 100});
+    FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
+    const auto origin = c.groundPosition(companion->profile.id, {810, 100}, Rect(0, 0, 1920, 1050),
+                                         DeskGroundMotion::placement());
+    QVERIFY(origin);
+    QVERIFY(*origin != (Point{810, 100}));
+    companion->window->setFrame(Rect(*origin, catSize));
+    QVERIFY(penetration(c, companion->profile.id, DeskCatProfile::primaryID) < DeskCatGround::acceptance);
+
+    // A cat outside the area is no obstacle.
+    const auto outside = c.groundPosition(companion->profile.id, {810, 100}, Rect(1000, 0, 900, 1050),
+                                          DeskGroundMotion::placement());
+    QCOMPARE(*outside, (Point{1000, 100}));
+}
+
+void TestGroundUpdate::bodies_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("mainBody");
+    QTest::addColumn<bool>("mainLanding");  // with reservingLanding
+    QTest::addColumn<bool>("companionBody");
+    QTest::addColumn<bool>("companionLanding");
+
+    QTest::newRow("standing") << "" << true << true << true << true;
+    QTest::newRow("study mode") << "study" << false << false << true << true;
+    QTest::newRow("corner animation") << "cornerAnimation" << false << true << true << true;
+    QTest::newRow("tucked in the corner") << "tucked" << false << false << false << false;
+    QTest::newRow("tucked, revealed for a reminder") << "revealed" << true << true << true << true;
+    QTest::newRow("companion emerging") << "emerging" << true << true << false << true;
+}
+
+void TestGroundUpdate::bodies()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, mainBody);
+    QFETCH(bool, mainLanding);
+    QFETCH(bool, companionBody);
+    QFETCH(bool, companionLanding);
+
+    ControllerRig rig;
+    MewlinController& c = startAt(rig, {800, 100});
+    FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
+    if (state == u"study")
+        c.vocabularyFrame = Rect(0, 0, 400, 300);
+    if (state == u"cornerAnimation")
+        c.cornerAnimation = DeskCatCorner::Animation(DeskCatCorner::Motion::enter, DeskCatCorner::Reason::idle, 1000);
+    if (state == u"tucked" || state == u"revealed") {
+        c.corner = DeskCatCorner(1000, rig.random);
+        companion->tucked = true;
+        c.revealReminderCat = state == u"revealed";
+        companion->tucked = state == u"tucked";
+    }
+    if (state == u"emerging")
+        companion->emerging = true;
+
+    const QUuid id = companion->profile.id;
+    QCOMPARE(c.groundBody(DeskCatProfile::primaryID, false).has_value(), mainBody);
+    QCOMPARE(c.groundBody(DeskCatProfile::primaryID, true).has_value(), mainLanding);
+    QCOMPARE(c.groundBody(id, false).has_value(), companionBody);
+    QCOMPARE(c.groundBody(id, true).has_value(), companionLanding);
+
+    if (mainBody) {
+        const DeskCatBody body = *c.groundBody(DeskCatProfile::primaryID, false);
+        QCOMPARE(body.origin, (Point{800, 100}));
+        QCOMPARE(body.size, catSize);
+        QVERIFY(!body.nest);
+        // The nest counts only while the cat stands still with nothing out.
+        c.preferences.nest = DeskNest::oat;
+        QVERIFY(c.groundBody(DeskCatProfile::primaryID, false)->nest);
+        c.activeToy = DeskToy::yarn;
+        QVERIFY(!c.groundBody(DeskCatProfile::primaryID, false)->nest);
+    }
+    QCOMPARE(c.windowForCat(DeskCatProfile::primaryID), c.panel.data());
+    QCOMPARE(c.windowForCat(id), companion->window);
+    QVERIFY(!c.windowForCat(QUuid::createUuid()));
+}
+
+QTEST_MAIN(TestGroundUpdate)
+#include "tst_groundupdate.moc"

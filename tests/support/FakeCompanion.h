@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/MewlinController.h"
+#include "platform/Panel.h"
+#include "society/DeskCompanion.h"
+
+// A companion with a real panel whose state the test sets: where it stands, whether the pointer hits it,
+// whether it is tucked, emerging or watching the corner. It records what the desktop asks of it.
+class FakeCompanion final : public DeskCompanion {
+public:
+    FakeCompanion(const DeskCatProfile& profile, const Rect& frame)
+        : DeskCompanion(profile), window(new Panel(frame.size))
+    {
+        window->setFrame(frame);
+        window->orderFront();
+    }
+    ~FakeCompanion() override { delete window; }
+
+    Panel* panel() const override { return window; }
+    bool visible() const override { return window->isVisible() && !tucked; }
+    bool isTucked() const override { return tucked; }
+    bool isEmerging() const override { return emerging; }
+    bool canWatchCorner() const override { return watchesCorner; }
+    std::optional<ScreenInfo> screen() const override { return onScreen; }
+    DeskCatBody groundBody() const override
+    {
+        const Rect frame = window->frame();
+        DeskCatBody body;
+        body.origin = dragGroundOrigin.value_or(frame.origin);
+        body.size = frame.size;
+        body.scale = profile.factor();
+        body.nest = profile.nest != DeskNest::none && !moving;
+        return body;
+    }
+    bool hit(Point point) const override { return hits && window->frame().contains(point); }
+    void pointer(Point, double, bool enabled) override { pointerTarget = enabled; }
+    void pollCorner(double, Point, bool, bool owns) override { ownsApproach = owns; }
+    void close() override
+    {
+        closed = true;
+        window->orderOut();
+    }
+
+    Panel* const window;
+    bool tucked = false;
+    bool emerging = false;
+    bool watchesCorner = false;
+    bool hits = false;
+    std::optional<ScreenInfo> onScreen;
+    bool pointerTarget = false;
+    bool ownsApproach = false;
+    bool closed = false;
+};
+
+// Adds a companion cat standing at `frame` to the controller's cat list and companions.
+inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame, const QString& name = QStringLiteral("团子"))
+{
+    DeskCatProfile profile;
+    profile.name = name;
+    auto* companion = new FakeCompanion(profile, frame);
+    companion->setParent(&c);
+    QList<DeskCatProfile> cats = c.settings->cats();
+    cats.append(profile);
+    c.settings->setCats(cats);
+    c.companions.insert(profile.id, companion);
+    return companion;
+}
