@@ -47,7 +47,7 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
     return atom;
 }
 
-// A date and time in the same zone (or spec) as `like`.
+// A date and time in the same zone (or UTC offset kind) as `like`.
 QDateTime sameZone(const QDateTime& like, QDate date, QTime time)
 {
     if (like.timeSpec() == Qt::TimeZone)
@@ -175,9 +175,9 @@ void LinuxWorkspace::armClockWatch()
     // A timer far in the future that the kernel cancels whenever the clock is set.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    itimerspec spec{};
-    spec.it_value.tv_sec = now.tv_sec + 100LL * 365 * 24 * 3600;
-    ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = now.tv_sec + 100LL * 365 * 24 * 3600;
+    ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
 }
 
 void LinuxWorkspace::readClockWatch()
