@@ -44,16 +44,19 @@ int main(int argc, char** argv)
     services.globalInput = &globalInput;
     MewlinController controller(services);
     QObject::connect(&controller, &MewlinController::rendererReady, &controller, [&] {
-        if (hidden) {
-            // What hiding the cat does to the panel.
-            controller.setHidden(true);
-            controller.panel->orderOut();
-        }
-        if (inputIdle)
-            controller.inputIdle = true;
-        controller.refreshDesktopTimer();
-        std::fprintf(stderr, "bench desktop ready, interval %d ms\n",
-                     controller.timer ? controller.timer->interval() : -1);
+        // A little later, as a user would: the page has drawn by then.
+        QTimer::singleShot(2000, &controller, [&] {
+            if (hidden) {
+                // What hiding the cat does to the panel.
+                controller.setHidden(true);
+                controller.panel->orderOut();
+            }
+            if (inputIdle)
+                controller.inputIdle = true;
+            controller.refreshDesktopTimer();
+            std::fprintf(stderr, "bench desktop ready, interval %d ms\n",
+                         controller.timer ? controller.timer->interval() : -1);
+        });
     });
     QTimer::singleShot(0, &controller, &MewlinController::startDesktop);
     const int status = app.exec();

@@ -29,6 +29,16 @@ bool inAreas(Point local, const QList<QList<double>>& areas)
     return ScreenPositions::contains(local, areas, 0);
 }
 
+// One area [x, y, w, h] as ScreenPositions::contains reads it, without building a list.
+bool inArea(Point local, const QList<double>& area)
+{
+    if (area.size() != 4 || !(area[2] > 0) || !(area[3] > 0))
+        return false;
+    const double dx = (local.x - area[0]) / area[2];
+    const double dy = (local.y - area[1]) / area[3];
+    return dx * dx + dy * dy <= 1;
+}
+
 bool windowShown(const QWindow* window) { return window && window->isVisible(); }
 
 }  // namespace
@@ -122,7 +132,7 @@ QString MewlinController::cursorZone(Point local, const QList<QList<double>>& ar
         return zoneBody;
     const QList<double>& head = areas[0];
     const QList<double>& body = areas[1];
-    if (inAreas(local, {head}) || inAreas(local, {body}))
+    if (inArea(local, head) || inArea(local, body))
         return zoneHead;
     if (local.y > head[1] + 0.77 * head[3] && std::abs(local.x - body[0]) < 108 * scale)
         return zoneAbove;
