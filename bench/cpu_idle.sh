@@ -4,6 +4,7 @@
 # beside it. Cases: a bare QtWebEngine program with one static page (the floor); the application itself with its cat shown; the same desktop (bench_desktop) with
 # desktop input reported idle; and with the cat hidden.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${MEWLIN_BUILD_DIR:-$root/build}/bin"
 duration="${DURATION:-60}"
@@ -15,28 +16,12 @@ fi
 tick=$(getconf CLK_TCK)
 # user + system ticks of one process
 cpu() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-descendants() {
-  local children
-  children=$(ps -o pid= --ppid "$1" 2>/dev/null || true)
-  for c in $children; do echo "$c"; descendants "$c"; done
-}
 sum_cpu() { local s=0; for p in "$@"; do s=$((s + $(cpu "$p" 2>/dev/null || echo 0))); done; echo $s; }
 
 measure() {
   local label="$1" ready="$2"
   shift 2
-  local home
-  home="$(mktemp -d)"
-  mkdir -m 700 "$home/runtime"
-  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true" QTWEBENGINE_DISABLE_SANDBOX=1 \
-    QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" "$@" 2>"$home/log" &
-  local pid=$!
-  for _ in $(seq 1 120); do
-    grep -q "$ready" "$home/log" && break
-    sleep 0.5
-  done
-  grep -q "$ready" "$home/log" || { echo "$label: never ready"; cat "$home/log"; kill "$pid"; return 1; }
+  start_until_ready "$ready" "$@" || { echo "$label: never ready"; return 1; }
   sleep 5  # let the page settle
   local children before after cbefore cafter
   children=$(descendants "$pid")
