@@ -26,9 +26,7 @@ int main(int argc, char** argv)
         hidden = hidden || qstrcmp(argv[i], "--hidden") == 0;
         inputIdle = inputIdle || qstrcmp(argv[i], "--input-idle") == 0;
     }
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
+    useOneRendererPerSite();
     registerPetScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -24,15 +24,6 @@
 
 namespace {
 
-void useOneRendererPerSite()
-{
-    // Every cat page is one site: let them share one renderer process.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site"))
-        flags += " --process-per-site";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-}
-
 // Signals that end the application reach the event loop through a socket pair.
 int signalSockets[2] = {-1, -1};
 

@@ -25,6 +25,15 @@ struct Desktop {
         controller = std::make_unique<MewlinController>(services);
         controller->startDesktop();
     }
+    // Waits for the panel on screen and lets it take the mouse, standing in for the loop's hit test.
+    bool showForPointer()
+    {
+        if (!QTest::qWaitForWindowExposed(controller->panel))
+            return false;
+        controller->panel->setIgnoresMouseEvents(false);
+        QTest::qWait(200);
+        return true;
+    }
     SystemClock clock;
     SystemRandom random{5};
     Preferences prefs;
@@ -118,10 +127,7 @@ void TestDragPanel::dragAlongTheGroundIsSavedAndRestored()
     {
         Desktop desktop(file);
         MewlinController& c = *desktop.controller;
-        QVERIFY(QTest::qWaitForWindowExposed(c.panel));
-        // Standing in for the hit test: the panel takes the mouse.
-        c.panel->setIgnoresMouseEvents(false);
-        QTest::qWait(200);
+        QVERIFY(desktop.showForPointer());
 
         const Rect start = c.panel->frame();
         const Point grip = start.center();
@@ -155,9 +161,7 @@ void TestDragPanel::liftedCatFallsBackToTheGround()
     QTemporaryDir dir;
     Desktop desktop(dir.path() + "/preferences.json");
     MewlinController& c = *desktop.controller;
-    QVERIFY(QTest::qWaitForWindowExposed(c.panel));
-    c.panel->setIgnoresMouseEvents(false);
-    QTest::qWait(200);
+    QVERIFY(desktop.showForPointer());
 
     const Rect start = c.panel->frame();
     const Point grip = start.center();
