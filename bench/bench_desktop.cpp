@@ -3,15 +3,15 @@
 // Prints "bench desktop ready" on stderr once the page is ready and the state is set.
 //
 //   bench_desktop [--hidden] [--input-idle]
-#include "app/MewlinController.h"
-#include "app/PetWebView.h"
+#include "app/hub/MewlinController.h"
+#include "app/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Panel.h"
+#include "platform/qt/Panel.h"
 #include "platform/Preferences.h"
-#include "platform/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
-#include "platform/X11GlobalInput.h"
+#include "platform/qt/X11GlobalInput.h"
 
 #include <QApplication>
 #include <QTimer>

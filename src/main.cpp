@@ -1,5 +1,5 @@
 // Process entry: the agent hook branch, else the desktop from its own library.
-#include "agents/DeskAgentHook.h"
+#include "agents/hook/DeskAgentHook.h"
 
 #include <cstdio>
 #include <cstring>

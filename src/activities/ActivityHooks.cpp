@@ -1,5 +1,5 @@
 // The desk activities' controller methods stand in as no-ops until the activities are built.
-#include "app/MewlinController.h"
+#include "app/hub/MewlinController.h"
 
 void MewlinController::refreshKeyboardMonitor() {}
 void MewlinController::updateKeyboardFollow(DeskKeyFollowState) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeskRecordSupport.h"
+#include "app/model/records/DeskRecordSupport.h"
 #include "platform/Geometry.h"
 
 #include <QObject>

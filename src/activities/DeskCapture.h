@@ -1,8 +1,8 @@
 #pragma once
 
-#include "activities/DeskCaptureMode.h"
-#include "activities/DeskTabletSample.h"
-#include "app/DeskRecordSupport.h"
+#include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskTabletSample.h"
+#include "app/model/records/DeskRecordSupport.h"
 
 #include <QObject>
 

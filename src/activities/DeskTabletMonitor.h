@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activities/DeskTabletSample.h"
+#include "activities/model/DeskTabletSample.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/DeskNeighbourTypes.h"
+#include "settings/model/DeskNeighbourTypes.h"
 
 #include <QObject>
 

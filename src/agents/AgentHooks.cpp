@@ -1,5 +1,5 @@
 // The agent integration's controller methods stand in as no-ops until the integration is built.
-#include "app/MewlinController.h"
+#include "app/hub/MewlinController.h"
 
 void MewlinController::updateAgentNotices() {}
 void MewlinController::showAgentReminder() {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/DeskAgentEvent.h"
+#include "agents/model/DeskAgentEvent.h"
 
 #include <QObject>
 

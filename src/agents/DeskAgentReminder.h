@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/DeskAgentNotice.h"
+#include "agents/model/DeskAgentNotice.h"
 #include "platform/Geometry.h"
 
 #include <QObject>

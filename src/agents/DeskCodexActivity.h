@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agents/DeskAgentEvent.h"
-#include "agents/DeskAgentNotice.h"
+#include "agents/model/DeskAgentEvent.h"
+#include "agents/model/DeskAgentNotice.h"
 
 #include <QList>
 #include <QObject>

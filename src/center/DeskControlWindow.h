@@ -1,13 +1,13 @@
 #pragma once
 
-#include "activities/DeskCaptureMode.h"
-#include "app/DeskCatRecords.h"
-#include "app/DeskCatSkin.h"
-#include "center/DeskCenterPage.h"
-#include "planner/DeskWorkCommand.h"
+#include "activities/model/DeskCaptureMode.h"
+#include "app/model/records/DeskCatRecords.h"
+#include "app/model/records/DeskCatSkin.h"
+#include "center/model/DeskCenterPage.h"
+#include "planner/model/DeskWorkCommand.h"
 #include "platform/Geometry.h"
-#include "society/DeskCornerItem.h"
-#include "ui/PetMenuVocabulary.h"
+#include "society/model/DeskCornerItem.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "planner/DeskPlanState.h"
+#include "planner/model/DeskPlanState.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "planner/DeskPlan.h"
 #include "planner/DeskPlanDraft.h"
-#include "planner/DeskReminderMotion.h"
+#include "planner/model/DeskReminderMotion.h"
 #include "platform/Geometry.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "planner/DeskFocus.h"
+#include "planner/model/DeskFocus.h"
 
 #include <QObject>
 #include <QString>

@@ -22,9 +22,3 @@ public:
     // button (0 when it was closed another way).
     virtual int run(const AlertRequest& alert) = 0;
 };
-
-// Alerts as message boxes.
-class QtAlerts final : public Alerts {
-public:
-    int run(const AlertRequest& alert) override;
-};

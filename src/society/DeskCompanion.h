@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/DeskCatBody.h"
-#include "app/DeskCatCorner.h"
-#include "app/DeskCatRecords.h"
+#include "app/model/geometry/DeskCatBody.h"
+#include "app/model/geometry/DeskCatCorner.h"
+#include "app/model/records/DeskCatRecords.h"
 #include "platform/Screens.h"
 
 #include <QObject>

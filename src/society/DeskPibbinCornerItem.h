@@ -1,6 +1,6 @@
 #pragma once
 
-#include "society/DeskCornerItem.h"
+#include "society/model/DeskCornerItem.h"
 
 #include <QObject>
 

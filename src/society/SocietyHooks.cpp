@@ -1,5 +1,5 @@
 // The cat society's controller methods stand in as no-ops until the society is built.
-#include "app/MewlinController.h"
+#include "app/hub/MewlinController.h"
 
 void MewlinController::synchronizeCompanions() {}
 void MewlinController::addCompanion() {}

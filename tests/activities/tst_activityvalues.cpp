@@ -1,6 +1,6 @@
-#include "activities/DeskCaptureMode.h"
-#include "activities/DeskKeyFollowState.h"
-#include "activities/DeskTabletSample.h"
+#include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskKeyFollowState.h"
+#include "activities/model/DeskTabletSample.h"
 
 #include <QtTest>
 

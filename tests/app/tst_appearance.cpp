@@ -1,5 +1,5 @@
-#include "app/DeskAppearance.h"
-#include "app/DeskCatRecords.h"
+#include "app/model/records/DeskAppearance.h"
+#include "app/model/records/DeskCatRecords.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/DeskCatBody.h"
+#include "app/model/geometry/DeskCatBody.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/DeskCatCorner.h"
+#include "app/model/geometry/DeskCatCorner.h"
 #include "platform/Random.h"
 
 #include <QtTest>

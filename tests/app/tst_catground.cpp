@@ -1,4 +1,4 @@
-#include "app/DeskCatGround.h"
+#include "app/model/geometry/DeskCatGround.h"
 
 #include <QtTest>
 

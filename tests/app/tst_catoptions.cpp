@@ -1,4 +1,4 @@
-#include "app/DeskCatOptions.h"
+#include "app/model/records/DeskCatOptions.h"
 #include "platform/Files.h"
 
 #include <QFile>

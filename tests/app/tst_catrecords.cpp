@@ -1,5 +1,5 @@
-#include "app/DeskCatRecords.h"
-#include "app/MewlinController.h"
+#include "app/model/records/DeskCatRecords.h"
+#include "app/hub/MewlinController.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "support/Fakes.h"

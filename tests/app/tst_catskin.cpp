@@ -1,4 +1,4 @@
-#include "app/DeskCatSkin.h"
+#include "app/model/records/DeskCatSkin.h"
 
 #include <QDir>
 #include <QFile>

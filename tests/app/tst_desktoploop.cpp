@@ -1,6 +1,6 @@
 // The desktop loop: the timer's interval, click-through and the pointer target, the cursor hunt and the
 // throttled activity reports.
-#include "platform/Panel.h"
+#include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 

@@ -1,6 +1,6 @@
 // Cats on the ground: bodies, ground positions with route memory, the per-tick push and the layering.
-#include "app/DeskCatGround.h"
-#include "platform/Panel.h"
+#include "app/model/geometry/DeskCatGround.h"
+#include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 

@@ -1,9 +1,9 @@
 // The controller with the real web engine and the stand-in pet page.
-#include "app/MewlinController.h"
-#include "app/PetWebView.h"
+#include "app/hub/MewlinController.h"
+#include "app/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
-#include "platform/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
 #include "platform/WebView.h"
 

@@ -1,9 +1,9 @@
 // The main cat's real panel under X: real pointer events (xdotool) drag it along the ground and lift it,
 // the position keys are written to the preference file, and a new start puts the cat back there.
-#include "app/MewlinController.h"
+#include "app/hub/MewlinController.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
-#include "platform/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
 #include "support/Fakes.h"
 

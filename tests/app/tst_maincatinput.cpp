@@ -1,5 +1,5 @@
 // The main cat's reactions to its input view: releases, props, moves along the ground and in the air.
-#include "platform/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 #include "support/ControllerRig.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 // The main cat's page bridge with a fake web view.
-#include "platform/Panel.h"
+#include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 
 #include <QJsonArray>

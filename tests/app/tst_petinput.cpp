@@ -1,8 +1,8 @@
 // The input view over a cat: press, drag, lift, drop, menu and note drops, driven by synthetic
 // events and a hand-moved clock.
-#include "app/DeskPetPanel.h"
-#include "app/PetInputView.h"
-#include "platform/QtScreens.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/PetInputView.h"
+#include "platform/qt/QtScreens.h"
 #include "support/Fakes.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "app/PetRendererRecovery.h"
-#include "app/PetResources.h"
+#include "app/model/page/PetRendererRecovery.h"
+#include "app/model/page/PetResources.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
-#include "platform/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 #include "support/ControllerRig.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 // Start-up: stored switches and records, first schedules, suspend and resume.
-#include "platform/Panel.h"
+#include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "planner/DeskFocus.h"
-#include "planner/DeskPlanRules.h"
-#include "planner/DeskReminderMotion.h"
+#include "planner/model/DeskFocus.h"
+#include "planner/model/DeskPlanRules.h"
+#include "planner/model/DeskReminderMotion.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Global input against a real X server: presses come from xdotool (XTEST).
-#include "platform/X11GlobalInput.h"
+#include "platform/qt/X11GlobalInput.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Desktop and window activation as the window manager announces them on the root window.
-#include "platform/LinuxWorkspace.h"
+#include "platform/qt/LinuxWorkspace.h"
 
 #include <QApplication>
 #include <QProcess>

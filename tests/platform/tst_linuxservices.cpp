@@ -1,5 +1,5 @@
-#include "platform/LinuxWorkspace.h"
-#include "platform/X11GlobalInput.h"
+#include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/X11GlobalInput.h"
 
 #include <QtTest>
 

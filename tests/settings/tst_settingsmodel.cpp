@@ -1,4 +1,4 @@
-#include "settings/DeskSettingsModel.h"
+#include "settings/views/DeskSettingsModel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "app/DeskRoutine.h"
-#include "society/DeskBondCoding.h"
-#include "society/DeskCornerItem.h"
-#include "society/DeskLampSettings.h"
-#include "society/DeskWalkPlan.h"
+#include "app/model/records/DeskRoutine.h"
+#include "society/model/DeskBondCoding.h"
+#include "society/model/DeskCornerItem.h"
+#include "society/model/DeskLampSettings.h"
+#include "society/model/DeskWalkPlan.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MewlinController.h"
+#include "app/hub/MewlinController.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Workspace.h"

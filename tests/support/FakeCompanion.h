@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MewlinController.h"
-#include "platform/Panel.h"
+#include "app/hub/MewlinController.h"
+#include "platform/qt/Panel.h"
 #include "society/DeskCompanion.h"
 
 // A companion with a real panel whose state the test sets: where it stands, whether the pointer hits it,

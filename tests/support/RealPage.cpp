@@ -1,7 +1,7 @@
 #include "support/RealPage.h"
 
-#include "app/PetResources.h"
-#include "app/PetWebView.h"
+#include "app/model/page/PetResources.h"
+#include "app/page/PetWebView.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/PetMenuVocabulary.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QtTest>
 

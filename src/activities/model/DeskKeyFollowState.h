@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/model/records/DeskRecordSupport.h"
+
+#include <optional>
+
+// The keyboard-following state shown by the menus.
+enum class DeskKeyFollowState {
+    off,
+    needsPermission,
+    waitingForKeyboard,
+    waitingForKey,
+    following,
+    pausedForSecureInput,
+    unavailable,
+};
+
+// True for every state but off.
+bool isSelected(DeskKeyFollowState state);
+// The status line of the state.
+QString detail(DeskKeyFollowState state);
+// Help text, only while permission is missing.
+std::optional<QString> permissionHelp(DeskKeyFollowState state);
+template <> QList<DeskKeyFollowState> allCases<DeskKeyFollowState>();

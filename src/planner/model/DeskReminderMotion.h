@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/model/records/DeskRecordSupport.h"
+
+// The reminder motions a cat can play; raw values equal the case names.
+enum class DeskReminderMotion { takeNote, deliverNote, drink };
+
+inline QString rawValue(DeskReminderMotion motion)
+{
+    switch (motion) {
+    case DeskReminderMotion::takeNote:
+        return QStringLiteral("takeNote");
+    case DeskReminderMotion::deliverNote:
+        return QStringLiteral("deliverNote");
+    case DeskReminderMotion::drink:
+        return QStringLiteral("drink");
+    }
+    return {};
+}
+
+template <> inline QList<DeskReminderMotion> allCases<DeskReminderMotion>()
+{
+    return {DeskReminderMotion::takeNote, DeskReminderMotion::deliverNote, DeskReminderMotion::drink};
+}

@@ -1,0 +1,319 @@
+#include "platform/qt/LinuxWorkspace.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimeZone>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLogin = QStringLiteral("org.freedesktop.login1");
+const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+const QString kLocalTime = QStringLiteral("/etc/localtime");
+const QString kTimeZoneFile = QStringLiteral("/etc/timezone");
+
+xcb_connection_t* x11Connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// A date and time in the same zone (or UTC offset kind) as `like`.
+QDateTime sameZone(const QDateTime& like, QDate date, QTime time)
+{
+    if (like.timeSpec() == Qt::TimeZone)
+        return QDateTime(date, time, like.timeZone());
+    return QDateTime(date, time, like.timeSpec(), like.offsetFromUtc());
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(QObject* parent) : Workspace(parent)
+{
+    watchLogind();
+    armClockWatch();
+    watchTimeZone();
+    dayTimer_.setSingleShot(true);
+    dayTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&dayTimer_, &QTimer::timeout, this, &LinuxWorkspace::armDayTimer);
+    day_ = QDate::currentDate();
+    armDayTimer();
+    watchRootWindow();
+}
+
+LinuxWorkspace::~LinuxWorkspace()
+{
+    if (filtering_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+    delete clockNotifier_;
+    if (clockFd_ >= 0)
+        ::close(clockFd_);
+}
+
+// --- logind ---------------------------------------------------------------------------------------------
+
+void LinuxWorkspace::watchLogind()
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(kLogin, kLoginPath, kManager, QStringLiteral("PrepareForSleep"), this,
+                SLOT(prepareForSleep(bool)));
+
+    // Our session: the one the environment names, else the one holding this process.
+    const QByteArray sessionId = qgetenv("XDG_SESSION_ID");
+    QDBusMessage call =
+        sessionId.isEmpty()
+            ? QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSessionByPID"))
+                  << quint32(::getpid())
+            : QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSession"))
+                  << QString::fromLocal8Bit(sessionId);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *w;
+        if (reply.isValid())
+            watchSession(reply.value());
+    });
+}
+
+void LinuxWorkspace::watchSession(const QDBusObjectPath& path)
+{
+    sessionPath_ = path.path();
+    QDBusConnection bus = QDBusConnection::systemBus();
+    bus.connect(kLogin, path.path(), kSession, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+    bus.connect(kLogin, path.path(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+}
+
+void LinuxWorkspace::prepareForSleep(bool sleeping)
+{
+    if (sleeping)
+        return;
+    emit didWake();
+    emit screensDidWake();
+}
+
+void LinuxWorkspace::sessionUnlocked()
+{
+    emit sessionDidBecomeActive();
+}
+
+void LinuxWorkspace::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                              const QStringList& invalidated)
+{
+    if (interface != kSession)
+        return;
+    const auto active = changed.constFind(QStringLiteral("Active"));
+    if (active != changed.constEnd()) {
+        sessionActiveChanged(active->toBool());
+        return;
+    }
+    if (!invalidated.contains(QStringLiteral("Active")))
+        return;
+    // Only told that it changed: ask for the new value.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kLogin, sessionPath_, kProperties, QStringLiteral("Get"))
+        << kSession << QStringLiteral("Active");
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (reply.isValid())
+            sessionActiveChanged(reply.value().variant().toBool());
+    });
+}
+
+void LinuxWorkspace::sessionActiveChanged(bool active)
+{
+    const bool becameActive = active && sessionActive_ != true;
+    sessionActive_ = active;
+    if (becameActive)
+        emit sessionDidBecomeActive();
+}
+
+// --- clock ----------------------------------------------------------------------------------------------
+
+void LinuxWorkspace::armClockWatch()
+{
+    if (clockFd_ < 0) {
+        clockFd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (clockFd_ < 0)
+            return;
+        clockNotifier_ = new QSocketNotifier(clockFd_, QSocketNotifier::Read);
+        connect(clockNotifier_, &QSocketNotifier::activated, this, &LinuxWorkspace::readClockWatch);
+    }
+    // A timer far in the future that the kernel cancels whenever the clock is set.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = now.tv_sec + 100LL * 365 * 24 * 3600;
+    ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
+}
+
+void LinuxWorkspace::readClockWatch()
+{
+    uint64_t expirations = 0;
+    const ssize_t n = ::read(clockFd_, &expirations, sizeof expirations);
+    const int error = n < 0 ? errno : 0;
+    if (error == EAGAIN || error == EINTR)
+        return;
+    armClockWatch();
+    if (error != ECANCELED)
+        return;  // the far-off expiry itself
+    emit clockDidChange();
+    armDayTimer();
+}
+
+// --- time zone ------------------------------------------------------------------------------------------
+
+void LinuxWorkspace::watchTimeZone()
+{
+    zoneId_ = QTimeZone::systemTimeZoneId();
+    zoneWatcher_ = new QFileSystemWatcher(this);
+    // The files for edits in place; /etc for files replaced or swapped symlinks (a watch on
+    // /etc/localtime follows the link to the zone file it names).
+    zoneWatcher_->addPath(QStringLiteral("/etc"));
+    timeZoneFilesChanged();
+    connect(zoneWatcher_, &QFileSystemWatcher::fileChanged, this, &LinuxWorkspace::timeZoneFilesChanged);
+    connect(zoneWatcher_, &QFileSystemWatcher::directoryChanged, this, &LinuxWorkspace::timeZoneFilesChanged);
+}
+
+void LinuxWorkspace::timeZoneFilesChanged()
+{
+    const QStringList watched = zoneWatcher_->files();
+    for (const QString& file : {kLocalTime, kTimeZoneFile}) {
+        if (!watched.contains(file) && QFileInfo::exists(file))
+            zoneWatcher_->addPath(file);
+    }
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (id == zoneId_)
+        return;
+    zoneId_ = id;
+    emit timeZoneDidChange();
+    armDayTimer();
+}
+
+// --- day ------------------------------------------------------------------------------------------------
+
+QDateTime LinuxWorkspace::nextMidnight(const QDateTime& now)
+{
+    const QDate tomorrow = now.date().addDays(1);
+    const QDateTime midnight = sameZone(now, tomorrow, QTime(0, 0));
+    if (midnight.isValid())
+        return midnight;
+    // Midnight falls in a gap: the new day begins where the clocks jump, which is midnight at the
+    // offset in force just before it.
+    const int offset = sameZone(now, now.date(), QTime(23, 59, 59)).offsetFromUtc();
+    const QDateTime jump(tomorrow, QTime(0, 0), Qt::OffsetFromUTC, offset);
+    return now.timeSpec() == Qt::TimeZone ? jump.toTimeZone(now.timeZone()) : jump.toTimeSpec(now.timeSpec());
+}
+
+void LinuxWorkspace::armDayTimer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.date() != day_) {
+        day_ = now.date();
+        emit dayChanged();
+    }
+    const qint64 wait = now.msecsTo(nextMidnight(now));
+    dayTimer_.start(int(qBound<qint64>(1, wait, 25LL * 3600 * 1000)));
+}
+
+// --- X11 root window ------------------------------------------------------------------------------------
+
+void LinuxWorkspace::watchRootWindow()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return;
+    root_ = screen->root;
+    currentDesktopAtom_ = internAtom(c, "_NET_CURRENT_DESKTOP");
+    activeWindowAtom_ = internAtom(c, "_NET_ACTIVE_WINDOW");
+
+    // Add property changes to the events this connection already takes from the root window.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr);
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    free(attributes);
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    currentDesktop_ = rootProperty(currentDesktopAtom_);
+    activeWindow_ = rootProperty(activeWindowAtom_);
+    qGuiApp->installNativeEventFilter(this);
+    filtering_ = true;
+}
+
+quint32 LinuxWorkspace::rootProperty(quint32 atom) const
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || atom == XCB_ATOM_NONE)
+        return 0;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root_, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    quint32 value = 0;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return value;
+}
+
+bool LinuxWorkspace::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (notify->window != root_)
+        return false;
+    // Window managers rewrite these properties freely; only a new value counts.
+    if (notify->atom == currentDesktopAtom_) {
+        const quint32 desktop = rootProperty(currentDesktopAtom_);
+        if (desktop != currentDesktop_) {
+            currentDesktop_ = desktop;
+            emit activeSpaceDidChange();
+        }
+    } else if (notify->atom == activeWindowAtom_) {
+        const quint32 window = rootProperty(activeWindowAtom_);
+        if (window != activeWindow_) {
+            activeWindow_ = window;
+            emit didActivateApplication();
+        }
+    }
+    return false;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/Alerts.h"
+
+// Alerts as message boxes.
+class QtAlerts final : public Alerts {
+public:
+    int run(const AlertRequest& alert) override;
+};

@@ -1,0 +1,224 @@
+#include "platform/qt/X11GlobalInput.h"
+
+#include "platform/qt/QtScreens.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/scrnsaver.h>
+
+namespace {
+
+// The display Qt runs on when it runs on X11, else $DISPLAY.
+const char* displayName()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->display() ? XDisplayString(x11->display()) : nullptr;
+}
+
+} // namespace
+
+struct X11GlobalInput::Monitor {
+    QPointer<X11GlobalInput> input;
+    quint64 id = 0;
+    ~Monitor()
+    {
+        if (input)
+            input->removeMonitor(id);
+    }
+};
+
+X11GlobalInput::X11GlobalInput(QObject* parent) : QObject(parent)
+{
+    display_ = XOpenDisplay(displayName());
+    if (!display_)
+        return;
+    root_ = DefaultRootWindow(display_);
+
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error)) {
+        int major = 2;
+        int minor = 1;  // raw events reach every client, grabs or not
+        if (XIQueryVersion(display_, &major, &minor) != Success)
+            inputOpcode_ = -1;
+    } else {
+        inputOpcode_ = -1;
+    }
+    hasIdleTime_ = XScreenSaverQueryExtension(display_, &event, &error);
+
+    notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalInput::readEvents);
+}
+
+X11GlobalInput::~X11GlobalInput()
+{
+    delete notifier_;
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+std::shared_ptr<void> X11GlobalInput::addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler)
+{
+    if (!display_ || inputOpcode_ < 0 || !handler)
+        return nullptr;
+    const quint64 id = nextMonitor_++;
+    if (monitors_.empty())
+        selectPresses(true);
+    monitors_.emplace(id, std::move(handler));
+    auto monitor = std::make_shared<Monitor>();
+    monitor->input = this;
+    monitor->id = id;
+    return monitor;
+}
+
+void X11GlobalInput::removeMonitor(quint64 id)
+{
+    if (monitors_.erase(id) && monitors_.empty())
+        selectPresses(false);
+}
+
+void X11GlobalInput::selectPresses(bool on)
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on)
+        XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(display_, root_, &mask, 1);
+    XFlush(display_);
+}
+
+void X11GlobalInput::readEvents()
+{
+    QPointer<X11GlobalInput> self(this);
+    while (self && XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != inputOpcode_ ||
+            !XGetEventData(display_, cookie))
+            continue;
+        int button = 0;
+        int source = 0;
+        if (cookie->evtype == XI_RawButtonPress) {
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            button = raw->detail;
+            source = raw->sourceid;
+        }
+        XFreeEventData(display_, cookie);
+        // Left and right only: 2 is the middle button, 4 to 7 are wheel steps.
+        if (button == Button1 || button == Button3)
+            mouseDown(button, source);
+    }
+}
+
+// Round trips read pending events into Xlib's queue, where the socket no longer shows them.
+void X11GlobalInput::readEventsLater() const
+{
+    if (display_ && XQLength(display_) > 0)
+        QMetaObject::invokeMethod(const_cast<X11GlobalInput*>(this), &X11GlobalInput::readEvents,
+                                  Qt::QueuedConnection);
+}
+
+void X11GlobalInput::mouseDown(int button, int sourceDevice)
+{
+    if (monitors_.empty())
+        return;
+    GlobalMouseDown down;
+    down.button = button == Button1 ? 0 : 1;
+    down.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+    down.tabletPoint = isPen(sourceDevice);
+
+    // A handler may drop its own or another monitor.
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, handler] : monitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = monitors_.find(id);
+        if (it == monitors_.end())
+            continue;
+        const auto handler = it->second;
+        handler(down);
+    }
+}
+
+bool X11GlobalInput::isPenDevice(const QString& name, const QStringList& axisLabels)
+{
+    static const QRegularExpression word(QStringLiteral("\\b(pen|stylus|eraser)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.contains(word) || axisLabels.contains(QStringLiteral("Abs Pressure"));
+}
+
+bool X11GlobalInput::isPen(int device) const
+{
+    // The whole list, so a device that just went away is simply not found.
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+    bool pen = false;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].deviceid != device)
+            continue;
+        QStringList labels;
+        for (int c = 0; c < devices[i].num_classes; ++c) {
+            if (devices[i].classes[c]->type != XIValuatorClass)
+                continue;
+            const Atom label = reinterpret_cast<const XIValuatorClassInfo*>(devices[i].classes[c])->label;
+            if (char* text = label ? XGetAtomName(display_, label) : nullptr) {
+                labels.append(QString::fromLatin1(text));
+                XFree(text);
+            }
+        }
+        pen = isPenDevice(QString::fromUtf8(devices[i].name), labels);
+        break;
+    }
+    if (devices)
+        XIFreeDeviceInfo(devices);
+    return pen;
+}
+
+double X11GlobalInput::secondsSinceLastInput() const
+{
+    if (!display_ || !hasIdleTime_)
+        return 0;
+    XScreenSaverInfo info{};
+    const Status ok = XScreenSaverQueryInfo(display_, root_, &info);
+    readEventsLater();
+    return ok ? info.idle / 1000.0 : 0;
+}
+
+int X11GlobalInput::pressedMouseButtons() const
+{
+    if (!display_)
+        return 0;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    // The mask is filled in even when the pointer is on another screen.
+    XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    readEventsLater();
+    int buttons = 0;
+    if (mask & Button1Mask)
+        buttons |= 1;
+    if (mask & Button3Mask)
+        buttons |= 2;
+    if (mask & Button2Mask)
+        buttons |= 4;
+    return buttons;
+}

@@ -1,0 +1,93 @@
+#include "platform/qt/X11Window.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The EWMH atoms of the application's connection, interned once.
+xcb_ewmh_connection_t* ewmh(xcb_connection_t* c)
+{
+    static xcb_connection_t* owner = nullptr;
+    static xcb_ewmh_connection_t atoms;
+    static bool ready = false;
+    if (owner != c) {
+        if (ready)
+            xcb_ewmh_connection_wipe(&atoms);
+        owner = c;
+        xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &atoms);
+        ready = xcb_ewmh_init_atoms_replies(&atoms, cookies, nullptr) != 0;
+    }
+    return ready ? &atoms : nullptr;
+}
+
+int screenNumber(xcb_ewmh_connection_t* e, xcb_window_t root)
+{
+    for (int i = 0; i < e->nb_screens; ++i) {
+        if (e->screens[i]->root == root)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace X11Window {
+
+void markDeskPanel(QWindow* window, bool mapped)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    xcb_ewmh_connection_t* e = ewmh(c);
+    if (!e)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t ours[] = {e->_NET_WM_STATE_SKIP_TASKBAR, e->_NET_WM_STATE_SKIP_PAGER,
+                               e->_NET_WM_STATE_STICKY};
+
+    if (!mapped) {
+        // Keep the states already written (Qt writes its own before the map).
+        std::vector<xcb_atom_t> states;
+        xcb_ewmh_get_atoms_reply_t current;
+        if (xcb_ewmh_get_wm_state_reply(e, xcb_ewmh_get_wm_state(e, id), &current, nullptr)) {
+            states.assign(current.atoms, current.atoms + current.atoms_len);
+            xcb_ewmh_get_atoms_reply_wipe(&current);
+        }
+        for (xcb_atom_t atom : ours) {
+            if (std::find(states.begin(), states.end(), atom) == states.end())
+                states.push_back(atom);
+        }
+        xcb_ewmh_set_wm_state(e, id, uint32_t(states.size()), states.data());
+        xcb_ewmh_set_wm_desktop(e, id, kAllDesktops);
+    } else {
+        const xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+        const int screen = geometry ? screenNumber(e, geometry->root) : 0;
+        std::free(const_cast<xcb_get_geometry_reply_t*>(geometry));
+        xcb_ewmh_request_change_wm_state(e, screen, id, XCB_EWMH_WM_STATE_ADD, ours[0], ours[1],
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_state(e, screen, id, XCB_EWMH_WM_STATE_ADD, ours[2], XCB_ATOM_NONE,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_desktop(e, screen, id, kAllDesktops, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    }
+    xcb_flush(c);
+}
+
+} // namespace X11Window

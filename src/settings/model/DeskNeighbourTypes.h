@@ -1,0 +1,54 @@
+#pragma once
+
+// Records of neighbouring subsystems that the settings model publishes or
+// passes to its callbacks. Their owning subsystems extend them.
+
+#include "app/model/records/DeskRecordSupport.h"
+
+#include <QDateTime>
+
+// The idle delay before a cat falls asleep, in seconds; 0 means never.
+enum class DeskIdleSleep { thirtySeconds = 30, oneMinute = 60, threeMinutes = 180, off = 0 };
+int rawValue(DeskIdleSleep delay);
+QString title(DeskIdleSleep delay);
+template <> QList<DeskIdleSleep> allCases<DeskIdleSleep>();
+
+// The toys; raw values equal the case names.
+enum class DeskToy { feather, ribbon, bell, yarn, mouse, fish, laser };
+QString rawValue(DeskToy toy);
+QString title(DeskToy toy);
+QString symbol(DeskToy toy);
+template <> QList<DeskToy> allCases<DeskToy>();
+
+// The relationship record between the user and one cat.
+struct DeskBond {
+    QMap<QString, int> touches;
+    QMap<QString, int> play;
+    QMap<QString, int> rests;
+    QMap<QString, QDateTime> moments;
+    std::optional<QDateTime> lastSeen;
+
+    bool operator==(const DeskBond&) const = default;
+};
+
+// The study options of the vocabulary mode.
+struct DeskVocabularyOptions {
+    enum class Mode { reviewFirst, newOnly, reviewOnly };
+    enum class Scope { advanced, all };
+
+    int roundSize = 5;
+    Mode mode = Mode::reviewFirst;
+    Scope scope = Scope::advanced;
+    bool automaticSpeech = false;
+    bool showPhonetics = true;
+
+    static inline const QList<int> roundSizes{3, 5, 10, 15, 20, 30, 50};
+
+    bool operator==(const DeskVocabularyOptions&) const = default;
+};
+QString rawValue(DeskVocabularyOptions::Mode mode);
+QString title(DeskVocabularyOptions::Mode mode);
+template <> QList<DeskVocabularyOptions::Mode> allCases<DeskVocabularyOptions::Mode>();
+QString rawValue(DeskVocabularyOptions::Scope scope);
+QString title(DeskVocabularyOptions::Scope scope);
+template <> QList<DeskVocabularyOptions::Scope> allCases<DeskVocabularyOptions::Scope>();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/model/records/DeskRecordSupport.h"
+
+#include <QHashFunctions>
+
+// The items of the pibbin corner; the raw value is the item's name on the wire and in the preferences.
+enum class DeskCornerItem { aquarium, plant, lamp };
+
+inline QString rawValue(DeskCornerItem item)
+{
+    switch (item) {
+    case DeskCornerItem::aquarium:
+        return QStringLiteral("aquarium");
+    case DeskCornerItem::plant:
+        return QStringLiteral("plant");
+    case DeskCornerItem::lamp:
+        return QStringLiteral("lamp");
+    }
+    return {};
+}
+
+template <> inline QList<DeskCornerItem> allCases<DeskCornerItem>()
+{
+    return {DeskCornerItem::aquarium, DeskCornerItem::plant, DeskCornerItem::lamp};
+}
+
+inline size_t qHash(DeskCornerItem item, size_t seed = 0)
+{
+    return qHash(int(item), seed);
+}
