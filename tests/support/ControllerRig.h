@@ -1,6 +1,24 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/hub/Termination.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/loop/GroundLayering.h"
+#include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/Society.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Workspace.h"
@@ -12,7 +30,8 @@
 
 // A controller on fakes: a hand-moved clock, a seeded generator, a real
 // preference file in a temporary folder, one 1920 x 1080 screen and fake web
-// views. Preference values can be stored before `make()`.
+// views. Preference values can be stored before `make()`. It includes every area's header, so tests
+// reach the areas through the hub's accessors.
 class ControllerRig {
 public:
     explicit ControllerRig(uint64_t seed = 7);

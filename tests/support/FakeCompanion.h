@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "platform/qt/Panel.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
+#include "society/Society.h"
 
 // A companion with a real panel whose state the test sets: where it stands, whether the pointer hits it,
 // whether it is tucked, emerging or watching the corner. It records what the desktop asks of it.
@@ -59,9 +62,10 @@ inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame, const
     profile.name = name;
     auto* companion = new FakeCompanion(profile, frame);
     companion->setParent(&c);
-    QList<DeskCatProfile> cats = c.settings->cats();
+    DeskSettingsModel* settings = c.records().settings();
+    QList<DeskCatProfile> cats = settings->cats();
     cats.append(profile);
-    c.settings->setCats(cats);
-    c.companions.insert(profile.id, companion);
+    settings->setCats(cats);
+    c.society().insertCompanion(companion);
     return companion;
 }

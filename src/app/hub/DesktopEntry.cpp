@@ -1,5 +1,7 @@
 // The desktop application, opened at run time by the `mewlin` executable.
 #include "app/hub/MewlinController.h"
+#include "app/hub/Termination.h"
+#include "planner/PlannerHooks.h"
 #include "app/page/PetWebView.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/Clock.h"
@@ -75,7 +77,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.globalInput = &globalInput;
     MewlinController controller(services);
     QtAlerts alerts;
-    controller.alerts = &alerts;
+    controller.termination().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
     std::unique_ptr<QSocketNotifier> quitSignals;
@@ -86,7 +88,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
             const ssize_t n = ::read(signalSockets[0], bytes, sizeof bytes);
             if (n > 0) {
                 qCInfo(lcDesktop, "Quitting on signal %d", int(bytes[n - 1]));
-                controller.terminate(false);
+                controller.termination().terminate(false);
             }
         });
     } else {
@@ -95,20 +97,20 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager& manager) {
         // The session may be ending: save what the user is editing, asking only when allowed to.
         if (manager.allowsInteraction()) {
-            if (controller.applicationShouldTerminate() == MewlinController::TerminateReply::terminateCancel)
+            if (controller.termination().applicationShouldTerminate() == Termination::TerminateReply::terminateCancel)
                 manager.cancel();
             manager.release();
         } else {
-            controller.today.draft->memo->flush();
+            controller.planner().today().draft->memo->flush();
         }
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
-                     [&controller] { controller.applicationWillTerminate(); });
+                     [&controller] { controller.termination().applicationWillTerminate(); });
 
     QTimer::singleShot(0, &controller, &MewlinController::applicationDidFinishLaunching);
 
     const int status = app.exec();
-    controller.applicationWillTerminate();
+    controller.termination().applicationWillTerminate();
     defaults.flush();
     return status;
 }

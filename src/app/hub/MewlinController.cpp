@@ -1,49 +1,156 @@
+// The hub: makes the areas, wires them and runs the desktop's start-up, suspend and resume.
 #include "app/hub/MewlinController.h"
 
-#include "app/panel/PetInputView.h"
+#include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/hub/Termination.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/loop/GroundLayering.h"
+#include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
-#include "platform/qt/Panel.h"
-#include "platform/Preferences.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+#include "society/Society.h"
+#include "updates/DeskDistribution.h"
 
 #include <QTimer>
 
-// Members are created in declaration order; that is the order in which the
-// long-lived objects come to life. Nothing here reads a preference key,
-// shows a window or starts a timer.
+// The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
+// timer.
 MewlinController::MewlinController(const DesktopServices& services, QObject* parent)
-    : QObject(parent),
-      services(services),
-      defaults(services.defaults),
-      distribution(services.defaults),
-      codexActivity(services.defaults),
-      vocabulary(services.defaults)
+    : QObject(parent), platform(services)
 {
+    distribution_ = std::make_unique<DeskDistribution>(platform.defaults);
+    records_ = std::make_unique<CatRecordStore>(*this);
+    activities_ = std::make_unique<DeskActivities>(*this);
+    agents_ = std::make_unique<AgentNotices>(*this);
+    menus_ = std::make_unique<Menus>(*this);
+    planner_ = std::make_unique<PlannerHooks>(*this);
+    study_ = std::make_unique<StudyMode>(*this);
+    page_ = std::make_unique<PetPage>(*this);
+    mainPanel_ = std::make_unique<MainPanel>(*this);
+    bindings_ = std::make_unique<Bindings>(*this);
+    society_ = std::make_unique<Society>(*this);
+    mainCat_ = std::make_unique<MainCat>(*this);
+    corner_ = std::make_unique<CornerHideOut>(*this);
+    visibility_ = std::make_unique<Visibility>(*this);
+    loop_ = std::make_unique<DesktopLoop>(*this);
+    ground_ = std::make_unique<GroundLayering>(*this);
+    termination_ = std::make_unique<Termination>(*this);
+
+    // The page's messages go to the areas that own them.
+    mainCat_->installPageHandlers(*page_);
+    corner_->installPageHandlers(*page_);
+    society_->installPageHandlers(*page_);
+    activities_->installPageHandlers(*page_);
+    study_->installPageHandlers(*page_);
+    planner_->installPageHandlers(*page_);
 }
 
 MewlinController::~MewlinController()
 {
-    delete panel;
+    // The panel goes first: its page and input call back into the areas.
+    mainPanel_.reset();
 }
 
-double MewlinController::uptime() const { return services.clock->uptime(); }
+double MewlinController::uptime() const { return platform.clock->uptime(); }
+
+void MewlinController::observe(const QMetaObject::Connection& connection) { observers.append(connection); }
+
+void MewlinController::stopObserving()
+{
+    for (const QMetaObject::Connection& observer : std::as_const(observers))
+        disconnect(observer);
+    observers.clear();
+}
 
 void MewlinController::applicationDidFinishLaunching()
 {
     // The launch task runs once the event loop has started.
     QTimer::singleShot(0, this, [this] {
         startDesktop();
-        distribution.updateChanged = [self = QPointer<MewlinController>(this)] {
+        distribution_->updateChanged = [self = QPointer<MewlinController>(this)] {
             if (self)
-                self->refreshStatusTitle();
+                self->menus().refreshStatusTitle();
         };
-        refreshStatusTitle();
-        distribution.checkUpdates(false);
+        menus_->refreshStatusTitle();
+        distribution_->checkUpdates(false);
     });
 }
 
-void MewlinController::setHidden(bool hidden)
+void MewlinController::startDesktop()
 {
-    hidden_ = hidden;
-    controlWindow.petHidden = hidden;
-    refreshContextMenu();
+    started = true;
+    mainCat_->noteInteraction(uptime());
+    readSwitches();
+    readRecords();
+
+    // The menus, the panel with its page, the companions and the bindings.
+    bindings_->refreshSettingsOptions();
+    activities_->installKeyCallback();
+    menus_->createMenus();
+    mainPanel_->createPanel();
+    agents_->installCallbacks();
+    society_->synchronizeCompanions();
+    bindings_->bindSettingsModel();
+    planner_->installPlannerCallbacks();
+    registerObservers();
+
+    // Then the first visit and walk, the global mouse monitor and the desktop loop.
+    society_->scheduleFirstVisit();
+    activities_->monitorMouseClicks();
+    mainCat_->scheduleWalk(true);
+    loop_->refreshDesktopTimer();
+}
+
+// The stored switches; a value of another type counts as missing.
+void MewlinController::readSwitches()
+{
+    mainCat_->readSwitches(platform.defaults);
+    activities_->readSwitches(platform.defaults);
+    planner_->readSwitches(platform.defaults);
+    society_->readSwitches(platform.defaults);
+}
+
+// The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
+void MewlinController::readRecords()
+{
+    records_->loadPreferences();
+    records_->loadCatProfiles();
+    society_->readRecords();
+}
+
+void MewlinController::registerObservers()
+{
+    Workspace* workspace = platform.workspace;
+    if (!workspace)
+        return;
+    for (auto signal : {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
+                        &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
+        observe(connect(workspace, signal, mainCat_.get(), &MainCat::refreshWardrobes));
+    for (auto signal : {&Workspace::activeSpaceDidChange, &Workspace::didActivateApplication})
+        observe(connect(workspace, signal, visibility_.get(), &Visibility::fullScreenEnvironmentChanged));
+}
+
+void MewlinController::setWorkspaceActive(bool active)
+{
+    loop_->setSuspended(!active);
+    if (active) {
+        loop_->setInputIdle(false);
+        visibility_->updateFullScreenVisibility();
+    } else {
+        activities_->sessionInactive();
+    }
+    visibility_->updateVisibility();
+    society_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
+    loop_->refreshDesktopTimer();
 }

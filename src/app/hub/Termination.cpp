@@ -1,13 +1,29 @@
 // Quitting: the unsaved memo is saved or the user is asked, then everything of the running desktop stops
 // and the cat records and positions are written.
+#include "app/hub/Termination.h"
+
+#include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
+#include "platform/WebView.h"
+#include "society/Society.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-AlertRequest MewlinController::unsavedMemoAlert(const std::optional<QString>& saveError)
+Termination::Termination(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+AlertRequest Termination::unsavedMemoAlert(const std::optional<QString>& saveError)
 {
     AlertRequest alert;
     alert.style = AlertRequest::Style::warning;
@@ -18,87 +34,68 @@ AlertRequest MewlinController::unsavedMemoAlert(const std::optional<QString>& sa
     return alert;
 }
 
-MewlinController::TerminateReply MewlinController::applicationShouldTerminate()
+Termination::TerminateReply Termination::applicationShouldTerminate()
 {
-    DeskMemoDraft* memo = today.draft->memo;
+    DeskMemoDraft* memo = hub.planner().today().draft->memo;
     if (memo->flush())
         return TerminateReply::terminateNow;
     // Without anyone to ask, the memo is kept.
-    const int choice = alerts ? alerts->run(unsavedMemoAlert(memo->saveError())) : 0;
+    const int choice = questions ? questions->run(unsavedMemoAlert(memo->saveError())) : 0;
     if (choice == 1)
         return TerminateReply::terminateNow;
-    today.open(DeskPlanDraft::Destination::memos, std::nullopt);
+    hub.planner().today().open(DeskPlanDraft::Destination::memos, std::nullopt);
     return TerminateReply::terminateCancel;
 }
 
-void MewlinController::terminate(bool userCanAnswer)
+void Termination::terminate(bool userCanAnswer)
 {
-    if (terminating)
+    if (quitting)
         return;
     if (userCanAnswer) {
         // One question at a time. The alert runs its own event loop, in which a signal may still end the
         // application.
-        if (askingToTerminate)
+        if (asking)
             return;
-        askingToTerminate = true;
+        asking = true;
         const TerminateReply reply = applicationShouldTerminate();
-        askingToTerminate = false;
-        if (terminating || reply == TerminateReply::terminateCancel)
+        asking = false;
+        if (quitting || reply == TerminateReply::terminateCancel)
             return;
     } else {
-        DeskMemoDraft* memo = today.draft->memo;
+        DeskMemoDraft* memo = hub.planner().today().draft->memo;
         if (!memo->flush())
             qCWarning(lcDesktop, "Memo not saved at quit: %s", qUtf8Printable(memo->saveError().value_or(QString())));
     }
-    terminating = true;
+    quitting = true;
     // Stop and write while every window is still there, then leave the event loops.
     applicationWillTerminate();
     QCoreApplication::quit();
 }
 
-void MewlinController::applicationWillTerminate()
+void Termination::applicationWillTerminate()
 {
-    if (!desktopStarted || terminated)
+    if (!hub.desktopStarted() || done)
         return;
-    terminated = true;
+    done = true;
 
-    resetCursorHunt();
-    if (contextMenu)
-        dismissContextMenu();
-    markSeenCats();
-    closeVocabulary(false);
-    today.stop();
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-        timer = nullptr;
-    }
-    mouseClickMonitor.reset();
-    for (DeskPibbinCornerItem* item : std::as_const(pibbinCornerItems))
-        item->close();
-    for (const QMetaObject::Connection& observer : std::as_const(observers))
-        disconnect(observer);
-    observers.clear();
-    keys.stop();
-    tablet.stop();
-    capture.close();
-    broadcast.stop();
-    agentReminder.hide();
-    if (web)
-        disconnect(web, &WebView::messageReceived, this, &MewlinController::receive);
+    hub.activities().resetCursorHunt();
+    hub.menus().dismissContextMenu();
+    hub.society().markSeenCats();
+    hub.study().closeVocabulary(false);
+    hub.planner().today().stop();
+    hub.loop().stop();
+    hub.society().closeCornerItems();
+    hub.stopObserving();
+    hub.activities().stop();
+    hub.agents().hideReminder();
+    if (WebView* web = hub.page().view())
+        disconnect(web, &WebView::messageReceived, &hub.page(), &PetPage::receive);
 
     // The placements are stored before the records are written.
-    for (const auto& [id, companion] : orderedCompanions()) {
-        savePlacement(companion);
-        companion->close();
-    }
-    if (catSave) {
-        catSave->stop();
-        catSave->deleteLater();
-        catSave = nullptr;
-    }
-    saveCatProfiles();
-    savePosition();
-    if (!defaults->flush())
+    hub.society().closeCompanions();
+    hub.bindings().cancelCatSave();
+    hub.records().saveCatProfiles();
+    hub.mainPanel().savePosition();
+    if (!hub.defaults()->flush())
         qCWarning(lcDesktop, "Preferences could not be written at quit");
 }

@@ -1,16 +1,33 @@
 // The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
 // advances the monitors, the corner, the ground and the pointer over the cats.
+#include "app/loop/DesktopLoop.h"
+
+#include "activities/DeskActivities.h"
+#include "activities/DeskKeyMonitor.h"
+#include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/panel/PetInputView.h"
+#include "app/hub/Termination.h"
+#include "app/loop/GroundLayering.h"
+#include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
 #include "app/model/geometry/ScreenPositions.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
-#include "platform/qt/Panel.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
 
 #include <QJsonObject>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -24,10 +41,7 @@ const QString zoneAbove = QStringLiteral("above");
 const QString zoneSide = QStringLiteral("side");
 const QString zoneBody = QStringLiteral("body");
 
-bool inAreas(Point local, const QList<QList<double>>& areas)
-{
-    return ScreenPositions::contains(local, areas, 0);
-}
+bool inAreas(Point local, const QList<QList<double>>& areas) { return ScreenPositions::contains(local, areas, 0); }
 
 // One area [x, y, w, h] as ScreenPositions::contains reads it, without building a list.
 bool inArea(Point local, const QList<double>& area)
@@ -39,94 +53,102 @@ bool inArea(Point local, const QList<double>& area)
     return dx * dx + dy * dy <= 1;
 }
 
-bool windowShown(const QWindow* window) { return window && window->isVisible(); }
+} // namespace
 
-}  // namespace
+// What one tick has learnt so far.
+struct DesktopLoop::Tick {
+    double now = 0;
+    Point mouse;
+    Rect frame;  // the main panel's
+    Point local; // the pointer in the main panel
+    std::optional<int> heldButtons;
+    bool penNear = false;
+    bool overBlocker = false;
+    bool onReminder = false;
+    bool onPetArea = false;
+    DeskCompanion* target = nullptr;
+    QList<std::pair<QUuid, DeskCompanion*>> others;
+    QString zone;
+    bool routineTick = false;
+    // The buttons are asked of the platform once per tick, and only when a step needs them.
+    std::function<int()> readButtons;
+    int buttons()
+    {
+        if (!heldButtons)
+            heldButtons = readButtons();
+        return *heldButtons;
+    }
+};
 
-std::optional<double> MewlinController::desktopInterval() const
+DesktopLoop::DesktopLoop(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+std::optional<double> DesktopLoop::desktopInterval() const
 {
-    if (desktopSuspended || terminated)
+    if (suspended || hub.termination().terminated())
         return std::nullopt;
-    if (capture.mode() || broadcast.url() || cornerAnimation || canRevealCorner())
+    const DeskActivities& activities = hub.activities();
+    const MainCat& cat = hub.mainCat();
+    if (activities.isCapturing() || activities.isBroadcasting() || hub.corner().animation() ||
+        hub.corner().canRevealCorner())
         return fastInterval;
-    for (const DeskCompanion* companion : companions) {
-        if (companion->visible() || companion->canWatchCorner())
-            return fastInterval;
-    }
-    if (!showingPet()) {
-        const bool itemShown = std::any_of(pibbinCornerItems.cbegin(), pibbinCornerItems.cend(),
-                                           [](const DeskPibbinCornerItem* item) { return item->isShown(); });
-        if (!itemShown)
-            return hiddenInterval;
-    }
+    if (hub.society().watchesDesktop())
+        return fastInterval;
+    if (!hub.visibility().showingPet() && !hub.society().cornerItemShown())
+        return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (interacting || statusMenuOpen || contextMenu || activeToy || activeKeyboard || patrol)
+    if (cat.isInteracting() || hub.menus().isOpen() || activities.activeToy() || activities.activeKeyboard() ||
+        cat.patrol())
         return fastInterval;
-    if (followsPullPointer || (input && input->isReturning()))
+    const PetInputView* input = hub.mainPanel().input();
+    if (cat.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
-    if (cursorGrip)
+    if (grip)
         return fastInterval;
-    return restingInterval[lastTablet ? 0 : 1];
+    return restingInterval[activities.remembersTablet() ? 0 : 1];
 }
 
-void MewlinController::refreshDesktopTimer()
+void DesktopLoop::refreshDesktopTimer()
 {
     const std::optional<double> interval = desktopInterval();
     const int milliseconds = interval ? qRound(*interval * 1000) : 0;
-    if (interval && timer && timer->interval() == milliseconds)
+    if (interval && ticker && ticker->interval() == milliseconds)
         return;
-    if (timer) {
-        // This may run inside the old timer's own tick.
-        timer->stop();
-        timer->deleteLater();
-        timer = nullptr;
-    }
+    stop();
     if (!interval)
         return;
     // Coarse timers may fire up to 5 % of the interval early or late, so the system can coalesce wake-ups.
     auto* next = new QTimer(this);
     next->setTimerType(Qt::CoarseTimer);
     next->setInterval(milliseconds);
-    connect(next, &QTimer::timeout, this, &MewlinController::pollDesktop);
+    connect(next, &QTimer::timeout, this, &DesktopLoop::pollDesktop);
     next->start();
-    timer = next;
+    ticker = next;
 }
 
-double MewlinController::systemIdleSeconds() const
+void DesktopLoop::stop()
 {
-    return services.globalInput ? services.globalInput->secondsSinceLastInput() : 0;
-}
-
-int MewlinController::pressedMouseButtons() const
-{
-    return services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
-}
-
-std::optional<ScreenInfo> MewlinController::screenNearPoint(Point point) const
-{
-    return ScreenPositions::screenNear(services.screens->screens(), point);
-}
-
-QList<std::pair<QUuid, DeskCompanion*>> MewlinController::orderedCompanions() const
-{
-    QList<std::pair<QUuid, DeskCompanion*>> ordered;
-    if (companions.isEmpty())
-        return ordered;
-    for (const DeskCatProfile& cat : settings->cats()) {
-        if (DeskCompanion* companion = companions.value(cat.id))
-            ordered.append({cat.id, companion});
+    if (ticker) {
+        // This may run inside the old timer's own tick.
+        ticker->stop();
+        ticker->deleteLater();
+        ticker = nullptr;
     }
-    if (ordered.size() < companions.size()) {
-        for (auto it = companions.cbegin(); it != companions.cend(); ++it) {
-            if (std::none_of(ordered.cbegin(), ordered.cend(), [&](const auto& entry) { return entry.first == it.key(); }))
-                ordered.append({it.key(), it.value()});
-        }
-    }
-    return ordered;
 }
 
-QString MewlinController::cursorZone(Point local, const QList<QList<double>>& areas, double scale)
+double DesktopLoop::systemIdleSeconds() const
+{
+    GlobalInput* input = hub.services().globalInput;
+    return input ? input->secondsSinceLastInput() : 0;
+}
+
+int DesktopLoop::pressedMouseButtons() const
+{
+    GlobalInput* input = hub.services().globalInput;
+    return input ? input->pressedMouseButtons() : 0;
+}
+
+QString DesktopLoop::cursorZone(Point local, const QList<QList<double>>& areas, double scale)
 {
     if (areas.size() < 2 || areas[0].size() != 4 || areas[1].size() != 4)
         return zoneBody;
@@ -141,7 +163,7 @@ QString MewlinController::cursorZone(Point local, const QList<QList<double>>& ar
     return zoneBody;
 }
 
-bool MewlinController::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas, double scale)
+bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas, double scale)
 {
     if ((zone != zoneSide && zone != zoneAbove) || areas.size() < 2 || areas[1].size() != 4)
         return false;
@@ -150,134 +172,123 @@ bool MewlinController::cursorNear(Point local, const QString& zone, const QList<
     return std::abs(local.x - body[0]) <= 274 * scale && dy >= -110 * scale && dy <= 300 * scale;
 }
 
-void MewlinController::huntCursor(Point local, bool replaceable, const QString& zone)
+void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
 {
-    if (!replaceable && cursorGrip) {
-        cursorGrip.reset();
+    PetInputView* input = hub.mainPanel().input();
+    if (!replaceable && grip) {
+        grip.reset();
         if (input)
             input->showCursorHeld(false);
-        send(QStringLiteral("cancelCursorHunt"));
+        hub.page().send(QStringLiteral("cancelCursorHunt"));
     }
-    if (cursorGrip && input)
+    if (grip && input)
         input->showCursorHeld(true);
-    if (cursorHuntSample && cursorHuntSample->replaceable == replaceable && cursorHuntSample->zone == zone &&
-        distance(cursorHuntSample->point, local) < 0.75)
+    if (huntSample && huntSample->replaceable == replaceable && huntSample->zone == zone &&
+        distance(huntSample->point, local) < 0.75)
         return;
-    cursorHuntSample = CursorHuntSample{local, replaceable, zone};
+    huntSample = CursorHuntSample{local, replaceable, zone};
 
+    const Panel* panel = hub.mainPanel().panel();
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
-    if (!cursorJumpFrame && (zone == zoneAbove || zone == zoneSide)) {
-        if (const auto screen = screenNearPoint(frame.center())) {
-            const Rect bounds = cursorJumpBounds(frame, screen->visibleFrame);
+    if (!hub.activities().cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
+        if (const auto screen = hub.mainPanel().screenNearPoint(frame.center())) {
+            const Rect bounds = hub.activities().cursorJumpBounds(frame, screen->visibleFrame);
             if (bounds.width() > frame.width())
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
         }
     }
-    send(QStringLiteral("cursorHuntPoint"), QJsonObject{{"x", local.x},
-                                                        {"y", frame.height() - local.y},
-                                                        {"replaceable", replaceable},
-                                                        {"scale", preferences.scaleFactor()},
-                                                        {"zone", zone},
-                                                        {"viewportAnchorX", anchor}});
+    hub.page().send(QStringLiteral("cursorHuntPoint"),
+                    QJsonObject{{"x", local.x},
+                                {"y", frame.height() - local.y},
+                                {"replaceable", replaceable},
+                                {"scale", hub.records().preferences().scaleFactor()},
+                                {"zone", zone},
+                                {"viewportAnchorX", anchor}});
 }
 
-void MewlinController::pollDesktop()
+void DesktopLoop::pollDesktop()
 {
-    const double now = uptime();
+    Tick tick;
+    tick.now = hub.uptime();
+    tick.readButtons = [this] { return pressedMouseButtons(); };
 
-    // Full screen, at most once a second.
-    if (preferences.hideInFullScreen && now - lastFullScreenCheck >= DeskFullScreen::pollInterval)
-        updateFullScreenVisibility();
+    hub.visibility().pollFullScreen(tick.now);
+    hub.planner().endExpiredReminderMotion(tick.now);
+    tick.mouse = hub.services().screens->pointerLocation();
+    releaseExpiredGrip(tick);
+    hub.planner().updateWorkPropVisibility();
+    hub.agents().poll(tick.now);
+    hub.activities().sampleBroadcast(tick.mouse);
+    tick.penNear = hub.activities().pollTablet(tick.now, tick.mouse);
+    pollCorners(tick);
+    hub.ground().updateGround();
+    hub.menus().keepContextMenuClear();
 
-    // An expired reminder motion ends, except a drink waiting in the corner while the center is open.
-    if (reminderMotionUntil != 0 && reminderMotionUntil <= now) {
-        const bool waits = corner && reminderMotion == DeskReminderMotion::drink && windowShown(controlWindow.window());
-        if (!waits)
-            endReminderMotion(true, false);
+    // Once a second.
+    tick.routineTick = tick.now - lastRoutineCheck >= 1;
+    if (tick.routineTick) {
+        lastRoutineCheck = tick.now;
+        hub.planner().updateFocusClock();
+        hub.society().updateBondVisits(tick.now);
     }
+    hub.society().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
-    const Point mouse = services.screens->pointerLocation();
-    // The buttons are asked of the platform once per tick, and only when a step needs them.
-    std::optional<int> heldButtons;
-    const auto buttons = [&] {
-        if (!heldButtons)
-            heldButtons = pressedMouseButtons();
-        return *heldButtons;
-    };
-
-    // The cursor grip lets go when it expires, a button is pressed or the pointer moves away.
-    if (cursorGrip) {
-        const bool keep = now < cursorGrip->expiresAt && buttons() == 0 &&
-                          distance(mouse, cursorGrip->point) < 105 * preferences.scaleFactor();
-        if (!keep)
-            releaseCursorCatch(true);
-    }
-
-    updateWorkPropVisibility();
-    codexActivity.poll(now, [self = QPointer<MewlinController>(this)](const QList<DeskAgentNotice>&) {
-        if (self)
-            self->updateAgentNotices();
-    });
-    if (agentInbox.poll(now, [this](const DeskAgentEvent& event) { codexActivity.receive(event); }))
-        updateAgentNotices();
-    showAgentReminder();
-
-    const auto panelFrame = [this] { return panel ? panel->frame() : Rect(); };
-
-    // The pointer's direction for the streaming source.
-    if (broadcast.url()) {
-        const auto screen = screenNearPoint(mouse);
-        const Rect frame = screen ? screen->frame : panelFrame();
-        broadcast.sample(DeskTabletSample::direction(mouse, frame), DeskKeyMonitor::secureInputEnabled(),
-                         today.plan.state().quiet);
-    }
-
-    // The tablet pen.
-    const std::optional<DeskTabletSample> tabletSample = tablet.current(now);
-    const bool penNear = tabletSample.has_value();
-    if (tabletSample || lastTablet || capture.mode()) {
-        std::optional<DeskTabletSample> sample = tabletSample;
-        const bool secure = DeskKeyMonitor::secureInputEnabled();
-        if (secure) {
-            tablet.reset();
-            sample.reset();
-        }
-        const auto screen = screenNearPoint(sample ? sample->position : mouse);
-        const Rect frame = screen ? screen->frame : panelFrame();
-        if (capture.mode())
-            capture.update(mouse, sample, frame, secure);
-        if (showingPet() && ready && !vocabularyFrame && sample) {
-            if (!(lastTablet == sample && lastTabletDisplay == frame)) {
-                send(QStringLiteral("tablet"), sample->payload(frame));
-                lastTablet = sample;
-                lastTabletDisplay = frame;
+    const Panel* panel = hub.mainPanel().panel();
+    tick.frame = panel ? panel->frame() : Rect();
+    tick.local = tick.mouse - tick.frame.origin;
+    if (pollStudy(tick)) {
+        findPointerTarget(tick);
+        pollDeskProp(tick);
+        if (tick.routineTick)
+            hub.society().pollRoutine(tick.now, tick.mouse,
+                                      tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
+        if (hub.menus().contextMenuOpen() || hub.bindings().controlWindowShown())
+            hub.activities().updateTypingReadout(tick.now);
+        if (pollCornerPeek(tick)) {
+            setClickThrough(tick);
+            pollCursorHunt(tick);
+            if (hub.planner().reminderMotionUntil() <= tick.now) {
+                pollPointerPlay(tick);
+                reportActivity(tick);
             }
-            if (sample->pressure > 0) {
-                lastInteractionAt = now;
-                if (sleepStage != SleepStage::awake())
-                    setSleeping(false, false);
-            }
-        } else if (lastTablet) {
-            send(QStringLiteral("tablet"));
-            lastTablet.reset();
-            lastTabletDisplay = frame;
         }
     }
+    refreshDesktopTimer();
+}
 
-    // The corner: which cat answers the pointer's approach on the pointer's display.
-    const bool cornerAllowed = !statusMenuOpen && !contextMenu && !focus && !vocabularyFrame;
-    const QList<std::pair<QUuid, DeskCompanion*>> others = orderedCompanions();
+// The cursor grip lets go when it expires, a button is pressed or the pointer moves away.
+void DesktopLoop::releaseExpiredGrip(Tick& tick)
+{
+    if (!grip)
+        return;
+    const bool keep = tick.now < grip->expiresAt && tick.buttons() == 0 &&
+                      distance(tick.mouse, grip->point) < 105 * hub.records().preferences().scaleFactor();
+    if (!keep)
+        hub.activities().releaseCursorCatch(true);
+}
+
+// The corner: which cat answers the pointer's approach on the pointer's display.
+void DesktopLoop::pollCorners(Tick& tick)
+{
+    const bool allowed =
+        !hub.menus().isOpen() && !hub.planner().focus() && !hub.study().vocabularyFrame();
+    tick.others = hub.society().orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
-    const bool reveal = canRevealCorner();
-    if (reveal || std::any_of(others.cbegin(), others.cend(), [](const auto& c) { return c.second->canWatchCorner(); })) {
-        if (const auto under = ScreenPositions::screenUnder(services.screens->screens(), mouse)) {
-            const auto panelScreen = panel ? screenNearPoint(panelFrame().center()) : std::nullopt;
-            if (reveal && !revealReminderCat && ready && panelScreen && panelScreen->number == under->number) {
+    CornerHideOut& corner = hub.corner();
+    const bool reveal = corner.canRevealCorner();
+    const bool companionWatches = std::any_of(tick.others.cbegin(), tick.others.cend(),
+                                              [](const auto& c) { return c.second->canWatchCorner(); });
+    if (reveal || companionWatches) {
+        if (const auto under = ScreenPositions::screenUnder(hub.services().screens->screens(), tick.mouse)) {
+            const Panel* panel = hub.mainPanel().panel();
+            const auto panelScreen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+            if (reveal && !corner.revealsReminderCat() && hub.page().isReady() && panelScreen &&
+                panelScreen->number == under->number) {
                 mainOwnsApproach = true;
             } else {
-                for (const auto& [id, companion] : others) {
+                for (const auto& [id, companion] : tick.others) {
                     const auto screen = companion->canWatchCorner() ? companion->screen() : std::nullopt;
                     if (screen && screen->number == under->number) {
                         approachOwner = id;
@@ -287,184 +298,201 @@ void MewlinController::pollDesktop()
             }
         }
     }
-    pollCorner(now, mouse, cornerAllowed, mainOwnsApproach);
-    for (const auto& [id, companion] : others)
-        companion->pollCorner(now, mouse, cornerAllowed, approachOwner == id);
+    corner.pollCorner(tick.now, tick.mouse, allowed, mainOwnsApproach);
+    for (const auto& [id, companion] : tick.others)
+        companion->pollCorner(tick.now, tick.mouse, allowed, approachOwner == id);
+}
 
-    updateGround();
-    keepContextMenuClear();
-
-    // Once a second.
-    const double elapsed = now - lastRoutineCheck;
-    const bool routineTick = elapsed >= 1;
-    if (routineTick) {
-        lastRoutineCheck = now;
-        updateFocusClock();
-        updateBondVisits(now);
+// Study mode: only the study rectangles take the mouse. False ends the tick.
+bool DesktopLoop::pollStudy(Tick& tick)
+{
+    const StudyMode& study = hub.study();
+    if (!study.vocabularyFrame())
+        return true;
+    hub.activities().resetCursorHunt();
+    Panel* panel = hub.mainPanel().panel();
+    if (study.studyBounds() && panel && tick.buttons() == 0) {
+        const QList<Rect>& bounds = *study.studyBounds();
+        const bool inside = std::any_of(bounds.cbegin(), bounds.cend(),
+                                        [&](const Rect& r) { return r.insetBy(-3, -3).contains(tick.local); });
+        if (panel->ignoresMouseEvents() != !inside)
+            panel->setIgnoresMouseEvents(!inside);
     }
-    updatePibbinCorner(mouse, now, routineTick);
+    return false;
+}
 
-    const Rect frame = panelFrame();
-    const Point local = mouse - frame.origin;
+// The pointer over the cats: which companion takes it, if any.
+void DesktopLoop::findPointerTarget(Tick& tick)
+{
+    const std::optional<Rect> menuFrame = hub.menus().contextMenuFrame();
+    tick.overBlocker =
+        hub.bindings().blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
+    tick.onReminder = hub.agents().reminderContains(tick.local);
 
-    // Study mode: only the study rectangles take the mouse.
-    if (vocabularyFrame) {
-        resetCursorHunt();
-        if (studyBounds && panel && buttons() == 0) {
-            const bool inside = std::any_of(studyBounds->cbegin(), studyBounds->cend(),
-                                            [&](const Rect& r) { return r.insetBy(-3, -3).contains(local); });
-            if (panel->ignoresMouseEvents() != !inside)
-                panel->setIgnoresMouseEvents(!inside);
-        }
-        refreshDesktopTimer();
-        return;
-    }
-
-    // The pointer over the cats.
-    const std::optional<Rect> menuFrame = contextMenuFrame();
-    const bool overBlocker = controlWindow.blocksPetInput(mouse) || (menuFrame && menuFrame->contains(mouse));
-    const bool onReminder = agentReminder.contains(local);
-
+    const MainCat& cat = hub.mainCat();
+    const bool clickThrough = cat.clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
-    for (const auto& entry : others) {
-        if (entry.second->dragging || (!clickThrough && !overBlocker && entry.second->hit(mouse)))
+    for (const auto& entry : std::as_const(tick.others)) {
+        if (entry.second->dragging || (!clickThrough && !tick.overBlocker && entry.second->hit(tick.mouse)))
             candidates.append(entry);
     }
-    DeskCompanion* target = nullptr;
     if (!candidates.isEmpty()) {
         const auto dragged = std::find_if(candidates.cbegin(), candidates.cend(),
                                           [](const auto& c) { return c.second->dragging; });
         if (dragged != candidates.cend()) {
-            target = dragged->second;
-        } else if (!interacting) {
-            const bool overPet = panel && frame.contains(mouse) &&
-                                 ((showingCornerPeek() && inAreas(local, hitAreas)) ||
-                                  (showingPet() && (inAreas(local, hitAreas) || inAreas(local, toyAreas) ||
-                                                    inAreas(local, hatAreas))));
+            tick.target = dragged->second;
+        } else if (!cat.isInteracting()) {
+            const Panel* panel = hub.mainPanel().panel();
+            const bool shown = hub.visibility().showingPet();
+            const bool overPet =
+                panel && tick.frame.contains(tick.mouse) &&
+                ((hub.corner().showingCornerPeek() && inAreas(tick.local, cat.hitAreas())) ||
+                 (shown && (inAreas(tick.local, cat.hitAreas()) || inAreas(tick.local, cat.toyAreas()) ||
+                            inAreas(tick.local, cat.hatAreas()))));
             // Our windows from front to back: the first that takes the pointer wins.
             const QList<Panel*> order = Panel::stackingOrder();
             bool found = false;
             for (auto it = order.crbegin(); it != order.crend() && !found; ++it) {
-                if (overPet && *it == panel.data()) {
+                if (overPet && *it == panel) {
                     found = true;
                     break;
                 }
                 for (const auto& [id, companion] : candidates) {
                     if (companion->panel() == *it) {
-                        target = companion;
+                        tick.target = companion;
                         found = true;
                         break;
                     }
                 }
             }
             if (!found)
-                target = candidates.first().second;
+                tick.target = candidates.first().second;
         }
     }
-    for (const auto& [id, companion] : others)
-        companion->pointer(mouse, now, companion == target);
+    for (const auto& [id, companion] : std::as_const(tick.others))
+        companion->pointer(tick.mouse, tick.now, companion == tick.target);
 
-    const bool onPetArea = showingPet() && (inAreas(local, hitAreas) || inAreas(local, hatAreas) ||
-                                            (activeToy && inAreas(local, toyAreas)) ||
-                                            (keyboardArea && keyboardArea->contains(local)));
+    const DeskActivities& activities = hub.activities();
+    tick.onPetArea = hub.visibility().showingPet() &&
+                     (inAreas(tick.local, cat.hitAreas()) || inAreas(tick.local, cat.hatAreas()) ||
+                      (activities.activeToy() && inAreas(tick.local, cat.toyAreas())) ||
+                      (cat.keyboardArea() && cat.keyboardArea()->contains(tick.local)));
+}
 
-    // The desk prop.
-    const bool sameScene = workProp.kind() == workScene();
-    const bool propFree = sameScene && !interacting && !clickThrough && !statusMenuOpen && !contextMenu;
+// The desk prop takes the pointer where nothing else does.
+void DesktopLoop::pollDeskProp(Tick& tick)
+{
+    PlannerHooks& planner = hub.planner();
+    DeskWorkProp& workProp = planner.workProp();
+    const bool sameScene = workProp.kind() == planner.workScene();
+    const bool propFree =
+        sameScene && !hub.mainCat().isInteracting() && !hub.mainCat().clickThrough() && !hub.menus().isOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
-    else if (focus)
-        hint = focus->title(services.clock->now());
-    workProp.pointer(mouse, propFree && !overBlocker && !onReminder && !target && !onPetArea,
-                     propFree && !overBlocker, hint);
+    else if (planner.focus())
+        hint = planner.focus()->title(hub.services().clock->now());
+    workProp.pointer(tick.mouse,
+                     propFree && !tick.overBlocker && !tick.onReminder && !tick.target && !tick.onPetArea,
+                     propFree && !tick.overBlocker, hint);
+}
 
-    if (routineTick)
-        pollRoutine(now, mouse, overBlocker || onReminder || target || penNear);
-    if ((contextMenu || windowShown(controlWindow.window())) && now - lastTypingReadout >= 1)
-        updateTypingReadout(now);
-
-    // Peeking out of the corner: only the cat's own areas take the mouse.
-    if (showingCornerPeek()) {
-        resetCursorHunt();
+// Peeking out of the corner, only the cat's own areas take the mouse; a hidden cat takes nothing. False
+// ends the tick.
+bool DesktopLoop::pollCornerPeek(Tick& tick)
+{
+    Panel* panel = hub.mainPanel().panel();
+    const MainCat& cat = hub.mainCat();
+    if (hub.corner().showingCornerPeek()) {
+        hub.activities().resetCursorHunt();
         if (panel) {
-            const bool take = interacting || (!clickThrough && !overBlocker && !target && frame.contains(mouse) &&
-                                              inAreas(local, hitAreas));
+            const bool take = cat.isInteracting() ||
+                              (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
+                               tick.frame.contains(tick.mouse) && inAreas(tick.local, cat.hitAreas()));
             if (panel->ignoresMouseEvents() != !take)
                 panel->setIgnoresMouseEvents(!take);
         }
-        refreshDesktopTimer();
-        return;
+        return false;
     }
-    if (!showingPet() || !ready || cornerAnimation || !panel) {
-        resetCursorHunt();
-        refreshDesktopTimer();
-        return;
+    if (!hub.visibility().showingPet() || !hub.page().isReady() || hub.corner().animation() || !panel) {
+        hub.activities().resetCursorHunt();
+        return false;
     }
+    return true;
+}
 
-    // The cat is shown and answers the pointer.
-    if (followsPullPointer && !interacting)
-        send(QStringLiteral("pullPointer"), QJsonObject{{"x", local.x}, {"y", local.y}});
-    if (updateKeyboardPrivacy(now) || (followKeyboard && now - lastKeyboardPermissionCheck >= 1.15))
-        refreshKeyboardMonitor();
+// The cat is shown and answers the pointer. Click-through: the panel takes the mouse over the cat's own
+// areas (when no companion is on top) and over the reminder card, always during a press or drag, never
+// with click-through on.
+void DesktopLoop::setClickThrough(Tick& tick)
+{
+    const MainCat& cat = hub.mainCat();
+    if (cat.followsPullPointer() && !cat.isInteracting())
+        hub.page().send(QStringLiteral("pullPointer"), QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
+    hub.activities().checkKeyboardPrivacy(tick.now);
 
-    // Click-through: the panel takes the mouse over the cat's own areas (when no companion is on top) and
-    // over the reminder card, always during a press or drag, never with click-through on.
-    const bool ignore = clickThrough || (!interacting && (overBlocker || !((onPetArea && !target) || onReminder)));
+    Panel* panel = hub.mainPanel().panel();
+    const bool ignore = cat.clickThrough() ||
+                        (!cat.isInteracting() &&
+                         (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
+    tick.zone = cursorZone(tick.local, cat.hitAreas(), hub.records().preferences().scaleFactor());
+}
 
-    const double scale = preferences.scaleFactor();
-    const QString zone = cursorZone(local, hitAreas, scale);
-
-    // The cursor hunt.
-    if (penNear || overBlocker || onReminder || target || now < reminderMotionUntil || !canHuntSystemCursor()) {
-        resetCursorHunt();
-    } else {
-        const bool inside = Rect(0, 0, frame.width(), frame.height()).contains(local);
-        const bool near = cursorNear(local, zone, hitAreas, scale);
-        if (inside && (nearPet(local) || near))
-            huntCursor(local, !panel->ignoresMouseEvents(), zone);
-        else if (!inside && near)
-            huntCursor(local, false, zone);
-        else
-            resetCursorHunt();
-    }
-
-    if (reminderMotionUntil > now) {
-        refreshDesktopTimer();
+void DesktopLoop::pollCursorHunt(Tick& tick)
+{
+    DeskActivities& activities = hub.activities();
+    if (tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
+        tick.now < hub.planner().reminderMotionUntil() || !activities.canHuntSystemCursor()) {
+        activities.resetCursorHunt();
         return;
     }
+    const Panel* panel = hub.mainPanel().panel();
+    const double scale = hub.records().preferences().scaleFactor();
+    const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
+    const bool near = cursorNear(tick.local, tick.zone, hub.mainCat().hitAreas(), scale);
+    if (inside && (activities.nearPet(tick.local) || near))
+        huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
+    else if (!inside && near)
+        huntCursor(tick.local, false, tick.zone);
+    else
+        activities.resetCursorHunt();
+}
 
-    // Pointer play.
-    if (penNear) {
-        if (cursorToyPoint) {
-            cursorToyPoint.reset();
-            send(QStringLiteral("cursorToy"));
-        }
-        if (strokeInput.reset())
-            send(QStringLiteral("stroke"));
-    } else {
-        const bool canTouch = buttons() == 0 || (buttons() == 1 && input && input->isPressingPet());
-        updatePointerPlay(local, mouse, now, canTouch, zone == zoneHead);
+void DesktopLoop::pollPointerPlay(Tick& tick)
+{
+    DeskActivities& activities = hub.activities();
+    if (tick.penNear) {
+        activities.penNearby();
+        return;
     }
+    const PetInputView* input = hub.mainPanel().input();
+    const bool canTouch = tick.buttons() == 0 || (tick.buttons() == 1 && input && input->isPressingPet());
+    activities.updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
+}
 
-    // The mouse hunt and the desktop-activity report.
-    const bool mayHunt = sleepStage == SleepStage::awake() && !interacting && !statusMenuOpen && !contextMenu &&
-                         !activeToy && !(focus && focus->isActive()) && !keyboardPrivacy && buttons() == 0 &&
-                         !penNear && !patrol && zone != zoneHead;
+// The mouse hunt and the desktop-activity report.
+void DesktopLoop::reportActivity(Tick& tick)
+{
+    const MainCat& cat = hub.mainCat();
+    const DeskActivities& activities = hub.activities();
+    const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
+    const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
+                         !hub.menus().isOpen() && !activities.activeToy() && !focusActive &&
+                         !activities.keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear && !cat.patrol() &&
+                         tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
     if (mayHunt) {
-        hunting = mouseHunt.update(mouse, now);
-        report = hunting != pointerHunting || now - lastInputReport >= (hunting ? 0.05 : 0.1);
+        hunting = mouseHunt.update(tick.mouse, tick.now);
+        report = hunting != pointerHunting || tick.now - lastReport >= (hunting ? 0.05 : 0.1);
     } else {
         mouseHunt = DeskMouseHunt();
-        report = pointerHunting || now - lastInputReport >= 0.1;
+        report = pointerHunting || tick.now - lastReport >= 0.1;
     }
     if (report) {
-        lastInputReport = now;
-        updateDesktopActivity(now, mouse, systemIdleSeconds(), hunting);
+        lastReport = tick.now;
+        hub.activities().updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
     }
-    refreshDesktopTimer();
 }

@@ -1,9 +1,29 @@
-// The main cat's panel: its creation, its size, and display changes.
+// The main cat's panel: its creation and size, display changes, and its place on each display.
+#include "app/panel/MainPanel.h"
+
+#include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/model/page/PetResources.h"
+#include "app/loop/GroundLayering.h"
+#include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskCatCorner.h"
+#include "app/model/geometry/DeskCatGround.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/geometry/ScreenPositions.h"
+#include "app/model/page/PetResources.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
-#include "platform/Screens.h"
+#include "platform/WebView.h"
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
 
 #include <QGridLayout>
 
@@ -11,100 +31,104 @@ namespace {
 
 const QString kHelp =
     QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
+const QString kPosition = QStringLiteral("position");
+const QString kDisplayPositions = QStringLiteral("displayPositions");
+const QString kPreferredDisplay = QStringLiteral("preferredDisplay");
+
+// Half of the cat's unscaled base width: "position" stores the centre less this.
+constexpr double kHalfBaseWidth = 178;
 
 } // namespace
 
-Size MewlinController::baseSize() const
+MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+MainPanel::~MainPanel() { delete window; }
+
+Size MainPanel::baseSize() const
 {
     Size size = petSize;
-    if (activeKeyboard)
+    if (hub.activities().activeKeyboard())
         size = keyboardSize;
-    else if (activeToy)
+    else if (hub.activities().activeToy())
         size.height = playHeight;
-    const double scale = preferences.scaleFactor();
+    const double scale = hub.records().preferences().scaleFactor();
     return {size.width * scale, size.height * scale};
 }
 
-void MewlinController::createPanel()
+void MainPanel::createPanel()
 {
     const Size size = baseSize();
-    delete panel;
-    delete web;
-    panel = new DeskPetPanel(size);
-    panel->setWindowTitle(preferences.name);
-    panel->setLevel(3);
-    panel->setIgnoresMouseEvents(true);
+    const DeskPreferences& preferences = hub.records().preferences();
+    delete window;
+    delete hub.page().view();
+    window = new DeskPetPanel(size);
+    window->setWindowTitle(preferences.name);
+    window->setLevel(3);
+    window->setIgnoresMouseEvents(true);
 
     // The page, the input view over it and the reminder card, stacked in one container.
     auto* container = new QWidget;
     container->resize(int(size.width), int(size.height));
     auto* layout = new QGridLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
-    web = services.makeWebView(this);
+    WebView* web = hub.services().makeWebView(&hub);
     if (QWidget* view = web->widget())
         layout->addWidget(view, 0, 0);
-    connect(web, &WebView::messageReceived, this, &MewlinController::receive);
-    connect(web, &WebView::loadFailed, this, &MewlinController::loadFailed);
-    connect(web, &WebView::processTerminated, this, [this] { webContentProcessDidTerminate(web); });
-    web->navigationPolicy = [self = QPointer<MewlinController>(this)](const QUrl& url, bool) {
-        return self && self->allowsNavigation(url);
-    };
-    input = new PetInputView(services.clock, container);
-    layout->addWidget(input, 0, 0);
-    input->raise();
-    agentReminder.attach(container);
-    panel->setContent(container);
+    hub.page().attach(web);
+    inputView = new PetInputView(hub.services().clock, container);
+    layout->addWidget(inputView, 0, 0);
+    inputView->raise();
+    hub.agents().attachReminder(container);
+    window->setContent(container);
 
-    installInputCallbacks();
-    input->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
-    input->setAccessibleDescription(kHelp);
+    hub.mainCat().installInputCallbacks();
+    inputView->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
+    inputView->setAccessibleDescription(kHelp);
 
     // Place it: on the preferred display, else where the stored point lies, else on the main screen.
-    const std::optional<Point> stored =
-        ScreenPositions::storedPoint(defaults->object(QStringLiteral("position")));
-    const std::optional<QString> preferred = defaults->string(QStringLiteral("preferredDisplay"));
-    const QList<ScreenInfo> screens = services.screens->screens();
-    const auto match = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& screen) {
-        return displayKey(screen) == preferred;
-    });
+    Preferences* defaults = hub.defaults();
+    const std::optional<Point> stored = ScreenPositions::storedPoint(defaults->object(kPosition));
+    const std::optional<QString> preferred = defaults->string(kPreferredDisplay);
+    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    const auto match = std::find_if(screens.cbegin(), screens.cend(),
+                                     [&](const ScreenInfo& screen) { return displayKey(screen) == preferred; });
     if (match != screens.cend()) {
         restorePosition(*match, stored);
     } else {
         std::optional<ScreenInfo> screen = stored ? screenNearPoint(*stored) : std::nullopt;
         if (!screen)
-            screen = services.screens->mainScreen();
+            screen = hub.services().screens->mainScreen();
         if (screen)
             restorePosition(*screen, stored);
     }
 
-    updateFullScreenVisibility();
-    if (showingPet())
-        panel->orderFront();
+    hub.visibility().updateFullScreenVisibility();
+    if (hub.visibility().showingPet())
+        window->orderFront();
 
     if (const QMetaObject::Connection c =
-            connect(services.screens, &Screens::screensChanged, this,
-                    &MewlinController::applicationDidChangeScreenParameters, Qt::UniqueConnection))
-        observers.append(c);
+            connect(hub.services().screens, &Screens::screensChanged, this,
+                    &MainPanel::applicationDidChangeScreenParameters, Qt::UniqueConnection))
+        hub.observe(c);
 
     web->load(PetResources::page(QStringLiteral("pet.html")));
 }
 
-void MewlinController::resizeOverlay(bool save)
+void MainPanel::resizeOverlay(bool save)
 {
-    if (vocabularyFrame)
+    if (hub.study().vocabularyFrame())
         return;
-    if (cursorJumpFrame)
-        closeCursorJumpViewport(QJsonObject{{QStringLiteral("token"), cursorJumpFrame->token}});
+    hub.activities().closeCursorJump();
     const Size size = baseSize();
-    if (!panel)
+    if (!window)
         return;
-    const Rect current = panel->frame();
+    const Rect current = window->frame();
     if (std::abs(current.height() - size.height) < 1 && std::abs(current.width() - size.width) < 1)
         return;
 
-    if (corner && !revealReminderCat) {
+    if (hub.corner().tucked()) {
         if (const auto screen = screenNearPoint(current.center())) {
-            panel->setFrame(Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
+            window->setFrame(Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
             if (save)
                 savePosition();
             return;
@@ -115,41 +139,174 @@ void MewlinController::resizeOverlay(bool save)
     Point origin{current.midX() - size.width / 2, current.minY()};
     if (const auto screen = screenNearPoint(current.center()))
         origin = clamp(origin, screen->visibleFrame, 0);
-    panel->setFrame(Rect(origin, size));
-    if (const auto screen = screenNearPoint(panel->frame().center())) {
-        if (const auto ground = groundPosition(DeskCatProfile::primaryID, origin, screen->visibleFrame,
-                                               DeskGroundMotion::placement()))
-            panel->setFrameOrigin(*ground);
+    window->setFrame(Rect(origin, size));
+    if (const auto screen = screenNearPoint(window->frame().center())) {
+        if (const auto ground = hub.ground().groundPosition(DeskCatProfile::primaryID, origin,
+                                                            screen->visibleFrame, DeskGroundMotion::placement()))
+            window->setFrameOrigin(*ground);
     }
     if (save)
         savePosition();
 }
 
-void MewlinController::applicationDidChangeScreenParameters()
+void MainPanel::applicationDidChangeScreenParameters()
 {
-    if (!desktopStarted)
+    if (!hub.desktopStarted())
         return;
-    resetCursorHunt();
-    dismissContextMenu();
-    closeVocabulary(true);
+    hub.activities().resetCursorHunt();
+    hub.menus().dismissContextMenu();
+    hub.study().closeVocabulary(true);
 
-    const auto screen = panel ? screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = window ? screenNearPoint(window->frame().center()) : std::nullopt;
     if (!screen) {
-        updateControlDisplays();
+        hub.bindings().updateControlDisplays();
         return;
     }
-    workProp.reset();
-    stopWalk(false);
-    if (!corner || revealReminderCat) {
-        restorePosition(*screen, panel->frame().origin);
+    hub.planner().workProp().reset();
+    hub.mainCat().stopWalk(false);
+    if (!hub.corner().tucked()) {
+        restorePosition(*screen, window->frame().origin);
     } else {
-        finishCornerAnimation();
-        panel->setFrameOrigin(
-            DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
+        hub.corner().finishCornerAnimation();
+        window->setFrameOrigin(DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
-    for (DeskCompanion* companion : std::as_const(companions))
-        companion->repositionAfterDisplayChange();
-    send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
-    updateFullScreenVisibility();
-    updateControlDisplays();
+    hub.society().repositionAfterDisplayChange();
+    hub.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
+    hub.visibility().updateFullScreenVisibility();
+    hub.bindings().updateControlDisplays();
+}
+
+std::optional<uint32_t> MainPanel::displayID(const ScreenInfo& screen)
+{
+    if (screen.number == 0)
+        return std::nullopt;
+    return screen.number;
+}
+
+std::optional<QString> MainPanel::displayKey(const ScreenInfo& screen)
+{
+    if (!displayID(screen) || screen.key.isEmpty())
+        return std::nullopt;
+    return screen.key;
+}
+
+Point MainPanel::clamp(Point origin, const Rect& area, double margin) const
+{
+    return ScreenPositions::clamp(origin, area, margin, baseSize());
+}
+
+std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
+{
+    return ScreenPositions::screenNear(hub.services().screens->screens(), point);
+}
+
+void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> fallback)
+{
+    if (!window)
+        return;
+    const Rect& visible = screen.visibleFrame;
+    const Size size = baseSize();
+    const Rect work = DeskCatCorner::dragArea(visible, size.width);
+
+    std::optional<Point> target;
+    if (const auto key = displayKey(screen)) {
+        const QVariantMap positions = hub.defaults()->dictionary(kDisplayPositions).value_or(QVariantMap{});
+        if (const auto relative = ScreenPositions::storedPoint(positions.value(*key)))
+            target = ScreenPositions::originForRelative(*relative, size, visible);
+    }
+    if (!target)
+        target = fallback.value_or(Point{visible.maxX() - 0.925 * size.width, visible.minY() + 14});
+
+    const Point origin = hub.ground()
+                             .groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
+                             .value_or(clamp(*target, work, 0));
+    window->setFrameOrigin(origin);
+}
+
+void MainPanel::savePosition()
+{
+    if (hub.study().vocabularyFrame() || !window)
+        return;
+    Preferences* defaults = hub.defaults();
+    const Rect frame = window->frame();
+    const std::optional<Point> ground = inputView ? inputView->dragGroundOrigin() : std::nullopt;
+    const Rect rect(ground.value_or(frame.origin), frame.size);
+    defaults->set(kPosition, ScreenPositions::storedValue({rect.midX() - kHalfBaseWidth, rect.minY()}));
+
+    const auto screen = screenNearPoint(rect.center());
+    const auto key = screen ? displayKey(*screen) : std::nullopt;
+    if (!key)
+        return;
+    QVariantMap positions = defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
+    positions.insert(*key,
+                     ScreenPositions::storedValue(ScreenPositions::relativePosition(rect, screen->visibleFrame)));
+    defaults->set(kDisplayPositions, positions);
+    defaults->set(kPreferredDisplay, *key);
+}
+
+void MainPanel::savePlacement(DeskCompanion* companion)
+{
+    Panel* panel = companion ? companion->panel() : nullptr;
+    if (!panel)
+        return;
+    const Rect frame = panel->frame();
+    const Rect rect(companion->dragGroundOrigin.value_or(frame.origin), frame.size);
+    const auto screen = screenNearPoint(rect.center());
+    const auto key = screen ? displayKey(*screen) : std::nullopt;
+    if (!key)
+        return;
+    const Point place = ScreenPositions::placementPosition(rect, screen->visibleFrame);
+    DeskCatPlacement placement;
+    placement.display = *key;
+    placement.x = place.x;
+    placement.y = place.y;
+    hub.records().setPlacement(companion->profile.id, placement);
+    hub.bindings().scheduleCatSave();
+}
+
+void MainPanel::moveToDisplay(int tag)
+{
+    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    if (tag < 0 || tag >= screens.size())
+        return;
+    hub.study().closeVocabulary(true);
+    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+    hub.mainCat().stopWalk(false);
+    savePosition();
+    restorePosition(screens.at(tag), std::nullopt);
+    savePosition();
+    hub.visibility().updateFullScreenVisibility();
+}
+
+void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
+{
+    const auto screen = screenNearPoint(mouse);
+    if (!screen || !window || !inputView)
+        return;
+    const Rect& frame = screen->frame;
+    const Rect& visible = screen->visibleFrame;
+    const double scale = hub.records().preferences().scaleFactor();
+    CornerHideOut& corner = hub.corner();
+
+    if (drag.kind == PetInputView::Drag::Kind::air) {
+        corner.setDrop(DeskCatCorner::acceptsDrop(mouse, to, frame, visible, scale) ? screen : std::nullopt);
+        hub.page().send(QStringLiteral("dragPet"), inputView->holdPet(mouse, drag.velocity, scale, visible));
+        return;
+    }
+
+    if (inputView->isReturning())
+        hub.mainCat().stopWalk(false);
+    const Size size = window->frame().size;
+    const DeskCatCorner::GroundDrag ground =
+        DeskCatCorner::groundDrag(to, drag.verticalOffset, mouse, frame, visible, size, scale);
+    const Point origin =
+        hub.ground()
+            .groundPosition(DeskCatProfile::primaryID, ground.target, ground.area, DeskGroundMotion::drag())
+            .value_or(DeskCatGround::bounded(ground.target, size, ground.area));
+    const double previousMinX = window->frame().minX();
+    if (origin != window->frame().origin)
+        window->setFrameOrigin(origin);
+    hub.page().send(QStringLiteral("pullPet"), inputView->groundPull(previousMinX, to.x, drag.velocity.x));
+    const bool reached = ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
+    corner.setDrop(reached ? screen : std::nullopt);
 }

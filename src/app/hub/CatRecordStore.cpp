@@ -1,13 +1,39 @@
+// The cat records: reading and writing the cat list, the main cat's preferences and look, and placements.
+#include "app/hub/CatRecordStore.h"
+
 #include "app/hub/MewlinController.h"
+#include "settings/views/DeskSettingsModel.h"
 
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
 #include <QJsonDocument>
 
-bool MewlinController::decodeStored(const QString& key, const std::function<bool(const QJsonValue&)>& decode)
+CatRecordStore::CatRecordStore(MewlinController& hub)
+    : QObject(&hub), hub(hub), model(new DeskSettingsModel(this))
 {
-    Preferences* defaults = services.defaults;
+}
+
+void CatRecordStore::loadPreferences()
+{
+    // On any failure the old value stays (and the stored bytes are kept).
+    decodeStored(DeskPreferences::key, [this](const QJsonValue& v) {
+        const auto decoded = DeskPreferences::fromJson(v);
+        if (decoded)
+            prefs = *decoded;
+        return decoded.has_value();
+    });
+    decodeStored(DeskAppearance::key, [this](const QJsonValue& v) {
+        const auto decoded = DeskAppearance::fromJson(v);
+        if (decoded)
+            look = *decoded;
+        return decoded.has_value();
+    });
+}
+
+bool CatRecordStore::decodeStored(const QString& key, const std::function<bool(const QJsonValue&)>& decode)
+{
+    Preferences* defaults = hub.defaults();
     if (!defaults || !defaults->contains(key))
         return false;
     if (const auto data = defaults->data(key)) {
@@ -21,28 +47,28 @@ bool MewlinController::decodeStored(const QString& key, const std::function<bool
     }
     // The defaults take over; keep the stored original before the next save replaces it.
     defaults->keepUnreadable(key);
-    if (!unreadableKeys.contains(key)) {
-        unreadableKeys.insert(key);
+    if (!unreadable.contains(key)) {
+        unreadable.insert(key);
         qCWarning(lcDesktop, "Stored %s could not be read; the original is kept as %s.unreadable",
                   qUtf8Printable(key), qUtf8Printable(key));
     }
     return false;
 }
 
-void MewlinController::storeJson(const QString& key, const QJsonValue& json)
+void CatRecordStore::storeJson(const QString& key, const QJsonValue& json)
 {
     const QJsonDocument doc = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
-    services.defaults->set(key, doc.toJson(QJsonDocument::Compact));
+    hub.defaults()->set(key, doc.toJson(QJsonDocument::Compact));
 }
 
-void MewlinController::loadCatProfiles()
+void CatRecordStore::loadCatProfiles()
 {
     DeskCatProfile fallback;
     fallback.id = DeskCatProfile::primaryID;
-    fallback.name = preferences.name;
-    fallback.percent = preferences.scaleFactor() * 100;
-    fallback.nest = preferences.nest;
-    fallback.look = appearance;
+    fallback.name = prefs.name;
+    fallback.percent = prefs.scaleFactor() * 100;
+    fallback.nest = prefs.nest;
+    fallback.look = look;
 
     QList<DeskCatProfile> stored;
     decodeStored(DeskCatProfile::storageKey, [&stored](const QJsonValue& value) {
@@ -83,33 +109,33 @@ void MewlinController::loadCatProfiles()
         }
         cats.append(cat);
     }
-    settings->setCats(cats);
+    model->setCats(cats);
 
-    preferences.name = main.displayName();
-    preferences.nest = main.nest;
-    preferences.scalePercent = main.percent;
-    appearance = main.look;
+    prefs.name = main.displayName();
+    prefs.nest = main.nest;
+    prefs.scalePercent = main.percent;
+    look = main.look;
 
     decodeStored(DeskCatPlacement::storageKey, [this](const QJsonValue& value) {
         const auto stored = DeskCatPlacement::dictionaryFromJson(value);
         if (stored)
-            placements = *stored;
+            places = *stored;
         return stored.has_value();
     });
 }
 
-void MewlinController::saveCatProfiles()
+void CatRecordStore::saveCatProfiles()
 {
-    if (const auto cats = DeskCatProfile::listToJson(settings->cats()))
+    if (const auto cats = DeskCatProfile::listToJson(model->cats()))
         storeJson(DeskCatProfile::storageKey, *cats);
-    if (const auto stored = DeskCatPlacement::dictionaryToJson(placements))
+    if (const auto stored = DeskCatPlacement::dictionaryToJson(places))
         storeJson(DeskCatPlacement::storageKey, *stored);
     savePreferences();
-    storeJson(DeskAppearance::key, appearance.toJson());
+    storeJson(DeskAppearance::key, look.toJson());
 }
 
-void MewlinController::savePreferences()
+void CatRecordStore::savePreferences()
 {
-    if (const auto json = preferences.toJson())
+    if (const auto json = prefs.toJson())
         storeJson(DeskPreferences::key, *json);
 }

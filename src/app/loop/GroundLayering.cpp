@@ -1,9 +1,21 @@
 // Cats on the ground: the body of each cat, where a moving cat may stand, and the per-tick update that
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
-#include "app/model/geometry/DeskCatGround.h"
+#include "app/loop/GroundLayering.h"
+
+#include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/model/geometry/DeskCatCorner.h"
+#include "app/model/geometry/DeskCatGround.h"
+#include "app/panel/MainPanel.h"
 #include "app/panel/PetInputView.h"
 #include "platform/qt/Panel.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
 
 #include <QVarLengthArray>
 
@@ -17,7 +29,7 @@ constexpr double nudgeThreshold = 0.08;
 constexpr double routeResume = 1.05;
 
 // Company scenes carry no motion yet, so none moves a cat.
-bool sceneMoves(const MewlinController&, const QUuid&) { return false; }
+bool sceneMoves(const QUuid&) { return false; }
 
 Point rectCenter(const DeskCatBody& body)
 {
@@ -34,46 +46,60 @@ void appendDiscs(DiscList& list, const DeskCatBody& body)
 
 }  // namespace
 
-Panel* MewlinController::windowForCat(const QUuid& cat) const
+GroundLayering::GroundLayering(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& cat) const
+{
+    const auto found = groundRoutes.constFind(cat);
+    return found == groundRoutes.cend() ? std::nullopt : std::optional<GroundRoute>(*found);
+}
+
+Panel* GroundLayering::windowForCat(const QUuid& cat) const
 {
     if (cat == DeskCatProfile::primaryID)
-        return panel;
-    if (const DeskCompanion* companion = companions.value(cat))
+        return hub.mainPanel().panel();
+    if (const DeskCompanion* companion = hub.society().companion(cat))
         return companion->panel();
     return nullptr;
 }
 
-std::optional<DeskCatBody> MewlinController::groundBody(const QUuid& cat, bool reservingLanding) const
+std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
 {
     if (cat == DeskCatProfile::primaryID) {
-        if (!panel || vocabularyFrame || (cornerAnimation && !reservingLanding) || (corner && !revealReminderCat))
+        const Panel* panel = hub.mainPanel().panel();
+        const PetInputView* input = hub.mainPanel().input();
+        const CornerHideOut& corner = hub.corner();
+        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) || corner.tucked())
             return std::nullopt;
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
+        const MainCat& cat = hub.mainCat();
+        const DeskPreferences& preferences = hub.records().preferences();
+        const DeskActivities& activities = hub.activities();
         DeskCatBody body;
         body.origin = dragOrigin.value_or(frame.origin);
         body.size = frame.size;
         body.scale = preferences.scaleFactor();
-        body.yaw = primaryHeading;
-        body.lying = primaryLying;
-        body.lift = primaryLift;
-        body.nest = preferences.nest != DeskNest::none && !patrol && !sceneMoves(*this, cat) && !activeToy &&
-                    !activeKeyboard;
+        body.yaw = cat.heading();
+        body.lying = cat.lying();
+        body.lift = cat.lift();
+        body.nest = preferences.nest != DeskNest::none && !cat.patrol() && !sceneMoves(DeskCatProfile::primaryID) &&
+                    !activities.activeToy() && !activities.activeKeyboard();
         return body;
     }
-    const DeskCompanion* companion = companions.value(cat);
+    const DeskCompanion* companion = hub.society().companion(cat);
     if (!companion || companion->isTucked() || (companion->isEmerging() && !reservingLanding))
         return std::nullopt;
     DeskCatBody body = companion->groundBody();
-    if (sceneMoves(*this, cat))
+    if (sceneMoves(cat))
         body.nest = false;
     return body;
 }
 
-std::optional<Point> MewlinController::groundPosition(const QUuid& cat, Point target, const Rect& area,
+std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point target, const Rect& area,
                                                       const DeskGroundMotion& motion)
 {
-    if (companions.isEmpty())
+    if (!hub.society().hasCompanions())
         return std::nullopt;
     const bool reserving = motion.kind == DeskGroundMotion::Kind::placement;
     std::optional<DeskCatBody> body = groundBody(cat, reserving);
@@ -82,7 +108,7 @@ std::optional<Point> MewlinController::groundPosition(const QUuid& cat, Point ta
 
     // The other cats standing in the area are obstacles.
     DiscList obstacles;
-    for (const DeskCatProfile& other : settings->cats()) {
+    for (const DeskCatProfile& other : hub.records().settings()->cats()) {
         if (other.id == cat)
             continue;
         const Panel* window = windowForCat(other.id);
@@ -102,7 +128,7 @@ std::optional<Point> MewlinController::groundPosition(const QUuid& cat, Point ta
             return DeskCatGround::placement(*body, target, span(obstacles), area, DeskCatGround::defaultLimit);
         const DeskCatGround::Move move = DeskCatGround::sweep(*body, target, span(obstacles), area);
         if (move.contact)
-            groundContact(cat);
+            hub.society().groundContact(cat);
         return move.origin;
     }
     case DeskGroundMotion::Kind::route: {
@@ -119,7 +145,7 @@ std::optional<Point> MewlinController::groundPosition(const QUuid& cat, Point ta
         }
         const DeskCatGround::Step step = DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
         if (step.move.contact)
-            groundContact(cat);
+            hub.society().groundContact(cat);
         groundRoutes.insert(cat, GroundRoute{motion.token, target, step.move.origin, step.side});
         return step.move.origin;
     }
@@ -127,16 +153,17 @@ std::optional<Point> MewlinController::groundPosition(const QUuid& cat, Point ta
     return std::nullopt;
 }
 
-void MewlinController::updateGround()
+void GroundLayering::updateGround()
 {
-    if (companions.isEmpty()) {
+    if (!hub.society().hasCompanions()) {
+        Panel* panel = hub.mainPanel().panel();
         if (panel && panel->level() != baseLevel)
             panel->setLevel(baseLevel);
         return;
     }
 
     QList<QUuid> visibleCats;
-    for (const DeskCatProfile& cat : settings->cats()) {
+    for (const DeskCatProfile& cat : hub.records().settings()->cats()) {
         const Panel* window = windowForCat(cat.id);
         if (window && window->isVisible())
             visibleCats.append(cat.id);
@@ -167,9 +194,11 @@ void MewlinController::updateGround()
     });
 
     const auto isDragged = [this](const QUuid& id) {
-        if (id == DeskCatProfile::primaryID)
+        if (id == DeskCatProfile::primaryID) {
+            const PetInputView* input = hub.mainPanel().input();
             return input && input->dragGroundOrigin().has_value();
-        const DeskCompanion* companion = companions.value(id);
+        }
+        const DeskCompanion* companion = hub.society().companion(id);
         return companion && companion->dragGroundOrigin.has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;
@@ -185,7 +214,7 @@ void MewlinController::updateGround()
         if (!window || !body)
             return;
         const Rect frame = window->frame();
-        const std::optional<ScreenInfo> screen = screenNearPoint(frame.center());
+        const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(frame.center());
         if (!screen)
             return;
         DiscList& discs = obstacles[screen->number];

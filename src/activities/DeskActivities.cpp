@@ -1,0 +1,249 @@
+// Desk activities on the main cat. The monitors, toys, sounds and pointer play arrive later and stand in
+// as no-ops; the page messages and the desktop loop's steps are routed here already.
+#include "activities/DeskActivities.h"
+
+#include "activities/StudyMode.h"
+#include "activities/model/DeskSoundRequest.h"
+#include "app/bindings/Bindings.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/hub/MewlinController.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/model/page/BridgeFields.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
+#include "platform/Preferences.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+#include "platform/qt/Panel.h"
+#include "society/Society.h"
+
+using namespace BridgeFields;
+
+DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+void DeskActivities::installPageHandlers(PetPage& page)
+{
+    page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) { handleSound(m); });
+    page.handle(QStringLiteral("chewEnded"), [this](const QJsonObject&) { stopSound(QStringLiteral("chew")); });
+    page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
+    page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
+        const auto token = integer(m, QStringLiteral("token"));
+        const auto& grip = hub.loop().cursorGrip();
+        if (grip && token && *token == grip->token)
+            releaseCursorCatch(false);
+    });
+    page.handle(QStringLiteral("cursorJumpViewport"), [this](const QJsonObject& m) { openCursorJumpViewport(m); });
+    page.handle(QStringLiteral("cursorJumpLanded"), [this](const QJsonObject& m) { closeCursorJumpViewport(m); });
+    page.handle(QStringLiteral("cursorHuntGoHome"), [this](const QJsonObject&) { returnAfterCursorPlay(); });
+}
+
+void DeskActivities::readSwitches(Preferences* defaults)
+{
+    muted = defaults->boolean(QStringLiteral("muted"));
+    followKeyboard = defaults->boolean(QStringLiteral("followKeyboard"));
+    followTablet = defaults->boolValue(QStringLiteral("followTablet")).value_or(true);
+    hub.bindings().controlWindow().tabletFollowing = followTablet;
+    if (followTablet)
+        tablet.start();
+}
+
+void DeskActivities::installKeyCallback()
+{
+    keys.onKey = [self = QPointer<DeskActivities>(this)](const QString& key) {
+        if (!self)
+            return;
+        DeskActivities& a = *self;
+        MewlinController& hub = a.hub;
+        if (hub.study().vocabularyFrame() || !a.followKeyboard || !a.keyboard || !hub.visibility().showingPet() ||
+            !hub.page().isReady() || a.privacy)
+            return;
+        hub.page().send(QStringLiteral("key"), key);
+        a.typingStats.record(hub.uptime(), hub.defaults());
+        if (a.keyboardFollowing == DeskKeyFollowState::waitingForKey)
+            a.updateKeyboardFollow(DeskKeyFollowState::following);
+    };
+}
+
+void DeskActivities::monitorMouseClicks()
+{
+    GlobalInput* input = hub.services().globalInput;
+    if (!input)
+        return;
+    mouseClickMonitor =
+        input->addMouseDownMonitor([self = QPointer<DeskActivities>(this)](const GlobalMouseDown& event) {
+            if (!self)
+                return;
+            self->resetCursorHunt();
+            if (self->followTablet && event.tabletPoint)
+                return; // pen clicks are not mouse clicks
+            self->playMouseClick(event.button == 0 ? 0 : 1, event.location, false);
+        });
+}
+
+void DeskActivities::sessionInactive()
+{
+    tablet.reset();
+    lastTablet.reset();
+    hub.page().send(QStringLiteral("tablet"), QJsonValue::Null);
+    capture.update(Point{}, std::nullopt, Rect{}, true);
+    broadcast.sample(Point{0, 0}, true, hub.planner().quiet());
+}
+
+void DeskActivities::stop()
+{
+    mouseClickMonitor.reset();
+    keys.stop();
+    tablet.stop();
+    capture.close();
+    broadcast.stop();
+}
+
+void DeskActivities::restore(const State& s)
+{
+    if (s.activeToy)
+        toy = *s.activeToy;
+    if (s.activeKeyboard)
+        keyboard = *s.activeKeyboard;
+    if (s.keyboardPrivacy)
+        privacy = *s.keyboardPrivacy;
+    if (s.lastTablet)
+        lastTablet = *s.lastTablet;
+}
+
+// The pointer's direction for the streaming source.
+void DeskActivities::sampleBroadcast(Point mouse)
+{
+    if (!broadcast.url())
+        return;
+    const auto screen = hub.mainPanel().screenNearPoint(mouse);
+    const Panel* panel = hub.mainPanel().panel();
+    const Rect frame = screen ? screen->frame : (panel ? panel->frame() : Rect());
+    broadcast.sample(DeskTabletSample::direction(mouse, frame), DeskKeyMonitor::secureInputEnabled(),
+                     hub.planner().quiet());
+}
+
+bool DeskActivities::pollTablet(double at, Point mouse)
+{
+    const std::optional<DeskTabletSample> current = tablet.current(at);
+    const bool penNear = current.has_value();
+    if (!current && !lastTablet && !capture.mode())
+        return penNear;
+    std::optional<DeskTabletSample> sample = current;
+    const bool secure = DeskKeyMonitor::secureInputEnabled();
+    if (secure) {
+        tablet.reset();
+        sample.reset();
+    }
+    const auto screen = hub.mainPanel().screenNearPoint(sample ? sample->position : mouse);
+    const Panel* panel = hub.mainPanel().panel();
+    const Rect frame = screen ? screen->frame : (panel ? panel->frame() : Rect());
+    if (capture.mode())
+        capture.update(mouse, sample, frame, secure);
+    if (hub.visibility().showingPet() && hub.page().isReady() && !hub.study().vocabularyFrame() && sample) {
+        if (!(lastTablet == sample && lastTabletDisplay == frame)) {
+            hub.page().send(QStringLiteral("tablet"), sample->payload(frame));
+            lastTablet = sample;
+            lastTabletDisplay = frame;
+        }
+        if (sample->pressure > 0) {
+            hub.mainCat().noteInteraction(at);
+            if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+                hub.mainCat().setSleeping(false, false);
+        }
+    } else if (lastTablet) {
+        hub.page().send(QStringLiteral("tablet"));
+        lastTablet.reset();
+        lastTabletDisplay = frame;
+    }
+    return penNear;
+}
+
+void DeskActivities::penNearby()
+{
+    if (cursorToyPoint) {
+        cursorToyPoint.reset();
+        hub.page().send(QStringLiteral("cursorToy"));
+    }
+    if (hub.society().resetStroke())
+        hub.page().send(QStringLiteral("stroke"));
+}
+
+void DeskActivities::checkKeyboardPrivacy(double at)
+{
+    if (updateKeyboardPrivacy(at) || (followKeyboard && at - lastKeyboardPermissionCheck >= 1.15))
+        refreshKeyboardMonitor();
+}
+
+void DeskActivities::handleSound(const QJsonObject& body)
+{
+    if (!hub.visibility().showingPet())
+        return;
+    DeskSoundRequest::Conditions now;
+    now.keyboardOut = keyboard.has_value();
+    now.keySoundsAllowed = !privacy && !DeskKeyMonitor::secureInputEnabled();
+    now.toyOut = toy.has_value();
+    now.mainCatGreets = hub.society().greetingGuest() == DeskCatProfile::primaryID;
+    const auto play = DeskSoundRequest::read(body, now);
+    if (!play)
+        return;
+    if (play->key) {
+        playKeySound(play->name, play->volume, play->rate);
+    } else if (play->inVoice) {
+        // The cat's own voice: its sample and rate.
+        const auto voice = hub.records().appearance().voice(std::nullopt);
+        playSound(play->name, play->volume, false, voice.rate, voice.sample);
+    } else {
+        playSound(play->name, play->volume, false, play->rate, std::nullopt);
+    }
+}
+
+void DeskActivities::closeCursorJump()
+{
+    if (cursorJumpFrame)
+        closeCursorJumpViewport(QJsonObject{{QStringLiteral("token"), cursorJumpFrame->token}});
+}
+
+void DeskActivities::refreshKeyboardMonitor() {}
+void DeskActivities::updateKeyboardFollow(DeskKeyFollowState) {}
+bool DeskActivities::updateKeyboardPrivacy(double) { return false; }
+void DeskActivities::toggleKeyboardFollowing() {}
+void DeskActivities::openKeyboardPermissions() {}
+void DeskActivities::pickKeyboard(DeskKeyboardSkin) {}
+void DeskActivities::clearKeyboard() {}
+void DeskActivities::playKeySound(const QString&, double, double) {}
+void DeskActivities::stopKeySounds() {}
+void DeskActivities::updateTypingReadout(double) {}
+
+void DeskActivities::toggleTabletFollowing() {}
+void DeskActivities::showCapture(const QVariant&) {}
+void DeskActivities::closeCapture() {}
+void DeskActivities::copyBroadcastURL() {}
+void DeskActivities::toggleBroadcastOnly() {}
+void DeskActivities::stopBroadcast() {}
+
+void DeskActivities::pickToy(DeskToy) {}
+void DeskActivities::clearToy() {}
+void DeskActivities::pickFromMenu(const QVariant&) {}
+void DeskActivities::keyboardFromMenu(const QVariant&) {}
+void DeskActivities::playSound(const QString&, double, bool, double, const std::optional<QString>&) {}
+void DeskActivities::stopSound(const QString&) {}
+void DeskActivities::meow() {}
+void DeskActivities::toggleSound() {}
+void DeskActivities::playMouseClick(int, Point, bool) {}
+void DeskActivities::updatePointerPlay(Point, Point, double, bool, bool) {}
+bool DeskActivities::nearPet(Point) const { return false; }
+void DeskActivities::updateDesktopActivity(double, Point, double, bool) {}
+
+bool DeskActivities::canHuntSystemCursor() const { return false; }
+void DeskActivities::resetCursorHunt() {}
+void DeskActivities::claimCursorCatch(const QJsonValue&) {}
+void DeskActivities::releaseCursorCatch(bool) {}
+void DeskActivities::sendCursorArtwork() {}
+// No enlarged viewport: the panel's own frame.
+Rect DeskActivities::cursorJumpBounds(const Rect& base, const Rect&) const { return base; }
+void DeskActivities::openCursorJumpViewport(const QJsonValue&) {}
+void DeskActivities::closeCursorJumpViewport(const QJsonValue&) {}
+void DeskActivities::returnAfterCursorPlay() {}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "activities/DeskVocabulary.h"
+#include "platform/Geometry.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class MewlinController;
+class PetPage;
+class QTimer;
+
+// Study mode: vocabulary rounds in the main cat's page. Not built yet: it never opens, so there is no
+// study frame and nothing to close.
+class StudyMode : public QObject {
+    Q_OBJECT
+public:
+    explicit StudyMode(MewlinController& hub);
+    void installPageHandlers(PetPage& page);
+
+    DeskVocabularyOptions options() const { return vocabulary.options(); }
+    // The panel's frame while studying.
+    const std::optional<Rect>& vocabularyFrame() const { return frame; }
+    // The rectangles that take the mouse while studying, in panel points.
+    const std::optional<QList<Rect>>& studyBounds() const { return bounds; }
+
+    void openVocabulary(bool startNextRound);
+    void closeVocabulary(bool restoreVisibility);
+    void requestVocabularyExit();
+    void handleVocabulary(const QJsonValue& body);
+
+    // Sets what an open study sets; for test rigs.
+    void restore(std::optional<Rect> studyFrame, std::optional<QList<Rect>> studyBounds = std::nullopt,
+                 std::optional<QString> exitToken = std::nullopt)
+    {
+        frame = studyFrame;
+        bounds = std::move(studyBounds);
+        studyExitToken = std::move(exitToken);
+    }
+
+private:
+    MewlinController& hub;
+    DeskVocabulary vocabulary;
+    std::optional<Rect> frame;
+    std::optional<QList<Rect>> bounds;
+    std::optional<QString> studyExitToken;
+    QPointer<QTimer> studyExitFallback;
+};

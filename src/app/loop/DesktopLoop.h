@@ -1,0 +1,95 @@
+#pragma once
+
+#include "activities/model/DeskMouseHunt.h"
+#include "platform/Geometry.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class DeskCompanion;
+class MewlinController;
+class QTimer;
+
+// The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
+// advances the monitors, the corner, the ground and the pointer over the cats.
+class DesktopLoop : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopLoop(MewlinController& hub);
+
+    // The timer's interval in seconds by the first rule that applies; none while suspended.
+    std::optional<double> desktopInterval() const;
+    // Keeps the timer when its interval still holds, else replaces or removes it.
+    void refreshDesktopTimer();
+    // Stops the timer for good (quitting).
+    void stop();
+    const QTimer* timer() const { return ticker; }
+    // One tick of the desktop.
+    void pollDesktop();
+
+    // The session is inactive or asleep: no ticks.
+    bool isSuspended() const { return suspended; }
+    void setSuspended(bool value) { suspended = value; }
+    // No desktop input for a while: the loop rests.
+    bool isInputIdle() const { return inputIdle; }
+    void setInputIdle(bool idle) { inputIdle = idle; }
+    bool isPointerHunting() const { return pointerHunting; }
+    void setPointerHunting(bool hunting) { pointerHunting = hunting; }
+    const std::optional<Point>& lastMousePosition() const { return lastMouse; }
+    void setLastMousePosition(std::optional<Point> point) { lastMouse = point; }
+
+    // The cursor grip: the cat holds the pointer until it expires or the pointer leaves.
+    struct CursorGrip {
+        int token = 0;
+        Point point;
+        double expiresAt = 0;
+    };
+    const std::optional<CursorGrip>& cursorGrip() const { return grip; }
+    void setCursorGrip(std::optional<CursorGrip> value) { grip = value; }
+
+    // Where the pointer is beside the cat: "head", "above", "side" or "body" (`local` in panel points).
+    static QString cursorZone(Point local, const QList<QList<double>>& hitAreas, double scale);
+    // The pointer is beside or above the cat, close enough to be stalked.
+    static bool cursorNear(Point local, const QString& zone, const QList<QList<double>>& hitAreas, double scale);
+    // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.
+    void huntCursor(Point local, bool replaceable, const QString& zone);
+    // Global input, read from the platform; none without a global input service.
+    double systemIdleSeconds() const;
+    int pressedMouseButtons() const;
+    double lastInputReport() const { return lastReport; }
+
+private:
+    struct Tick;
+    void releaseExpiredGrip(Tick& tick);
+    void pollCorners(Tick& tick);
+    bool pollStudy(Tick& tick);
+    void findPointerTarget(Tick& tick);
+    void pollDeskProp(Tick& tick);
+    bool pollCornerPeek(Tick& tick);
+    void setClickThrough(Tick& tick);
+    void pollCursorHunt(Tick& tick);
+    void pollPointerPlay(Tick& tick);
+    void reportActivity(Tick& tick);
+
+    struct CursorHuntSample {
+        Point point;
+        bool replaceable = false;
+        QString zone;
+    };
+
+    MewlinController& hub;
+    QPointer<QTimer> ticker;
+    bool suspended = false;
+    bool inputIdle = false;
+    bool pointerHunting = false;
+    std::optional<Point> lastMouse;
+    double lastReport = 0;
+    double lastRoutineCheck = -INFINITY;
+    std::optional<CursorHuntSample> huntSample;
+    std::optional<CursorGrip> grip;
+    DeskMouseHunt mouseHunt;
+};

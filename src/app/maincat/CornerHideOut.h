@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/model/geometry/DeskCatCorner.h"
+#include "platform/Screens.h"
+
+#include <QJsonValue>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class MewlinController;
+class Panel;
+class PetPage;
+
+// The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
+// motions.
+class CornerHideOut : public QObject {
+    Q_OBJECT
+public:
+    explicit CornerHideOut(MewlinController& hub);
+    void installPageHandlers(PetPage& page);
+
+    // The cat is in the corner (perhaps shown for a reminder).
+    bool isInCorner() const { return corner.has_value(); }
+    // In the corner and not brought out for a reminder.
+    bool tucked() const { return corner && !revealReminderCat; }
+    bool revealsReminderCat() const { return revealReminderCat; }
+    const std::optional<DeskCatCorner::Animation>& animation() const { return cornerAnimation; }
+    // Where a drag would tuck the cat in when released.
+    const std::optional<ScreenInfo>& drop() const { return cornerDrop; }
+    void setDrop(const std::optional<ScreenInfo>& screen) { cornerDrop = screen; }
+
+    bool canRevealCorner() const;
+    bool showingCornerPeek() const;
+    void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
+                              std::optional<ScreenInfo> on, std::optional<Point> from);
+    void finishCornerAnimation();
+    void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
+    void tuckCat(const ScreenInfo& screen);
+    void leaveCorner(bool animated, DeskCatCorner::Reason reason);
+    // Shows a corner motion in `panel` from `origin`; `call` sends to that panel's page.
+    static void showDeskCornerAnimation(const DeskCatCorner::Animation& animation, Panel* panel, Point origin,
+                                        const std::function<void(const QString&, const QJsonValue&)>& call);
+
+    // Sets what the hide-out's motions set; for test rigs.
+    void restore(std::optional<DeskCatCorner> inCorner, std::optional<DeskCatCorner::Animation> motion,
+                 bool revealForReminder = false)
+    {
+        corner = std::move(inCorner);
+        cornerAnimation = std::move(motion);
+        revealReminderCat = revealForReminder;
+    }
+
+private:
+    MewlinController& hub;
+    std::optional<DeskCatCorner> corner;
+    std::optional<DeskCatCorner::Animation> cornerAnimation;
+    std::function<void()> cornerArrival;
+    std::optional<ScreenInfo> cornerDrop;
+    bool revealReminderCat = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/PetInputView.h"
+#include "platform/Geometry.h"
+#include "platform/Screens.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class DeskCompanion;
+class DeskPetPanel;
+class MewlinController;
+
+// The main cat's panel and input view, its size, and where it stands on which display.
+class MainPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit MainPanel(MewlinController& hub);
+    ~MainPanel() override;
+
+    DeskPetPanel* panel() const { return window; }
+    PetInputView* input() const { return inputView; }
+
+    // Makes the panel with its page and input view, places it and loads the page.
+    void createPanel();
+    // The panel's size: the keyboard skin's, else the toy's, else the cat's; times the cat's scale.
+    Size baseSize() const;
+    // Fits the panel to the base size, keeping its centre x and bottom.
+    void resizeOverlay(bool save);
+    // Displays were added, removed or rearranged.
+    void applicationDidChangeScreenParameters();
+
+    // Display identity: the number while connected, the key across re-plugs; none when missing.
+    static std::optional<uint32_t> displayID(const ScreenInfo& screen);
+    static std::optional<QString> displayKey(const ScreenInfo& screen);
+    // A panel origin of the base size kept inside `area`.
+    Point clamp(Point origin, const Rect& area, double margin) const;
+    // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.
+    void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
+    // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
+    void savePosition();
+    // Keeps a companion's place on its display in the placement records.
+    void savePlacement(DeskCompanion* companion);
+    // The status menu's display item; `tag` is the screen's index.
+    void moveToDisplay(int tag);
+    // The cat held in the air or dragged along the ground; `to` is the proposed origin.
+    void movePet(Point to, Point mouse, const PetInputView::Drag& drag);
+    // The screen whose frame holds the point, else the nearest.
+    std::optional<ScreenInfo> screenNearPoint(Point point) const;
+
+private:
+    MewlinController& hub;
+    QPointer<DeskPetPanel> window;
+    QPointer<PetInputView> inputView;
+    Size petSize{356, 272};
+    double playHeight = 367;
+    Size keyboardSize{444, 301};
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "planner/DeskPlanController.h"
+#include "planner/DeskWorkProp.h"
+#include "planner/DeskWorkSession.h"
+#include "planner/model/DeskFocus.h"
+#include "planner/model/DeskReminderMotion.h"
+#include "planner/model/DeskWorkCommand.h"
+
+#include <QObject>
+
+#include <optional>
+
+class MewlinController;
+class PetPage;
+class Preferences;
+
+// The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
+// scenes, water invitations and reminder motions. Focus, water and reminder motions are not built yet:
+// none is ever running.
+class PlannerHooks : public QObject {
+    Q_OBJECT
+public:
+    explicit PlannerHooks(MewlinController& hub);
+    void installPageHandlers(PetPage& page);
+    // "hideWorkProps".
+    void readSwitches(Preferences* defaults);
+    // The plan controller's callbacks; then it starts.
+    void installPlannerCallbacks();
+
+    DeskPlanController& today() { return plan; }
+    DeskWorkProp& workProp() { return prop; }
+    // Do-not-disturb.
+    bool quiet() const { return plan.plan.state().quiet; }
+    const std::optional<DeskFocus>& focus() const { return focusSession; }
+    bool showsWorkProps() const { return workProps; }
+    std::optional<int> breakMotionToken() const { return breakMotion; }
+    const std::optional<DeskReminderMotion>& reminderMotion() const { return motion; }
+    double reminderMotionUntil() const { return motionUntil; }
+
+    // The page (re)started; a page's performance ended.
+    void pageStarted() { onFocusMat = true; }
+    void resetWork();
+    void performanceFinished(int token);
+    // An expired reminder motion ends, except a drink waiting in the corner while the center is open.
+    void endExpiredReminderMotion(double at);
+
+    void startFocus(int minutes, const std::optional<QString>& title);
+    void toggleFocusPause();
+    void takeFocusBreak();
+    void updateFocusClock();
+    void setFocusPose(bool on);
+    void updateFocusMenu();
+    bool performWork(const DeskWorkCommand& command);
+    // The desk-prop scene now due ("focus", "water" or another value).
+    QString workScene() const;
+    void syncWorkScene();
+    void updateWorkPropVisibility();
+    void toggleWorkProps();
+    void openThoughtFromMenu();
+    void openToday();
+    void toggleTodayQuiet();
+    bool canAnimateWater() const;
+    void inviteWater();
+    bool respondToWater(bool confirmed);
+    bool playReminderMotion(DeskReminderMotion motion, const std::optional<QUuid>& cat);
+    void startReminderAnimation(DeskReminderMotion motion);
+    void endReminderMotion(bool animateReturn, bool keepWaterBowl);
+
+    // Sets what running sessions and motions set; for test rigs.
+    struct State {
+        std::optional<std::optional<DeskFocus>> focus;
+        std::optional<std::optional<int>> breakMotionToken;
+        std::optional<std::optional<DeskReminderMotion>> reminderMotion;
+        std::optional<double> reminderMotionUntil;
+    };
+    void restore(const State& state);
+
+private:
+    // What the desk prop last showed.
+    struct RenderedWork {
+        QString scene;
+        QString phase;
+        int progress = 0;
+        bool showsProps = false;
+        bool operator==(const RenderedWork&) const = default;
+    };
+
+    MewlinController& hub;
+    DeskPlanController plan;
+    DeskWorkSession workSession;
+    DeskWorkProp prop;
+    bool onFocusMat = true;
+    std::optional<RenderedWork> renderedWork;
+    bool workProps = true;
+    std::optional<DeskFocus> focusSession;
+    QString focusStatus;
+    std::optional<int> breakMotion;
+    std::optional<DeskReminderMotion> motion;
+    double motionUntil = 0;
+};

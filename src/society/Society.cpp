@@ -1,0 +1,252 @@
+// The cat society. Companions, visits, walks, bonds and the pibbin corner arrive later and stand in as
+// no-ops; the stored switches and records are read and kept.
+#include "society/Society.h"
+
+#include "app/hub/CatRecordStore.h"
+#include "app/hub/MewlinController.h"
+#include "app/model/page/BridgeFields.h"
+#include "app/model/records/DeskRoutine.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "app/maincat/MainCat.h"
+#include "activities/DeskActivities.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
+#include "society/DeskPibbinCornerItem.h"
+#include "society/model/DeskBondCoding.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimeZone>
+
+using namespace BridgeFields;
+
+namespace {
+
+// Dates in stored records are seconds since 2001-01-01 00:00:00 UTC.
+constexpr double kReferenceDate = 978307200.0;
+
+} // namespace
+
+Society::Society(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+Society::CatPair Society::catPair(const QUuid& a, const QUuid& b)
+{
+    return a.toString() < b.toString() ? CatPair{a, b} : CatPair{b, a};
+}
+
+std::optional<QList<std::pair<QSet<QUuid>, Society::CompanyHistory>>>
+Society::companyHistoryFromJson(const QJsonValue& value)
+{
+    // A flat array alternating a key (a set of cat ids) and its record.
+    if (!value.isArray() || value.toArray().size() % 2 != 0)
+        return std::nullopt;
+    const QJsonArray a = value.toArray();
+    QList<std::pair<QSet<QUuid>, CompanyHistory>> entries;
+    for (qsizetype i = 0; i < a.size(); i += 2) {
+        if (!a[i].isArray() || !a[i + 1].isObject())
+            return std::nullopt;
+        QSet<QUuid> ids;
+        for (const QJsonValue& id : a[i].toArray()) {
+            const auto uuid = id.isString() ? uuidFromString(id.toString()) : std::nullopt;
+            if (!uuid)
+                return std::nullopt;
+            ids.insert(*uuid);
+        }
+        const QJsonObject record = a[i + 1].toObject();
+        const QJsonValue last = record.value(QStringLiteral("last"));
+        const QJsonValue rounds = record.value(QStringLiteral("rounds"));
+        if (!last.isDouble() || !std::isfinite(last.toDouble()) || !rounds.isDouble() ||
+            rounds.toDouble() != std::floor(rounds.toDouble()))
+            return std::nullopt;
+        CompanyHistory h;
+        h.last = QDateTime::fromMSecsSinceEpoch(qint64((last.toDouble() + kReferenceDate) * 1000), QTimeZone::utc());
+        h.rounds = qint64(rounds.toDouble());
+        entries.append({ids, h});
+    }
+    return entries;
+}
+
+void Society::installPageHandlers(PetPage& page)
+{
+    page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
+        setPurr(number(m, QStringLiteral("level")).value_or(0), DeskCatProfile::primaryID);
+    });
+    page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, DeskCatProfile::primaryID); });
+    page.handle(QStringLiteral("stepAside"), [this](const QJsonObject& m) {
+        if (const auto side = integer(m, QStringLiteral("side")))
+            stepAside(DeskCatProfile::primaryID, *side);
+    });
+    for (const QString type : {QStringLiteral("pibbinCornerDone"), QStringLiteral("pibbinCornerLampPress"),
+                               QStringLiteral("pibbinCornerContact")})
+        page.handle(type, [this, type](const QJsonObject& m) { handlePibbinCorner(type, m); });
+}
+
+void Society::handlePibbinCorner(const QString& type, const QJsonObject& message)
+{
+    const auto id = integer(message, QStringLiteral("id"));
+    if (!pibbinCornerVisit || !id || *id != pibbinCornerVisit->id)
+        return;
+    if (type == u"pibbinCornerDone") {
+        pibbinCornerVisit.reset();
+        if (DeskPibbinCornerItem* aquarium = pibbinCornerItems.value(DeskCornerItem::aquarium);
+            aquarium && aquarium->isShown())
+            aquarium->track(false);
+        hub.mainCat().scheduleWalk(false);
+    } else if (type == u"pibbinCornerLampPress") {
+        if (pibbinCornerVisit->kind == DeskCornerItem::lamp) {
+            DeskLampSettings changed = lamp;
+            changed.on = !changed.on;
+            setPibbinCornerLamp(changed);
+        }
+    } else if (pibbinCornerVisit->kind == DeskCornerItem::plant) {
+        if (const auto side = number(message, QStringLiteral("side"))) {
+            if (DeskPibbinCornerItem* plant = pibbinCornerItems.value(DeskCornerItem::plant);
+                plant && plant->isShown())
+                plant->touch(*side);
+            hub.activities().playSound(QStringLiteral("corner-leaf"), 0.23, false, 1, std::nullopt);
+        }
+    }
+}
+
+void Society::readSwitches(Preferences* defaults)
+{
+    cornerSelection.clear();
+    for (const QString& raw : defaults->stringArray(QStringLiteral("pibbinCornerSelection")).value_or(QStringList{})) {
+        if (const auto item = fromRaw<DeskCornerItem>(raw))
+            cornerSelection.insert(*item);
+    }
+    DeskLampSettings stored;
+    stored.on = defaults->boolValue(QStringLiteral("pibbinCornerLampOn")).value_or(true);
+    stored.brightness = defaults->doubleValue(QStringLiteral("pibbinCornerLampBrightness")).value_or(85);
+    stored.temperature = defaults->doubleValue(QStringLiteral("pibbinCornerLampTemperature")).value_or(2700);
+    lamp = stored.normalized();
+    visitsOn = defaults->boolValue(QStringLiteral("automaticCatVisits")).value_or(true);
+}
+
+void Society::readRecords()
+{
+    CatRecordStore& records = hub.records();
+    // Only pairs of cats that still exist.
+    records.decodeStored(QStringLiteral("deskCatCompanyHistory"), [this, &records](const QJsonValue& v) {
+        const auto decoded = companyHistoryFromJson(v);
+        if (!decoded)
+            return false;
+        QSet<QUuid> ids;
+        for (const DeskCatProfile& cat : records.settings()->cats())
+            ids.insert(cat.id);
+        history.clear();
+        for (const auto& [pair, record] : *decoded) {
+            if (pair.size() == 2 && ids.contains(pair)) {
+                const QList<QUuid> two = pair.values();
+                history.insert(catPair(two[0], two[1]), record);
+            }
+        }
+        return true;
+    });
+    records.decodeStored(DeskBondCoding::storageKey, [this](const QJsonValue& v) {
+        const auto decoded = DeskBondCoding::tableFromJson(v);
+        if (decoded)
+            bondTable = *decoded;
+        return decoded.has_value();
+    });
+    records.settings()->setBonds(bondTable);
+}
+
+void Society::scheduleFirstVisit()
+{
+    visitAt = hub.uptime() +
+              hub.services().random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
+}
+
+QList<std::pair<QUuid, DeskCompanion*>> Society::orderedCompanions() const
+{
+    QList<std::pair<QUuid, DeskCompanion*>> ordered;
+    if (companions.isEmpty())
+        return ordered;
+    for (const DeskCatProfile& cat : hub.records().settings()->cats()) {
+        if (DeskCompanion* companion = companions.value(cat.id))
+            ordered.append({cat.id, companion});
+    }
+    if (ordered.size() < companions.size()) {
+        for (auto it = companions.cbegin(); it != companions.cend(); ++it) {
+            if (std::none_of(ordered.cbegin(), ordered.cend(),
+                             [&](const auto& entry) { return entry.first == it.key(); }))
+                ordered.append({it.key(), it.value()});
+        }
+    }
+    return ordered;
+}
+
+void Society::insertCompanion(DeskCompanion* companion) { companions.insert(companion->profile.id, companion); }
+
+bool Society::watchesDesktop() const
+{
+    return std::any_of(companions.cbegin(), companions.cend(), [](const DeskCompanion* companion) {
+        return companion->visible() || companion->canWatchCorner();
+    });
+}
+
+bool Society::cornerItemShown() const
+{
+    return std::any_of(pibbinCornerItems.cbegin(), pibbinCornerItems.cend(),
+                       [](const DeskPibbinCornerItem* item) { return item->isShown(); });
+}
+
+void Society::repositionAfterDisplayChange()
+{
+    for (DeskCompanion* companion : std::as_const(companions))
+        companion->repositionAfterDisplayChange();
+}
+
+void Society::closeCompanions()
+{
+    for (const auto& [id, companion] : orderedCompanions()) {
+        hub.mainPanel().savePlacement(companion);
+        companion->close();
+    }
+}
+
+void Society::closeCornerItems()
+{
+    for (DeskPibbinCornerItem* item : std::as_const(pibbinCornerItems))
+        item->close();
+}
+
+void Society::synchronizeCompanions() {}
+void Society::addCompanion() {}
+void Society::removeCompanion(const QUuid&) {}
+void Society::makeFamily() {}
+void Society::pollRoutine(double, Point, bool) {}
+void Society::deferRoutine(const QUuid&) {}
+void Society::startVisit(const QUuid&, bool) {}
+void Society::visitFromMenu() {}
+void Society::completeVisit(const QUuid&) {}
+void Society::cancelVisit(const QUuid&) {}
+bool Society::isVisiting(const QUuid&) const { return false; }
+void Society::moveCompanyCat(const QUuid&, int, double) {}
+void Society::groundContact(const QUuid&) {}
+void Society::inviteFollowers(const QUuid&, const DeskWalkPlan&) {}
+void Society::finishFollowing(const QUuid&) {}
+void Society::stopFollowers(const QUuid&) {}
+void Society::startWalk(bool) {}
+void Society::stepAside(const QUuid&, int) {}
+void Society::stroke(const std::optional<Point>&) {}
+void Society::feedCat(const QUuid&) {}
+void Society::handleBond(const QJsonValue&, const QUuid&) {}
+void Society::sendBond(const QUuid&) {}
+void Society::setPurr(double, const QUuid&) {}
+void Society::refreshPurr() {}
+void Society::markSeenCats() {}
+void Society::updateBondVisits(double) {}
+void Society::saveBonds(bool) {}
+void Society::saveCompanyHistory() {}
+void Society::exportBond(const QUuid&) {}
+void Society::importBond(const QUuid&) {}
+void Society::updateCompanionVisibility() {}
+void Society::updatePibbinCorner(Point, double, bool) {}
+void Society::playPibbinCornerVisit(int) {}
+void Society::stopPibbinCornerVisit() {}
+void Society::setPibbinCornerLamp(const DeskLampSettings&) {}
