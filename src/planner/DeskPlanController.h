@@ -28,7 +28,12 @@ public:
     void stop() {}
 
     // Opens the planner page on a section; `noteRecipient` is the cat that carries notes.
-    void open(DeskPlanDraft::Destination, const std::optional<QUuid>& /*noteRecipient*/) {}
+    void open(DeskPlanDraft::Destination destination, const std::optional<QUuid>& /*noteRecipient*/)
+    {
+        opened = destination;
+    }
+    // The section the planner page was last opened on.
+    std::optional<DeskPlanDraft::Destination> opened;
     void preview(DeskReminderMotion, const std::optional<QUuid>&) {}
     bool canPreview() const { return false; }
     // Stores the text as a note carried by that cat; whether it was stored.

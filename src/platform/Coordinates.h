@@ -27,6 +27,11 @@ public:
         return QRectF(r.minX() + left_, bottom_ - r.maxY(), r.width(), r.height());
     }
 
+    // Within one view: between points with y up from its bottom edge and points with y down from its top
+    // edge (a widget's event positions, a page's coordinates).
+    static Point flipped(Point p, double height) { return {p.x, height - p.y}; }
+    static Point fromWidget(const QPointF& local, double height) { return {local.x(), height - local.y()}; }
+
 private:
     double left_ = 0;
     double bottom_ = 0;

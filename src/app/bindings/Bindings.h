@@ -25,6 +25,9 @@ public:
     // Saves the cat records shortly after the last edit.
     void scheduleCatSave();
     void cancelCatSave();
+    bool catSavePending() const { return !catSave.isNull(); }
+    // A save an edit scheduled; for test rigs.
+    void restoreCatSave(QPointer<QTimer> pending) { catSave = pending; }
 
     // The control center's window and the values it mirrors.
     DeskControlWindow& controlWindow() { return center; }

@@ -21,6 +21,7 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/Coordinates.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "society/DeskCompanion.h"
@@ -200,7 +201,7 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
     }
     hub.page().send(QStringLiteral("cursorHuntPoint"),
                     QJsonObject{{"x", local.x},
-                                {"y", frame.height() - local.y},
+                                {"y", Coordinates::flipped(local, frame.height()).y},
                                 {"replaceable", replaceable},
                                 {"scale", hub.records().preferences().scaleFactor()},
                                 {"zone", zone},

@@ -16,6 +16,7 @@
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
+#include "platform/Coordinates.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
@@ -374,7 +375,7 @@ void MainCat::petPropEvent(const QString& type, Point point)
 {
     // The page's y runs downwards.
     PetInputView* input = hub.mainPanel().input();
-    const double y = (input ? input->height() : 0) - point.y;
+    const double y = Coordinates::flipped(point, input ? input->height() : 0).y;
     DeskActivities& activities = hub.activities();
     if (type == u"pointerdown")
         holdingHat = ScreenPositions::contains(point, hats, 0);

@@ -3,56 +3,11 @@
 #include "app/model/page/PetResources.h"
 #include "platform/Files.h"
 #include "platform/qt/QtWebView.h"
-
-#include <QApplication>
-#include <QBuffer>
-#include <QPointer>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
+#include "platform/qt/WebEngineProfile.h"
 
 #include <cmath>
 
-namespace {
-
-// Serves PetResources to QtWebEngine. Qt cannot pass our own response
-// headers; the type goes with the reply, the rest is computed and dropped.
-class SchemeHandler final : public QWebEngineUrlSchemeHandler {
-public:
-    explicit SchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override
-    {
-        const PetResources resources(Files::webResources());
-        PetResources::Response r = resources.serve(job->requestUrl(), job->requestMethod());
-        switch (r.failure) {
-        case PetResources::Failure::UnsupportedURL:
-            job->fail(QWebEngineUrlRequestJob::UrlInvalid);
-            return;
-        case PetResources::Failure::FileDoesNotExist:
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        case PetResources::Failure::None:
-            break;
-        }
-        auto* buffer = new QBuffer(job);
-        buffer->setData(r.data);
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(r.header("Content-Type"), buffer);
-    }
-};
-
-}  // namespace
-
-void registerPetScheme()
-{
-    QWebEngineUrlScheme scheme(PetResources::scheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
-                    QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
+void registerPetScheme() { registerUrlScheme(PetResources::scheme); }
 
 void useOneRendererPerSite()
 {
@@ -64,12 +19,25 @@ void useOneRendererPerSite()
 
 QWebEngineProfile* petWebProfile()
 {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(QStringLiteral("mewlin"), qApp);
-        profile->installUrlSchemeHandler(PetResources::scheme, new SchemeHandler(profile));
-    }
-    return profile;
+    return sharedWebProfile(QStringLiteral("mewlin"), PetResources::scheme, [](const QUrl& url, const QByteArray& method) {
+        const PetResources resources(Files::webResources());
+        const PetResources::Response r = resources.serve(url, method);
+        SchemeReply reply;
+        switch (r.failure) {
+        case PetResources::Failure::UnsupportedURL:
+            reply.failure = SchemeReply::Failure::invalidUrl;
+            break;
+        case PetResources::Failure::FileDoesNotExist:
+            reply.failure = SchemeReply::Failure::notFound;
+            break;
+        case PetResources::Failure::None:
+            // The other headers are computed and dropped: the engine takes only the type.
+            reply.contentType = r.header("Content-Type");
+            reply.data = r.data;
+            break;
+        }
+        return reply;
+    });
 }
 
 WebView* makePetWebView(QObject* parent)

@@ -1,7 +1,6 @@
 #include "app/panel/DeskPetPanel.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
 DeskPetPanel::DeskPetPanel(const Size& size, QWidget* parent) : Panel(size, parent) {}
 
@@ -13,13 +12,7 @@ void DeskPetPanel::setCloseStudy(std::function<void()> closeStudy)
 
 void DeskPetPanel::applyFocusFlag()
 {
-    // On the window itself, so it is not re-created.
-    const bool refuse = !canBecomeKey();
-    setAttribute(Qt::WA_X11DoNotAcceptFocus, refuse);
-    if (QWindow* window = windowHandle())
-        window->setFlag(Qt::WindowDoesNotAcceptFocus, refuse);
-    else
-        setWindowFlag(Qt::WindowDoesNotAcceptFocus, refuse);
+    setAcceptsFocus(canBecomeKey());
 }
 
 void DeskPetPanel::performClose()

@@ -4,6 +4,7 @@
 #include "app/model/geometry/DeskCatGround.h"
 #include "planner/model/DeskPlanRules.h"
 #include "platform/Clock.h"
+#include "platform/Coordinates.h"
 #include "platform/qt/Panel.h"
 
 #include <QAccessible>
@@ -92,7 +93,7 @@ std::optional<Point> PetInputView::windowOrigin() const
 
 Point PetInputView::viewPoint(const QPointF& local) const
 {
-    return {local.x(), height() - local.y()};
+    return Coordinates::fromWidget(local, height());
 }
 
 std::optional<Point> PetInputView::dragGroundOrigin() const
@@ -208,7 +209,7 @@ void PetInputView::mouseReleaseEvent(QMouseEvent* event)
     } else if (!pickupOrigin && movedPastClick) {
         release = Release::touch();
     } else if (!pickupOrigin) {
-        release = Release::click(Point{p.x, height() - p.y});
+        release = Release::click(Coordinates::flipped(p, height()));
     } else {
         const Point s = Panel::screenPoint(event->globalPosition());
         if (!lastDragPoint || *lastDragPoint != s) {

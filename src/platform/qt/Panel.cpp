@@ -112,6 +112,15 @@ void Panel::orderFront()
 
 void Panel::orderOut() { hide(); }
 
+void Panel::setAcceptsFocus(bool accepts)
+{
+    setAttribute(Qt::WA_X11DoNotAcceptFocus, !accepts);
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    else
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+}
+
 void Panel::setIgnoresMouseEvents(bool ignore)
 {
     ignoresMouse_ = ignore;

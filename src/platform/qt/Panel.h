@@ -36,6 +36,8 @@ public:
 
     // Lets every click through to the windows below, without re-creating the window.
     void setIgnoresMouseEvents(bool ignore);
+    // Whether the window may take key focus, switched on the live window without re-creating it.
+    void setAcceptsFocus(bool accepts);
     bool ignoresMouseEvents() const { return ignoresMouse_; }
 
 protected:
