@@ -4,13 +4,18 @@
 //
 //   bench_desktop [--hidden] [--input-idle]
 #include "app/hub/MewlinController.h"
+#include "app/hub/Termination.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/maincat/Visibility.h"
 #include "app/page/PetWebView.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/MainPanel.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/qt/Panel.h"
 #include "platform/Preferences.h"
-#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/qt/X11GlobalInput.h"
 
 #include <QApplication>
@@ -46,18 +51,19 @@ int main(int argc, char** argv)
         QTimer::singleShot(2000, &controller, [&] {
             if (hidden) {
                 // What hiding the cat does to the panel.
-                controller.setHidden(true);
-                controller.panel->orderOut();
+                controller.visibility().setHidden(true);
+                controller.mainPanel().panel()->orderOut();
             }
+            DesktopLoop& loop = controller.loop();
             if (inputIdle)
-                controller.inputIdle = true;
-            controller.refreshDesktopTimer();
+                loop.setInputIdle(true);
+            loop.refreshDesktopTimer();
             std::fprintf(stderr, "bench desktop ready, interval %d ms\n",
-                         controller.timer ? controller.timer->interval() : -1);
+                         loop.timer() ? loop.timer()->interval() : -1);
         });
     });
     QTimer::singleShot(0, &controller, &MewlinController::startDesktop);
     const int status = app.exec();
-    controller.applicationWillTerminate();
+    controller.termination().applicationWillTerminate();
     return status;
 }

@@ -21,9 +21,11 @@ int main(int argc, char** argv)
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.panel->setFrame(Rect(1500, 20, 356, 272));
-    c.hitAreas = {{178, 150, 60, 50}, {178, 80, 90, 45}};
-    c.inputIdle = true;
+    c.mainPanel().panel()->setFrame(Rect(1500, 20, 356, 272));
+    MainCat::State cat;
+    cat.hitAreas = MainCat::Areas{{178, 150, 60, 50}, {178, 80, 90, 45}};
+    c.mainCat().restore(cat);
+    c.loop().setInputIdle(true);
     for (int i = 0; i < companions; ++i)
         addCompanion(c, Rect(40 + 290 * i, 20 + 40 * (i % 2), 356, 272), QStringLiteral("猫%1").arg(i));
     rig.screens.pointer = {960, 700};
@@ -31,14 +33,14 @@ int main(int argc, char** argv)
     // Settle once: levels assigned, first reports sent.
     for (int i = 0; i < 20; ++i) {
         rig.clock.advance(0.1);
-        c.pollDesktop();
+        c.loop().pollDesktop();
     }
     rig.web()->scripts.clear();
 
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) {
         rig.clock.advance(0.1);
-        c.pollDesktop();
+        c.loop().pollDesktop();
     }
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("cats %d, ticks %d: %.2f us per tick, %lld page calls\n", companions + 1, ticks,

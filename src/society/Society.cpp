@@ -79,7 +79,7 @@ void Society::installPageHandlers(PetPage& page)
         if (const auto side = integer(m, QStringLiteral("side")))
             stepAside(DeskCatProfile::primaryID, *side);
     });
-    for (const QString type : {QStringLiteral("pibbinCornerDone"), QStringLiteral("pibbinCornerLampPress"),
+    for (const QString& type : {QStringLiteral("pibbinCornerDone"), QStringLiteral("pibbinCornerLampPress"),
                                QStringLiteral("pibbinCornerContact")})
         page.handle(type, [this, type](const QJsonObject& m) { handlePibbinCorner(type, m); });
 }

@@ -1,5 +1,7 @@
 #include "app/model/records/DeskCatRecords.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "support/Fakes.h"
@@ -37,7 +39,8 @@ private slots:
     void encodingFailureSkipsOneKey();
 
 private:
-    MewlinController* makeController();
+    // The records of a new controller on `defaults`.
+    CatRecordStore* makeRecords();
 
     QTemporaryDir* dir = nullptr;
     Preferences* defaults = nullptr;
@@ -90,7 +93,7 @@ void TestCatRecords::cleanup()
     delete dir;
 }
 
-MewlinController* TestCatRecords::makeController()
+CatRecordStore* TestCatRecords::makeRecords()
 {
     DesktopServices services;
     services.clock = &clock;
@@ -99,7 +102,7 @@ MewlinController* TestCatRecords::makeController()
     services.screens = &screens;
     services.makeWebView = [](QObject* parent) { return new FakeWebView(parent); };
     controller = new MewlinController(services);
-    return controller;
+    return &controller->records();
 }
 
 void TestCatRecords::preferencesDecoding_data()
@@ -338,10 +341,10 @@ void TestCatRecords::loadProfiles()
     QFETCH(QList<double>, percents);
 
     defaults->set(DeskCatProfile::storageKey, stored);
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
     c->loadCatProfiles();
 
-    const QList<DeskCatProfile> cats = c->settings->cats();
+    const QList<DeskCatProfile> cats = c->settings()->cats();
     QStringList gotNames, gotRoles;
     QList<double> gotPercents;
     for (const DeskCatProfile& p : cats) {
@@ -357,10 +360,10 @@ void TestCatRecords::loadProfiles()
 
 void TestCatRecords::noStoredKeys()
 {
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
     c->loadCatProfiles();
-    QCOMPARE(c->settings->cats().size(), 1);
-    const DeskCatProfile main = c->settings->cats().first();
+    QCOMPARE(c->settings()->cats().size(), 1);
+    const DeskCatProfile main = c->settings()->cats().first();
     QCOMPARE(main.id, DeskCatProfile::primaryID);
     QCOMPARE(main.name, QStringLiteral("栗糯"));
     QCOMPARE(main.percent, 100.0);
@@ -368,8 +371,8 @@ void TestCatRecords::noStoredKeys()
     QCOMPARE(main.nest, DeskNest::none);
     QCOMPARE(main.look, DeskAppearance());
     QCOMPARE(main.voice, std::nullopt);
-    QCOMPARE(c->preferences.scalePercent, std::optional<double>(100));
-    QVERIFY(c->placements.isEmpty());
+    QCOMPARE(c->preferences().scalePercent, std::optional<double>(100));
+    QVERIFY(c->placements().isEmpty());
     // Nothing was stored, so nothing is kept aside.
     c->saveCatProfiles();
     QVERIFY(!defaults->contains(QStringLiteral("deskCatProfiles.unreadable")));
@@ -379,17 +382,17 @@ void TestCatRecords::noStoredKeys()
 // is mirrored back into them.
 void TestCatRecords::mainCatMirrorsIntoPreferences()
 {
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
     QVERIFY(c->decodeStored(DeskPreferences::key, [](const QJsonValue&) { return true; }) == false);
     defaults->set(DeskPreferences::key, fullPreferences);
     QVERIFY(c->decodeStored(DeskPreferences::key, [c](const QJsonValue& v) {
         const auto p = DeskPreferences::fromJson(v);
         if (p)
-            c->preferences = *p;
+            c->setPreferences(*p);
         return p.has_value();
     }));
     c->loadCatProfiles();
-    DeskCatProfile main = c->settings->cats().first();
+    DeskCatProfile main = c->settings()->cats().first();
     QCOMPARE(main.name, QStringLiteral("Mochi"));
     QCOMPARE(main.percent, 85.0);
     QCOMPARE(main.nest, DeskNest::oat);
@@ -397,17 +400,17 @@ void TestCatRecords::mainCatMirrorsIntoPreferences()
     defaults->set(DeskCatProfile::storageKey,
                   array({cat(mainId, QStringLiteral("  A very long cat name indeed "), "independent", 130)}));
     c->loadCatProfiles();
-    QCOMPARE(c->preferences.name, QStringLiteral("A very long cat "));
-    QCOMPARE(c->preferences.scalePercent, std::optional<double>(130));
-    QCOMPARE(c->preferences.nest, DeskNest::none);
+    QCOMPARE(c->preferences().name, QStringLiteral("A very long cat "));
+    QCOMPARE(c->preferences().scalePercent, std::optional<double>(130));
+    QCOMPARE(c->preferences().nest, DeskNest::none);
 }
 
 void TestCatRecords::placementsRoundTrip()
 {
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
     c->loadCatProfiles();
-    c->placements.insert(QUuid(catId(1)), DeskCatPlacement{QStringLiteral("DISPLAY-A"), 0.25, 0.5});
-    c->placements.insert(QUuid(catId(2)), DeskCatPlacement{QStringLiteral("DISPLAY-B"), 1, 0});
+    c->setPlacement(QUuid(catId(1)), DeskCatPlacement{QStringLiteral("DISPLAY-A"), 0.25, 0.5});
+    c->setPlacement(QUuid(catId(2)), DeskCatPlacement{QStringLiteral("DISPLAY-B"), 1, 0});
     c->saveCatProfiles();
     QVERIFY(defaults->flush());
 
@@ -420,16 +423,16 @@ void TestCatRecords::placementsRoundTrip()
         QJsonDocument::fromJson(*defaults->data(DeskCatPlacement::storageKey)).object();
     QVERIFY(stored.contains(catId(1)));
 
-    MewlinController* next = makeController();
+    CatRecordStore* next = makeRecords();
     next->loadCatProfiles();
-    QCOMPARE(next->placements.size(), 2);
-    QCOMPARE(next->placements.value(QUuid(catId(1))),
+    QCOMPARE(next->placements().size(), 2);
+    QCOMPARE(next->placements().value(QUuid(catId(1))),
              (DeskCatPlacement{QStringLiteral("DISPLAY-A"), 0.25, 0.5}));
 
     // A malformed dictionary leaves the placements as they were.
     defaults->set(DeskCatPlacement::storageKey, QByteArray(R"({"not-an-id":{"display":"X","x":0,"y":0}})"));
     next->loadCatProfiles();
-    QCOMPARE(next->placements.size(), 2);
+    QCOMPARE(next->placements().size(), 2);
 }
 
 // A stored record that fails to decode gives the defaults, but its bytes
@@ -457,27 +460,27 @@ void TestCatRecords::unreadableKeptBeforeSave()
     QFETCH(QString, key);
     QFETCH(QByteArray, bad);
     defaults->set(key, bad);
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
 
     // What start-up does: preferences and look first, then the cat list.
     c->decodeStored(DeskPreferences::key, [c](const QJsonValue& v) {
         const auto p = DeskPreferences::fromJson(v);
         if (p)
-            c->preferences = *p;
+            c->setPreferences(*p);
         return p.has_value();
     });
     c->decodeStored(DeskAppearance::key, [c](const QJsonValue& v) {
         const auto a = DeskAppearance::fromJson(v);
         if (a)
-            c->appearance = *a;
+            c->setAppearance(*a);
         return a.has_value();
     });
     c->loadCatProfiles();
 
-    QCOMPARE(c->preferences.volume, 0.8);
-    QCOMPARE(c->appearance.eyes, QStringLiteral("amber"));
-    QCOMPARE(c->settings->cats().size(), 1);
-    QVERIFY(c->placements.isEmpty());
+    QCOMPARE(c->preferences().volume, 0.8);
+    QCOMPARE(c->appearance().eyes, QStringLiteral("amber"));
+    QCOMPARE(c->settings()->cats().size(), 1);
+    QVERIFY(c->placements().isEmpty());
 
     c->saveCatProfiles();
     QVERIFY(defaults->data(key) != bad);
@@ -494,17 +497,21 @@ void TestCatRecords::unreadableKeptBeforeSave()
 
 void TestCatRecords::encodingFailureSkipsOneKey()
 {
-    MewlinController* c = makeController();
+    CatRecordStore* c = makeRecords();
     c->loadCatProfiles();
     c->saveCatProfiles();
     const auto before = defaults->data(DeskCatProfile::storageKey);
     QVERIFY(before);
 
-    QList<DeskCatProfile> cats = c->settings->cats();
+    QList<DeskCatProfile> cats = c->settings()->cats();
     cats.first().percent = std::nan("");
-    c->settings->setCats(cats);
-    c->preferences.volume = 0.3;
-    c->appearance.fur = QStringLiteral("white");
+    c->settings()->setCats(cats);
+    DeskPreferences preferences = c->preferences();
+    preferences.volume = 0.3;
+    c->setPreferences(preferences);
+    DeskAppearance look = c->appearance();
+    look.fur = QStringLiteral("white");
+    c->setAppearance(look);
     c->saveCatProfiles();
 
     QCOMPARE(defaults->data(DeskCatProfile::storageKey), before);

@@ -37,9 +37,11 @@ MewlinController& startReady(ControllerRig& rig)
 {
     MewlinController& c = rig.start();
     rig.ready();
-    c.panel->setFrame(petFrame);
-    c.hitAreas = catAreas;
-    c.inputIdle = true;
+    c.mainPanel().panel()->setFrame(petFrame);
+    MainCat::State cat;
+    cat.hitAreas = catAreas;
+    c.mainCat().restore(cat);
+    c.loop().setInputIdle(true);
     return c;
 }
 
@@ -56,12 +58,12 @@ std::optional<QJsonValue> lastPayload(const FakeWebView* web, const QString& nam
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 void TestDesktopLoop::interval_data()
 {
     QTest::addColumn<QStringList>("state");
-    QTest::addColumn<double>("expected");  // seconds; 0 = no timer
+    QTest::addColumn<double>("expected"); // seconds; 0 = no timer
 
     const double fast = 1.0 / 30;
     QTest::newRow("at rest") << QStringList{} << 0.1;
@@ -77,14 +79,15 @@ void TestDesktopLoop::interval_data()
     QTest::newRow("corner animation") << QStringList{"cornerAnimation"} << fast;
     QTest::newRow("companion visible") << QStringList{"companionVisible"} << fast;
     QTest::newRow("cat hidden") << QStringList{"catHidden"} << 0.5;
-    QTest::newRow("cat hidden while busy") << QStringList{"catHidden", "interacting", "inputBusy", "tablet"} << 0.5;
+    QTest::newRow("cat hidden while busy")
+        << QStringList{"catHidden", "interacting", "inputBusy", "tablet"} << 0.5;
     QTest::newRow("cat hidden, companion visible") << QStringList{"catHidden", "companionVisible"} << fast;
-    QTest::newRow("cat hidden, companion watches the corner") << QStringList{"catHidden", "companionWatches"}
-                                                              << fast;
+    QTest::newRow("cat hidden, companion watches the corner")
+        << QStringList{"catHidden", "companionWatches"} << fast;
     QTest::newRow("cat hidden, corner animation") << QStringList{"catHidden", "cornerAnimation"} << fast;
     QTest::newRow("suspended") << QStringList{"suspended"} << 0.0;
-    QTest::newRow("suspended with everything going") << QStringList{"suspended", "companionVisible", "interacting"}
-                                                     << 0.0;
+    QTest::newRow("suspended with everything going")
+        << QStringList{"suspended", "companionVisible", "interacting"} << 0.0;
 }
 
 void TestDesktopLoop::interval()
@@ -93,27 +96,31 @@ void TestDesktopLoop::interval()
     QFETCH(double, expected);
     ControllerRig rig;
     MewlinController& c = startReady(rig);
+    DesktopLoop& loop = c.loop();
+    MainCat::State cat;
+    DeskActivities::State activities;
     for (const QString& s : state) {
         if (s == u"tablet")
-            c.lastTablet = DeskTabletSample{{10, 10}, 0.5, false};
+            activities.lastTablet = DeskTabletSample{{10, 10}, 0.5, false};
         else if (s == u"inputBusy")
-            c.inputIdle = false;
+            loop.setInputIdle(false);
         else if (s == u"interacting")
-            c.interacting = true;
+            cat.interacting = true;
         else if (s == u"statusMenu")
-            c.statusMenuOpen = true;
+            c.menus().restore(true);
         else if (s == u"toy")
-            c.activeToy = DeskToy::yarn;
+            activities.activeToy = DeskToy::yarn;
         else if (s == u"keyboard")
-            c.activeKeyboard = DeskKeyboardSkin::amber;
+            activities.activeKeyboard = DeskKeyboardSkin::amber;
         else if (s == u"patrol")
-            c.patrol = MewlinController::Patrol{1, {}, {}, QStringLiteral("walk")};
+            cat.patrol = MainCat::Patrol{1, {}, {}, QStringLiteral("walk")};
         else if (s == u"pullPointer")
-            c.followsPullPointer = true;
+            cat.followsPullPointer = true;
         else if (s == u"grip")
-            c.cursorGrip = MewlinController::CursorGrip{1, {}, 2000};
+            loop.setCursorGrip(DesktopLoop::CursorGrip{1, {}, 2000});
         else if (s == u"cornerAnimation")
-            c.cornerAnimation = DeskCatCorner::Animation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::idle, 1000);
+            c.corner().restore(std::nullopt, DeskCatCorner::Animation(DeskCatCorner::Motion::exit,
+                                                                      DeskCatCorner::Reason::idle, 1000));
         else if (s == u"companionVisible")
             addCompanion(c, Rect(100, 100, 356, 272));
         else if (s == u"companionWatches") {
@@ -121,54 +128,61 @@ void TestDesktopLoop::interval()
             companion->window->orderOut();
             companion->watchesCorner = true;
         } else if (s == u"catHidden")
-            c.setHidden(true);
+            c.visibility().setHidden(true);
         else if (s == u"suspended")
-            c.desktopSuspended = true;
+            loop.setSuspended(true);
         else
             QFAIL(qPrintable(s));
     }
-    c.refreshDesktopTimer();
+    c.mainCat().restore(cat);
+    c.activities().restore(activities);
+    loop.refreshDesktopTimer();
     if (expected == 0) {
-        QVERIFY(!c.desktopInterval());
-        QVERIFY(!c.timer);
+        QVERIFY(!loop.desktopInterval());
+        QVERIFY(!loop.timer());
         return;
     }
-    QCOMPARE(c.desktopInterval().value_or(-1), expected);
-    QVERIFY(c.timer);
-    QCOMPARE(c.timer->interval(), qRound(expected * 1000));
-    QCOMPARE(c.timer->timerType(), Qt::CoarseTimer);
-    QVERIFY(c.timer->isActive());
+    QCOMPARE(loop.desktopInterval().value_or(-1), expected);
+    QVERIFY(loop.timer());
+    QCOMPARE(loop.timer()->interval(), qRound(expected * 1000));
+    QCOMPARE(loop.timer()->timerType(), Qt::CoarseTimer);
+    QVERIFY(loop.timer()->isActive());
 }
 
 void TestDesktopLoop::suspendRemovesTimerAndResumeRecreatesIt()
 {
     ControllerRig rig;
     MewlinController& c = startReady(rig);
-    c.refreshDesktopTimer();
-    QPointer<QTimer> first = c.timer;
+    DesktopLoop& loop = c.loop();
+    loop.refreshDesktopTimer();
+    QPointer<const QTimer> first = loop.timer();
     QVERIFY(first);
     QCOMPARE(first->interval(), 100);
 
     // The same interval keeps the running timer.
-    c.refreshDesktopTimer();
-    QCOMPARE(c.timer.data(), first.data());
+    loop.refreshDesktopTimer();
+    QCOMPARE(loop.timer(), first.data());
 
     c.setWorkspaceActive(false);
-    QVERIFY(!c.timer);
-    QVERIFY(c.desktopSuspended);
+    QVERIFY(!loop.timer());
+    QVERIFY(loop.isSuspended());
+    QVERIFY(!first || !first->isActive());
 
     // Resuming clears the idle flag, so the loop starts fast.
     c.setWorkspaceActive(true);
-    QVERIFY(c.timer);
-    QCOMPARE(c.timer->interval(), 33);
-    QVERIFY(c.timer->isActive());
+    QVERIFY(!loop.isSuspended());
+    QVERIFY(!loop.isInputIdle());
+    QVERIFY(loop.timer());
+    QCOMPARE(loop.timer()->interval(), 33);
+    QVERIFY(loop.timer()->isActive());
 
     // A changed interval replaces the timer.
-    QPointer<QTimer> fast = c.timer;
-    c.inputIdle = true;
-    c.refreshDesktopTimer();
-    QCOMPARE(c.timer->interval(), 100);
-    QVERIFY(c.timer.data() != fast.data());
+    QPointer<const QTimer> fast = loop.timer();
+    loop.setInputIdle(true);
+    loop.refreshDesktopTimer();
+    QVERIFY(loop.timer());
+    QCOMPARE(loop.timer()->interval(), 100);
+    QVERIFY(loop.timer() != fast.data());
     QVERIFY(!fast || !fast->isActive());
 }
 
@@ -177,13 +191,14 @@ void TestDesktopLoop::clickThrough_data()
     QTest::addColumn<bool>("clickThrough");
     QTest::addColumn<bool>("interacting");
     QTest::addColumn<bool>("onCat");
-    QTest::addColumn<QString>("companion");  // none, front (nearer, over the cat) or behind
+    QTest::addColumn<QString>("companion"); // none, front (nearer, over the cat) or behind
     QTest::addColumn<bool>("ignores");
     QTest::addColumn<bool>("companionTarget");
 
     QTest::newRow("over the cat") << false << false << true << "none" << false << false;
     QTest::newRow("beside the cat") << false << false << false << "none" << true << false;
-    QTest::newRow("companion in front steals the pointer") << false << false << true << "front" << true << true;
+    QTest::newRow("companion in front steals the pointer")
+        << false << false << true << "front" << true << true;
     QTest::newRow("companion behind does not") << false << false << true << "behind" << false << false;
     QTest::newRow("drag beside the cat") << false << true << false << "none" << false << false;
     QTest::newRow("drag under a companion") << false << true << true << "front" << false << false;
@@ -202,9 +217,14 @@ void TestDesktopLoop::clickThrough()
     QFETCH(bool, companionTarget);
 
     ControllerRig rig;
+    // The stored switch is read at start-up.
+    rig.prefs().set(QStringLiteral("clickThrough"), clickThrough);
     MewlinController& c = startReady(rig);
-    c.clickThrough = clickThrough;
-    c.interacting = interacting;
+    QCOMPARE(c.mainCat().clickThrough(), clickThrough);
+    MainCat::State cat;
+    cat.interacting = interacting;
+    c.mainCat().restore(cat);
+    Panel* panel = c.mainPanel().panel();
     FakeCompanion* other = nullptr;
     if (companion != u"none") {
         // Lower on the screen is nearer, so in front.
@@ -213,11 +233,11 @@ void TestDesktopLoop::clickThrough()
         other->hits = true;
     }
     const Point local = onCat ? Point{178, 150} : Point{20, 250};
-    rig.screens.pointer = c.panel->frame().origin + local;
-    c.panel->setIgnoresMouseEvents(!ignores);
+    rig.screens.pointer = panel->frame().origin + local;
+    panel->setIgnoresMouseEvents(!ignores);
 
-    c.pollDesktop();
-    QCOMPARE(c.panel->ignoresMouseEvents(), ignores);
+    c.loop().pollDesktop();
+    QCOMPARE(panel->ignoresMouseEvents(), ignores);
     if (other)
         QCOMPARE(other->pointerTarget, companionTarget);
 }
@@ -260,8 +280,8 @@ void TestDesktopLoop::cursorZone()
     QFETCH(double, scale);
     QFETCH(QString, zone);
     QFETCH(bool, near);
-    QCOMPARE(MewlinController::cursorZone(local, areas, scale), zone);
-    QCOMPARE(MewlinController::cursorNear(local, zone, areas, scale), near);
+    QCOMPARE(DesktopLoop::cursorZone(local, areas, scale), zone);
+    QCOMPARE(DesktopLoop::cursorNear(local, zone, areas, scale), near);
 }
 
 void TestDesktopLoop::cursorHuntPoint_data()
@@ -287,8 +307,9 @@ void TestDesktopLoop::cursorHuntPoint()
     QFETCH(bool, sent);
 
     ControllerRig rig;
-    MewlinController& c = startReady(rig);
-    c.huntCursor({100, 100}, true, QStringLiteral("side"));
+    DesktopLoop& loop = startReady(rig).loop();
+    const Point start{100, 100};
+    loop.huntCursor(start, true, QStringLiteral("side"));
     const auto first = lastPayload(rig.web(), QStringLiteral("cursorHuntPoint"));
     QVERIFY(first);
     // x as is, y from the top of the panel.
@@ -300,31 +321,38 @@ void TestDesktopLoop::cursorHuntPoint()
                                              {"viewportAnchorX", 0}}));
     rig.web()->scripts.clear();
 
-    c.huntCursor(Point{100, 100} + move, replaceable, zone);
+    loop.huntCursor(start + move, replaceable, zone);
     QCOMPARE(rig.web()->calls().contains(QStringLiteral("cursorHuntPoint")), sent);
-    // What was sent is what the next move is measured from.
-    const Point from = sent ? Point{100, 100} + move : Point{100, 100};
-    QCOMPARE(c.cursorHuntSample->point, from);
+    rig.web()->scripts.clear();
+
+    // What was sent is what the next move is measured from: half a point beyond it, away from the point
+    // not sent, sends nothing.
+    const Point from = sent ? start + move : start;
+    const Point other = sent ? start : start + move;
+    const double gap = distance(from, other);
+    const Point probe = gap > 0 ? from + (from - other) * (0.5 / gap) : from + Point{0.5, 0};
+    loop.huntCursor(probe, replaceable, zone);
+    QVERIFY(!rig.web()->calls().contains(QStringLiteral("cursorHuntPoint")));
 }
 
 void TestDesktopLoop::cursorGripLetsGoWhenNotReplaceable()
 {
     ControllerRig rig;
-    MewlinController& c = startReady(rig);
-    c.cursorGrip = MewlinController::CursorGrip{4, {900, 200}, 2000};
-    c.huntCursor({100, 100}, true, QStringLiteral("side"));
-    QVERIFY(c.cursorGrip);
+    DesktopLoop& loop = startReady(rig).loop();
+    loop.setCursorGrip(DesktopLoop::CursorGrip{4, {900, 200}, 2000});
+    loop.huntCursor({100, 100}, true, QStringLiteral("side"));
+    QVERIFY(loop.cursorGrip());
     QVERIFY(!rig.web()->calls().contains(QStringLiteral("cancelCursorHunt")));
 
-    c.huntCursor({100, 100}, false, QStringLiteral("side"));
-    QVERIFY(!c.cursorGrip);
+    loop.huntCursor({100, 100}, false, QStringLiteral("side"));
+    QVERIFY(!loop.cursorGrip());
     const QStringList expected{"cursorHuntPoint", "cancelCursorHunt", "cursorHuntPoint"};
     QCOMPARE(rig.web()->calls(), expected);
 }
 
 void TestDesktopLoop::activityReports_data()
 {
-    QTest::addColumn<QString>("pointer");  // beside the cat, or while a button is held, or on its head
+    QTest::addColumn<QString>("pointer"); // beside the cat, or while a button is held, or on its head
     QTest::addColumn<bool>("wasHunting");
     QTest::addColumn<double>("after");
     QTest::addColumn<bool>("reported");
@@ -347,17 +375,17 @@ void TestDesktopLoop::activityReports()
     QFETCH(bool, reported);
 
     ControllerRig rig;
-    MewlinController& c = startReady(rig);
+    DesktopLoop& loop = startReady(rig).loop();
     rig.screens.pointer = petFrame.origin + (pointer == u"head" ? Point{178, 150} : Point{-300, 50});
-    c.pollDesktop();
-    QCOMPARE(c.lastInputReport, rig.clock.uptime());
+    loop.pollDesktop();
+    QCOMPARE(loop.lastInputReport(), rig.clock.uptime());
 
-    c.pointerHunting = wasHunting;
+    loop.setPointerHunting(wasHunting);
     rig.globalInput.buttons = pointer == u"button" ? 1 : 0;
-    const double last = c.lastInputReport;
+    const double last = loop.lastInputReport();
     rig.clock.advance(after);
-    c.pollDesktop();
-    QCOMPARE(c.lastInputReport, reported ? rig.clock.uptime() : last);
+    loop.pollDesktop();
+    QCOMPARE(loop.lastInputReport(), reported ? rig.clock.uptime() : last);
 }
 
 void TestDesktopLoop::companionsPolledInCatOrder()
@@ -379,21 +407,37 @@ void TestDesktopLoop::companionsPolledInCatOrder()
     third->onScreen = rig.screens.list[1];
 
     rig.screens.pointer = {2500, 500};
-    c.pollDesktop();
+    c.loop().pollDesktop();
     QVERIFY(!first->ownsApproach);
     QVERIFY(!second->ownsApproach);
     QVERIFY(third->ownsApproach);
 
     rig.screens.pointer = {1900, 20};
-    c.pollDesktop();
+    c.loop().pollDesktop();
     QVERIFY(first->ownsApproach);
     QVERIFY(!second->ownsApproach);
     QVERIFY(!third->ownsApproach);
 
     // Outside every display nobody does.
     rig.screens.pointer = {-50, 20};
-    c.pollDesktop();
+    c.loop().pollDesktop();
     QVERIFY(!first->ownsApproach && !second->ownsApproach && !third->ownsApproach);
+
+    // The cat list decides: with the second ahead of the first in it, the second owns the approach.
+    DeskSettingsModel* settings = c.records().settings();
+    QList<DeskCatProfile> cats = settings->cats();
+    const auto at = [&](const FakeCompanion* companion) {
+        return std::find_if(cats.cbegin(), cats.cend(),
+                            [&](const DeskCatProfile& cat) { return cat.id == companion->profile.id; }) -
+               cats.cbegin();
+    };
+    cats.swapItemsAt(at(first), at(second));
+    settings->setCats(cats);
+    rig.screens.pointer = {1900, 20};
+    c.loop().pollDesktop();
+    QVERIFY(!first->ownsApproach);
+    QVERIFY(second->ownsApproach);
+    QVERIFY(!third->ownsApproach);
 }
 
 QTEST_MAIN(TestDesktopLoop)

@@ -31,8 +31,13 @@ const Size catSize{356, 272};
 MewlinController& startAt(ControllerRig& rig, Point origin)
 {
     MewlinController& c = rig.start();
-    c.panel->setFrame(Rect(origin, catSize));
+    c.mainPanel().panel()->setFrame(Rect(origin, catSize));
     return c;
+}
+
+Panel* mainWindow(MewlinController& c)
+{
+    return c.mainPanel().panel();
 }
 
 // The ground distance between two window origins.
@@ -46,23 +51,24 @@ const double pixelRounding = std::hypot(0.5, 0.5 / DeskCatBody::depthProjection)
 
 double penetration(MewlinController& c, const QUuid& cat, const QUuid& other)
 {
-    const DeskCatBody::Discs discs = c.groundBody(other, false)->discs();
-    return DeskCatGround::penetration(*c.groundBody(cat, false), {discs.constData(), size_t(discs.size())});
+    const DeskCatBody::Discs discs = c.ground().groundBody(other, false)->discs();
+    return DeskCatGround::penetration(*c.ground().groundBody(cat, false),
+                                      {discs.constData(), size_t(discs.size())});
 }
 
-}  // namespace
+} // namespace
 
 void TestGroundUpdate::mainCatAloneKeepsLevelThree()
 {
     ControllerRig rig;
     MewlinController& c = startAt(rig, {800, 100});
-    c.panel->setLevel(9);
-    c.updateGround();
-    QCOMPARE(c.panel->level(), 3);
-    QCOMPARE(c.panel->frame().origin, (Point{800, 100}));
+    mainWindow(c)->setLevel(9);
+    c.ground().updateGround();
+    QCOMPARE(mainWindow(c)->level(), 3);
+    QCOMPARE(mainWindow(c)->frame().origin, (Point{800, 100}));
     // Nobody to stand aside for: movers place the cat themselves.
-    QVERIFY(!c.groundPosition(DeskCatProfile::primaryID, {900, 100}, Rect(0, 0, 1920, 1050),
-                              DeskGroundMotion::placement()));
+    QVERIFY(!c.ground().groundPosition(DeskCatProfile::primaryID, {900, 100}, Rect(0, 0, 1920, 1050),
+                                       DeskGroundMotion::placement()));
 }
 
 void TestGroundUpdate::nearerStaysFartherGivesWay()
@@ -77,23 +83,24 @@ void TestGroundUpdate::nearerStaysFartherGivesWay()
     int ticks = 0;
     while (penetration(c, id, DeskCatProfile::primaryID) > DeskCatGround::acceptance && ticks < 400) {
         const Point before = companion->window->frame().origin;
-        c.updateGround();
+        c.ground().updateGround();
         ++ticks;
-        QCOMPARE(c.panel->frame().origin, (Point{800, 100}));
+        QCOMPARE(mainWindow(c)->frame().origin, (Point{800, 100}));
         const Point after = companion->window->frame().origin;
-        QVERIFY2(groundDistance(before, after) <= 3.2 + pixelRounding,
-                 qPrintable(QStringLiteral("tick %1 moved %2").arg(ticks).arg(groundDistance(before, after))));
-        QVERIFY(after.y >= before.y);  // away, up the screen
+        QVERIFY2(
+            groundDistance(before, after) <= 3.2 + pixelRounding,
+            qPrintable(QStringLiteral("tick %1 moved %2").arg(ticks).arg(groundDistance(before, after))));
+        QVERIFY(after.y >= before.y); // away, up the screen
     }
     QVERIFY(ticks > 10);
     QVERIFY(penetration(c, id, DeskCatProfile::primaryID) <= DeskCatGround::acceptance);
     // The nearer cat is drawn in front.
-    QCOMPARE(c.panel->level(), 4);
+    QCOMPARE(mainWindow(c)->level(), 4);
     QCOMPARE(companion->window->level(), 3);
 
     // Once free, nothing moves any more.
     const Point settled = companion->window->frame().origin;
-    c.updateGround();
+    c.ground().updateGround();
     QCOMPARE(companion->window->frame().origin, settled);
 }
 
@@ -107,13 +114,13 @@ void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop()
     companion->dragGroundOrigin = Point{800, 204};
     const double overlap = penetration(c, DeskCatProfile::primaryID, companion->profile.id);
     for (int i = 0; i < 5; ++i) {
-        const Point before = c.panel->frame().origin;
-        c.updateGround();
+        const Point before = mainWindow(c)->frame().origin;
+        c.ground().updateGround();
         QCOMPARE(companion->window->frame().origin, (Point{800, 204}));
-        QVERIFY(c.panel->frame().origin != before);
-        QVERIFY(groundDistance(before, c.panel->frame().origin) <= 3.2 + pixelRounding);
+        QVERIFY(mainWindow(c)->frame().origin != before);
+        QVERIFY(groundDistance(before, mainWindow(c)->frame().origin) <= 3.2 + pixelRounding);
         QCOMPARE(companion->window->level(), 4);
-        QCOMPARE(c.panel->level(), 3);
+        QCOMPARE(mainWindow(c)->level(), 3);
     }
     QVERIFY(penetration(c, DeskCatProfile::primaryID, companion->profile.id) < overlap);
 }
@@ -122,8 +129,8 @@ void TestGroundUpdate::layering_data()
 {
     QTest::addColumn<double>("mainY");
     QTest::addColumn<double>("companionY");
-    QTest::addColumn<int>("mainLevel");       // before the update
-    QTest::addColumn<int>("companionLevel");  // before the update
+    QTest::addColumn<int>("mainLevel");      // before the update
+    QTest::addColumn<int>("companionLevel"); // before the update
     QTest::addColumn<bool>("companionInFront");
 
     // Rows of 5 points on the floor line (y + 34): 101 and 104 share one.
@@ -146,14 +153,14 @@ void TestGroundUpdate::layering()
     MewlinController& c = startAt(rig, {100, mainY});
     // Far apart: nobody pushes.
     FakeCompanion* companion = addCompanion(c, Rect(1200, companionY, 356, 272));
-    c.panel->setLevel(mainLevel);
+    mainWindow(c)->setLevel(mainLevel);
     companion->window->setLevel(companionLevel);
-    c.updateGround();
+    c.ground().updateGround();
     QCOMPARE(companion->window->level(), companionInFront ? 4 : 3);
-    QCOMPARE(c.panel->level(), companionInFront ? 3 : 4);
-    // Our windows in front-to-back order follow the levels.
+    QCOMPARE(mainWindow(c)->level(), companionInFront ? 3 : 4);
+    // Our windows in back-to-front order follow the levels.
     const QList<Panel*> order = Panel::stackingOrder();
-    QCOMPARE(order.indexOf(companion->window) > order.indexOf(c.panel), companionInFront);
+    QCOMPARE(order.indexOf(companion->window) > order.indexOf(mainWindow(c)), companionInFront);
 }
 
 void TestGroundUpdate::displaysDoNotPushEachOther_data()
@@ -176,8 +183,8 @@ void TestGroundUpdate::displaysDoNotPushEachOther()
     MewlinController& c = startAt(rig, {1700, 100});
     FakeCompanion* companion = addCompanion(c, Rect(1750, 100, 356, 272));
     for (int i = 0; i < 3; ++i)
-        c.updateGround();
-    QCOMPARE(c.panel->frame().origin, (Point{1700, 100}));
+        c.ground().updateGround();
+    QCOMPARE(mainWindow(c)->frame().origin, (Point{1700, 100}));
     QCOMPARE(companion->window->frame().origin == (Point{1750, 100}), twoDisplays);
 }
 
@@ -189,9 +196,10 @@ void TestGroundUpdate::routeSteps_data()
     QTest::addColumn<Point>("storedOrigin");
     QTest::addColumn<double>("storedSide");
     QTest::addColumn<int>("token");
-    QTest::addColumn<Point>("expected");  // the main cat stands at (400, 100), walks toward (600, 100)
+    QTest::addColumn<Point>("expected"); // the main cat stands at (400, 100), walks toward (600, 100)
 
-    QTest::newRow("first step from the window") << false << 0 << Point{} << Point{} << 0.0 << 1 << Point{412, 100};
+    QTest::newRow("first step from the window")
+        << false << 0 << Point{} << Point{} << 0.0 << 1 << Point{412, 100};
     // The step settles back toward the route line by at most one unit.
     QTest::newRow("same route continues from the unrounded origin")
         << true << 1 << Point{400, 100} << Point{400, 101.04} << 0.0 << 1 << Point{412, 100.04};
@@ -216,20 +224,21 @@ void TestGroundUpdate::routeSteps()
     addCompanion(c, Rect(1400, 100, 356, 272));
     const QUuid main = DeskCatProfile::primaryID;
     if (stored)
-        c.groundRoutes.insert(main, {storedToken, storedWaypoint, storedOrigin, storedSide});
+        c.ground().restoreRoute(main, {storedToken, storedWaypoint, storedOrigin, storedSide});
 
     const Rect area(0, 0, 1920, 1050);
-    const auto origin = c.groundPosition(main, {600, 100}, area, DeskGroundMotion::route(token));
+    const auto origin = c.ground().groundPosition(main, {600, 100}, area, DeskGroundMotion::route(token));
     QVERIFY(origin);
     QCOMPARE(origin->x, expected.x);
     QCOMPARE(origin->y, expected.y);
-    const MewlinController::GroundRoute route = c.groundRoutes.value(main);
-    QCOMPARE(route.token, token);
-    QCOMPARE(route.waypoint, (Point{600, 100}));
-    QCOMPARE(route.origin, *origin);
-    QCOMPARE(route.turnSide, 0.0);
+    const std::optional<GroundLayering::GroundRoute> route = c.ground().route(main);
+    QVERIFY(route);
+    QCOMPARE(route->token, token);
+    QCOMPARE(route->waypoint, (Point{600, 100}));
+    QCOMPARE(route->origin, *origin);
+    QCOMPARE(route->turnSide, 0.0);
     // The window is moved by the caller, not here.
-    QCOMPARE(c.panel->frame().origin, (Point{400, 100}));
+    QCOMPARE(mainWindow(c)->frame().origin, (Point{400, 100}));
 }
 
 void TestGroundUpdate::dragForgetsTheRoute()
@@ -238,21 +247,24 @@ void TestGroundUpdate::dragForgetsTheRoute()
     MewlinController& c = startAt(rig, {400, 100});
     FakeCompanion* companion = addCompanion(c, Rect(800, 100, 356, 272));
     const QUuid main = DeskCatProfile::primaryID;
-    c.groundRoutes.insert(main, {3, {600, 100}, {400, 100}, 1});
-    c.groundRoutes.insert(companion->profile.id, {4, {900, 100}, {800, 100}, 0});
+    GroundLayering& ground = c.ground();
+    ground.restoreRoute(main, {3, {600, 100}, {400, 100}, 1});
+    ground.restoreRoute(companion->profile.id, {4, {900, 100}, {800, 100}, 0});
 
     // Dragged into the companion: stops short of it.
-    const auto origin = c.groundPosition(main, {800, 100}, Rect(0, 0, 1920, 1050), DeskGroundMotion::drag());
+    const auto origin =
+        c.ground().groundPosition(main, {800, 100}, Rect(0, 0, 1920, 1050), DeskGroundMotion::drag());
     QVERIFY(origin);
     QVERIFY(origin->x > 400 && origin->x < 800);
-    QVERIFY(!c.groundRoutes.contains(main));
-    QVERIFY(c.groundRoutes.contains(companion->profile.id));
+    QVERIFY(!ground.route(main));
+    QVERIFY(ground.route(companion->profile.id));
 
     // A nudge keeps a companion's route memory on the window's new origin.
     companion->window->setFrame(Rect(450, 104, 356, 272));
-    c.panel->setFrame(Rect(400, 100, 356, 272));
-    c.updateGround();
-    QCOMPARE(c.groundRoutes.value(companion->profile.id).origin, companion->window->frame().origin);
+    mainWindow(c)->setFrame(Rect(400, 100, 356, 272));
+    c.ground().updateGround();
+    QVERIFY(ground.route(companion->profile.id));
+    QCOMPARE(ground.route(companion->profile.id)->origin, companion->window->frame().origin);
     QVERIFY(companion->window->frame().origin != (Point{450, 104}));
 }
 
@@ -261,16 +273,17 @@ void TestGroundUpdate::placementFindsAFreeSpot()
     ControllerRig rig;
     MewlinController& c = startAt(rig, {800, 100});
     FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
-    const auto origin = c.groundPosition(companion->profile.id, {810, 100}, Rect(0, 0, 1920, 1050),
-                                         DeskGroundMotion::placement());
+    const auto origin = c.ground().groundPosition(companion->profile.id, {810, 100}, Rect(0, 0, 1920, 1050),
+                                                  DeskGroundMotion::placement());
     QVERIFY(origin);
     QVERIFY(*origin != (Point{810, 100}));
     companion->window->setFrame(Rect(*origin, catSize));
     QVERIFY(penetration(c, companion->profile.id, DeskCatProfile::primaryID) < DeskCatGround::acceptance);
 
     // A cat outside the area is no obstacle.
-    const auto outside = c.groundPosition(companion->profile.id, {810, 100}, Rect(1000, 0, 900, 1050),
-                                          DeskGroundMotion::placement());
+    const auto outside = c.ground().groundPosition(companion->profile.id, {810, 100},
+                                                   Rect(1000, 0, 900, 1050), DeskGroundMotion::placement());
+    QVERIFY(outside);
     QCOMPARE(*outside, (Point{1000, 100}));
 }
 
@@ -278,7 +291,7 @@ void TestGroundUpdate::bodies_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("mainBody");
-    QTest::addColumn<bool>("mainLanding");  // with reservingLanding
+    QTest::addColumn<bool>("mainLanding"); // with reservingLanding
     QTest::addColumn<bool>("companionBody");
     QTest::addColumn<bool>("companionLanding");
 
@@ -302,38 +315,42 @@ void TestGroundUpdate::bodies()
     MewlinController& c = startAt(rig, {800, 100});
     FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
     if (state == u"study")
-        c.vocabularyFrame = Rect(0, 0, 400, 300);
+        c.study().restore(Rect(0, 0, 400, 300));
     if (state == u"cornerAnimation")
-        c.cornerAnimation = DeskCatCorner::Animation(DeskCatCorner::Motion::enter, DeskCatCorner::Reason::idle, 1000);
+        c.corner().restore(std::nullopt, DeskCatCorner::Animation(DeskCatCorner::Motion::enter,
+                                                                  DeskCatCorner::Reason::idle, 1000));
     if (state == u"tucked" || state == u"revealed") {
-        c.corner = DeskCatCorner(1000, rig.random);
-        companion->tucked = true;
-        c.revealReminderCat = state == u"revealed";
+        c.corner().restore(DeskCatCorner(1000, rig.random), std::nullopt, state == u"revealed");
         companion->tucked = state == u"tucked";
     }
     if (state == u"emerging")
         companion->emerging = true;
 
     const QUuid id = companion->profile.id;
-    QCOMPARE(c.groundBody(DeskCatProfile::primaryID, false).has_value(), mainBody);
-    QCOMPARE(c.groundBody(DeskCatProfile::primaryID, true).has_value(), mainLanding);
-    QCOMPARE(c.groundBody(id, false).has_value(), companionBody);
-    QCOMPARE(c.groundBody(id, true).has_value(), companionLanding);
+    QCOMPARE(c.ground().groundBody(DeskCatProfile::primaryID, false).has_value(), mainBody);
+    QCOMPARE(c.ground().groundBody(DeskCatProfile::primaryID, true).has_value(), mainLanding);
+    QCOMPARE(c.ground().groundBody(id, false).has_value(), companionBody);
+    QCOMPARE(c.ground().groundBody(id, true).has_value(), companionLanding);
 
     if (mainBody) {
-        const DeskCatBody body = *c.groundBody(DeskCatProfile::primaryID, false);
+        const DeskCatBody body = *c.ground().groundBody(DeskCatProfile::primaryID, false);
         QCOMPARE(body.origin, (Point{800, 100}));
         QCOMPARE(body.size, catSize);
         QVERIFY(!body.nest);
         // The nest counts only while the cat stands still with nothing out.
-        c.preferences.nest = DeskNest::oat;
-        QVERIFY(c.groundBody(DeskCatProfile::primaryID, false)->nest);
-        c.activeToy = DeskToy::yarn;
-        QVERIFY(!c.groundBody(DeskCatProfile::primaryID, false)->nest);
+        DeskPreferences preferences = c.records().preferences();
+        preferences.nest = DeskNest::oat;
+        c.records().setPreferences(preferences);
+        QVERIFY(c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
+        DeskActivities::State toyOut;
+        toyOut.activeToy = DeskToy::yarn;
+        c.activities().restore(toyOut);
+        QVERIFY(!c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
     }
-    QCOMPARE(c.windowForCat(DeskCatProfile::primaryID), c.panel.data());
-    QCOMPARE(c.windowForCat(id), companion->window);
-    QVERIFY(!c.windowForCat(QUuid::createUuid()));
+    QVERIFY(mainWindow(c));
+    QCOMPARE(c.ground().windowForCat(DeskCatProfile::primaryID), mainWindow(c));
+    QCOMPARE(c.ground().windowForCat(id), companion->window);
+    QVERIFY(!c.ground().windowForCat(QUuid::createUuid()));
 }
 
 QTEST_MAIN(TestGroundUpdate)

@@ -1,11 +1,13 @@
 // The controller with the real web engine and the stand-in pet page.
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
+#include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
-#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
 #include "platform/WebView.h"
+#include "platform/qt/QtScreens.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -40,7 +42,7 @@ QStringList receivedCalls(WebView* web)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 void TestControllerPage::readyResendsAndNapRoundTrips()
 {
@@ -55,17 +57,19 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     QSignalSpy ready(&c, &MewlinController::rendererReady);
     c.startDesktop();
     QVERIFY(ready.wait(30000));
-    QVERIFY(c.ready);
+    QVERIFY(c.page().isReady());
 
-    const QStringList calls = receivedCalls(c.web);
+    const QStringList calls = receivedCalls(c.page().view());
     const QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
     QCOMPARE(calls.mid(0, expected.size()), expected);
 
     // A nap: the page answers with the same token and the cat falls asleep.
-    c.sleepStage = MewlinController::SleepStage::yawning(false);
-    c.sleepToken = 12;
-    c.send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
-    QTRY_COMPARE_WITH_TIMEOUT(c.sleepStage, MewlinController::SleepStage::asleep(), 10000);
+    MainCat::State yawning;
+    yawning.sleepStage = MainCat::SleepStage::yawning(false);
+    yawning.sleepToken = 12;
+    c.mainCat().restore(yawning);
+    c.page().send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
+    QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().sleepStage(), MainCat::SleepStage::asleep(), 10000);
 }
 
 int main(int argc, char** argv)

@@ -1,45 +1,30 @@
 // The main cat's real panel under X: real pointer events (xdotool) drag it along the ground and lift it,
 // the position keys are written to the preference file, and a new start puts the cat back there.
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
+#include "app/panel/MainPanel.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
-#include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
+#include "platform/qt/QtScreens.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 namespace {
 
-// The controller on the real screens and the real preference file, with a page that never loads.
-struct Desktop {
-    explicit Desktop(const QString& preferencesPath) : prefs(preferencesPath), screens()
-    {
-        DesktopServices services{&clock, &random, &prefs, &screens,
-                                 [](QObject* parent) { return new FakeWebView(parent); }};
-        controller = std::make_unique<MewlinController>(services);
-        controller->startDesktop();
-    }
-    // Waits for the panel on screen and lets it take the mouse, standing in for the loop's hit test.
-    bool showForPointer()
-    {
-        if (!QTest::qWaitForWindowExposed(controller->panel))
-            return false;
-        controller->panel->setIgnoresMouseEvents(false);
-        QTest::qWait(200);
-        return true;
-    }
-    SystemClock clock;
-    SystemRandom random{5};
-    Preferences prefs;
-    QtScreens screens;
-    std::unique_ptr<MewlinController> controller;
-};
+bool hasXdotool()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
 
 // Runs xdotool with `commands` while the application keeps handling events.
 bool xdotool(const QStringList& commands)
@@ -52,7 +37,31 @@ bool xdotool(const QStringList& commands)
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
         QTest::qWait(10);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// The windows that hold the pointer, from a child of the root down to the deepest, as the X server
+// finds them (input shapes count).
+QList<WId> windowsUnderPointer()
+{
+    QList<WId> path;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return path;
+    xcb_connection_t* connection = x11->connection();
+    xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    for (;;) {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr);
+        if (!reply)
+            return path;
+        window = reply->child;
+        free(reply);
+        if (window == XCB_WINDOW_NONE)
+            return path;
+        path.append(window);
+    }
 }
 
 QStringList xdo(std::initializer_list<QString> words)
@@ -93,6 +102,39 @@ std::optional<Point> filePosition(const QString& path)
                  array[1].toObject().value("double").toDouble()};
 }
 
+// The controller on the real screens and the real preference file, with a page that never loads.
+struct Desktop {
+    explicit Desktop(const QString& preferencesPath) : prefs(preferencesPath), screens()
+    {
+        DesktopServices services{&clock, &random, &prefs, &screens,
+                                 [](QObject* parent) { return new FakeWebView(parent); }};
+        controller = std::make_unique<MewlinController>(services);
+        controller->startDesktop();
+    }
+    DeskPetPanel* panel() const { return controller->mainPanel().panel(); }
+    PetInputView* input() const { return controller->mainPanel().input(); }
+    bool interacting() const { return controller->mainCat().isInteracting(); }
+    // Waits for the panel on screen and lets it take the mouse, standing in for the loop's hit test; then
+    // puts the pointer on its centre until X finds the panel under it.
+    bool showForPointer()
+    {
+        if (!QTest::qWaitForWindowExposed(panel()))
+            return false;
+        panel()->setIgnoresMouseEvents(false);
+        return QTest::qWaitFor(
+            [&] {
+                return xdotool(moveTo(panel()->frame().center())) &&
+                       windowsUnderPointer().contains(panel()->winId());
+            },
+            10000);
+    }
+    SystemClock clock;
+    SystemRandom random{5};
+    Preferences prefs;
+    QtScreens screens;
+    std::unique_ptr<MewlinController> controller;
+};
+
 } // namespace
 
 class TestDragPanel : public QObject {
@@ -107,7 +149,7 @@ void TestDragPanel::panelStaysOffTheTaskbarOnEveryDesktop()
 {
     QTemporaryDir dir;
     Desktop desktop(dir.path() + "/preferences.json");
-    DeskPetPanel* panel = desktop.controller->panel;
+    DeskPetPanel* panel = desktop.panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     QProcess xprop;
     xprop.start("xprop", {"-id", QString::number(panel->winId()), "_NET_WM_STATE", "_NET_WM_DESKTOP"});
@@ -121,25 +163,27 @@ void TestDragPanel::panelStaysOffTheTaskbarOnEveryDesktop()
 
 void TestDragPanel::dragAlongTheGroundIsSavedAndRestored()
 {
+    if (!hasXdotool())
+        QSKIP("needs xdotool");
     QTemporaryDir dir;
     const QString file = dir.path() + "/preferences.json";
     Rect placed;
     {
         Desktop desktop(file);
-        MewlinController& c = *desktop.controller;
+        DeskPetPanel* panel = desktop.panel();
         QVERIFY(desktop.showForPointer());
 
-        const Rect start = c.panel->frame();
+        const Rect start = panel->frame();
         const Point grip = start.center();
         QVERIFY(xdotool(moveTo(grip) + xdo({"mousedown", "1", "sleep", "0.1"}) + path(grip, {-300, 0}, 15)));
         // The panel follows the pointer while the button is held.
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(c.panel->frame().minX() - (start.minX() - 300)) <= 2, 10000);
-        QCOMPARE(c.panel->frame().minY(), start.minY());
-        QVERIFY(c.interacting);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(panel->frame().minX() - (start.minX() - 300)) <= 2, 10000);
+        QCOMPARE(panel->frame().minY(), start.minY());
+        QVERIFY(desktop.interacting());
         QVERIFY(xdotool(xdo({"mouseup", "1", "sleep", "0.1"})));
-        QTRY_VERIFY_WITH_TIMEOUT(!c.interacting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop.interacting(), 10000);
 
-        placed = c.panel->frame();
+        placed = panel->frame();
         const auto position = desktop.prefs.array("position");
         QVERIFY(position);
         QCOMPARE(position->at(0).toDouble(), placed.midX() - 178);
@@ -153,27 +197,29 @@ void TestDragPanel::dragAlongTheGroundIsSavedAndRestored()
 
     // A new start puts the cat where it was left.
     Desktop again(file);
-    QCOMPARE(again.controller->panel->frame(), placed);
+    QCOMPARE(again.panel()->frame(), placed);
 }
 
 void TestDragPanel::liftedCatFallsBackToTheGround()
 {
+    if (!hasXdotool())
+        QSKIP("needs xdotool");
     QTemporaryDir dir;
     Desktop desktop(dir.path() + "/preferences.json");
-    MewlinController& c = *desktop.controller;
+    DeskPetPanel* panel = desktop.panel();
     QVERIFY(desktop.showForPointer());
 
-    const Rect start = c.panel->frame();
+    const Rect start = panel->frame();
     const Point grip = start.center();
     QVERIFY(xdotool(moveTo(grip) + xdo({"mousedown", "1", "sleep", "0.1"}) + path(grip, {0, 250}, 10)));
-    QTRY_VERIFY_WITH_TIMEOUT(c.panel->frame().minY() > start.minY() + 150, 10000);
-    QVERIFY(c.input->dragGroundOrigin());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->frame().minY() > start.minY() + 150, 10000);
+    QVERIFY(desktop.input()->dragGroundOrigin());
     QVERIFY(xdotool(xdo({"mouseup", "1"})));
-    QTRY_VERIFY_WITH_TIMEOUT(!c.interacting, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop.interacting(), 10000);
     // It falls back to where it stood, and is saved there.
-    QTRY_COMPARE_WITH_TIMEOUT(c.panel->frame().minY(), start.minY(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->frame().minY(), start.minY(), 10000);
     QCOMPARE(desktop.prefs.array("position")->at(1).toDouble(), start.minY());
-    QTRY_VERIFY_WITH_TIMEOUT(!c.input->isReturning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop.input()->isReturning(), 10000);
 }
 
 QTEST_MAIN(TestDragPanel)

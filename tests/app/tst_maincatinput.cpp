@@ -46,15 +46,38 @@ struct StartedRig {
         rig.ready();
     }
     FakeWebView* web() const { return rig.web(); }
+    DeskPetPanel* panel() const { return c->mainPanel().panel(); }
+    PetInputView* input() const { return c->mainPanel().input(); }
+    MainCat& cat() const { return c->mainCat(); }
+
+    // The prop shapes the page reports.
+    void setProps(const MainCat::Areas& hats, const MainCat::Areas& toys, std::optional<Rect> keyboard) const
+    {
+        MainCat::State state;
+        state.hatAreas = hats;
+        state.toyAreas = toys;
+        state.keyboardArea = keyboard;
+        c->mainCat().restore(state);
+    }
+    // What the desk activities have out.
+    void setActivities(std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard,
+                       bool keyboardPrivacy = false) const
+    {
+        DeskActivities::State state;
+        state.activeToy = toy;
+        state.activeKeyboard = keyboard;
+        state.keyboardPrivacy = keyboardPrivacy;
+        c->activities().restore(state);
+    }
 
     // A mouse event on the input view at a screen point.
     void mouse(QEvent::Type type, Point p) const
     {
         const QPointF global = QtScreens::coordinates().toQt(p);
-        const QPointF local = global - QPointF(c->panel->geometry().topLeft());
+        const QPointF local = global - QPointF(panel()->geometry().topLeft());
         QMouseEvent event(type, local, local, global, Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(c->input, &event);
+        QCoreApplication::sendEvent(input(), &event);
     }
 };
 
@@ -83,49 +106,51 @@ private slots:
 void TestMainCatInput::pressMarksInteraction()
 {
     StartedRig s;
-    s.c->input->pressed(false);
-    QVERIFY(s.c->interacting);
-    s.c->input->released(Release::click(Point{10, 20}));
-    QVERIFY(!s.c->interacting);
+    s.input()->pressed(false);
+    QVERIFY(s.cat().isInteracting());
+    s.input()->released(Release::click(Point{10, 20}));
+    QVERIFY(!s.cat().isInteracting());
 }
 
 void TestMainCatInput::liftedReleaseDropsTheCat()
 {
     StartedRig s;
     MewlinController& c = *s.c;
-    c.panel->setFrameOrigin({500, 0});
+    DeskPetPanel* panel = s.panel();
+    PetInputView* input = s.input();
+    panel->setFrameOrigin({500, 0});
     // Lift the cat and hang it 200 pt up: the pointer holds it 54 pt below its top edge.
     const Point press{678, 136};
     s.mouse(QEvent::MouseButtonPress, press);
-    QVERIFY(c.interacting);
+    QVERIFY(c.mainCat().isInteracting());
     s.mouse(QEvent::MouseMove, press + Point{0, 30});
     s.mouse(QEvent::MouseMove, {678, 200 + 272 - 54});
-    QCOMPARE(c.panel->frame().minY(), 200.0);
+    QCOMPARE(panel->frame().minY(), 200.0);
     s.rig.prefs().remove("position");
     s.rig.clock.advance(10);
     const double now = s.rig.clock.uptime();
     s.mouse(QEvent::MouseButtonRelease, {678, 200 + 272 - 54});
-    QVERIFY(!c.interacting);
+    QVERIFY(!c.mainCat().isInteracting());
 
     const QList<QJsonValue> drops = sentAs(s.web(), "dropPet");
     QCOMPARE(drops.size(), 1);
     const QJsonObject drop = drops[0].toObject();
     QCOMPARE(drop.value("height").toDouble(), 200.0);
-    QVERIFY(c.input->isReturning());
+    QVERIFY(input->isReturning());
     // Saved where it will land, and the next walk is 55 to 95 s away.
     QCOMPARE(s.rig.prefs().array("position")->at(1).toDouble(), 0.0);
-    QVERIFY(c.nextWalk >= now + 55 && c.nextWalk <= now + 95);
+    QVERIFY(c.mainCat().nextWalk() >= now + 55 && c.mainCat().nextWalk() <= now + 95);
 
     s.rig.clock.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(sentAs(s.web(), "dragGrounded").size(), 1, 5000);
     QCOMPARE(sentAs(s.web(), "dragGrounded")[0], drop.value("token"));
-    QCOMPARE(c.panel->frame().minY(), 0.0);
+    QCOMPARE(panel->frame().minY(), 0.0);
 }
 
 void TestMainCatInput::groundReleaseReleasesThePull()
 {
     StartedRig s;
-    s.c->input->released(Release::movedOnGround(Point{120, 44}));
+    s.input()->released(Release::movedOnGround(Point{120, 44}));
     QCOMPARE(sentAs(s.web(), "releasePull"), (QList<QJsonValue>{QJsonObject{{"x", 120}, {"y", 44}}}));
     QVERIFY(s.rig.prefs().contains("position"));
 }
@@ -133,23 +158,23 @@ void TestMainCatInput::groundReleaseReleasesThePull()
 void TestMainCatInput::releaseOverTheCornerDropsNothing()
 {
     StartedRig s;
-    s.c->cornerDrop = s.rig.screens.list[0];
-    s.c->input->released(Release::lifted());
+    s.c->corner().setDrop(s.rig.screens.list[0]);
+    s.input()->released(Release::lifted());
     QVERIFY(sentAs(s.web(), "dropPet").isEmpty());
-    QVERIFY(!s.c->input->isReturning());
-    QVERIFY(!s.c->cornerDrop);
+    QVERIFY(!s.input()->isReturning());
+    QVERIFY(!s.c->corner().drop());
 }
 
 void TestMainCatInput::touchAndPropOnlyDefer()
 {
     StartedRig s;
     s.rig.prefs().remove("position");
-    const double nextWalk = s.c->nextWalk;
+    const double nextWalk = s.cat().nextWalk();
     for (const Release& release : {Release::touch(), Release::prop()}) {
-        s.c->input->released(release);
+        s.input()->released(release);
         QVERIFY(s.web()->scripts.isEmpty());
         QVERIFY(!s.rig.prefs().contains("position"));
-        QCOMPARE(s.c->nextWalk, nextWalk);
+        QCOMPARE(s.cat().nextWalk(), nextWalk);
     }
 }
 
@@ -173,24 +198,21 @@ void TestMainCatInput::propHit()
     QFETCH(bool, hit);
 
     StartedRig s;
-    s.c->hatAreas = {{100, 200, 20, 10}};
-    s.c->toyAreas = {{300, 50, 15, 15}};
-    s.c->keyboardArea = Rect(0, 0, 60, 30);
-    if (toyOut)
-        s.c->activeToy = DeskToy::mouse;
-    QCOMPARE(s.c->input->propHit(point), hit);
+    s.setProps({{100, 200, 20, 10}}, {{300, 50, 15, 15}}, Rect(0, 0, 60, 30));
+    s.setActivities(toyOut ? std::optional(DeskToy::mouse) : std::nullopt, std::nullopt);
+    QCOMPARE(s.input()->propHit(point), hit);
 }
 
 void TestMainCatInput::hatEvents()
 {
     StartedRig s;
-    s.c->hatAreas = {{100, 200, 20, 10}};
-    s.c->activeToy = DeskToy::feather; // the hat comes first
-    s.c->input->propEvent("pointerdown", {100, 200});
-    QVERIFY(s.c->holdingHat);
-    s.c->input->propEvent("pointermove", {300, 20});
-    s.c->input->propEvent("pointerup", {300, 20});
-    QVERIFY(!s.c->holdingHat);
+    s.setProps({{100, 200, 20, 10}}, {}, std::nullopt);
+    s.setActivities(DeskToy::feather, std::nullopt); // the hat comes first
+    s.input()->propEvent("pointerdown", {100, 200});
+    QVERIFY(s.cat().isHoldingHat());
+    s.input()->propEvent("pointermove", {300, 20});
+    s.input()->propEvent("pointerup", {300, 20});
+    QVERIFY(!s.cat().isHoldingHat());
     const QList<QJsonValue> hats = sentAs(s.web(), "hatInput");
     QCOMPARE(hats.size(), 3);
     QCOMPARE(hats[0], QJsonValue(QJsonObject{{"type", "pointerdown"}, {"x", 100}, {"y", 72}}));
@@ -213,12 +235,11 @@ void TestMainCatInput::keyboardPoint()
     QFETCH(int, points);
 
     StartedRig s;
-    s.c->activeKeyboard = DeskKeyboardSkin::amber;
-    s.c->keyboardArea = Rect(0, 0, 200, 80);
-    s.c->keyboardPrivacy = privacy;
-    s.c->input->propEvent("pointerdown", {40, 30});
-    s.c->input->propEvent("pointermove", {45, 30});
-    s.c->input->propEvent("pointerup", {45, 30});
+    s.setProps({}, {}, Rect(0, 0, 200, 80));
+    s.setActivities(std::nullopt, DeskKeyboardSkin::amber, privacy);
+    s.input()->propEvent("pointerdown", {40, 30});
+    s.input()->propEvent("pointermove", {45, 30});
+    s.input()->propEvent("pointerup", {45, 30});
     QCOMPARE(sentAs(s.web(), "keyPoint").size(), points);
     if (points)
         QCOMPARE(sentAs(s.web(), "keyPoint")[0], QJsonValue(QJsonObject{{"x", 40}, {"y", 242}}));
@@ -228,9 +249,9 @@ void TestMainCatInput::keyboardPoint()
 void TestMainCatInput::toyEvents()
 {
     StartedRig s;
-    s.c->activeToy = DeskToy::yarn;
+    s.setActivities(DeskToy::yarn, std::nullopt);
     for (const char* type : {"pointerdown", "pointermove", "pointerup"})
-        s.c->input->propEvent(type, {300, 50});
+        s.input()->propEvent(type, {300, 50});
     const QList<QJsonValue> toys = sentAs(s.web(), "toyInput");
     QCOMPARE(toys.size(), 3);
     QCOMPARE(toys[1], QJsonValue(QJsonObject{{"type", "pointermove"}, {"x", 300}, {"y", 222}}));
@@ -240,22 +261,25 @@ void TestMainCatInput::groundMovePullsThePanel()
 {
     StartedRig s;
     MewlinController& c = *s.c;
-    c.panel->setFrameOrigin({500, 0});
-    c.input->moved({3000, 0}, {3100, 100}, Drag::ground(0, 250));
+    DeskPetPanel* panel = s.panel();
+    PetInputView* input = s.input();
+    panel->setFrameOrigin({500, 0});
+    input->moved({3000, 0}, {3100, 100}, Drag::ground(0, 250));
     // Bounded by the drag area: a quarter width past the right edge.
-    QCOMPARE(c.panel->frame().origin, (Point{1920 + 89 - 356, 0}));
+    QCOMPARE(panel->frame().origin, (Point{1920 + 89 - 356, 0}));
     const QList<QJsonValue> pulls = sentAs(s.web(), "pullPet");
     QCOMPARE(pulls.size(), 1);
     QCOMPARE(pulls[0],
              QJsonValue(QJsonObject{{"velocity", 250}, {"travel", 1653 - 500}, {"blocked", 3000 - 1653}}));
-    QVERIFY(!c.cornerDrop);
+    QVERIFY(!c.corner().drop());
 }
 
 void TestMainCatInput::airMoveHoldsThePanel()
 {
     StartedRig s;
     MewlinController& c = *s.c;
-    c.panel->setFrameOrigin({500, 0});
+    DeskPetPanel* panel = s.panel();
+    panel->setFrameOrigin({500, 0});
     const Point press{678, 136};
     s.mouse(QEvent::MouseButtonPress, press);
     s.mouse(QEvent::MouseMove, press + Point{0, 30});
@@ -264,11 +288,11 @@ void TestMainCatInput::airMoveHoldsThePanel()
     const QList<QJsonValue> drags = sentAs(s.web(), "dragPet");
     QCOMPARE(drags.size(), 2);
     const QJsonObject drag = drags[1].toObject();
-    QCOMPARE(c.panel->frame().minY(), 500.0 - 272 + 54);
+    QCOMPARE(panel->frame().minY(), 500.0 - 272 + 54);
     QVERIFY(drag.value("y").toDouble() > 0); // moving up
     QCOMPARE(drag.value("pointerY").toDouble(), 272.0 - 54);
     QCOMPARE(drag.value("distance").toDouble(), 500.0 - 272 + 54);
-    QVERIFY(!c.cornerDrop);
+    QVERIFY(!c.corner().drop());
 }
 
 void TestMainCatInput::airMoveOverTheCorner_data()
@@ -286,8 +310,8 @@ void TestMainCatInput::airMoveOverTheCorner()
     QFETCH(bool, corner);
 
     StartedRig s;
-    s.c->input->moved({1700, 10}, {mouseX, 100}, Drag::air({}));
-    QCOMPARE(s.c->cornerDrop.has_value(), corner);
+    s.input()->moved({1700, 10}, {mouseX, 100}, Drag::air({}));
+    QCOMPARE(s.c->corner().drop().has_value(), corner);
 }
 
 QTEST_MAIN(TestMainCatInput)

@@ -10,6 +10,23 @@ namespace {
 
 const QString kA = QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001");
 
+// Changes the main cat's preferences before the desktop starts.
+void setPreferences(MewlinController& c, const std::function<void(DeskPreferences&)>& change)
+{
+    DeskPreferences preferences = c.records().preferences();
+    change(preferences);
+    c.records().setPreferences(preferences);
+}
+
+// Puts out a toy and a keyboard as the desk activities would.
+void setDeskProps(MewlinController& c, std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard)
+{
+    DeskActivities::State state;
+    state.activeToy = toy;
+    state.activeKeyboard = keyboard;
+    c.activities().restore(state);
+}
+
 } // namespace
 
 class TestMainPanel : public QObject {
@@ -34,15 +51,17 @@ void TestMainPanel::builtClickThroughAtCatLevel()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    QVERIFY(c.panel);
-    QCOMPARE(c.panel->level(), 3);
-    QVERIFY(c.panel->ignoresMouseEvents());
-    QCOMPARE(c.panel->windowTitle(), c.preferences.name);
-    QCOMPARE(c.panel->frame().size, (Size{356, 272}));
-    QVERIFY(c.input);
-    QCOMPARE(c.input->window(), c.panel.data());
-    QVERIFY(c.input->acceptDrops());
-    QVERIFY(c.panel->isVisible());
+    DeskPetPanel* panel = c.mainPanel().panel();
+    QVERIFY(panel);
+    QCOMPARE(panel->level(), 3);
+    QVERIFY(panel->ignoresMouseEvents());
+    QCOMPARE(panel->windowTitle(), c.records().preferences().name);
+    QCOMPARE(panel->frame().size, (Size{356, 272}));
+    PetInputView* input = c.mainPanel().input();
+    QVERIFY(input);
+    QCOMPARE(input->window(), panel);
+    QVERIFY(input->acceptDrops());
+    QVERIFY(panel->isVisible());
     QCOMPARE(rig.web()->loads, QList<QUrl>{QUrl("orvopet://bundle/pet.html")});
 }
 
@@ -50,9 +69,10 @@ void TestMainPanel::accessibilityIsOnTheInputView()
 {
     ControllerRig rig;
     MewlinController& c = rig.make();
-    c.preferences.name = QStringLiteral("团子");
+    setPreferences(c, [](DeskPreferences& p) { p.name = QStringLiteral("团子"); });
     rig.start();
-    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(c.input);
+    DeskPetPanel* panel = c.mainPanel().panel();
+    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(c.mainPanel().input());
     QVERIFY(input);
     QCOMPARE(input->role(), QAccessible::Button);
     QCOMPARE(input->text(QAccessible::Name), QStringLiteral("桌宠团子"));
@@ -60,8 +80,8 @@ void TestMainPanel::accessibilityIsOnTheInputView()
              QStringLiteral(
                  "轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单"));
     QCOMPARE(input->text(QAccessible::Description), input->text(QAccessible::Help));
-    QVERIFY(c.panel->accessibleName().isEmpty());
-    QVERIFY(c.panel->accessibleDescription().isEmpty());
+    QVERIFY(panel->accessibleName().isEmpty());
+    QVERIFY(panel->accessibleDescription().isEmpty());
 }
 
 void TestMainPanel::baseSize_data()
@@ -87,12 +107,10 @@ void TestMainPanel::baseSize()
 
     ControllerRig rig;
     MewlinController& c = rig.make();
-    c.preferences.scalePercent = percent;
-    if (toy)
-        c.activeToy = DeskToy::yarn;
-    if (keyboard)
-        c.activeKeyboard = DeskKeyboardSkin::ice;
-    QCOMPARE(c.baseSize(), size);
+    setPreferences(c, [&](DeskPreferences& p) { p.scalePercent = percent; });
+    setDeskProps(c, toy ? std::optional(DeskToy::yarn) : std::nullopt,
+                 keyboard ? std::optional(DeskKeyboardSkin::ice) : std::nullopt);
+    QCOMPARE(c.mainPanel().baseSize(), size);
 }
 
 void TestMainPanel::resizeKeepsCentreAndBottom_data()
@@ -111,17 +129,17 @@ void TestMainPanel::resizeKeepsCentreAndBottom()
 
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.panel->setFrameOrigin(origin);
+    DeskPetPanel* panel = c.mainPanel().panel();
+    panel->setFrameOrigin(origin);
     rig.prefs().remove("position");
-    c.activeToy = DeskToy::yarn;
-    c.activeKeyboard = DeskKeyboardSkin::amber;
-    c.resizeOverlay(false);
-    QCOMPARE(c.panel->frame(), frame);
+    setDeskProps(c, DeskToy::yarn, DeskKeyboardSkin::amber);
+    c.mainPanel().resizeOverlay(false);
+    QCOMPARE(panel->frame(), frame);
     QVERIFY(!rig.prefs().contains("position"));
-    c.activeKeyboard.reset();
-    c.resizeOverlay(true);
-    QCOMPARE(c.panel->frame().size, (Size{356, 367}));
-    QCOMPARE(c.panel->frame().minY(), frame.minY());
+    setDeskProps(c, DeskToy::yarn, std::nullopt);
+    c.mainPanel().resizeOverlay(true);
+    QCOMPARE(panel->frame().size, (Size{356, 367}));
+    QCOMPARE(panel->frame().minY(), frame.minY());
     QVERIFY(rig.prefs().contains("position"));
 }
 
@@ -130,14 +148,15 @@ void TestMainPanel::resizeUnderOnePointChangesNothing()
     // At 85 % the base size is 302.6 x 231.2; the window has whole pixels.
     ControllerRig rig;
     MewlinController& c = rig.make();
-    c.preferences.scalePercent = 85;
+    setPreferences(c, [](DeskPreferences& p) { p.scalePercent = 85; });
     rig.start();
-    const Rect before = c.panel->frame();
-    QVERIFY(before.size != c.baseSize());
-    c.panel->setFrameOrigin({700, 300}); // in the air: a placement would move it
+    DeskPetPanel* panel = c.mainPanel().panel();
+    const Rect before = panel->frame();
+    QVERIFY(before.size != c.mainPanel().baseSize());
+    panel->setFrameOrigin({700, 300}); // in the air: a placement would move it
     rig.prefs().remove("position");
-    c.resizeOverlay(true);
-    QCOMPARE(c.panel->frame(), Rect(Point{700, 300}, before.size));
+    c.mainPanel().resizeOverlay(true);
+    QCOMPARE(panel->frame(), Rect(Point{700, 300}, before.size));
     QVERIFY(!rig.prefs().contains("position"));
 }
 
@@ -145,29 +164,32 @@ void TestMainPanel::resizeWhileTuckedGoesToThePeekOrigin()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({1564, 30});
-    c.corner.emplace(rig.clock.uptime(), rig.random);
-    c.activeToy = DeskToy::bell;
-    c.resizeOverlay(true);
-    QCOMPARE(c.panel->frame(), Rect(1920 - 356, 0, 356, 367));
+    DeskPetPanel* panel = c.mainPanel().panel();
+    panel->setFrameOrigin({1564, 30});
+    const DeskCatCorner inCorner(rig.clock.uptime(), rig.random);
+    c.corner().restore(inCorner, std::nullopt);
+    setDeskProps(c, DeskToy::bell, std::nullopt);
+    c.mainPanel().resizeOverlay(true);
+    QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 367));
     QVERIFY(rig.prefs().contains("position"));
 
     // Revealed for a reminder, it is resized in place.
-    c.revealReminderCat = true;
-    c.activeToy.reset();
-    c.resizeOverlay(false);
-    QCOMPARE(c.panel->frame(), Rect(1920 - 356, 0, 356, 272));
+    c.corner().restore(inCorner, c.corner().animation(), true);
+    setDeskProps(c, std::nullopt, std::nullopt);
+    c.mainPanel().resizeOverlay(false);
+    QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 272));
 }
 
 void TestMainPanel::resizeDuringStudyDoesNothing()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    const Rect before = c.panel->frame();
-    c.vocabularyFrame = Rect(0, 0, 800, 600);
-    c.activeKeyboard = DeskKeyboardSkin::dusk;
-    c.resizeOverlay(true);
-    QCOMPARE(c.panel->frame(), before);
+    DeskPetPanel* panel = c.mainPanel().panel();
+    const Rect before = panel->frame();
+    c.study().restore(Rect(0, 0, 800, 600));
+    setDeskProps(c, std::nullopt, DeskKeyboardSkin::dusk);
+    c.mainPanel().resizeOverlay(true);
+    QCOMPARE(panel->frame(), before);
 }
 
 void TestMainPanel::displayChangePlacesTheCatAgain()
@@ -175,12 +197,13 @@ void TestMainPanel::displayChangePlacesTheCatAgain()
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050), kA)});
     MewlinController& c = rig.start();
+    DeskPetPanel* panel = c.mainPanel().panel();
     rig.ready();
-    c.panel->setFrameOrigin({782, 0});
-    c.savePosition();
+    panel->setFrameOrigin({782, 0});
+    c.mainPanel().savePosition();
     // The display shrinks: the cat keeps its relative place.
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1280, 1024), Rect(0, 40, 1280, 984), kA)});
-    QCOMPARE(c.panel->frame().origin, (Point{462, 40}));
+    QCOMPARE(panel->frame().origin, (Point{462, 40}));
     QVERIFY(rig.web()->calls().contains("separateWorkProps"));
 }
 
@@ -188,20 +211,21 @@ void TestMainPanel::displayChangeKeepsATuckedCatTucked()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.corner.emplace(rig.clock.uptime(), rig.random);
-    c.panel->setFrameOrigin({1920 - 356, 0});
+    DeskPetPanel* panel = c.mainPanel().panel();
+    c.corner().restore(DeskCatCorner(rig.clock.uptime(), rig.random), std::nullopt);
+    panel->setFrameOrigin({1920 - 356, 0});
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1600, 900), Rect(0, 30, 1600, 870))});
-    QCOMPARE(c.panel->frame().origin, (Point{1600 - 356, 30}));
-    QVERIFY(c.corner);
+    QCOMPARE(panel->frame().origin, (Point{1600 - 356, 30}));
+    QVERIFY(c.corner().isInCorner());
 }
 
 void TestMainPanel::displayChangeBeforeStartDoesNothing()
 {
     ControllerRig rig;
     MewlinController& c = rig.make();
-    c.applicationDidChangeScreenParameters();
+    c.mainPanel().applicationDidChangeScreenParameters();
     rig.screens.setScreens({});
-    QVERIFY(!c.panel);
+    QVERIFY(!c.mainPanel().panel());
     QVERIFY(rig.webs.isEmpty());
 }
 
@@ -209,21 +233,21 @@ void TestMainPanel::studyTakesTheCloseCommand()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    QVERIFY(!c.panel->canBecomeKey());
+    DeskPetPanel* panel = c.mainPanel().panel();
+    QVERIFY(!panel->canBecomeKey());
     int asked = 0;
-    c.panel->setCloseStudy([&] {
+    panel->setCloseStudy([&] {
         ++asked;
-        c.panel->setCloseStudy(nullptr); // study ends and clears it
+        panel->setCloseStudy(nullptr); // study ends and clears it
     });
-    QVERIFY(c.panel->canBecomeKey());
-    QVERIFY(!c.panel->windowHandle() ||
-            !c.panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    c.panel->close();
+    QVERIFY(panel->canBecomeKey());
+    QVERIFY(!panel->windowHandle() || !panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    panel->close();
     QCOMPARE(asked, 1);
-    QVERIFY(c.panel->isVisible());
-    QVERIFY(!c.panel->canBecomeKey());
-    c.panel->performClose();
-    QVERIFY(!c.panel->isVisible());
+    QVERIFY(panel->isVisible());
+    QVERIFY(!panel->canBecomeKey());
+    panel->performClose();
+    QVERIFY(!panel->isVisible());
     QCOMPARE(asked, 1);
 }
 

@@ -1,4 +1,5 @@
 // The main cat's page bridge with a fake web view.
+#include "activities/model/DeskSoundRequest.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 
@@ -35,12 +36,12 @@ private slots:
 void TestPetBridge::nothingReachesThePageBeforeReady()
 {
     ControllerRig rig;
-    MewlinController& c = rig.start();
-    QVERIFY(!c.ready);
-    QVERIFY(c.send(QStringLiteral("action"), QStringLiteral("meow")));
+    PetPage& page = rig.start().page();
+    QVERIFY(!page.isReady());
+    QVERIFY(page.send(QStringLiteral("action"), QStringLiteral("meow")));
     QVERIFY(rig.web()->scripts.isEmpty());
     rig.ready();
-    c.send(QStringLiteral("action"), QStringLiteral("meow"));
+    page.send(QStringLiteral("action"), QStringLiteral("meow"));
     QCOMPARE(rig.web()->scripts, QStringList{"window.orvoDesktop?.action(\"meow\")"});
 }
 
@@ -56,18 +57,17 @@ void TestPetBridge::readyResendsInOrder()
     QFETCH(bool, asleep);
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.error = QStringLiteral("old failure");
-    c.followsPullPointer = true;
-    if (asleep) {
-        c.sleepStage = MewlinController::SleepStage::asleep();
-        c.sleepToken = 4;
-    }
+    rig.web()->post({{"type", "error"}, {"message", "old failure"}});
+    QCOMPARE(c.page().error(), std::optional<QString>(QStringLiteral("old failure")));
+    c.mainCat().restore({.followsPullPointer = true});
+    if (asleep)
+        c.mainCat().restore({.sleepStage = MainCat::SleepStage::asleep(), .sleepToken = 4});
     QSignalSpy readySpy(&c, &MewlinController::rendererReady);
     rig.web()->post(QJsonObject{{"type", "ready"}});
     QCOMPARE(readySpy.count(), 1);
-    QVERIFY(c.ready);
-    QVERIFY(!c.error);
-    QVERIFY(!c.followsPullPointer);
+    QVERIFY(c.page().isReady());
+    QVERIFY(!c.page().error());
+    QVERIFY(!c.mainCat().followsPullPointer());
     QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
     if (asleep)
         expected << "nap";
@@ -85,10 +85,10 @@ void TestPetBridge::readyResendsInOrder()
 void TestPetBridge::unserializableValueIsAnError()
 {
     ControllerRig rig;
-    MewlinController& c = rig.start();
+    PetPage& page = rig.start().page();
     rig.ready();
-    QVERIFY(!c.send(QStringLiteral("scale"), std::nan("")));
-    QVERIFY(!c.send(QStringLiteral("pullPointer"), QJsonObject{{"x", INFINITY}, {"y", 0}}));
+    QVERIFY(!page.send(QStringLiteral("scale"), std::nan("")));
+    QVERIFY(!page.send(QStringLiteral("pullPointer"), QJsonObject{{"x", INFINITY}, {"y", 0}}));
     QVERIFY(rig.web()->scripts.isEmpty());
 }
 
@@ -115,7 +115,7 @@ void TestPetBridge::malformedMessagesAreIgnored()
     ControllerRig rig;
     MewlinController& c = rig.start();
     emit rig.web()->messageReceived(handler, body, mainFrame);
-    QVERIFY(!c.ready);
+    QVERIFY(!c.page().isReady());
     QVERIFY(rig.web()->scripts.isEmpty());
 }
 
@@ -124,30 +124,33 @@ void TestPetBridge::staleTokensAreIgnored()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    using Stage = MewlinController::SleepStage;
-    c.sleepStage = Stage::yawning(false);
-    c.sleepToken = 5;
+    MainCat& cat = c.mainCat();
+    using Stage = MainCat::SleepStage;
+    cat.restore({.sleepStage = Stage::yawning(false), .sleepToken = 5});
     rig.web()->post({{"type", "napStarted"}, {"token", 4}});
-    QCOMPARE(c.sleepStage, Stage::yawning(false));
+    QCOMPARE(cat.sleepStage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", 5.5}});  // not an Int
-    QCOMPARE(c.sleepStage, Stage::yawning(false));
+    QCOMPARE(cat.sleepStage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", 5}});
-    QCOMPARE(c.sleepStage, Stage::asleep());
-    c.sleepToken = 6;
-    rig.web()->post({{"type", "napStarted"}, {"token", 6}});  // already asleep: nothing changes
-    QCOMPARE(c.sleepStage, Stage::asleep());
+    QCOMPARE(cat.sleepStage(), Stage::asleep());
+    // Only a yawning cat falls asleep: an awake one ignores even its own token.
+    cat.restore({.sleepStage = Stage::awake(), .sleepToken = 6});
+    rig.web()->post({{"type", "napStarted"}, {"token", 6}});
+    QCOMPARE(cat.sleepStage(), Stage::awake());
 
-    c.performanceToken = 9;
-    c.breakMotionToken = 9;
-    c.idleActionUntil.insert(DeskCatProfile::primaryID, 50);
+    cat.restore({.performanceToken = 9});
+    c.planner().restore({.breakMotionToken = 9});
+    c.society().restoreIdleAction(DeskCatProfile::primaryID, 50);
     rig.web()->post({{"type", "performanceFinished"}, {"token", 8}});
-    QCOMPARE(c.performanceToken, std::optional<int>(9));
+    QCOMPARE(cat.performanceToken(), std::optional<int>(9));
+    QCOMPARE(c.planner().breakMotionToken(), std::optional<int>(9));
+    QVERIFY(c.society().hasIdleAction(DeskCatProfile::primaryID));
     rig.clock.advance(3);
     rig.web()->post({{"type", "performanceFinished"}, {"token", 9}});
-    QVERIFY(!c.performanceToken);
-    QVERIFY(!c.breakMotionToken);
-    QVERIFY(!c.idleActionUntil.contains(DeskCatProfile::primaryID));
-    QCOMPARE(c.lastInteractionAt, rig.clock.uptime());
+    QVERIFY(!cat.performanceToken());
+    QVERIFY(!c.planner().breakMotionToken());
+    QVERIFY(!c.society().hasIdleAction(DeskCatProfile::primaryID));
+    QCOMPARE(cat.lastInteractionAt(), rig.clock.uptime());
 }
 
 void TestPetBridge::frameReports()
@@ -156,33 +159,35 @@ void TestPetBridge::frameReports()
     MewlinController& c = rig.start();
     rig.ready();
     const QJsonArray head{10, 20, 30, 40}, body{0, 0, 100, 60};
+    const MainCat& cat = c.mainCat();
     rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{head, body}}, {"hats", QJsonArray{QJsonArray{1, 2, 3, 4}}},
                      {"canTossHat", true}, {"lying", 1.7}, {"lift", -0.3}, {"yaw", 0.5}, {"followsPullPointer", true}});
-    QCOMPARE(c.hitAreas, (Rects{{10, 20, 30, 40}, {0, 0, 100, 60}}));
-    QCOMPARE(c.hatAreas, (Rects{{1, 2, 3, 4}}));
-    QVERIFY(c.canTossHat);
-    QCOMPARE(c.primaryLying, 1.0);
-    QCOMPARE(c.primaryLift, 0.0);
-    QCOMPARE(c.primaryHeading, 0.5);
-    QVERIFY(c.followsPullPointer);
+    QCOMPARE(cat.hitAreas(), (Rects{{10, 20, 30, 40}, {0, 0, 100, 60}}));
+    QCOMPARE(cat.hatAreas(), (Rects{{1, 2, 3, 4}}));
+    QVERIFY(cat.canTossHat());
+    QCOMPARE(cat.lying(), 1.0);
+    QCOMPARE(cat.lift(), 0.0);
+    QCOMPARE(cat.heading(), 0.5);
+    QVERIFY(cat.followsPullPointer());
 
     // Without "hit" the areas stay; without "hats" they are cleared.
     rig.web()->post({{"type", "frame"}, {"yaw", std::nan("")}, {"lift", "high"}});
-    QCOMPARE(c.hitAreas.size(), 2);
-    QVERIFY(c.hatAreas.isEmpty());
-    QVERIFY(!c.canTossHat);
-    QCOMPARE(c.primaryHeading, 0.5);  // NaN is ignored
-    QCOMPARE(c.primaryLift, 0.0);
-    QVERIFY(!c.followsPullPointer);
+    QCOMPARE(cat.hitAreas().size(), 2);
+    QVERIFY(cat.hatAreas().isEmpty());
+    QVERIFY(!cat.canTossHat());
+    QCOMPARE(cat.heading(), 0.5);  // NaN is ignored
+    QCOMPARE(cat.lift(), 0.0);
+    QVERIFY(!cat.followsPullPointer());
 
     // A desk keyboard's area only while one is out.
     rig.web()->post({{"type", "frame"}, {"keyboard", QJsonArray{1, 2, 3, 4}}});
-    QVERIFY(!c.keyboardArea);
+    QVERIFY(!cat.keyboardArea());
 
     // Ignored while a corner animation runs.
-    c.cornerAnimation = DeskCatCorner::Animation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::idle, 0);
+    c.corner().restore(std::nullopt,
+                       DeskCatCorner::Animation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::idle, 0));
     rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{}}});
-    QCOMPARE(c.hitAreas.size(), 2);
+    QCOMPARE(cat.hitAreas().size(), 2);
 }
 
 void TestPetBridge::studyBounds_data()
@@ -203,15 +208,16 @@ void TestPetBridge::studyBounds()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
+    StudyMode& study = c.study();
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
-    QVERIFY(!c.studyBounds);  // no study frame: ignored
-    c.vocabularyFrame = Rect(0, 0, 400, 300);
+    QVERIFY(!study.studyBounds());  // no study frame: ignored
+    study.restore(Rect(0, 0, 400, 300));
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
     if (stored < 0) {
-        QVERIFY(!c.studyBounds);
+        QVERIFY(!study.studyBounds());
     } else {
-        QVERIFY(c.studyBounds);
-        QCOMPARE(c.studyBounds->size(), stored);
+        QVERIFY(study.studyBounds());
+        QCOMPARE(study.studyBounds()->size(), stored);
     }
 }
 
@@ -220,14 +226,15 @@ void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    const Point start = c.panel->frame().origin;
-    c.patrol = MewlinController::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")};
+    const Panel* panel = c.mainPanel().panel();
+    const Point start = panel->frame().origin;
+    c.mainCat().restore({.patrol = MainCat::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")}});
     rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 0.1}});
-    QCOMPARE(c.panel->frame().origin, start);
+    QCOMPARE(panel->frame().origin, start);
     rig.web()->post({{"type", "frame"}, {"token", 2}, {"distance", 40}});  // stale token
-    QCOMPARE(c.panel->frame().origin, start);
+    QCOMPARE(panel->frame().origin, start);
     rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 40}, {"rise", 30}});
-    QCOMPARE(c.panel->frame().origin, (Point{start.x + 40, start.y}));  // a walk does not rise
+    QCOMPARE(panel->frame().origin, (Point{start.x + 40, start.y}));  // a walk does not rise
 }
 
 void TestPetBridge::finishedWalkStaysOnItsScreen()
@@ -235,15 +242,17 @@ void TestPetBridge::finishedWalkStaysOnItsScreen()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    const Rect screen = c.panel->frame().insetBy(-300, -100);
-    const Point start = c.panel->frame().origin;
-    c.patrol = MewlinController::Patrol{8, start, screen, QStringLiteral("walk")};
+    const Panel* panel = c.mainPanel().panel();
+    const Rect screen = panel->frame().insetBy(-300, -100);
+    const Point start = panel->frame().origin;
+    c.mainCat().restore({.patrol = MainCat::Patrol{8, start, screen, QStringLiteral("walk")}});
     rig.web()->post({{"type", "finished"}, {"token", 8}, {"stoppedAt", 5000}});
-    QVERIFY(!c.patrol);
-    const Rect frame = c.panel->frame();
+    QVERIFY(!c.mainCat().patrol());
+    const Rect frame = panel->frame();
     QCOMPARE(frame.maxX(), screen.maxX());  // clamped, not 5000 pt away
     QCOMPARE(frame.origin.y, start.y);
-    QVERIFY(c.nextWalk >= rig.clock.uptime() + 55 && c.nextWalk <= rig.clock.uptime() + 95);
+    const double nextWalk = c.mainCat().nextWalk();
+    QVERIFY(nextWalk >= rig.clock.uptime() + 55 && nextWalk <= rig.clock.uptime() + 95);
 }
 
 void TestPetBridge::sounds_data()
@@ -281,11 +290,11 @@ void TestPetBridge::sounds()
     QFETCH(bool, plays);
     QFETCH(double, volume);
     QFETCH(double, rate);
-    MewlinController::SoundConditions now;
+    DeskSoundRequest::Conditions now;
     now.keyboardOut = keyboardOut;
     now.keySoundsAllowed = true;
     now.toyOut = toyOut;
-    const auto play = MewlinController::soundRequest(body, now);
+    const auto play = DeskSoundRequest::read(body, now);
     QCOMPARE(play.has_value(), plays);
     if (plays) {
         QVERIFY(qFuzzyCompare(1 + play->volume, 1 + volume));
@@ -321,17 +330,18 @@ void TestPetBridge::rendererCrashes()
     rig.ready();
     FakeWebView* web = rig.web();
     QCOMPARE(web->loads.size(), 1);
+    PetPage& page = c.page();
     emit web->processTerminated();  // first crash: reload
     QCOMPARE(web->loads.size(), 2);
-    QVERIFY(!c.ready);
+    QVERIFY(!page.isReady());
     rig.ready();
     rig.clock.advance(30);
     emit web->processTerminated();  // 30 s later: give up
     QCOMPARE(web->loads.size(), 2);
-    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("3D 渲染进程已结束")));
-    c.reloadPet();  // the menu's reload
+    QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("3D 渲染进程已结束")));
+    page.reloadPet();  // the menu's reload
     QCOMPARE(web->loads.size(), 3);
-    QVERIFY(!c.error);
+    QVERIFY(!page.error());
     emit web->processTerminated();  // reloads again at once
     QCOMPARE(web->loads.size(), 4);
 }
@@ -339,14 +349,14 @@ void TestPetBridge::rendererCrashes()
 void TestPetBridge::pageErrorFailsTheLoad()
 {
     ControllerRig rig;
-    MewlinController& c = rig.start();
+    const PetPage& page = rig.start().page();
     rig.web()->post({{"type", "error"}});
-    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("栗糯模型加载失败")));
+    QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("栗糯模型加载失败")));
     rig.web()->post({{"type", "error"}, {"message", "no model"}});
-    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("no model")));
-    QVERIFY(!c.ready);
+    QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("no model")));
+    QVERIFY(!page.isReady());
     emit rig.web()->loadFailed(QStringLiteral("net error"));
-    QCOMPARE(c.error, std::optional<QString>(QStringLiteral("net error")));
+    QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("net error")));
 }
 
 QTEST_MAIN(TestPetBridge)

@@ -1,6 +1,8 @@
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
+#include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
 
 #include <QtTest>
@@ -90,12 +92,12 @@ void TestPositions::savePosition()
 
     ControllerRig rig;
     rig.screens.setScreens(screens);
-    MewlinController& c = rig.start();
+    MainPanel& mainPanel = rig.start().mainPanel();
     rig.prefs().remove("position");
     rig.prefs().remove("displayPositions");
     rig.prefs().remove("preferredDisplay");
-    c.panel->setFrameOrigin(origin);
-    c.savePosition();
+    mainPanel.panel()->setFrameOrigin(origin);
+    mainPanel.savePosition();
 
     // "position" is the centre less half the base width, and the bottom; also without a display key.
     QCOMPARE(rig.prefs().object("position"), QVariant(pair(origin.x, origin.y)));
@@ -113,9 +115,9 @@ void TestPositions::saveKeepsOtherDisplays()
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
     rig.prefs().set("displayPositions", QVariantMap{{"GONE", pair(0.5, 0.5)}, {kA, pair(0.1, 0)}});
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({1564, 0});
-    c.savePosition();
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({1564, 0});
+    mainPanel.savePosition();
     QCOMPARE(rig.prefs().dictionary("displayPositions"),
              (QVariantMap{{"GONE", pair(0.5, 0.5)}, {kA, pair(1, 0)}}));
 }
@@ -124,24 +126,24 @@ void TestPositions::heldCatIsSavedWhereItWillLand()
 {
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({400, 0});
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({400, 0});
     // Lift the cat and hang it 300 pt up: its ground origin stays on the floor.
-    c.input->moved = [&](Point, Point mouse, const PetInputView::Drag& drag) {
-        c.input->holdPet(mouse, drag.velocity, 1, Rect(0, 0, 1920, 1050));
+    mainPanel.input()->moved = [&](Point, Point mouse, const PetInputView::Drag& drag) {
+        mainPanel.input()->holdPet(mouse, drag.velocity, 1, Rect(0, 0, 1920, 1050));
     };
-    const Point press = c.panel->frame().center();
+    const Point press = mainPanel.panel()->frame().center();
     const auto send = [&](QEvent::Type type, Point p) {
         const QPointF global = QtScreens::coordinates().toQt(p);
-        const QPointF local = global - QPointF(c.panel->geometry().topLeft());
+        const QPointF local = global - QPointF(mainPanel.panel()->geometry().topLeft());
         QMouseEvent event(type, local, local, global, Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(c.input, &event);
+        QCoreApplication::sendEvent(mainPanel.input(), &event);
     };
     send(QEvent::MouseButtonPress, press);
     send(QEvent::MouseMove, press + Point{0, 300});
-    QVERIFY(c.panel->frame().minY() > 200);
-    c.savePosition();
+    QVERIFY(mainPanel.panel()->frame().minY() > 200);
+    mainPanel.savePosition();
     QCOMPARE(rig.prefs().array("position")->at(1).toDouble(), 0.0);
 }
 
@@ -150,15 +152,15 @@ void TestPositions::freeHeightUnderOnePoint()
     // The visible frame is as high as the cat: saving divides by 1, restoring multiplies by 0.
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1000, 400), Rect(0, 20, 1000, 272), kA)});
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({100, 25});
-    c.savePosition();
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({100, 25});
+    mainPanel.savePosition();
     const QVariantList relative = rig.prefs().dictionary("displayPositions")->value(kA).toList();
     QCOMPARE(relative.at(1).toDouble(), 5.0);
 
-    c.panel->setFrameOrigin({100, 300});
-    c.restorePosition(rig.screens.list[0], std::nullopt);
-    QCOMPARE(c.panel->frame().origin, (Point{100, 20}));
+    mainPanel.panel()->setFrameOrigin({100, 300});
+    mainPanel.restorePosition(rig.screens.list[0], std::nullopt);
+    QCOMPARE(mainPanel.panel()->frame().origin, (Point{100, 20}));
 }
 
 void TestPositions::startPlacement_data()
@@ -195,8 +197,8 @@ void TestPositions::startPlacement()
     rig.screens.setScreens(twoDisplays());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         rig.prefs().set(it.key(), it.value());
-    MewlinController& c = rig.start();
-    const Point placed = c.panel->frame().origin;
+    MainPanel& mainPanel = rig.start().mainPanel();
+    const Point placed = mainPanel.panel()->frame().origin;
     // Window frames are whole pixels.
     QVERIFY2(std::abs(placed.x - origin.x) <= 0.5 && std::abs(placed.y - origin.y) <= 0.5,
              qPrintable(QStringLiteral("placed at %1, %2").arg(placed.x).arg(placed.y)));
@@ -207,10 +209,10 @@ void TestPositions::moveToDisplay()
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
     rig.prefs().set("displayPositions", QVariantMap{{kB, pair(0.5, 0)}});
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({391, 0});
-    c.moveToDisplay(1);
-    QCOMPARE(c.panel->frame().origin, (Point{2382, 0}));
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({391, 0});
+    mainPanel.moveToDisplay(1);
+    QCOMPARE(mainPanel.panel()->frame().origin, (Point{2382, 0}));
     // The display left keeps the cat's spot; the new one is preferred.
     QCOMPARE(rig.prefs().dictionary("displayPositions"),
              (QVariantMap{{kA, pair(0.25, 0)}, {kB, pair(0.5, 0)}}));
@@ -223,10 +225,10 @@ void TestPositions::moveToTheSameDisplay()
     rig.screens.setScreens(twoDisplays());
     rig.prefs().set("preferredDisplay", kB);
     rig.prefs().set("displayPositions", QVariantMap{{kA, pair(0.9, 0)}});
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({391, 0});
-    c.moveToDisplay(0);
-    QCOMPARE(c.panel->frame().origin, (Point{391, 0}));
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({391, 0});
+    mainPanel.moveToDisplay(0);
+    QCOMPARE(mainPanel.panel()->frame().origin, (Point{391, 0}));
     QCOMPARE(rig.prefs().string("preferredDisplay"), kA);
     QCOMPARE(rig.prefs().dictionary("displayPositions")->value(kA), QVariant(pair(0.25, 0)));
 }
@@ -235,12 +237,12 @@ void TestPositions::moveToDisplayIgnoresUnknownTags()
 {
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
-    MewlinController& c = rig.start();
-    c.panel->setFrameOrigin({391, 0});
+    MainPanel& mainPanel = rig.start().mainPanel();
+    mainPanel.panel()->setFrameOrigin({391, 0});
     rig.prefs().remove("position");
     for (int tag : {-1, 2}) {
-        c.moveToDisplay(tag);
-        QCOMPARE(c.panel->frame().origin, (Point{391, 0}));
+        mainPanel.moveToDisplay(tag);
+        QCOMPARE(mainPanel.panel()->frame().origin, (Point{391, 0}));
         QVERIFY(!rig.prefs().contains("position"));
     }
 }
@@ -271,10 +273,11 @@ void TestPositions::companionPlacement()
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1200), Rect(0, 0, 1920, 1050), kA)});
     MewlinController& c = rig.start();
+    MainPanel& mainPanel = c.mainPanel();
     PlacedCompanion companion(frame);
     companion.dragGroundOrigin = ground;
-    c.savePlacement(&companion);
-    const DeskCatPlacement placement = c.placements.value(companion.profile.id);
+    mainPanel.savePlacement(&companion);
+    const DeskCatPlacement placement = c.records().placements().value(companion.profile.id);
     QCOMPARE(placement.display, kA);
     QCOMPARE(placement.x, x);
     QCOMPARE(placement.y, y);

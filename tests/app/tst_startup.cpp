@@ -24,37 +24,36 @@ void TestStartUp::constructionStartsNothing()
     ControllerRig rig;
     rig.prefs().set(QStringLiteral("muted"), true);
     MewlinController& c = rig.make();
-    QVERIFY(!c.desktopStarted);
-    QVERIFY(!c.muted);  // nothing is read before start-up
-    QCOMPARE(c.sleepStage, MewlinController::SleepStage::awake());
-    QCOMPARE(c.idleSleep, DeskIdleSleep::thirtySeconds);
-    QCOMPARE(c.keyboardFollowing, DeskKeyFollowState::off);
-    QCOMPARE(c.nextWalk, INFINITY);
-    QCOMPARE(c.lastFullScreenCheck, -INFINITY);
+    QVERIFY(!c.desktopStarted());
+    QVERIFY(!c.activities().isMuted());  // nothing is read before start-up
+    QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::awake());
+    QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
+    QCOMPARE(c.mainCat().nextWalk(), INFINITY);
     QVERIFY(rig.webs.isEmpty());
-    QVERIFY(!c.panel);
+    QVERIFY(!c.mainPanel().panel());
+    QVERIFY(!c.loop().timer());
 }
 
 void TestStartUp::defaultsWithoutStoredKeys()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    QVERIFY(c.desktopStarted);
-    QVERIFY(c.automatic);
-    QCOMPARE(c.idleSleep, DeskIdleSleep::thirtySeconds);
-    QVERIFY(!c.muted);
-    QVERIFY(!c.clickThrough);
-    QVERIFY(c.showsWorkProps);
-    QVERIFY(c.controlWindow.showsWorkProps);
-    QVERIFY(c.pibbinCornerSelection.isEmpty());
-    QVERIFY(c.pibbinCornerLamp.on);
-    QCOMPARE(c.pibbinCornerLamp.brightness, 85.0);
-    QCOMPARE(c.pibbinCornerLamp.temperature, 2700.0);
-    QVERIFY(!c.followKeyboard);
-    QVERIFY(c.followsTablet);
-    QVERIFY(c.controlWindow.tabletFollowing);
-    QVERIFY(c.automaticVisits);
-    QCOMPARE(c.settings->cats().size(), 1);  // the main cat
+    QVERIFY(c.desktopStarted());
+    QVERIFY(c.mainCat().isAutomatic());
+    QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
+    QVERIFY(!c.activities().isMuted());
+    QVERIFY(!c.mainCat().clickThrough());
+    QVERIFY(c.planner().showsWorkProps());
+    QVERIFY(c.bindings().controlWindow().showsWorkProps);
+    QVERIFY(c.society().pibbinCornerSelection().isEmpty());
+    QVERIFY(c.society().pibbinCornerLamp().on);
+    QCOMPARE(c.society().pibbinCornerLamp().brightness, 85.0);
+    QCOMPARE(c.society().pibbinCornerLamp().temperature, 2700.0);
+    QVERIFY(!c.activities().followsKeyboard());
+    QVERIFY(c.activities().followsTablet());
+    QVERIFY(c.bindings().controlWindow().tabletFollowing);
+    QVERIFY(c.society().automaticVisits());
+    QCOMPARE(c.records().settings()->cats().size(), 1);  // the main cat
     // The page is loaded into the panel.
     QCOMPARE(rig.web()->loads, QList<QUrl>{QUrl("orvopet://bundle/pet.html")});
 }
@@ -93,26 +92,28 @@ void TestStartUp::storedSwitches()
     rig.prefs().set(key, value);
     MewlinController& c = rig.start();
     if (field == u"idleSleep") {
-        QCOMPARE(rawValue(c.idleSleep), expected.toInt());
+        QCOMPARE(rawValue(c.mainCat().idleSleep()), expected.toInt());
     } else if (field == u"showsWorkProps") {
-        QCOMPARE(c.showsWorkProps, expected.toBool());
-        QCOMPARE(c.controlWindow.showsWorkProps, expected.toBool());
+        QCOMPARE(c.planner().showsWorkProps(), expected.toBool());
+        QCOMPARE(c.bindings().controlWindow().showsWorkProps, expected.toBool());
     } else if (field == u"automatic") {
-        QCOMPARE(c.automatic, expected.toBool());
+        QCOMPARE(c.mainCat().isAutomatic(), expected.toBool());
     } else if (field == u"muted") {
-        QCOMPARE(c.muted, expected.toBool());
+        QCOMPARE(c.activities().isMuted(), expected.toBool());
     } else if (field == u"followsTablet") {
-        QCOMPARE(c.followsTablet, expected.toBool());
+        QCOMPARE(c.activities().followsTablet(), expected.toBool());
     } else if (field == u"automaticVisits") {
-        QCOMPARE(c.automaticVisits, expected.toBool());
+        QCOMPARE(c.society().automaticVisits(), expected.toBool());
     } else if (field == u"corner") {
         QSet<QString> names;
-        for (DeskCornerItem item : c.pibbinCornerSelection)
+        for (DeskCornerItem item : c.society().pibbinCornerSelection())
             names.insert(rawValue(item));
         const QStringList wanted = expected.toStringList();
         QCOMPARE(names, QSet<QString>(wanted.begin(), wanted.end()));
     } else if (field == u"brightness") {
-        QCOMPARE(c.pibbinCornerLamp.brightness, expected.toDouble());
+        QCOMPARE(c.society().pibbinCornerLamp().brightness, expected.toDouble());
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown field ") + field));
     }
 }
 
@@ -139,9 +140,10 @@ void TestStartUp::companyHistoryKeepsPairsOfKnownCats()
     rig.storeJson(QStringLiteral("deskCatCompanyHistory"), QJsonDocument(history).toJson(QJsonDocument::Compact));
 
     MewlinController& c = rig.start();
-    QCOMPARE(c.settings->cats().size(), 2);
-    QCOMPARE(c.companyHistory.size(), 1);
-    const auto kept = c.companyHistory.value(MewlinController::catPair(companion.id, DeskCatProfile::primaryID));
+    QCOMPARE(c.records().settings()->cats().size(), 2);
+    const auto& pairs = c.society().companyHistory();
+    QCOMPARE(pairs.size(), 1);
+    const auto kept = pairs.value(Society::catPair(companion.id, DeskCatProfile::primaryID));
     QCOMPARE(kept.rounds, 3);
     QCOMPARE(kept.last, QDateTime::fromSecsSinceEpoch(978307200 + 800000000, QTimeZone::utc()));
 }
@@ -159,11 +161,13 @@ void TestStartUp::firstVisitAndWalk()
     ControllerRig rig(seed);
     MewlinController& c = rig.start();
     const double now = rig.clock.uptime();
-    QVERIFY(c.nextVisit >= now + 22 && c.nextVisit <= now + 38);
-    QVERIFY(c.nextWalk >= now + 16 && c.nextWalk <= now + 24);
-    QCOMPARE(c.lastInteractionAt, now);
-    c.scheduleWalk(false);
-    QVERIFY(c.nextWalk >= now + 55 && c.nextWalk <= now + 95);
+    const double visit = c.society().nextVisit();
+    QVERIFY(visit >= now + 22 && visit <= now + 38);
+    MainCat& cat = c.mainCat();
+    QVERIFY(cat.nextWalk() >= now + 16 && cat.nextWalk() <= now + 24);
+    QCOMPARE(cat.lastInteractionAt(), now);
+    cat.scheduleWalk(false);
+    QVERIFY(cat.nextWalk() >= now + 55 && cat.nextWalk() <= now + 95);
 }
 
 void TestStartUp::suspendAndResume()
@@ -171,17 +175,17 @@ void TestStartUp::suspendAndResume()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.lastTablet = DeskTabletSample{};
-    c.inputIdle = true;
+    c.activities().restore({.lastTablet = DeskTabletSample{}});
+    c.loop().setInputIdle(true);
     c.setWorkspaceActive(false);
-    QVERIFY(c.desktopSuspended);
-    QVERIFY(!c.lastTablet);
-    QVERIFY(!c.showingPet());
+    QVERIFY(c.loop().isSuspended());
+    QVERIFY(!c.activities().remembersTablet());
+    QVERIFY(!c.visibility().showingPet());
     QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.tablet(null)"));
     c.setWorkspaceActive(true);
-    QVERIFY(!c.desktopSuspended);
-    QVERIFY(!c.inputIdle);
-    QVERIFY(c.showingPet());
+    QVERIFY(!c.loop().isSuspended());
+    QVERIFY(!c.loop().isInputIdle());
+    QVERIFY(c.visibility().showingPet());
 }
 
 QTEST_MAIN(TestStartUp)

@@ -1,5 +1,4 @@
 // Quitting: the memo check with its alert, and the ordered stop that writes the cat records and positions.
-#include "platform/Alerts.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 
@@ -16,22 +15,13 @@ private slots:
     void quitStopsTheDesktopAndWritesRecordsInOrder();
     void quitRunsOnce();
     void savedMemoQuitsWithoutAsking();
+    void unsavedMemoAsks_data();
+    void unsavedMemoAsks();
     void unsavedMemoAlert_data();
     void unsavedMemoAlert();
 };
 
 namespace {
-
-class FakeAlerts final : public Alerts {
-public:
-    int run(const AlertRequest& alert) override
-    {
-        shown.append(alert);
-        return answer;
-    }
-    QList<AlertRequest> shown;
-    int answer = 0;
-};
 
 QStringList changedKeys(const QSignalSpy& spy)
 {
@@ -48,10 +38,10 @@ void TestTermination::nothingIsWrittenBeforeTheDesktopStarted()
     ControllerRig rig;
     MewlinController& c = rig.make();
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);
-    c.applicationWillTerminate();
+    c.termination().applicationWillTerminate();
     QVERIFY(changes.isEmpty());
     QVERIFY(!QFile::exists(rig.prefs().filePath()));
-    QVERIFY(!c.terminated);
+    QVERIFY(!c.termination().terminated());
 }
 
 void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
@@ -60,22 +50,25 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     MewlinController& c = rig.start();
     rig.ready();
     FakeCompanion* companion = addCompanion(c, Rect(300, 200, 356, 272));
-    // The companion walked off since anything was saved; a debounced save is pending.
+    // The cats walked off since anything was saved; a debounced save is pending.
     companion->window->setFrame(Rect(600, 300, 356, 272));
-    auto* pending = new QTimer(&c);
+    Panel* panel = c.mainPanel().panel();
+    panel->setFrameOrigin(Point{panel->frame().origin.x + 200, panel->frame().origin.y});
+    const QPointer<QTimer> pending = new QTimer(&c);
     pending->start(250);
-    c.catSave = pending;
-    QVERIFY(c.timer);
-    QVERIFY(c.mouseClickMonitor);
+    c.bindings().restoreCatSave(pending);
+    QVERIFY(c.loop().timer());
+    QVERIFY(c.activities().hasMouseClickMonitor());
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);
 
-    c.applicationWillTerminate();
+    c.termination().applicationWillTerminate();
 
-    QVERIFY(!c.timer);
-    QVERIFY(!c.mouseClickMonitor);
-    QVERIFY(!c.catSave);
+    QVERIFY(!c.loop().timer());
+    QVERIFY(!c.activities().hasMouseClickMonitor());
+    QVERIFY(!c.bindings().catSavePending());
+    QVERIFY(!pending || !pending->isActive());
     QVERIFY(companion->closed);
-    QVERIFY(c.terminated);
+    QVERIFY(c.termination().terminated());
 
     // The placement stored for the companion is where it stands now.
     const QHash<QUuid, DeskCatPlacement> stored = *DeskCatPlacement::dictionaryFromJson(
@@ -93,10 +86,9 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     QVERIFY(profiles >= 0);
     QVERIFY(placements >= 0);
     const qsizetype position = keys.indexOf(QStringLiteral("position"));
-    if (position >= 0) {
-        QVERIFY(position > profiles);
-        QVERIFY(position > placements);
-    }
+    QVERIFY(position >= 0);
+    QVERIFY(position > profiles);
+    QVERIFY(position > placements);
 
     // On disk already, not waiting for the coalesced write.
     QFile file(rig.prefs().filePath());
@@ -107,17 +99,17 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
 
     // Nothing brings the timer back.
     c.setWorkspaceActive(true);
-    c.refreshDesktopTimer();
-    QVERIFY(!c.timer);
+    c.loop().refreshDesktopTimer();
+    QVERIFY(!c.loop().timer());
 }
 
 void TestTermination::quitRunsOnce()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.applicationWillTerminate();
+    c.termination().applicationWillTerminate();
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);
-    c.applicationWillTerminate();
+    c.termination().applicationWillTerminate();
     QVERIFY(changes.isEmpty());
 }
 
@@ -126,9 +118,50 @@ void TestTermination::savedMemoQuitsWithoutAsking()
     ControllerRig rig;
     MewlinController& c = rig.start();
     FakeAlerts alerts;
-    c.alerts = &alerts;
-    QCOMPARE(c.applicationShouldTerminate(), MewlinController::TerminateReply::terminateNow);
+    c.termination().setAlerts(&alerts);
+    QCOMPARE(c.termination().applicationShouldTerminate(), Termination::TerminateReply::terminateNow);
     QVERIFY(alerts.shown.isEmpty());
+}
+
+void TestTermination::unsavedMemoAsks_data()
+{
+    QTest::addColumn<int>("answer"); // the index of the row's button
+    QTest::addColumn<QString>("saveError"); // "-" for none
+    QTest::addColumn<QString>("informative");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("返回备忘录") << 0 << "备忘录文件被其他程序锁定。" << "备忘录文件被其他程序锁定。" << false;
+    QTest::newRow("退出并放弃修改") << 1 << "-" << "退出会丢失尚未写入本机的修改。" << true;
+}
+
+// A memo that cannot be written holds the quit until the user gives it up; going back opens the memos.
+void TestTermination::unsavedMemoAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, saveError);
+    QFETCH(QString, informative);
+    QFETCH(bool, quits);
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    DeskPlanController& today = c.planner().today();
+    today.draft->memo->setSaveFailure(true, saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
+    FakeAlerts alerts;
+    alerts.answer = answer;
+    c.termination().setAlerts(&alerts);
+
+    c.termination().terminate(true);
+
+    QCOMPARE(alerts.shown.size(), 1);
+    QCOMPARE(alerts.shown.first().informativeText, informative);
+    QCOMPARE(alerts.shown.first().buttons.value(answer), QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(!c.termination().askingToTerminate());
+    QCOMPARE(c.termination().terminating(), quits);
+    QCOMPARE(c.termination().terminated(), quits);
+    QCOMPARE(bool(c.loop().timer()), !quits);
+    if (quits)
+        QVERIFY(!today.opened);
+    else
+        QCOMPARE(today.opened, std::optional(DeskPlanDraft::Destination::memos));
 }
 
 void TestTermination::unsavedMemoAlert_data()
@@ -144,7 +177,7 @@ void TestTermination::unsavedMemoAlert()
 {
     QFETCH(QString, saveError);
     QFETCH(QString, informative);
-    const AlertRequest alert = MewlinController::unsavedMemoAlert(
+    const AlertRequest alert = Termination::unsavedMemoAlert(
         saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
     QCOMPARE(alert.style, AlertRequest::Style::warning);
     QCOMPARE(alert.messageText, QStringLiteral("备忘录尚未保存"));

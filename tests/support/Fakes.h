@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WebView.h"
@@ -75,6 +76,19 @@ public:
     QStringList scripts;
     int reloads = 0;
     QVariant scriptResult;
+};
+
+// Alerts the test answers: each records the question and picks the button `answer` (0 is the first).
+class FakeAlerts final : public Alerts {
+public:
+    int run(const AlertRequest& alert) override
+    {
+        shown.append(alert);
+        return answer;
+    }
+
+    QList<AlertRequest> shown;
+    int answer = 0;
 };
 
 #include "platform/Workspace.h"
