@@ -1,5 +1,6 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlHarness.h"
+#include "ui/kit/DeskTheme.h"
 
 #include <QDir>
 #include <QSet>
@@ -72,6 +73,7 @@ class TestKitScreens : public QObject {
 private slots:
     void render_data();
     void render();
+    void roundedWindowWithoutCompositor();
 };
 
 void TestKitScreens::render_data()
@@ -103,6 +105,22 @@ void TestKitScreens::render()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() > 50, "the sheet is not blank");
+}
+
+void TestKitScreens::roundedWindowWithoutCompositor()
+{
+    // Xvfb runs no compositing manager: the rounded window is cut to shape.
+    QmlHarness harness;
+    DeskTheme::configure(&harness.view(), 12);
+    QVERIFY(harness.load(QByteArray("import QtQuick\nRectangle { color: \"red\" }"), QSize(200, 100)));
+    QVERIFY(harness.view().flags().testFlag(Qt::FramelessWindowHint));
+    const QRegion mask = harness.view().mask();
+    QVERIFY(mask.contains(QPoint(100, 50)));
+    QVERIFY(mask.contains(QPoint(12, 1)));
+    QVERIFY(!mask.contains(QPoint(0, 0)));
+    QVERIFY(!mask.contains(QPoint(199, 99)));
+    harness.view().resize(300, 150);
+    QTRY_VERIFY(harness.view().mask().contains(QPoint(290, 75)));
 }
 
 QTEST_MAIN(TestKitScreens)
