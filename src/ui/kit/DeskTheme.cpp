@@ -1,6 +1,6 @@
 #include "ui/kit/DeskTheme.h"
 
-#include "platform/qt/X11Compositor.h"
+#include "platform/qt/X11CompositorCheck.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>

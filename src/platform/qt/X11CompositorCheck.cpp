@@ -1,4 +1,4 @@
-#include "platform/qt/X11Compositor.h"
+#include "platform/qt/X11CompositorCheck.h"
 
 #include <QGuiApplication>
 #include <QWindow>
