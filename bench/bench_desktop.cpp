@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/QtScreens.h"
 #include "platform/Random.h"
+#include "platform/WebEngineProcess.h"
 #include "platform/X11GlobalInput.h"
 
 #include <QApplication>

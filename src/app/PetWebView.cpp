@@ -54,14 +54,6 @@ void registerPetScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void useOneRendererPerSite()
-{
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site"))
-        flags += " --process-per-site";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-}
-
 QWebEngineProfile* petWebProfile()
 {
     static QPointer<QWebEngineProfile> profile;
