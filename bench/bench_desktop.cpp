@@ -17,6 +17,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11GlobalInput.h"
+#include "platform/qt/WebEngineProcess.h"
 
 #include <QApplication>
 #include <QTimer>

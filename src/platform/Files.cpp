@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,26 +100,46 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
     return bytes;
 }
 
-bool makePrivateFolder(const QString& path)
+bool makePrivateFolder(const QString& path, QString* error)
 {
-    QDir dir;
-    if (!dir.mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-}
-
-bool writePrivateFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        const int reason = errno;
+        if (error) {
+            *error = QFileInfo(path).exists() ? QStringLiteral("%1 is not a folder").arg(path)
+                                              : QStringLiteral("cannot create %1: %2").arg(path, qt_error_string(reason));
+        }
         return false;
     }
-    return file.commit();
+    QFile folder(path);
+    if (!folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        if (error)
+            *error = folder.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size())
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Files

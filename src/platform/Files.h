@@ -26,10 +26,12 @@ QString executableFolder();
 // directory, a larger file, a read error) gives nullopt.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit);
 
-// Creates a private folder (0700) with its parents.
-bool makePrivateFolder(const QString& path);
+// Creates a private folder (0700) with its parents. On failure `error`, when
+// given, gets the system's reason.
+bool makePrivateFolder(const QString& path, QString* error = nullptr);
 
-// Writes a private file (0600) atomically.
-bool writePrivateFile(const QString& path, const QByteArray& bytes);
+// Writes a private file (0600) atomically. On failure `error`, when given,
+// gets the system's reason.
+bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace Files

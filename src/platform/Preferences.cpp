@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -163,6 +164,14 @@ void Preferences::load()
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
         entries_ = doc.object();
+        // Entries of a form we cannot read (a newer version's, a damaged one) read as
+        // missing: keep each aside before a later write of its key replaces it.
+        static const QRegularExpression asideKey(QStringLiteral("\\.unreadable(\\.[0-9]+)?$"));
+        const QStringList keys = entries_.keys();
+        for (const QString& key : keys) {
+            if (!asideKey.match(key).hasMatch() && !decode(entries_.value(key)).isValid())
+                keepUnreadable(key);
+        }
         return;
     }
     // Keep the damaged file beside the new one before anything replaces it.
@@ -273,14 +282,24 @@ void Preferences::remove(const QString& key)
         store(key, QJsonValue::Undefined);
 }
 
-void Preferences::keepUnreadable(const QString& key)
+QString Preferences::keepUnreadable(const QString& key)
 {
-    const QString aside = key + QStringLiteral(".unreadable");
     const auto it = entries_.constFind(key);
-    if (it == entries_.constEnd() || entries_.contains(aside))
-        return;
-    qCWarning(lcPlatform) << "Stored value could not be read; kept as" << aside;
-    store(aside, *it);
+    if (it == entries_.constEnd())
+        return {};
+    const QJsonValue original = *it;
+    // The first free name, unless these very bytes are kept already.
+    QString aside = key + QStringLiteral(".unreadable");
+    for (int n = 2; entries_.contains(aside) && entries_.value(aside) != original; ++n)
+        aside = key + QStringLiteral(".unreadable.") + QString::number(n);
+    if (!entries_.contains(aside))
+        store(aside, original);
+    if (!reportedKeys_.contains(key)) {
+        reportedKeys_.insert(key);
+        qCWarning(lcPlatform, "Stored %s could not be read; the original is kept as %s", qUtf8Printable(key),
+                  qUtf8Printable(aside));
+    }
+    return aside;
 }
 
 void Preferences::store(const QString& key, const QJsonValue& entry)
@@ -304,11 +323,25 @@ bool Preferences::flush()
         return true;
     if (!writable_)
         return false;
-    if (!Files::makePrivateFolder(QFileInfo(path_).absolutePath()) ||
-        !Files::writePrivateFile(path_, QJsonDocument(entries_).toJson(QJsonDocument::Indented))) {
-        qCWarning(lcPlatform) << "Preferences could not be written to" << path_;
+    QString reason;
+    if (!Files::makePrivateFolder(QFileInfo(path_).absolutePath(), &reason) ||
+        !Files::writePrivateFile(path_, QJsonDocument(entries_).toJson(QJsonDocument::Indented), &reason)) {
+        writeFailed(reason);
         return false;
     }
+    if (failing_)
+        qCInfo(lcPlatform, "Preferences written to %s again", qUtf8Printable(path_));
+    failing_ = false;
     dirty_ = false;
     return true;
+}
+
+void Preferences::writeFailed(const QString& reason)
+{
+    // Once per run of failures: a drag retries every second.
+    if (failing_)
+        return;
+    failing_ = true;
+    qCWarning(lcPlatform, "Preferences could not be written to %s: %s", qUtf8Printable(path_),
+              qUtf8Printable(reason));
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
@@ -45,10 +46,16 @@ public:
     void remove(const QString& key);
 
     // A caller could not decode the value under `key`: keep its original under
-    // "<key>.unreadable" (once) so that the next write of `key` loses nothing.
-    void keepUnreadable(const QString& key);
+    // "<key>.unreadable" (a later, different original under "<key>.unreadable.2",
+    // …; the same bytes never twice) so that the next write of `key` loses
+    // nothing. Logged once per key and run. Gives the name the original is kept
+    // under, empty when `key` holds nothing.
+    // Entries the store cannot decode itself (a bad type tag, data that is not
+    // Base64, …) read as missing and are kept aside this way when the file is read.
+    QString keepUnreadable(const QString& key);
 
-    // Writes pending changes now. False when the file could not be written.
+    // Writes pending changes now. False when the file could not be written; the
+    // reason is logged once per run of failures.
     bool flush();
 
     QString filePath() const { return path_; }
@@ -61,10 +68,13 @@ signals:
 private:
     void load();
     void store(const QString& key, const QJsonValue& entry);
+    void writeFailed(const QString& reason);
 
     QString path_;
     QJsonObject entries_;
     QTimer writeTimer_;
     bool dirty_ = false;
     bool writable_ = true;
+    bool failing_ = false;          // the last write failed (and was logged)
+    QSet<QString> reportedKeys_;   // unreadable keys logged in this run
 };

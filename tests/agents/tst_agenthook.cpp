@@ -19,15 +19,25 @@ namespace {
 
 QString binary() { return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin"); }
 
-// Waits until the process sits in read(0, ...) on its standard input.
+// Waits until the process sleeps reading a pipe (its standard input). Where the
+// kernel hides the wait channel, a sleeping process is taken as waiting.
 bool waitForStdinRead(qint64 pid)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000) {
-        QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
-        if (syscall.open(QIODevice::ReadOnly) && syscall.readAll().startsWith("0 0x0 "))
-            return true;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && wchan.open(QIODevice::ReadOnly)) {
+            const QByteArray fields = stat.readAll();
+            const QByteArray channel = wchan.readAll();
+            // The state follows the parenthesised command name.
+            const qsizetype close = fields.lastIndexOf(')');
+            const bool sleeping = close > 0 && fields.mid(close + 2, 1) == "S";
+            const bool hidden = channel.isEmpty() || channel == "0";
+            if (sleeping && (hidden || channel.contains("pipe_read")))
+                return true;
+        }
         QThread::msleep(2);
     }
     return false;

@@ -8,58 +8,50 @@
 #include "platform/Files.h"
 #include "platform/qt/LinuxWorkspace.h"
 #include "platform/Log.h"
+#include "platform/InstanceLock.h"
+#include "platform/qt/Panel.h"
 #include "platform/Preferences.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
 #include "platform/qt/X11GlobalInput.h"
+#include "platform/qt/ProcessSetup.h"
+#include "platform/QuitSignals.h"
+#include "platform/qt/WebEngineProcess.h"
+#include "platform/qt/X11Compositor.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// Signals that end the application reach the event loop through a socket pair.
-int signalSockets[2] = {-1, -1};
-
-void forwardSignal(int number)
-{
-    const int saved = errno;
-    const char byte = char(number);
-    [[maybe_unused]] const ssize_t written = ::write(signalSockets[1], &byte, 1);
-    errno = saved;
-}
-
-// SIGTERM and SIGINT, and SIGHUP, which the session sends right after SIGTERM when it ends.
-bool catchQuitSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
-        return false;
-    ::fcntl(signalSockets[1], F_SETFL, ::fcntl(signalSockets[1], F_GETFL) | O_NONBLOCK);
-    struct sigaction action = {};
-    action.sa_handler = forwardSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(number, &action, nullptr);
-    return true;
-}
-
-}  // namespace
+#include <cstdio>
 
 extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int argc, char** argv)
 {
+    ProcessSetup::quietQtLogging();
+    if (!ProcessSetup::requireX11Display(argc, argv))
+        return 1;
+    // One instance per session, decided before the preferences are opened.
+    InstanceLock lock;
+    switch (lock.tryLock()) {
+    case InstanceLock::Result::acquired:
+        break;
+    case InstanceLock::Result::heldElsewhere:
+        if (lock.holder() > 0)
+            std::fprintf(stderr, "mewlin: Mewlin is already running (process %lld); this one leaves it alone\n",
+                         lock.holder());
+        else
+            std::fprintf(stderr, "mewlin: Mewlin is already running; this one leaves it alone\n");
+        return 1;
+    case InstanceLock::Result::failed:
+        qCWarning(lcDesktop, "Cannot make sure only one Mewlin runs: %s", qUtf8Printable(lock.error()));
+        break;
+    }
     useOneRendererPerSite();
+    allowRendererAsRoot();
     registerPetScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    ProcessSetup::forgetPlatformRequest();
     QApplication::setApplicationName(QStringLiteral("mewlin"));
     QApplication::setOrganizationName(QStringLiteral("mewlin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mewlin"));
@@ -69,6 +61,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     SystemRandom random;
     Preferences defaults(Files::configFolder() + QStringLiteral("/preferences.json"));
     QtScreens screens;
+    X11Compositor compositor;
+    Panel::setCompositor(&compositor);
     LinuxWorkspace workspace;
     X11GlobalInput globalInput;
     DesktopServices services{&clock, &random, &defaults, &screens,
@@ -80,20 +74,13 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     controller.termination().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
-    std::unique_ptr<QSocketNotifier> quitSignals;
-    if (catchQuitSignals()) {
-        quitSignals = std::make_unique<QSocketNotifier>(signalSockets[0], QSocketNotifier::Read);
-        QObject::connect(quitSignals.get(), &QSocketNotifier::activated, &controller, [&controller] {
-            char bytes[16];
-            const ssize_t n = ::read(signalSockets[0], bytes, sizeof bytes);
-            if (n > 0) {
-                qCInfo(lcDesktop, "Quitting on signal %d", int(bytes[n - 1]));
-                controller.termination().terminate(false);
-            }
-        });
-    } else {
+    QuitSignals quitSignals;
+    if (!quitSignals.isActive())
         qCWarning(lcDesktop, "Quit signals cannot be caught");
-    }
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &controller, [&controller](int signal) {
+        qCInfo(lcDesktop, "Quitting on signal %d", signal);
+        controller.termination().terminate(false);
+    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager& manager) {
         // The session may be ending: save what the user is editing, asking only when allowed to.
         if (manager.allowsInteraction()) {
@@ -112,5 +99,6 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     const int status = app.exec();
     controller.termination().applicationWillTerminate();
     defaults.flush();
+    Panel::setCompositor(nullptr);
     return status;
 }

@@ -9,14 +9,6 @@
 
 void registerPetScheme() { registerUrlScheme(PetResources::scheme); }
 
-void useOneRendererPerSite()
-{
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site"))
-        flags += " --process-per-site";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-}
-
 QWebEngineProfile* petWebProfile()
 {
     return sharedWebProfile(QStringLiteral("mewlin"), PetResources::scheme, [](const QUrl& url, const QByteArray& method) {

@@ -7,10 +7,6 @@ class QWebEngineProfile;
 // Registers the orvopet scheme; must run before the application object exists.
 void registerPetScheme();
 
-// Lets every cat page (one site) share one renderer process; must run before
-// the application object exists.
-void useOneRendererPerSite();
-
 // The profile every page shares (one renderer for the cat pages), with the
 // resource scheme served from the "Web" folder.
 QWebEngineProfile* petWebProfile();

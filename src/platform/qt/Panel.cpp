@@ -1,10 +1,14 @@
 #include "platform/qt/Panel.h"
 
+#include "platform/Compositor.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11Window.h"
 
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 namespace {
 QList<Panel*>& allPanels()
@@ -13,6 +17,8 @@ QList<Panel*>& allPanels()
     return panels;
 }
 quint64 nextSerial = 0;
+QPointer<Compositor> compositor;
+QMetaObject::Connection compositorChanges;
 }  // namespace
 
 Panel::Panel(const Size& size, QWidget* parent)
@@ -58,13 +64,55 @@ void Panel::restack()
     }
 }
 
+bool Panel::event(QEvent* event)
+{
+    // Qt may replace the native window (for one when the web view brings a GL surface):
+    // the new one gets the input flag, the hints and the shape before it is mapped.
+    if (event->type() == QEvent::WinIdChange && internalWinId()) {
+        applyInputFlag();
+        applyShape();
+        inputShapeResent_ = false;
+        if (QWindow* window = windowHandle()) {
+            X11Window::markDeskPanel(window, false);
+            if (watchedWindow_ != window) {
+                if (watchedWindow_)
+                    watchedWindow_->removeEventFilter(this);
+                watchedWindow_ = window;
+                window->installEventFilter(this);
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool Panel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Mapped and managed: the window manager is told of the input shape once more.
+    if (event->type() == QEvent::Expose && watched == watchedWindow_ && watchedWindow_->isExposed() &&
+        !inputShapeResent_) {
+        inputShapeResent_ = true;
+        if (ignoresMouse_)
+            X11Window::resendInputShape(watchedWindow_);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Panel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyInputFlag();
-    // Sent before the window is mapped: the window manager reads the hints at the map.
+    inputShapeResent_ = false;
+    // Sent before the window is mapped: the window manager reads the hints at the map
+    // (and drops them when a window is hidden).
     if (QWindow* window = windowHandle())
         X11Window::markDeskPanel(window, false);
+}
+
+void Panel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!fallbackShapes_.isEmpty())
+        applyShape();  // the ellipses are measured from the bottom
 }
 
 Rect Panel::frame() const { return QtScreens::coordinates().toRect(QRectF(geometry())); }
@@ -125,6 +173,52 @@ void Panel::setIgnoresMouseEvents(bool ignore)
 {
     ignoresMouse_ = ignore;
     applyInputFlag();
+}
+
+void Panel::setCompositor(Compositor* watch)
+{
+    QObject::disconnect(compositorChanges);
+    compositor = watch;
+    if (watch) {
+        compositorChanges = QObject::connect(watch, &Compositor::activeChanged, watch, [] {
+            for (Panel* panel : std::as_const(allPanels()))
+                panel->applyShape();
+        });
+    }
+    for (Panel* panel : std::as_const(allPanels()))
+        panel->applyShape();
+}
+
+void Panel::setCompositorFallbackShapes(const QList<QList<double>>& ellipses)
+{
+    if (ellipses == fallbackShapes_)
+        return;
+    fallbackShapes_ = ellipses;
+    applyShape();
+}
+
+void Panel::applyShape()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;  // applied when the window is made
+    QRegion shape;
+    if (compositor && !compositor->isActive()) {
+        const double height = this->height();
+        for (const QList<double>& e : std::as_const(fallbackShapes_)) {
+            if (e.size() != 4 || !(e[2] > 0) || !(e[3] > 0))
+                continue;
+            // Whole pixels that cover the ellipse; Qt's y runs down from the top.
+            const int left = int(std::floor(e[0] - e[2]));
+            const int top = int(std::floor(height - e[1] - e[3]));
+            const int right = int(std::ceil(e[0] + e[2]));
+            const int bottom = int(std::ceil(height - e[1] + e[3]));
+            shape += QRegion(left, top, right - left, bottom - top, QRegion::Ellipse);
+        }
+    }
+    // An empty region removes the shape: the full rectangle.
+    window->setMask(shape);
+    X11Window::flush();
 }
 
 void Panel::applyInputFlag()

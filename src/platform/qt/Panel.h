@@ -2,10 +2,15 @@
 
 #include "platform/Geometry.h"
 
+#include <QPointer>
+#include <QWindow>
+
 #include <QWidget>
 
 // A floating borderless panel: translucent, above other windows, no taskbar
 // entry, shown without taking focus. Its frame is in screen points.
+class Compositor;
+
 class Panel : public QWidget {
     Q_OBJECT
 public:
@@ -40,12 +45,29 @@ public:
     void setAcceptsFocus(bool accepts);
     bool ignoresMouseEvents() const { return ignoresMouse_; }
 
+    // The compositing manager watch every panel follows (none: windows are
+    // taken to be translucent). Set once at start-up.
+    static void setCompositor(Compositor* compositor);
+    // Without a compositing manager transparent parts are drawn black, so the
+    // window is cut to these ellipses: [centre x, centre y, radius x, radius y]
+    // in panel points, y up from the panel's bottom. With one, and while the
+    // list is empty, the window keeps its full rectangle.
+    void setCompositorFallbackShapes(const QList<QList<double>>& ellipses);
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyInputFlag();
+    void applyShape();
     static void restack();
+
+    QList<QList<double>> fallbackShapes_;
+    QPointer<QWindow> watchedWindow_;
+    bool inputShapeResent_ = false;  // since the window was last shown
 
     QWidget* content_ = nullptr;
     bool ignoresMouse_ = false;

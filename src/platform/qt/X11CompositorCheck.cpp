@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-namespace X11Compositor {
+namespace X11CompositorCheck {
 
 bool active(QWindow*)
 {
@@ -34,4 +34,4 @@ bool active(QWindow*)
     return found;
 }
 
-} // namespace X11Compositor
+} // namespace X11CompositorCheck

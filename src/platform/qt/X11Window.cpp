@@ -5,6 +5,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <xcb/shape.h>
 #include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
@@ -88,6 +89,29 @@ void markDeskPanel(QWindow* window, bool mapped)
         xcb_ewmh_request_change_wm_desktop(e, screen, id, kAllDesktops, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     }
     xcb_flush(c);
+}
+
+void resendInputShape(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    xcb_shape_get_rectangles_reply_t* shape =
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_INPUT), nullptr);
+    if (!shape)
+        return;
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, shape->ordering, id, 0, 0,
+                         uint32_t(xcb_shape_get_rectangles_rectangles_length(shape)),
+                         xcb_shape_get_rectangles_rectangles(shape));
+    std::free(shape);
+    xcb_flush(c);
+}
+
+void flush()
+{
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
 }
 
 } // namespace X11Window

@@ -10,4 +10,12 @@ namespace X11Window {
 // mapped (`mapped` true) the window manager is asked through the root window.
 void markDeskPanel(QWindow* window, bool mapped);
 
+// Sets the window's input shape again, unchanged. A window manager that reads a
+// client's input shape only when told of a change (openbox) otherwise leaves its
+// frame taking the clicks the window lets through. For after the window is mapped.
+void resendInputShape(QWindow* window);
+
+// Sends what Qt queued for the X server now.
+void flush();
+
 } // namespace X11Window

@@ -158,7 +158,7 @@ void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius)
     if (!window)
         return;
     window->setFlag(Qt::FramelessWindowHint, true);
-    const bool composited = X11Compositor::active(window);
+    const bool composited = X11CompositorCheck::active(window);
     if (composited) {
         QSurfaceFormat format = window->format();
         format.setAlphaBufferSize(8);

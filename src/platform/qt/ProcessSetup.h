@@ -1,0 +1,18 @@
+#pragma once
+
+// What the desktop process settles before Qt's application object exists.
+namespace ProcessSetup {
+
+// Silences Qt's informational categories; QT_LOGGING_RULES can turn them on again.
+void quietQtLogging();
+
+// Asks for Qt's xcb platform unless the user chose one (QT_QPA_PLATFORM or
+// -platform). False, after one line on stderr, when the platform is xcb and no
+// X11 display can be opened.
+bool requireX11Display(int argc, char** argv);
+
+// Takes back the platform request once the application object exists, so that
+// programs we start choose their own.
+void forgetPlatformRequest();
+
+} // namespace ProcessSetup

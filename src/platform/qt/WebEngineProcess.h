@@ -1,0 +1,11 @@
+#pragma once
+
+// Chromium's process set-up for the web views. Both run before the
+// application object exists.
+
+// Lets every cat page (one site) share one renderer process.
+void useOneRendererPerSite();
+
+// Chromium cannot sandbox its renderers for root: running as root, the
+// sandbox is turned off, with a log line saying why.
+void allowRendererAsRoot();
