@@ -1,4 +1,5 @@
 // The desk activities' controller methods stand in as no-ops until the activities are built.
+#include "activities/DeskActivityReport.h"
 #include "app/MewlinController.h"
 
 void MewlinController::refreshKeyboardMonitor() {}
@@ -71,7 +72,29 @@ bool MewlinController::nearPet(Point) const
 {
     return false;
 }
-void MewlinController::updateDesktopActivity(double, Point, double, bool) {}
+void MewlinController::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
+{
+    const bool awake = sleepStage == SleepStage::awake();
+    const DeskActivityReport::Result r = DeskActivityReport::report(
+        {lastMousePosition, inputIdle, pointerHunting, lastInteractionAt}, at, mouse, systemIdle, hunting, awake);
+    lastMousePosition = r.state.lastMousePosition;
+    inputIdle = r.state.inputIdle;
+    lastInteractionAt = r.state.lastInteractionAt;
+    pointerHunting = r.state.pointerHunting;
+    if (r.active && sleepStage == SleepStage::yawning(true))
+        setSleeping(false, false);
+    if (r.send) {
+        QJsonObject payload{{QStringLiteral("activity"), r.active}, {QStringLiteral("hunting"), hunting}};
+        if (r.moved && panel && (nearPet(mouse - panel->frame().origin) || hunting)) {
+            const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(), preferences.scaleFactor());
+            payload.insert(QStringLiteral("x"), d.x);
+            payload.insert(QStringLiteral("y"), d.y);
+        }
+        send(QStringLiteral("pointer"), payload);
+    }
+    if (r.refreshTimer)
+        refreshDesktopTimer();
+}
 
 bool MewlinController::canHuntSystemCursor() const
 {
