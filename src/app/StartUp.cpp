@@ -159,7 +159,7 @@ void MewlinController::startDesktop()
 
     // 20
     installPlannerCallbacks();
-    today.start();
+    today.start(services.workspace);
 
     // 21
     registerObservers();
