@@ -3,6 +3,7 @@
 #include "activities/DeskActivities.h"
 
 #include "activities/StudyMode.h"
+#include "activities/model/DeskActivityReport.h"
 #include "activities/model/DeskSoundRequest.h"
 #include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
@@ -235,7 +236,35 @@ void DeskActivities::toggleSound() {}
 void DeskActivities::playMouseClick(int, Point, bool) {}
 void DeskActivities::updatePointerPlay(Point, Point, double, bool, bool) {}
 bool DeskActivities::nearPet(Point) const { return false; }
-void DeskActivities::updateDesktopActivity(double, Point, double, bool) {}
+void DeskActivities::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
+{
+    DesktopLoop& loop = hub.loop();
+    MainCat& cat = hub.mainCat();
+    const bool awake = cat.sleepStage() == MainCat::SleepStage::awake();
+    const DeskActivityReport::Result r =
+        DeskActivityReport::report({loop.lastMousePosition(), loop.isInputIdle(), loop.isPointerHunting(),
+                                    cat.lastInteractionAt()},
+                                   at, mouse, systemIdle, hunting, awake);
+    loop.setLastMousePosition(r.state.lastMousePosition);
+    loop.setInputIdle(r.state.inputIdle);
+    cat.noteInteraction(r.state.lastInteractionAt);
+    loop.setPointerHunting(r.state.pointerHunting);
+    if (r.active && cat.sleepStage() == MainCat::SleepStage::yawning(true))
+        cat.setSleeping(false, false);
+    if (r.send) {
+        QJsonObject payload{{QStringLiteral("activity"), r.active}, {QStringLiteral("hunting"), hunting}};
+        const Panel* panel = hub.mainPanel().panel();
+        if (r.moved && panel && (nearPet(mouse - panel->frame().origin) || hunting)) {
+            const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(),
+                                                                 hub.records().preferences().scaleFactor());
+            payload.insert(QStringLiteral("x"), d.x);
+            payload.insert(QStringLiteral("y"), d.y);
+        }
+        hub.page().send(QStringLiteral("pointer"), payload);
+    }
+    if (r.refreshTimer)
+        loop.refreshDesktopTimer();
+}
 
 bool DeskActivities::canHuntSystemCursor() const { return false; }
 void DeskActivities::resetCursorHunt() {}

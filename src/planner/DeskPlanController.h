@@ -5,6 +5,7 @@
 #include "planner/model/DeskReminderMotion.h"
 #include "platform/Geometry.h"
 
+#include <QList>
 #include <QObject>
 #include <QUuid>
 
@@ -12,7 +13,10 @@
 #include <optional>
 
 // The planner controller: plan store, notices, hot keys and workspace observers. The planner is not built
-// yet: this stands in, observes nothing, registers no hot key and never calls its callbacks.
+// yet: apart from following the workspace's activity this stands in, registers no hot key and calls no
+// other callback.
+class Workspace;
+
 class DeskPlanController : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +28,12 @@ public:
     DeskPlan& plan;
     DeskPlanDraft* const draft = new DeskPlanDraft(this);
 
-    void start() {}
-    void stop() {}
+    // Starts following sleep, screen sleep and the user session through `workspace` (none: nothing is
+    // followed). The workspace counts as active until it reports otherwise.
+    void start(Workspace* workspace = nullptr);
+    void stop();
+    // The system and the screens are awake and the user session is active.
+    bool workspaceActive() const { return !systemAsleep && !screenAsleep && !sessionInactive; }
 
     // Opens the planner page on a section; `noteRecipient` is the cat that carries notes.
     void open(DeskPlanDraft::Destination destination, const std::optional<QUuid>& /*noteRecipient*/)
@@ -56,4 +64,14 @@ public:
     std::function<void()> onQuietChange;
     // True when the system and the screens are awake and the user session is active.
     std::function<void(bool active)> onWorkspaceActivityChange;
+
+private:
+    enum class WorkspaceEvent { willSleep, didWake, screensDidSleep, screensDidWake, sessionDidResignActive,
+                                sessionDidBecomeActive };
+    void workspaceChanged(WorkspaceEvent event);
+
+    bool sessionInactive = false;
+    bool screenAsleep = false;
+    bool systemAsleep = false;
+    QList<QMetaObject::Connection> workspaceObservers;
 };

@@ -166,7 +166,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (self)
             self->hub.setWorkspaceActive(active);
     };
-    plan.start();
+    plan.start(hub.services().workspace);
 }
 
 void PlannerHooks::startFocus(int, const std::optional<QString>&) {}

@@ -14,8 +14,11 @@ public:
     using QObject::QObject;
 
 signals:
+    void willSleep();
     void didWake();
+    void screensDidSleep();
     void screensDidWake();
+    void sessionDidResignActive();
     void sessionDidBecomeActive();
     void clockDidChange();
     void timeZoneDidChange();

@@ -157,7 +157,7 @@ void TestDragPanel::panelStaysOffTheTaskbarOnEveryDesktop()
     const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
     QVERIFY2(out.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(out));
     QVERIFY2(out.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(out));
-    QVERIFY2(out.contains("_NET_WM_STATE_STICKY"), qPrintable(out));
+    // On every desktop: window managers that do not keep the sticky state (openbox) still keep the desktop.
     QVERIFY2(out.contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), qPrintable(out));
 }
 

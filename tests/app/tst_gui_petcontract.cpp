@@ -27,6 +27,8 @@ private slots:
     void walkReportsStartProgressAndEnd();
     void stopEndsAWalkEarly();
     void dropSettlesWithItsToken();
+    void heldCatStaysInView_data();
+    void heldCatStaysInView();
     void cornerMotionDrawsAndFinishes();
     void errorSwitch_data();
     void errorSwitch();
@@ -147,6 +149,50 @@ void TestPetContract::dropSettlesWithItsToken()
     page->call("dropPet", R"({"airtime": 260, "distance": 76, "height": 76, "token": 3})");
     page->call("dragGrounded", "3");
     QVERIFY(page->waitFor(QStringLiteral("dragSettled"), withToken(3)));
+}
+
+void TestPetContract::heldCatStaysInView_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("distance");  // the window's height above the ground, as "dragPet" gives it
+
+    QTest::newRow("just lifted") << 1.0 << 30.0;
+    QTest::newRow("one unit up") << 1.0 << 76.0;
+    QTest::newRow("two units up") << 1.0 << 152.0;
+    QTest::newRow("carried high") << 1.0 << 700.0;
+    QTest::newRow("large cat carried") << 1.5 << 400.0;
+}
+
+void TestPetContract::heldCatStaysInView()
+{
+    QFETCH(double, scale);
+    QFETCH(double, distance);
+    auto page = openReady();
+    QVERIFY(page);
+    page->web->widget()->resize(qRound(356 * scale), qRound(272 * scale));
+    page->call("scale", QString::number(scale));
+    page->call("dragPet", QStringLiteral(R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": %1})")
+                              .arg(distance));
+    const double lift = std::min(distance / (76 * scale), 2.0);
+    QVERIFY(page->waitFor(QStringLiteral("frame"), [lift](const QJsonObject& m) {
+        return std::abs(m.value("lift").toDouble() - lift) < 1e-9;
+    }));
+
+    // Everything the cat's pose draws, as laid out in the viewport.
+    QVariant result;
+    page->web->evaluate(QStringLiteral(R"((function () {
+        var r = document.getElementById("pose").getBoundingClientRect();
+        return JSON.stringify({ left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                                width: window.innerWidth, height: window.innerHeight });
+    })())"),
+                        [&](const QVariant& v) { result = v.isValid() ? v : QVariant(QString()); });
+    QTRY_VERIFY(result.isValid());
+    const QJsonObject box = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+    QCOMPARE(box.value("height").toDouble(), qRound(272 * scale));
+    QVERIFY2(box.value("top").toDouble() >= 0 && box.value("left").toDouble() >= 0 &&
+                 box.value("bottom").toDouble() <= box.value("height").toDouble() &&
+                 box.value("right").toDouble() <= box.value("width").toDouble(),
+             qPrintable(result.toString()));
 }
 
 void TestPetContract::cornerMotionDrawsAndFinishes()

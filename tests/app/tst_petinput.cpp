@@ -79,6 +79,8 @@ private slots:
     void releaseKinds_data();
     void releaseKinds();
     void groundDragKeepsTheHeight();
+    void dragPaths_data();
+    void dragPaths();
     void velocityFilter_data();
     void velocityFilter();
     void liftedReleaseMovesOnceMore();
@@ -167,6 +169,59 @@ void TestPetInput::groundDragKeepsTheHeight()
     QCOMPARE(rig.releases[0].kind, Kind::movedOnGround);
     // The release point in view coordinates, y up.
     QCOMPARE(*rig.releases[0].point, (Point{240, 85}));
+}
+
+void TestPetInput::dragPaths_data()
+{
+    // Pointer paths from the press in even steps of 30 ms, 15 steps per leg, as a hand or xdotool
+    // moves it; a leg is the offset from the press where it ends.
+    QTest::addColumn<QList<Point>>("legs");
+    QTest::addColumn<Kind>("kind");
+
+    // An upward pull lifts only while it rises more than it runs sideways since the last sideways
+    // stretch: a diagonal at exactly 45 degrees never does, and stays on the ground however high the
+    // pointer goes.
+    QTest::newRow("45 degrees up-left slides") << QList<Point>{{-400, 400}} << Kind::movedOnGround;
+    QTest::newRow("45 degrees up-right slides") << QList<Point>{{400, 400}} << Kind::movedOnGround;
+    QTest::newRow("40 degrees slides") << QList<Point>{{-470, 400}} << Kind::movedOnGround;
+    QTest::newRow("46 degrees lifts") << QList<Point>{{-400, 415}} << Kind::lifted;
+    QTest::newRow("60 degrees lifts") << QList<Point>{{-230, 400}} << Kind::lifted;
+    QTest::newRow("down and sideways slides") << QList<Point>{{-300, -300}} << Kind::movedOnGround;
+    QTest::newRow("sideways, then straight up lifts") << QList<Point>{{-200, 0}, {-200, 300}} << Kind::lifted;
+    QTest::newRow("sideways, then up at 60 degrees lifts") << QList<Point>{{-200, 0}, {-330, 225}}
+                                                           << Kind::lifted;
+    QTest::newRow("sideways, then 45 degrees up slides") << QList<Point>{{-200, 0}, {-500, 300}}
+                                                         << Kind::movedOnGround;
+}
+
+void TestPetInput::dragPaths()
+{
+    QFETCH(QList<Point>, legs);
+    QFETCH(Kind, kind);
+
+    InputRig rig;
+    rig.press(kPress);
+    Point from{0, 0};
+    for (const Point& to : legs) {
+        for (int i = 1; i <= 15; ++i) {
+            rig.clock.advance(0.03);
+            rig.move(kPress + from + (to - from) * (i / 15.0));
+        }
+        from = to;
+    }
+    // While on the ground the cat keeps its height; once lifted it hangs under the pointer.
+    const Move last = rig.moves.last();
+    if (kind == Kind::lifted) {
+        QCOMPARE(last.drag.kind, PetInputView::Drag::Kind::air);
+        QCOMPARE(last.origin, (Point{100, 0} + from));
+    } else {
+        QCOMPARE(last.drag.kind, PetInputView::Drag::Kind::ground);
+        QCOMPARE(last.origin, (Point{100 + from.x, 0}));
+        QCOMPARE(last.drag.verticalOffset, from.y);
+    }
+    rig.release(kPress + from);
+    QCOMPARE(rig.releases.size(), 1);
+    QCOMPARE(rig.releases[0].kind, kind);
 }
 
 void TestPetInput::velocityFilter_data()

@@ -1,9 +1,13 @@
-// Desktop and window activation as the window manager announces them on the root window.
+// Desktop and window activation as the window manager announces them on the root window; the screens
+// sleeping with the X server's screen saver.
 #include "platform/qt/LinuxWorkspace.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
+
+#include <xcb/xcb.h>
 
 class TestWorkspaceRoot : public QObject {
     Q_OBJECT
@@ -11,6 +15,7 @@ private slots:
     void initTestCase();
     void rootProperties_data();
     void rootProperties();
+    void screenSaverSleepsTheScreens();
 
 private:
     static void setRootProperty(const QString& name, quint32 value);
@@ -61,6 +66,24 @@ void TestWorkspaceRoot::rootProperties()
     QTest::qWait(200);
     QCOMPARE(expected.size(), 2);
     QCOMPARE(other.size(), 0);
+}
+
+void TestWorkspaceRoot::screenSaverSleepsTheScreens()
+{
+    LinuxWorkspace workspace;
+    QSignalSpy asleep(&workspace, &Workspace::screensDidSleep);
+    QSignalSpy awake(&workspace, &Workspace::screensDidWake);
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+
+    xcb_force_screen_saver(c, XCB_SCREEN_SAVER_ACTIVE);
+    xcb_flush(c);
+    QTRY_COMPARE(asleep.size(), 1);
+    QCOMPARE(awake.size(), 0);
+
+    xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
+    xcb_flush(c);
+    QTRY_COMPARE(awake.size(), 1);
+    QCOMPARE(asleep.size(), 1);
 }
 
 QTEST_MAIN(TestWorkspaceRoot)

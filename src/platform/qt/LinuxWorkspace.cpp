@@ -1,4 +1,5 @@
 #include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/X11ScreenSleep.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -68,6 +69,12 @@ LinuxWorkspace::LinuxWorkspace(QObject* parent) : Workspace(parent)
     day_ = QDate::currentDate();
     armDayTimer();
     watchRootWindow();
+    connect(new X11ScreenSleep(this), &X11ScreenSleep::asleepChanged, this, [this](bool asleep) {
+        if (asleep)
+            emit screensDidSleep();
+        else
+            emit screensDidWake();
+    });
 }
 
 LinuxWorkspace::~LinuxWorkspace()
@@ -117,8 +124,10 @@ void LinuxWorkspace::watchSession(const QDBusObjectPath& path)
 
 void LinuxWorkspace::prepareForSleep(bool sleeping)
 {
-    if (sleeping)
+    if (sleeping) {
+        emit willSleep();
         return;
+    }
     emit didWake();
     emit screensDidWake();
 }
@@ -155,10 +164,12 @@ void LinuxWorkspace::sessionPropertiesChanged(const QString& interface, const QV
 
 void LinuxWorkspace::sessionActiveChanged(bool active)
 {
-    const bool becameActive = active && sessionActive_ != true;
+    const bool changed = sessionActive_ != active;
     sessionActive_ = active;
-    if (becameActive)
+    if (changed && active)
         emit sessionDidBecomeActive();
+    else if (changed)
+        emit sessionDidResignActive();
 }
 
 // --- clock ----------------------------------------------------------------------------------------------
