@@ -418,6 +418,10 @@ void TestHookHandler::handlerRuns_data()
     QTest::newRow("WorkBuddy project")
         << QStringList{"workbuddy", "done"} << json({{"session_id", "s"}, {"cwd", "/w/2025-01-02"}}) << ""
         << QJsonObject{{"project", "2025-01-02"}, {"title", absent}};
+    QTest::newRow("WorkBuddy project, not quite a date")
+        << QStringList{"workbuddy", "done"}
+        << json({{"session_id", "s"}, {"cwd", "/w/2025-01-02-03-04-0x\\"}}) << ""
+        << QJsonObject{{"project", "2025-01-02-03-04-0x"}};
     QTest::newRow("spool place taken by a file")
         << QStringList{"claude", "done"} << s << "blocked" << QJsonObject{};
 }

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <ctime>
@@ -184,11 +183,29 @@ std::optional<QString> folderName(const std::optional<QString>& path)
 {
     if (!path)
         return std::nullopt;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList pieces = path->split(separators, Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    qsizetype end = path->size();
+    while (end > 0 && (path->at(end - 1) == u'/' || path->at(end - 1) == u'\\'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && path->at(start - 1) != u'/' && path->at(start - 1) != u'\\')
+        --start;
+    if (start == end)
         return std::nullopt;
-    return pieces.last();
+    return path->mid(start, end - start);
+}
+
+// A folder named after a date and time: \A[0-9]{4}(?:-[0-9]{2}){5}\z.
+bool isDateFolder(const QString& name)
+{
+    if (name.size() != 19)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool hyphen = i >= 4 && (i - 4) % 3 == 0;
+        const char16_t c = name[i].unicode();
+        if (hyphen ? c != u'-' : (c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 double wallClock()
@@ -317,8 +334,7 @@ void runHook(const QStringList& arguments, const std::optional<QString>& folderA
         event.title = label(sessionTitle);
         if (!event.title && event.workBuddyID)
             event.title = workBuddyTitle(*event.workBuddyID, *client);
-        static const QRegularExpression dated(QStringLiteral("\\A[0-9]{4}(?:-[0-9]{2}){5}\\z"));
-        if (folderPiece && !dated.match(*folderPiece).hasMatch())
+        if (folderPiece && !isDateFolder(*folderPiece))
             event.project = label(folderPiece);
     } else {
         event.title = sessionTitle ? label(sessionTitle) : label(folderPiece);
