@@ -1,11 +1,15 @@
-// Start-up and exit of `mewlin --agent-hook` with empty input, against a bare
-// C program that exits at once. Medians over 20 runs each.
+// Start-up and exit of `mewlin --agent-hook claude working` writing one spool event, with 0 B, 64 KiB and
+// 512 KiB of hook input, against a bare C program that exits at once (and, for reference, a program that
+// only loads QtCore). The programs take turns, so a change in the machine's load touches all alike;
+// medians over 40 runs each.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,32 +25,46 @@ double seconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-double medianRun(std::vector<std::string> argv, int runs)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Program {
+    std::string label;
+    std::vector<std::string> argv;
+    std::string input;
+    std::vector<double> wall;
+    std::vector<double> cpu; // user and system time of the child
+};
+
+bool runOnce(Program& program, bool keep)
 {
     std::vector<char*> args;
-    for (auto& a : argv)
+    for (auto& a : program.argv)
         args.push_back(a.data());
     args.push_back(nullptr);
-    std::vector<double> times;
-    for (int i = 0; i < runs + 2; ++i) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        const double start = seconds();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-            std::perror(args[0]);
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const double elapsed = seconds() - start;
-        posix_spawn_file_actions_destroy(&actions);
-        if (i >= 2)  // the first two warm the caches
-            times.push_back(elapsed);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, program.input.c_str(), O_RDONLY, 0);
+    const double start = seconds();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        std::perror(args[0]);
+        return false;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double elapsed = seconds() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    if (keep) {
+        program.wall.push_back(elapsed);
+        program.cpu.push_back(usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                              usage.ru_stime.tv_usec / 1e6);
+    }
+    return true;
 }
 
 std::string besideMe(const char* name)
@@ -57,15 +75,58 @@ std::string besideMe(const char* name)
     return path.substr(0, path.rfind('/') + 1) + name;
 }
 
-}  // namespace
+// A hook payload of `size` bytes: a JSON object with a session id, padded with spaces.
+std::string payloadFile(const std::string& folder, size_t size)
+{
+    const std::string path = folder + "/payload-" + std::to_string(size);
+    std::string text;
+    if (size > 0) {
+        text = R"({"session_id": "bench", "hook_event_name": "PreToolUse", "cwd": "/home/me/project")";
+        text += std::string(size - text.size() - 1, ' ') + "}";
+    }
+    FILE* file = std::fopen(path.c_str(), "w");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+} // namespace
 
 int main()
 {
-    const int runs = 20;
-    const double bare = medianRun({besideMe("bare_exit")}, runs);
-    const double hook = medianRun({besideMe("mewlin"), "--agent-hook"}, runs);
-    std::printf("bare program:        %.3f ms (median of %d)\n", bare * 1000, runs);
-    std::printf("mewlin --agent-hook: %.3f ms (median of %d)\n", hook * 1000, runs);
-    std::printf("ratio: %.2f (goal: at most 3.5)\n", hook / bare);
-    return 0;
+    const int runs = 40;
+    // A private spool: every hook run writes one event file there.
+    char folder[] = "/tmp/bench_hook_startup.XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    setenv("XDG_DATA_HOME", folder, 1);
+    unsetenv("DISPLAY");
+
+    std::vector<Program> programs{
+        {"bare program", {besideMe("bare_exit")}, "/dev/null", {}, {}},
+        {"bare QtCore program", {besideMe("bare_qtcore_exit")}, "/dev/null", {}, {}}};
+    for (const size_t size : {size_t(0), size_t(64 * 1024), size_t(512 * 1024)}) {
+        programs.push_back({"mewlin --agent-hook, " + std::to_string(size / 1024) + " KiB in",
+                            {besideMe("mewlin"), "--agent-hook", "claude", "working", "--orvo-settings"},
+                            payloadFile(folder, size),
+                            {},
+                            {}});
+    }
+    for (int i = 0; i < runs + 2; ++i) {
+        for (Program& program : programs) {
+            if (!runOnce(program, i >= 2)) // the first two rounds warm the caches
+                return 1;
+        }
+    }
+
+    const double bare = median(programs[0].wall);
+    std::printf("medians of %d runs: wall time (CPU time), ratio of wall times to the bare program\n", runs);
+    for (const Program& program : programs) {
+        const double wall = median(program.wall);
+        std::printf("%-32s %8.3f ms (%8.3f ms)  ratio %.2f\n", program.label.c_str(), wall * 1000,
+                    median(program.cpu) * 1000, wall / bare);
+    }
+    std::printf("goal: the hook at most 3.5 times the bare program\n");
+    const std::string clean = std::string("rm -rf ") + folder;
+    return std::system(clean.c_str()) == 0 ? 0 : 1;
 }

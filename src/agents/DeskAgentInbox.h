@@ -18,6 +18,9 @@ public:
         Q_UNUSED(folder);
     }
 
+    // The spool folder the hook handler writes into.
+    static QString defaultFolder() { return DeskAgentEvent::defaultFolder(); }
+
     // Hands each Codex event to `codex`; true when the notices changed.
     bool poll(double /*at*/, const std::function<void(const DeskAgentEvent&)>& /*codex*/) { return false; }
 };

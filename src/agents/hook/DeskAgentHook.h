@@ -1,10 +1,20 @@
 #pragma once
 
-// The --agent-hook branch of the executable. It runs before, and without, any
-// Qt application object and must load no GUI library.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The --agent-hook branch of the executable: classifies one agent client's hook event and writes it as one
+// file into the spool folder. It runs before, and without, any Qt application object, loads no GUI library
+// and is silent: nothing on standard output or standard error, whatever happens.
 namespace DeskAgentHook {
 
-// `argc`/`argv` are the arguments after "--agent-hook". Returns the exit status.
+// `argc`/`argv` are the arguments after "--agent-hook". Always returns 0.
 int run(int argc, char** argv);
 
-}  // namespace DeskAgentHook
+// The whole handler. `arguments` is the full command line (the executable first); no folder means the
+// default spool folder.
+void runHook(const QStringList& arguments, const std::optional<QString>& folder);
+
+} // namespace DeskAgentHook

@@ -1,13 +1,41 @@
 #pragma once
 
+#include "app/model/records/DeskRecordSupport.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
-// One supported AI coding client.
-struct DeskAgentSource {
-    QString id;
-    QString name;
+#include <optional>
 
-    // The clients of the application's client list. No list is shipped yet: empty.
-    static QList<DeskAgentSource> all() { return {}; }
+// One AI coding client the application can link with, as the client list in the resources describes it.
+struct DeskAgentSource {
+    // Short id; the argument after --agent-hook in every hook command.
+    QString id;
+    // Display name; the `source` of every event of this client.
+    QString name;
+    // The client's hook configuration file: "~/" and a path below the home folder.
+    QString path;
+    // Hook event name -> event value; all are required for the client to count as linked.
+    DeskStringMap events;
+    // An environment variable that, set to an absolute folder, replaces the configuration file's folder.
+    std::optional<QString> configDirectoryEnvironment;
+    // Further events installed with `events` but not required.
+    std::optional<DeskStringMap> additionalEvents;
+
+    // The optional fifth argument of a hook command.
+    static inline const QString settingsArgument = QStringLiteral("--orvo-settings");
+
+    // The client list, read afresh from "Web/desktop/agent-hooks.json"; empty when anything is wrong with it.
+    static QList<DeskAgentSource> all();
+    // A client list from the file's bytes: every entry decodes, or the list is empty.
+    static QList<DeskAgentSource> decodeList(const QByteArray& json);
+    static std::optional<DeskAgentSource> fromJson(const QJsonValue& value);
+
+    // `events` with the `additionalEvents` whose names `events` lacks.
+    DeskStringMap managedEvents() const;
+    // Where the client's hook configuration lives.
+    QString configurationFile() const;
+
+    bool operator==(const DeskAgentSource&) const = default;
 };

@@ -122,17 +122,6 @@ template <> QList<DeskCatVoice> allCases<DeskCatVoice>()
     return {DeskCatVoice::kitten, DeskCatVoice::clear, DeskCatVoice::soft, DeskCatVoice::husky};
 }
 
-QString firstCharacters(const QString& text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count == limit)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
 // --- DeskPreferences
 
 double DeskPreferences::scaleFactor() const

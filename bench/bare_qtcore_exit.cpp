@@ -1,0 +1,7 @@
+// Loads QtCore and its libraries, touches it once and exits: the floor under any QtCore hook.
+#include <QByteArray>
+
+int main(int argc, char** argv)
+{
+    return QByteArray(argv[0]).isEmpty() ? argc : 0;
+}
