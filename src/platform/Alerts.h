@@ -10,6 +10,8 @@ struct AlertRequest {
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    // The button that Escape and closing the alert answer.
+    int cancelButton = 0;
 
     friend bool operator==(const AlertRequest&, const AlertRequest&) = default;
 };
@@ -19,6 +21,6 @@ class Alerts {
 public:
     virtual ~Alerts() = default;
     // Brings the application to the front, runs the alert modally and answers the index of the chosen
-    // button (0 when it was closed another way).
+    // button (`cancelButton` when it was closed another way).
     virtual int run(const AlertRequest& alert) = 0;
 };

@@ -9,3 +9,4 @@
 // One category per subsystem under the application id.
 Q_DECLARE_LOGGING_CATEGORY(lcDesktop)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+Q_DECLARE_LOGGING_CATEGORY(lcUpdates)

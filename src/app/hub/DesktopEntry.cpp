@@ -2,6 +2,7 @@
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "planner/PlannerHooks.h"
+#include "updates/DeskDistribution.h"
 #include "app/page/PetWebView.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/Clock.h"
@@ -72,6 +73,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);
+    controller.distribution().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
     QuitSignals quitSignals;

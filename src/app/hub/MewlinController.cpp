@@ -30,6 +30,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     : QObject(parent), platform(services)
 {
     distribution_ = std::make_unique<DeskDistribution>(platform.defaults);
+    distribution_->setClock(platform.clock);
     records_ = std::make_unique<CatRecordStore>(*this);
     activities_ = std::make_unique<DeskActivities>(*this);
     agents_ = std::make_unique<AgentNotices>(*this);
