@@ -12,6 +12,7 @@
 #include "platform/qt/QtScreens.h"
 #include "platform/Random.h"
 #include "platform/qt/X11GlobalInput.h"
+#include "platform/qt/X11WindowList.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -75,6 +76,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                              [](QObject* parent) { return makePetWebView(parent); }};
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    X11WindowList windows;
+    services.windows = &windows;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);
