@@ -201,6 +201,14 @@ void DeskActivities::handleSound(const QJsonObject& body)
     }
 }
 
+void DeskActivities::dropCursorToy()
+{
+    if (cursorToyPoint) {
+        cursorToyPoint.reset();
+        hub.page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
+    }
+}
+
 void DeskActivities::closeCursorJump()
 {
     if (cursorJumpFrame)
@@ -231,6 +239,7 @@ void DeskActivities::pickFromMenu(const QVariant&) {}
 void DeskActivities::keyboardFromMenu(const QVariant&) {}
 void DeskActivities::playSound(const QString&, double, bool, double, const std::optional<QString>&) {}
 void DeskActivities::stopSound(const QString&) {}
+void DeskActivities::stopSounds() {}
 void DeskActivities::meow() {}
 void DeskActivities::toggleSound() {}
 void DeskActivities::playMouseClick(int, Point, bool) {}

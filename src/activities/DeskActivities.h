@@ -90,8 +90,11 @@ public:
     void keyboardFromMenu(const QVariant& representedObject);
     void playSound(const QString& name, double volume, bool looping, double rate,
                    const std::optional<QString>& voice);
-    // Stops the cached player of one named sound.
+    // Stops the cached player of one named sound; every player.
     void stopSound(const QString& name);
+    void stopSounds();
+    // Puts a cursor toy away, telling the page.
+    void dropCursorToy();
     void meow();
     void toggleSound();
     // `button` 0 is the left button, 1 any other.

@@ -53,6 +53,19 @@ struct Rect {
         return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() &&
                minY() < o.maxY() && o.minY() < maxY();
     }
+    // Whether `o` lies wholly inside (an empty rectangle contains nothing).
+    bool contains(const Rect& o) const {
+        return !isEmpty() && !o.isEmpty() && o.minX() >= minX() && o.maxX() <= maxX() && o.minY() >= minY() &&
+               o.maxY() <= maxY();
+    }
+    // The shared part; empty (at the origin) when they do not meet.
+    Rect intersected(const Rect& o) const {
+        if (!intersects(o))
+            return Rect();
+        const double x = std::max(minX(), o.minX());
+        const double y = std::max(minY(), o.minY());
+        return Rect(x, y, std::min(maxX(), o.maxX()) - x, std::min(maxY(), o.maxY()) - y);
+    }
     Rect insetBy(double dx, double dy) const {
         return Rect(minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy);
     }

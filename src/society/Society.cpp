@@ -239,6 +239,7 @@ void Society::handleBond(const QJsonValue&, const QUuid&) {}
 void Society::sendBond(const QUuid&) {}
 void Society::setPurr(double, const QUuid&) {}
 void Society::refreshPurr() {}
+void Society::forgetPurrLevels() {}
 void Society::markSeenCats() {}
 void Society::updateBondVisits(double) {}
 void Society::saveBonds(bool) {}

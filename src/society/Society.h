@@ -104,6 +104,7 @@ public:
     void sendBond(const QUuid& cat);
     void setPurr(double level, const QUuid& cat);
     void refreshPurr();
+    void forgetPurrLevels();
     void markSeenCats();
     void updateBondVisits(double at);
     void saveBonds(bool publish);

@@ -181,11 +181,17 @@ void TestStartUp::suspendAndResume()
     QVERIFY(c.loop().isSuspended());
     QVERIFY(!c.activities().remembersTablet());
     QVERIFY(!c.visibility().showingPet());
-    QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.tablet(null)"));
+    // The pen is let go, then the cat is hidden.
+    const QStringList& sent = rig.web()->scripts;
+    const qsizetype pen = sent.indexOf(QStringLiteral("window.orvoDesktop?.tablet(null)"));
+    QVERIFY(pen >= 0);
+    QVERIFY(sent.indexOf(QStringLiteral("window.orvoDesktop?.visible(false)")) > pen);
+    QVERIFY(!c.mainPanel().panel()->isVisible());
     c.setWorkspaceActive(true);
     QVERIFY(!c.loop().isSuspended());
     QVERIFY(!c.loop().isInputIdle());
     QVERIFY(c.visibility().showingPet());
+    QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.visible(true)"));
 }
 
 QTEST_MAIN(TestStartUp)

@@ -19,6 +19,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
+#include "platform/qt/X11WindowList.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -70,6 +71,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                              [](QObject* parent) { return makePetWebView(parent); }};
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    X11WindowList windows;
+    services.windows = &windows;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);

@@ -7,6 +7,7 @@ class GlobalInput;
 class Preferences;
 class Random;
 class Screens;
+class WindowList;
 class Workspace;
 
 // The platform services the desktop runs on; tests hand in their own.
@@ -18,4 +19,5 @@ struct DesktopServices {
     WebViewFactory makeWebView;
     Workspace* workspace = nullptr;     // system events; none are delivered without one
     GlobalInput* globalInput = nullptr; // global mouse monitor; none without one
+    WindowList* windows = nullptr;      // the on-screen windows; unreadable without one
 };

@@ -208,6 +208,23 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
                                 {"viewportAnchorX", anchor}});
 }
 
+void DesktopLoop::resetPointerHunt()
+{
+    mouseHunt = DeskMouseHunt();
+    pointerHunting = false;
+}
+
+void DesktopLoop::dropCursorHold()
+{
+    if (grip) {
+        grip.reset();
+        if (PetInputView* input = hub.mainPanel().input())
+            input->showCursorHeld(false);
+    }
+    huntSample.reset();
+    hub.page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
+}
+
 void DesktopLoop::pollDesktop()
 {
     Tick tick;

@@ -39,6 +39,10 @@ public:
     void setInputIdle(bool idle) { inputIdle = idle; }
     bool isPointerHunting() const { return pointerHunting; }
     void setPointerHunting(bool hunting) { pointerHunting = hunting; }
+    // Forgets a pointer shake in progress.
+    void resetPointerHunt();
+    // Lets go of a held cursor and forgets the last hunt sample, telling the page.
+    void dropCursorHold();
     const std::optional<Point>& lastMousePosition() const { return lastMouse; }
     void setLastMousePosition(std::optional<Point> point) { lastMouse = point; }
 

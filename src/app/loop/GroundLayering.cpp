@@ -69,7 +69,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         const Panel* panel = hub.mainPanel().panel();
         const PetInputView* input = hub.mainPanel().input();
         const CornerHideOut& corner = hub.corner();
-        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) || corner.tucked())
+        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) || corner.hiddenInCorner())
             return std::nullopt;
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;

@@ -1,13 +1,22 @@
-// The main cat in the screen corner. Until the hide-out is built the cat is never tucked away, so it
-// never reveals itself, peeks or animates from a corner.
+// The main cat in the screen corner: tucking in, peeking out, leaving, and the page's corner motions.
 #include "app/maincat/CornerHideOut.h"
 
+#include "activities/DeskActivities.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/loop/DesktopLoop.h"
+#include "app/loop/GroundLayering.h"
 #include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
-#include "platform/qt/Panel.h"
+#include "planner/PlannerHooks.h"
+#include "platform/Random.h"
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
 
 using namespace BridgeFields;
 
@@ -20,8 +29,11 @@ void CornerHideOut::installPageHandlers(PetPage& page)
         if (cornerAnimation && id && *id == cornerAnimation->id) {
             cornerAnimation->receivedFrame();
             hub.mainCat().setCornerShapes(rectangles(message, QStringLiteral("hit")).value_or(MainCat::Areas{}));
-            if (Panel* panel = hub.mainPanel().panel())
+            if (Panel* panel = hub.mainPanel().panel()) {
                 panel->setWindowOpacity(1);
+                if (!panel->isVisible())
+                    panel->orderFront();
+            }
         }
     });
     page.handle(QStringLiteral("cornerFinished"), [this](const QJsonObject& message) {
@@ -31,22 +43,183 @@ void CornerHideOut::installPageHandlers(PetPage& page)
     });
 }
 
-bool CornerHideOut::canRevealCorner() const { return false; }
-
-bool CornerHideOut::showingCornerPeek() const { return false; }
-
-void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion, DeskCatCorner::Reason, std::optional<ScreenInfo>,
-                                         std::optional<Point>)
+bool CornerHideOut::canRevealCorner() const
 {
+    return corner && !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.activities().broadcastOnly() &&
+           !hub.visibility().hiddenForFullScreen() && !hub.planner().quiet();
 }
 
-void CornerHideOut::finishCornerAnimation() { cornerAnimation.reset(); }
+bool CornerHideOut::showingCornerPeek() const
+{
+    return corner && !revealReminderCat && cornerAnimation && cornerAnimation->motion != DeskCatCorner::Motion::enter;
+}
 
-void CornerHideOut::pollCorner(double, Point, bool, bool) {}
+void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
+                                         std::optional<ScreenInfo> on, std::optional<Point> from)
+{
+    Panel* panel = hub.mainPanel().panel();
+    if (!panel)
+        return;
+    const Point start = from.value_or(panel->frame().origin);
+    if (motion == DeskCatCorner::Motion::enter) {
+        placeOutsideCorner();
+    } else {
+        const std::optional<ScreenInfo> screen = on ? on : hub.mainPanel().screenNearPoint(panel->frame().center());
+        if (screen)
+            panel->setFrameOrigin(DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
+    }
+    cornerAnimation = DeskCatCorner::Animation(motion, reason, hub.uptime());
+    hub.mainCat().clearShapes();
+    PetPage& page = hub.page();
+    showDeskCornerAnimation(*cornerAnimation, panel, start,
+                            [&page](const QString& name, const QJsonValue& value) { page.send(name, value); });
+}
 
-void CornerHideOut::tuckCat(const ScreenInfo&) {}
+void CornerHideOut::finishCornerAnimation()
+{
+    if (!cornerAnimation)
+        return;
+    if (cornerAnimation->motion == DeskCatCorner::Motion::enter) {
+        const std::function<void()> arrival = cornerArrival;
+        clearCornerAnimation();
+        PlannerHooks& planner = hub.planner();
+        if (planner.reminderMotion() && planner.reminderMotionUntil() == 0)
+            planner.startReminderAnimation(*planner.reminderMotion());
+        else if (arrival)
+            arrival();
+        return;
+    }
+    if (Panel* panel = hub.mainPanel().panel())
+        panel->orderOut();
+    hub.page().send(QStringLiteral("visible"), false);
+    clearCornerAnimation();
+    if (corner)
+        corner->scheduleNextPeek(hub.uptime(), *hub.services().random);
+}
 
-void CornerHideOut::leaveCorner(bool, DeskCatCorner::Reason) {}
+void CornerHideOut::clearCornerAnimation()
+{
+    if (!cornerAnimation)
+        return;
+    cornerAnimation.reset();
+    cornerArrival = nullptr;
+    hub.page().send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+    if (Panel* panel = hub.mainPanel().panel())
+        panel->setWindowOpacity(1);
+    hub.mainCat().clearShapes();
+}
+
+void CornerHideOut::placeOutsideCorner()
+{
+    Panel* panel = hub.mainPanel().panel();
+    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    if (!screen)
+        return;
+    const Rect& work = screen->visibleFrame;
+    const Point wanted{work.maxX() - panel->frame().width(), work.minY()};
+    const Point origin = hub.ground()
+                             .groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
+                             .value_or(hub.mainPanel().clamp(wanted, work, 0));
+    panel->setFrameOrigin(origin);
+}
+
+void CornerHideOut::tuckCat(const ScreenInfo& screen)
+{
+    hub.planner().endReminderMotion(false, false);
+    Panel* panel = hub.mainPanel().panel();
+    const std::optional<Point> start = panel ? std::optional<Point>(panel->frame().origin) : std::nullopt;
+    DeskActivities& activities = hub.activities();
+    activities.clearToy();
+    activities.clearKeyboard();
+    if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+        hub.mainCat().setSleeping(false, false);
+    corner = DeskCatCorner(hub.uptime(), *hub.services().random);
+    activities.dropCursorToy();
+    hub.society().setPurr(0, DeskCatProfile::primaryID);
+    activities.refreshKeyboardMonitor();
+    startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell, screen, start);
+}
+
+void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
+{
+    if (corner) {
+        corner.reset();
+        hub.planner().endReminderMotion(false, false);
+        hub.society().deferRoutine(DeskCatProfile::primaryID);
+        if (!animated || !hub.page().isReady() || !hub.visibility().showingPet()) {
+            clearCornerAnimation();
+            placeOutsideCorner();
+            hub.visibility().updateVisibility();
+        } else {
+            Panel* panel = hub.mainPanel().panel();
+            startCornerAnimation(DeskCatCorner::Motion::enter, reason, std::nullopt,
+                                 panel ? std::optional<Point>(panel->frame().origin) : std::nullopt);
+            hub.mainCat().noteInteraction(hub.uptime());
+            hub.mainCat().scheduleWalk(false);
+        }
+        return;
+    }
+    if (animated)
+        return;
+    if (cornerAnimation && cornerAnimation->motion == DeskCatCorner::Motion::enter) {
+        clearCornerAnimation();
+        if (hub.planner().reminderMotionUntil() == 0)
+            hub.planner().endReminderMotion(false, false);
+    }
+}
+
+bool CornerHideOut::waitForCornerArrival(std::function<void()> arrival)
+{
+    if (canRevealCorner() && !revealReminderCat)
+        leaveCorner(true, DeskCatCorner::Reason::recall);
+    if (cornerAnimation && cornerAnimation->motion == DeskCatCorner::Motion::enter && !revealReminderCat) {
+        cornerArrival = std::move(arrival);
+        return true;
+    }
+    return false;
+}
+
+void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsApproach)
+{
+    if (cornerAnimation && at >= cornerAnimation->deadline)
+        finishCornerAnimation();
+    if (!canRevealCorner() || revealReminderCat || !hub.page().isReady())
+        return;
+    const Panel* panel = hub.mainPanel().panel();
+    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    if (!screen)
+        return;
+    const Rect& frame = screen->frame;
+    const double floor = screen->visibleFrame.minY();
+    const double scale = hub.records().preferences().scaleFactor();
+    const bool interacting = hub.mainCat().isInteracting();
+    const bool idle = allowed && hub.loop().pressedMouseButtons() == 0 && !interacting;
+    const bool approach = corner->approachReady(at, mouse, frame, floor, scale, ownsApproach && allowed,
+                                                idle && !cornerAnimation);
+    if (cornerAnimation && cornerAnimation->watchesPointer()) {
+        const bool inside = DeskCatCorner::inOuterZone(mouse, frame, floor, scale) && allowed;
+        if (!interacting && !inside && cornerAnimation->withdraw(at))
+            hub.page().send(QStringLiteral("withdrawCorner"), cornerAnimation->id);
+        return;
+    }
+    if (approach)
+        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, screen, std::nullopt);
+    else if (idle && !cornerAnimation && at >= corner->nextPeek)
+        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::peekReason(mouse, frame, floor), screen,
+                             std::nullopt);
+}
+
+void CornerHideOut::callTuckedCats()
+{
+    Visibility& visibility = hub.visibility();
+    if (visibility.hidden()) {
+        visibility.setHidden(false);
+        visibility.updateVisibility();
+    }
+    leaveCorner(true, DeskCatCorner::Reason::recall);
+    for (const auto& [id, companion] : hub.society().orderedCompanions())
+        companion->leaveCorner(true, DeskCatCorner::Reason::recall);
+}
 
 void CornerHideOut::showDeskCornerAnimation(const DeskCatCorner::Animation& animation, Panel* target, Point origin,
                                             const std::function<void(const QString&, const QJsonValue&)>& call)
@@ -54,9 +227,15 @@ void CornerHideOut::showDeskCornerAnimation(const DeskCatCorner::Animation& anim
     if (!target)
         return;
     target->setIgnoresMouseEvents(true);
-    if (!(target->isVisible() && target->frame().origin == origin))
+    if (target->isVisible() && target->frame().origin == origin) {
+        target->orderFront();
+    } else if (Panel::translucent()) {
         target->setWindowOpacity(0);
-    target->orderFront();
+        target->orderFront();
+    } else {
+        // Without a compositing manager a window cannot fade in: it stays unmapped until the first frame.
+        target->orderOut();
+    }
     call(QStringLiteral("cornerMotion"), animation.payload(origin, target->frame().origin));
     call(QStringLiteral("visible"), true);
 }

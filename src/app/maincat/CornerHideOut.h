@@ -21,10 +21,10 @@ public:
     explicit CornerHideOut(MewlinController& hub);
     void installPageHandlers(PetPage& page);
 
-    // The cat is in the corner (perhaps shown for a reminder).
+    // The cat is tucked in the corner (perhaps shown for a reminder).
     bool isInCorner() const { return corner.has_value(); }
-    // In the corner and not brought out for a reminder.
-    bool tucked() const { return corner && !revealReminderCat; }
+    // Tucked and not brought out for a reminder.
+    bool hiddenInCorner() const { return corner && !revealReminderCat; }
     bool revealsReminderCat() const { return revealReminderCat; }
     const std::optional<DeskCatCorner::Animation>& animation() const { return cornerAnimation; }
     // Where a drag would tuck the cat in when released.
@@ -37,8 +37,15 @@ public:
                               std::optional<ScreenInfo> on, std::optional<Point> from);
     void finishCornerAnimation();
     void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
+    void clearCornerAnimation();
+    void placeOutsideCorner();
     void tuckCat(const ScreenInfo& screen);
     void leaveCorner(bool animated, DeskCatCorner::Reason reason);
+    // Brings the cat out for a caller that needs it: true when `arrival` will run once the enter motion
+    // arrives; false when the caller should leave the corner at once and act.
+    bool waitForCornerArrival(std::function<void()> arrival);
+    // The status-menu command that calls every tucked cat out.
+    void callTuckedCats();
     // Shows a corner motion in `panel` from `origin`; `call` sends to that panel's page.
     static void showDeskCornerAnimation(const DeskCatCorner::Animation& animation, Panel* panel, Point origin,
                                         const std::function<void(const QString&, const QJsonValue&)>& call);

@@ -90,6 +90,14 @@ void MainCat::setCornerShapes(const Areas& hitAreas)
 {
     hats.clear();
     hit = hitAreas;
+    applyHitShape();
+}
+
+// Without a compositing manager the panel is cut to the cat; an empty report keeps the last cut.
+void MainCat::applyHitShape()
+{
+    if (Panel* panel = hub.mainPanel().panel(); panel && !hit.isEmpty())
+        panel->setCompositorFallbackShapes(hit);
 }
 
 void MainCat::restore(const State& s)
@@ -129,8 +137,10 @@ void MainCat::handleFrame(const QJsonObject& body)
     if (hub.corner().animation())
         return;
     pullPointer = boolean(body, QStringLiteral("followsPullPointer")).value_or(false);
-    if (const auto areas = rectangles(body, QStringLiteral("hit")))
+    if (const auto areas = rectangles(body, QStringLiteral("hit"))) {
         hit = *areas;
+        applyHitShape();
+    }
     if (const auto areas = rectangles(body, QStringLiteral("toys")))
         toys = *areas;
     const bool hadHats = !hats.isEmpty();

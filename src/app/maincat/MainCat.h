@@ -114,6 +114,7 @@ private:
     void handleFinished(const QJsonObject& body);
     void performanceFinished(const QJsonObject& body);
     void napStarted(const QJsonObject& body);
+    void applyHitShape();
 
     MewlinController& hub;
     Areas hit;

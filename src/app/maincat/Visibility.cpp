@@ -1,15 +1,25 @@
-// Whether the main cat is on screen, and full-screen hiding.
+// Whether the main cat is on screen, applying it, and hiding over full-screen windows.
 #include "app/maincat/Visibility.h"
 
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
+#include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
 #include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
+#include "platform/Screens.h"
+#include "platform/WindowList.h"
+#include "society/Society.h"
+
+#include <QJsonObject>
 
 Visibility::Visibility(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
@@ -39,10 +49,109 @@ void Visibility::pollFullScreen(double at)
         updateFullScreenVisibility();
 }
 
-// Showing and hiding the panel by this rule, and the full-screen check, arrive with full-screen
-// detection; until then the panel stays as it is.
-void Visibility::updateVisibility() {}
+void Visibility::updateVisibility()
+{
+    const bool show = showingPet();
+    if (!show && !hub.corner().canRevealCorner())
+        hub.corner().clearCornerAnimation();
+    Panel* panel = hub.mainPanel().panel();
+    PetPage& page = hub.page();
+    MainCat& cat = hub.mainCat();
+    DeskActivities& activities = hub.activities();
+    if (show) {
+        cat.noteInteraction(hub.uptime());
+        if (panel)
+            panel->orderFront();
+        page.send(QStringLiteral("visible"), true);
+        if (cat.sleepStage() == MainCat::SleepStage::asleep())
+            activities.playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
+        cat.scheduleWalk(false);
+    } else {
+        if (fullScreenHidden || activities.broadcastOnly())
+            hub.menus().dismissContextMenu();
+        activities.resetCursorHunt();
+        activities.dropCursorToy();
+        hub.society().resetStroke();
+        hub.loop().resetPointerHunt();
+        cat.stopWalk(false);
+        page.send(QStringLiteral("toyInput"), QJsonObject{{"type", "pointercancel"}, {"x", 0}, {"y", 0}});
+        if (panel)
+            panel->orderOut();
+        page.send(QStringLiteral("visible"), false);
+        activities.stopSounds();
+        hub.society().forgetPurrLevels();
+        activities.stopKeySounds();
+    }
+    hub.society().updateCompanionVisibility();
+    hub.planner().updateWorkPropVisibility();
+    activities.refreshKeyboardMonitor();
+    hub.agents().showAgentReminder();
+    if (hub.loop().timer())
+        hub.loop().refreshDesktopTimer();
+}
 
-void Visibility::updateFullScreenVisibility() {}
+void Visibility::updateFullScreenVisibility()
+{
+    const double now = hub.uptime();
+    lastFullScreenCheck = now;
+    if (hub.records().preferences().hideInFullScreen) {
+        QList<DeskFullScreen::Display> displays;
+        QSet<uint32_t> connected;
+        for (const ScreenInfo& screen : hub.services().screens->screens()) {
+            if (screen.number == 0)
+                continue;
+            displays.append(DeskFullScreen::Display(screen.number, screen.frame, screen.visibleFrame));
+            connected.insert(screen.number);
+        }
+        WindowList* list = hub.services().windows;
+        const std::optional<QList<WindowInfo>> windows = list ? list->onScreenWindows() : std::nullopt;
+        // Every other process's window belongs to an application (our own are not listed).
+        QSet<qint64> applications;
+        if (windows) {
+            for (const WindowInfo& window : *windows)
+                applications.insert(window.pid);
+        }
+        fullScreen.update(DeskFullScreen::coveringDisplays(displays, windows, applications), connected, now);
+    } else {
+        fullScreen = DeskFullScreen();
+    }
 
-void Visibility::fullScreenEnvironmentChanged() {}
+    const Panel* panel = hub.mainPanel().panel();
+    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    if (!screen || screen->number == 0) {
+        if (fullScreenHidden) {
+            fullScreenHidden = false;
+            updateVisibility();
+        } else {
+            hub.society().updateCompanionVisibility();
+        }
+        return;
+    }
+    const bool covered = fullScreen.contains(screen->number);
+    if (covered == fullScreenHidden) {
+        hub.society().updateCompanionVisibility();
+        return;
+    }
+    fullScreenHidden = covered;
+    if (covered) {
+        hub.study().closeVocabulary(false);
+        hub.planner().today().dismiss();
+        hub.planner().endReminderMotion(false, false);
+    }
+    updateVisibility();
+}
+
+void Visibility::fullScreenEnvironmentChanged()
+{
+    hub.loop().dropCursorHold();
+    if (hub.records().preferences().hideInFullScreen && !hub.loop().isSuspended())
+        updateFullScreenVisibility();
+}
+
+void Visibility::toggleVisibility()
+{
+    hub.study().closeVocabulary(false);
+    hub.planner().endReminderMotion(false, false);
+    setHidden(!hiddenByUser);
+    updateVisibility();
+}

@@ -20,10 +20,13 @@ public:
     bool hiddenForFullScreen() const { return fullScreenHidden; }
 
     void updateVisibility();
+    // The status-menu command that hides or shows the cats.
+    void toggleVisibility();
     void updateFullScreenVisibility();
     void fullScreenEnvironmentChanged();
     // The desktop loop's check, at most once per poll interval.
     void pollFullScreen(double at);
+    const DeskFullScreen& fullScreenState() const { return fullScreen; }
 
 private:
     MewlinController& hub;

@@ -126,7 +126,7 @@ void MainPanel::resizeOverlay(bool save)
     if (std::abs(current.height() - size.height) < 1 && std::abs(current.width() - size.width) < 1)
         return;
 
-    if (hub.corner().tucked()) {
+    if (hub.corner().hiddenInCorner()) {
         if (const auto screen = screenNearPoint(current.center())) {
             window->setFrame(Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
             if (save)
@@ -164,7 +164,7 @@ void MainPanel::applicationDidChangeScreenParameters()
     }
     hub.planner().workProp().reset();
     hub.mainCat().stopWalk(false);
-    if (!hub.corner().tucked()) {
+    if (!hub.corner().hiddenInCorner()) {
         restorePosition(*screen, window->frame().origin);
     } else {
         hub.corner().finishCornerAnimation();

@@ -189,6 +189,8 @@ void Panel::setCompositor(Compositor* watch)
         panel->applyShape();
 }
 
+bool Panel::translucent() { return !compositor || compositor->isActive(); }
+
 void Panel::setCompositorFallbackShapes(const QList<QList<double>>& ellipses)
 {
     if (ellipses == fallbackShapes_)

@@ -48,6 +48,8 @@ public:
     // The compositing manager watch every panel follows (none: windows are
     // taken to be translucent). Set once at start-up.
     static void setCompositor(Compositor* compositor);
+    // Windows can be see-through: a compositing manager runs, or nobody watches for one.
+    static bool translucent();
     // Without a compositing manager transparent parts are drawn black, so the
     // window is cut to these ellipses: [centre x, centre y, radius x, radius y]
     // in panel points, y up from the panel's bottom. With one, and while the

@@ -1,8 +1,8 @@
 #include "platform/qt/X11CompositorCheck.h"
 
-#include <QGuiApplication>
+#include "platform/qt/X11Connection.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -12,8 +12,7 @@ namespace X11CompositorCheck {
 
 bool active(QWindow*)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection::connection();
     if (!c)
         return false;
     // The compositing manager owns the selection _NET_WM_CM_S<screen>; Qt

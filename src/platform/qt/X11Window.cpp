@@ -1,8 +1,8 @@
 #include "platform/qt/X11Window.h"
 
-#include <QGuiApplication>
+#include "platform/qt/X11Connection.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 #include <xcb/shape.h>
@@ -16,27 +16,8 @@ namespace {
 
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The EWMH atoms of the application's connection, interned once.
-xcb_ewmh_connection_t* ewmh(xcb_connection_t* c)
-{
-    static xcb_connection_t* owner = nullptr;
-    static xcb_ewmh_connection_t atoms;
-    static bool ready = false;
-    if (owner != c) {
-        if (ready)
-            xcb_ewmh_connection_wipe(&atoms);
-        owner = c;
-        xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &atoms);
-        ready = xcb_ewmh_init_atoms_replies(&atoms, cookies, nullptr) != 0;
-    }
-    return ready ? &atoms : nullptr;
-}
+using X11Connection::connection;
+using X11Connection::ewmh;
 
 int screenNumber(xcb_ewmh_connection_t* e, xcb_window_t root)
 {
