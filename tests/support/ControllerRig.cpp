@@ -15,6 +15,7 @@ MewlinController& ControllerRig::make()
     services.screens = &screens;
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    services.windows = &windows;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

@@ -54,6 +54,7 @@ public:
     FakeScreens screens;
     Workspace workspace;
     FakeGlobalInput globalInput;
+    FakeWindowList windows;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WebView.h"
+#include "platform/WindowList.h"
 
 #include <QJsonObject>
 #include <QTimeZone>
@@ -114,4 +115,11 @@ public:
     QList<std::function<void(const GlobalMouseDown&)>> handlers;
     double idleSeconds = 0;
     int buttons = 0;
+};
+
+// The windows on screen, as the test sets them; none reads as an unreadable list.
+class FakeWindowList final : public WindowList {
+public:
+    std::optional<QList<WindowInfo>> onScreenWindows() const override { return windows; }
+    std::optional<QList<WindowInfo>> windows = QList<WindowInfo>{};
 };

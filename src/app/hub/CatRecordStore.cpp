@@ -45,13 +45,9 @@ bool CatRecordStore::decodeStored(const QString& key, const std::function<bool(c
                 return true;
         }
     }
-    // The defaults take over; keep the stored original before the next save replaces it.
+    // The defaults take over; the store keeps the stored original (and says so once) before the next save
+    // replaces it.
     defaults->keepUnreadable(key);
-    if (!unreadable.contains(key)) {
-        unreadable.insert(key);
-        qCWarning(lcDesktop, "Stored %s could not be read; the original is kept as %s.unreadable",
-                  qUtf8Printable(key), qUtf8Printable(key));
-    }
     return false;
 }
 

@@ -38,12 +38,10 @@ public:
     void savePreferences();
     // Hands the JSON stored as data under `key` to `decode`, which answers whether it accepted it. False
     // when the key is missing. A stored value that cannot be decoded is kept under "<key>.unreadable"
-    // before anything writes the key again, and logged once.
+    // before anything writes the key again, and logged once by the store.
     bool decodeStored(const QString& key, const std::function<bool(const QJsonValue&)>& decode);
     // Stores `json` as data under `key`.
     void storeJson(const QString& key, const QJsonValue& json);
-    // Keys whose stored value could not be decoded in this run.
-    const QSet<QString>& unreadableKeys() const { return unreadable; }
 
 private:
     MewlinController& hub;
@@ -51,5 +49,4 @@ private:
     DeskPreferences prefs;
     DeskAppearance look;
     QHash<QUuid, DeskCatPlacement> places;
-    QSet<QString> unreadable;
 };
