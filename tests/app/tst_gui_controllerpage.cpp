@@ -1,6 +1,9 @@
 // The controller with the real web engine and the stand-in pet page.
 #include "app/hub/MewlinController.h"
+#include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
+#include "app/panel/MainPanel.h"
+#include "platform/qt/Panel.h"
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
 #include "platform/Clock.h"
@@ -20,6 +23,7 @@ class TestControllerPage : public QObject {
     Q_OBJECT
 private slots:
     void readyResendsAndNapRoundTrips();
+    void cornerRoundTrip();
 };
 
 namespace {
@@ -70,6 +74,41 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     c.mainCat().restore(yawning);
     c.page().send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
     QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().sleepStage(), MainCat::SleepStage::asleep(), 10000);
+}
+
+// The cat tucks into the corner and comes out through the page's own corner motions.
+void TestControllerPage::cornerRoundTrip()
+{
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random(5);
+    Preferences prefs(dir.path() + QStringLiteral("/preferences.json"));
+    QtScreens screens;
+    DesktopServices services{&clock, &random, &prefs, &screens,
+                             [](QObject* parent) { return makePetWebView(parent); }};
+    MewlinController c(services);
+    QSignalSpy ready(&c, &MewlinController::rendererReady);
+    c.startDesktop();
+    QVERIFY(ready.wait(30000));
+    Panel* panel = c.mainPanel().panel();
+    CornerHideOut& corner = c.corner();
+
+    corner.tuckCat(*screens.mainScreen());
+    QVERIFY(corner.animation());
+    // The page draws the exit (its first frame makes the panel opaque and gives the hit shapes), then ends it.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty() && panel->windowOpacity() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!corner.animation(), 10000);
+    QVERIFY(corner.isInCorner());
+    QVERIFY(!panel->isVisible());
+
+    corner.leaveCorner(true, DeskCatCorner::Reason::click);
+    QVERIFY(corner.animation());
+    QCOMPARE(corner.animation()->motion, DeskCatCorner::Motion::enter);
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!corner.animation(), 10000);
+    QVERIFY(!corner.isInCorner());
+    QVERIFY(panel->isVisible());
+    QVERIFY(receivedCalls(c.page().view()).contains(QStringLiteral("cornerMotion")));
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,155 @@
+// Full-screen hiding on a real X server with a window manager: another process's full-screen window hides
+// the cat and closing it brings the cat back after the grace; the window list reads the client's frame.
+#include "app/hub/MewlinController.h"
+#include "app/maincat/Visibility.h"
+#include "app/panel/MainPanel.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
+#include "platform/qt/X11WindowList.h"
+#include "support/Fakes.h"
+#include "support/X11Probe.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char* kClientMode = "MEWLIN_TEST_CLIENT";
+
+// Another process with one window: "normal" (800 x 600, decorated) or "fullscreen".
+std::unique_ptr<QProcess> startClient(const QString& mode)
+{
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kClientMode), mode);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    client->setProcessEnvironment(env);
+    client->start(QCoreApplication::applicationFilePath(), {});
+    return client->waitForStarted(5000) ? std::move(client) : nullptr;
+}
+
+std::optional<WindowInfo> windowOf(const X11WindowList& list, qint64 pid)
+{
+    const auto windows = list.onScreenWindows();
+    if (!windows)
+        return std::nullopt;
+    for (const WindowInfo& window : *windows) {
+        if (window.pid == pid && window.bounds)
+            return window;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestFullScreenDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void ordinaryWindowKeepsTheCat();
+    void fullScreenWindowHidesTheCatUntilItCloses();
+
+private:
+    struct Desktop {
+        QTemporaryDir dir;
+        FakeClock clock;
+        SystemRandom random{7};
+        std::unique_ptr<Preferences> preferences;
+        QtScreens screens;
+        X11WindowList windows;
+        std::unique_ptr<MewlinController> controller;
+        Desktop()
+        {
+            preferences = std::make_unique<Preferences>(dir.path() + QStringLiteral("/preferences.json"));
+            DesktopServices services;
+            services.clock = &clock;
+            services.random = &random;
+            services.defaults = preferences.get();
+            services.screens = &screens;
+            services.windows = &windows;
+            services.makeWebView = [](QObject* parent) { return new FakeWebView(parent); };
+            controller = std::make_unique<MewlinController>(services);
+            controller->startDesktop();
+        }
+        Panel* panel() const { return controller->mainPanel().panel(); }
+    };
+
+    X11Probe probe;
+};
+
+void TestFullScreenDesktop::initTestCase()
+{
+    if (!probe.isConnected() || !probe.ensureWindowManager())
+        QSKIP("needs an X server with an EWMH window manager");
+}
+
+void TestFullScreenDesktop::ordinaryWindowKeepsTheCat()
+{
+    Desktop desktop;
+    QTRY_VERIFY(probe.isViewable(quint32(desktop.panel()->winId())));
+    auto client = startClient(QStringLiteral("normal"));
+    QVERIFY(client);
+    std::optional<WindowInfo> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(desktop.windows, client->processId())).has_value(), 10000);
+    // The frame: the 800 x 600 client area and the decorations the window manager drew around it.
+    QVERIFY2(window->bounds->width() >= 800 && window->bounds->height() > 600,
+             qPrintable(QStringLiteral("%1 x %2").arg(window->bounds->width()).arg(window->bounds->height())));
+    desktop.controller->visibility().updateFullScreenVisibility();
+    QVERIFY(!desktop.controller->visibility().hiddenForFullScreen());
+    QVERIFY(probe.isViewable(quint32(desktop.panel()->winId())));
+    client->kill();
+    client->waitForFinished(5000);
+}
+
+void TestFullScreenDesktop::fullScreenWindowHidesTheCatUntilItCloses()
+{
+    Desktop desktop;
+    const quint32 panel = quint32(desktop.panel()->winId());
+    QTRY_VERIFY(probe.isViewable(panel));
+    auto client = startClient(QStringLiteral("fullscreen"));
+    QVERIFY(client);
+    const Rect screen = desktop.screens.mainScreen()->frame;
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(desktop.windows, client->processId()).has_value() &&
+                                 windowOf(desktop.windows, client->processId())->bounds == screen,
+                             10000);
+
+    Visibility& visibility = desktop.controller->visibility();
+    visibility.updateFullScreenVisibility();
+    QVERIFY(visibility.hiddenForFullScreen());
+    QTRY_VERIFY(!probe.isViewable(panel));
+
+    client->kill();
+    client->waitForFinished(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(desktop.windows, client->processId()), 10000);
+    visibility.updateFullScreenVisibility();
+    QVERIFY(visibility.hiddenForFullScreen());
+    desktop.clock.advance(1.3);
+    visibility.updateFullScreenVisibility();
+    QVERIFY(!visibility.hiddenForFullScreen());
+    QTRY_VERIFY(probe.isViewable(panel));
+}
+
+int main(int argc, char** argv)
+{
+    const QByteArray mode = qgetenv(kClientMode);
+    if (!mode.isEmpty()) {
+        QApplication app(argc, argv);
+        QLabel window(QStringLiteral("client"));
+        window.resize(800, 600);
+        if (mode == "fullscreen")
+            window.showFullScreen();
+        else
+            window.show();
+        return app.exec();
+    }
+    QApplication app(argc, argv);
+    TestFullScreenDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_fullscreen.moc"
