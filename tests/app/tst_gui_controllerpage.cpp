@@ -46,21 +46,32 @@ QStringList receivedCalls(WebView* web)
     return names;
 }
 
+// The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
+struct Desktop {
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random{3};
+    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
+    QtScreens screens;
+    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
+                                                [](QObject* parent) { return makePetWebView(parent); }}};
+
+    // Starts the desktop and waits for the page's "ready".
+    bool start()
+    {
+        QSignalSpy ready(&controller, &MewlinController::rendererReady);
+        controller.startDesktop();
+        return ready.wait(30000);
+    }
+};
+
 } // namespace
 
 void TestControllerPage::readyResendsAndNapRoundTrips()
 {
-    QTemporaryDir dir;
-    SystemClock clock;
-    SystemRandom random(3);
-    Preferences prefs(dir.path() + QStringLiteral("/preferences.json"));
-    QtScreens screens;
-    DesktopServices services{&clock, &random, &prefs, &screens,
-                             [](QObject* parent) { return makePetWebView(parent); }};
-    MewlinController c(services);
-    QSignalSpy ready(&c, &MewlinController::rendererReady);
-    c.startDesktop();
-    QVERIFY(ready.wait(30000));
+    Desktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
     QVERIFY(c.page().isReady());
 
     const QStringList calls = receivedCalls(c.page().view());
@@ -79,17 +90,10 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
 // The cat tucks into the corner and comes out through the page's own corner motions.
 void TestControllerPage::cornerRoundTrip()
 {
-    QTemporaryDir dir;
-    SystemClock clock;
-    SystemRandom random(5);
-    Preferences prefs(dir.path() + QStringLiteral("/preferences.json"));
-    QtScreens screens;
-    DesktopServices services{&clock, &random, &prefs, &screens,
-                             [](QObject* parent) { return makePetWebView(parent); }};
-    MewlinController c(services);
-    QSignalSpy ready(&c, &MewlinController::rendererReady);
-    c.startDesktop();
-    QVERIFY(ready.wait(30000));
+    Desktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    QtScreens& screens = desktop.screens;
     Panel* panel = c.mainPanel().panel();
     CornerHideOut& corner = c.corner();
 

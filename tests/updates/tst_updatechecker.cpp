@@ -31,17 +31,6 @@ private slots:
 
 namespace {
 
-class FakeAlerts final : public Alerts {
-public:
-    int run(const AlertRequest& alert) override
-    {
-        shown.append(alert);
-        return answer;
-    }
-    QList<AlertRequest> shown;
-    int answer = 1;
-};
-
 // Keeps the requests; the test answers them.
 class FakeSession final : public UpdateSession {
 public:
@@ -98,7 +87,12 @@ struct Rig {
 
     Preferences defaults{QString()};
     FakeClock clock;
-    FakeAlerts alerts;
+    // "稍后" (the second button) unless a test says otherwise.
+    FakeAlerts alerts = [] {
+        FakeAlerts later;
+        later.answer = 1;
+        return later;
+    }();
     FakeSession session;
     DeskDistribution checker{&defaults, &session};
     QList<QUrl> opened;

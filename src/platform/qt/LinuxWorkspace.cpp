@@ -1,4 +1,5 @@
 #include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/X11Connection.h"
 #include "platform/qt/X11ScreenSleep.h"
 
 #include <QDBusConnection>
@@ -30,23 +31,6 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 const QString kLocalTime = QStringLiteral("/etc/localtime");
 const QString kTimeZoneFile = QStringLiteral("/etc/timezone");
-
-xcb_connection_t* x11Connection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
 
 // A date and time in the same zone (or UTC offset kind) as `like`.
 QDateTime sameZone(const QDateTime& like, QDate date, QTime time)
@@ -264,15 +248,15 @@ void LinuxWorkspace::armDayTimer()
 
 void LinuxWorkspace::watchRootWindow()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Connection::connection();
     if (!c)
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen)
         return;
     root_ = screen->root;
-    currentDesktopAtom_ = internAtom(c, "_NET_CURRENT_DESKTOP");
-    activeWindowAtom_ = internAtom(c, "_NET_ACTIVE_WINDOW");
+    currentDesktopAtom_ = X11Connection::atom(c, "_NET_CURRENT_DESKTOP");
+    activeWindowAtom_ = X11Connection::atom(c, "_NET_ACTIVE_WINDOW");
 
     // Add property changes to the events this connection already takes from the root window.
     xcb_get_window_attributes_reply_t* attributes =
@@ -290,7 +274,7 @@ void LinuxWorkspace::watchRootWindow()
 
 quint32 LinuxWorkspace::rootProperty(quint32 atom) const
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Connection::connection();
     if (!c || atom == XCB_ATOM_NONE)
         return 0;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(

@@ -8,5 +8,7 @@ namespace X11Connection {
 
 xcb_connection_t* connection();
 xcb_ewmh_connection_t* ewmh(xcb_connection_t* connection);
+// The atom of `name`; none when it fails, or with `onlyIfExists` when no client made it yet.
+xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
 
 } // namespace X11Connection

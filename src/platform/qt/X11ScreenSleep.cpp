@@ -1,4 +1,5 @@
 #include "platform/qt/X11ScreenSleep.h"
+#include "platform/qt/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -11,19 +12,11 @@
 
 namespace {
 
-xcb_connection_t* x11Connection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 } // namespace
 
 X11ScreenSleep::X11ScreenSleep(QObject* parent) : QObject(parent)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Connection::connection();
     if (!c)
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -86,7 +79,7 @@ bool X11ScreenSleep::nativeEventFilter(const QByteArray& eventType, void* messag
 
 void X11ScreenSleep::pollPower()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Connection::connection();
     if (!c)
         return;
     xcb_dpms_info_reply_t* info = xcb_dpms_info_reply(c, xcb_dpms_info(c), nullptr);

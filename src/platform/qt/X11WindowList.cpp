@@ -56,12 +56,6 @@ double opacity(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom)
     return double(*static_cast<const uint32_t*>(xcb_get_property_value(value.get()))) / 0xFFFFFFFFu;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    const auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr));
-    return atom ? atom->atom : XCB_ATOM_NONE;
-}
-
 } // namespace
 
 std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
@@ -77,7 +71,7 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
     uint32_t currentDesktop = 0;
     const bool knowsDesktop =
         xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0), &currentDesktop, nullptr);
-    static const xcb_atom_t opacityAtom = internAtom(c, "_NET_WM_WINDOW_OPACITY");
+    static const xcb_atom_t opacityAtom = X11Connection::atom(c, "_NET_WM_WINDOW_OPACITY", true);
     const QScreen* primary = QGuiApplication::primaryScreen();
     const Coordinates coordinates(primary ? QRectF(primary->geometry()) : QRectF());
     // X speaks device pixels; screen points are Qt's device-independent pixels.
