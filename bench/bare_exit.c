@@ -1,2 +1,5 @@
 /* The baseline for start-up measurements: a program that exits at once. */
-int main(void) { return 0; }
+int main(void)
+{
+    return 0;
+}

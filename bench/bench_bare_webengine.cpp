@@ -14,9 +14,8 @@ int main(int argc, char** argv)
     view.setAttribute(Qt::WA_TranslucentBackground);
     view.page()->setBackgroundColor(Qt::transparent);
     view.resize(356, 272);
-    QObject::connect(&view, &QWebEngineView::loadFinished, [](bool ok) {
-        std::fprintf(stderr, "bare page ready %d\n", ok ? 1 : 0);
-    });
+    QObject::connect(&view, &QWebEngineView::loadFinished,
+                     [](bool ok) { std::fprintf(stderr, "bare page ready %d\n", ok ? 1 : 0); });
     view.setHtml(QStringLiteral(
         "<!doctype html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;background:transparent}"
         "</style></head><body><svg width=\"356\" height=\"272\" viewBox=\"0 0 356 272\">"

@@ -16,8 +16,8 @@
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
-#include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/WebEngineProcess.h"
+#include "platform/qt/X11GlobalInput.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -46,7 +46,7 @@ int startDesktop(int argc, char** argv)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -28,7 +28,8 @@ DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub) 
 void DeskActivities::installPageHandlers(PetPage& page)
 {
     page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) { handleSound(m); });
-    page.handle(QStringLiteral("chewEnded"), [this](const QJsonObject&) { stopSound(QStringLiteral("chew")); });
+    page.handle(QStringLiteral("chewEnded"),
+                [this](const QJsonObject&) { stopSound(QStringLiteral("chew")); });
     page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
     page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
         const auto token = integer(m, QStringLiteral("token"));
@@ -36,8 +37,10 @@ void DeskActivities::installPageHandlers(PetPage& page)
         if (grip && token && *token == grip->token)
             releaseCursorCatch(false);
     });
-    page.handle(QStringLiteral("cursorJumpViewport"), [this](const QJsonObject& m) { openCursorJumpViewport(m); });
-    page.handle(QStringLiteral("cursorJumpLanded"), [this](const QJsonObject& m) { closeCursorJumpViewport(m); });
+    page.handle(QStringLiteral("cursorJumpViewport"),
+                [this](const QJsonObject& m) { openCursorJumpViewport(m); });
+    page.handle(QStringLiteral("cursorJumpLanded"),
+                [this](const QJsonObject& m) { closeCursorJumpViewport(m); });
     page.handle(QStringLiteral("cursorHuntGoHome"), [this](const QJsonObject&) { returnAfterCursorPlay(); });
 }
 
@@ -58,8 +61,8 @@ void DeskActivities::installKeyCallback()
             return;
         DeskActivities& a = *self;
         MewlinController& hub = a.hub;
-        if (hub.study().vocabularyFrame() || !a.followKeyboard || !a.keyboard || !hub.visibility().showingPet() ||
-            !hub.page().isReady() || a.privacy)
+        if (hub.study().vocabularyFrame() || !a.followKeyboard || !a.keyboard ||
+            !hub.visibility().showingPet() || !hub.page().isReady() || a.privacy)
             return;
         hub.page().send(QStringLiteral("key"), key);
         a.typingStats.record(hub.uptime(), hub.defaults());
@@ -217,7 +220,10 @@ void DeskActivities::closeCursorJump()
 
 void DeskActivities::refreshKeyboardMonitor() {}
 void DeskActivities::updateKeyboardFollow(DeskKeyFollowState) {}
-bool DeskActivities::updateKeyboardPrivacy(double) { return false; }
+bool DeskActivities::updateKeyboardPrivacy(double)
+{
+    return false;
+}
 void DeskActivities::toggleKeyboardFollowing() {}
 void DeskActivities::openKeyboardPermissions() {}
 void DeskActivities::pickKeyboard(DeskKeyboardSkin) {}
@@ -244,16 +250,18 @@ void DeskActivities::meow() {}
 void DeskActivities::toggleSound() {}
 void DeskActivities::playMouseClick(int, Point, bool) {}
 void DeskActivities::updatePointerPlay(Point, Point, double, bool, bool) {}
-bool DeskActivities::nearPet(Point) const { return false; }
+bool DeskActivities::nearPet(Point) const
+{
+    return false;
+}
 void DeskActivities::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
 {
     DesktopLoop& loop = hub.loop();
     MainCat& cat = hub.mainCat();
     const bool awake = cat.sleepStage() == MainCat::SleepStage::awake();
-    const DeskActivityReport::Result r =
-        DeskActivityReport::report({loop.lastMousePosition(), loop.isInputIdle(), loop.isPointerHunting(),
-                                    cat.lastInteractionAt()},
-                                   at, mouse, systemIdle, hunting, awake);
+    const DeskActivityReport::Result r = DeskActivityReport::report(
+        {loop.lastMousePosition(), loop.isInputIdle(), loop.isPointerHunting(), cat.lastInteractionAt()}, at,
+        mouse, systemIdle, hunting, awake);
     loop.setLastMousePosition(r.state.lastMousePosition);
     loop.setInputIdle(r.state.inputIdle);
     cat.noteInteraction(r.state.lastInteractionAt);
@@ -275,13 +283,19 @@ void DeskActivities::updateDesktopActivity(double at, Point mouse, double system
         loop.refreshDesktopTimer();
 }
 
-bool DeskActivities::canHuntSystemCursor() const { return false; }
+bool DeskActivities::canHuntSystemCursor() const
+{
+    return false;
+}
 void DeskActivities::resetCursorHunt() {}
 void DeskActivities::claimCursorCatch(const QJsonValue&) {}
 void DeskActivities::releaseCursorCatch(bool) {}
 void DeskActivities::sendCursorArtwork() {}
 // No enlarged viewport: the panel's own frame.
-Rect DeskActivities::cursorJumpBounds(const Rect& base, const Rect&) const { return base; }
+Rect DeskActivities::cursorJumpBounds(const Rect& base, const Rect&) const
+{
+    return base;
+}
 void DeskActivities::openCursorJumpViewport(const QJsonValue&) {}
 void DeskActivities::closeCursorJumpViewport(const QJsonValue&) {}
 void DeskActivities::returnAfterCursorPlay() {}

@@ -13,7 +13,8 @@ StudyMode::StudyMode(MewlinController& hub) : QObject(&hub), hub(hub), vocabular
 
 void StudyMode::installPageHandlers(PetPage& page)
 {
-    page.handle(QStringLiteral("vocabulary"), [this](const QJsonObject& message) { handleVocabulary(message); });
+    page.handle(QStringLiteral("vocabulary"),
+                [this](const QJsonObject& message) { handleVocabulary(message); });
     page.handle(QStringLiteral("studyExitFinished"), [this](const QJsonObject& message) {
         const auto token = string(message, QStringLiteral("token"));
         if (studyExitToken && token && *token == *studyExitToken)

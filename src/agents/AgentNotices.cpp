@@ -4,10 +4,7 @@
 
 #include "app/hub/MewlinController.h"
 
-AgentNotices::AgentNotices(MewlinController& hub)
-    : QObject(&hub), hub(hub), codexActivity(hub.defaults())
-{
-}
+AgentNotices::AgentNotices(MewlinController& hub) : QObject(&hub), hub(hub), codexActivity(hub.defaults()) {}
 
 void AgentNotices::installCallbacks()
 {

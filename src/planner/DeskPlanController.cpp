@@ -22,7 +22,8 @@ void DeskPlanController::start(Workspace* workspace)
         {&Workspace::sessionDidBecomeActive, WorkspaceEvent::sessionDidBecomeActive},
     };
     for (const auto& [signal, event] : events)
-        workspaceObservers.append(connect(workspace, signal, this, [this, event = event] { workspaceChanged(event); }));
+        workspaceObservers.append(
+            connect(workspace, signal, this, [this, event = event] { workspaceChanged(event); }));
 }
 
 void DeskPlanController::stop()
@@ -37,12 +38,24 @@ void DeskPlanController::workspaceChanged(WorkspaceEvent event)
 {
     const bool wasActive = workspaceActive();
     switch (event) {
-    case WorkspaceEvent::willSleep: systemAsleep = true; break;
-    case WorkspaceEvent::didWake: systemAsleep = false; break;
-    case WorkspaceEvent::screensDidSleep: screenAsleep = true; break;
-    case WorkspaceEvent::screensDidWake: screenAsleep = false; break;
-    case WorkspaceEvent::sessionDidResignActive: sessionInactive = true; break;
-    case WorkspaceEvent::sessionDidBecomeActive: sessionInactive = false; break;
+    case WorkspaceEvent::willSleep:
+        systemAsleep = true;
+        break;
+    case WorkspaceEvent::didWake:
+        systemAsleep = false;
+        break;
+    case WorkspaceEvent::screensDidSleep:
+        screenAsleep = true;
+        break;
+    case WorkspaceEvent::screensDidWake:
+        screenAsleep = false;
+        break;
+    case WorkspaceEvent::sessionDidResignActive:
+        sessionInactive = true;
+        break;
+    case WorkspaceEvent::sessionDidBecomeActive:
+        sessionInactive = false;
+        break;
     }
     const bool active = workspaceActive();
     if (active != wasActive && onWorkspaceActivityChange)

@@ -66,8 +66,14 @@ public:
     std::function<void(bool active)> onWorkspaceActivityChange;
 
 private:
-    enum class WorkspaceEvent { willSleep, didWake, screensDidSleep, screensDidWake, sessionDidResignActive,
-                                sessionDidBecomeActive };
+    enum class WorkspaceEvent {
+        willSleep,
+        didWake,
+        screensDidSleep,
+        screensDidWake,
+        sessionDidResignActive,
+        sessionDidBecomeActive
+    };
     void workspaceChanged(WorkspaceEvent event);
 
     bool sessionInactive = false;

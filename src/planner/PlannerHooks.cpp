@@ -54,8 +54,8 @@ void PlannerHooks::endExpiredReminderMotion(double at)
 {
     if (motionUntil == 0 || motionUntil > at)
         return;
-    const bool waits =
-        hub.corner().isInCorner() && motion == DeskReminderMotion::drink && hub.bindings().controlWindowShown();
+    const bool waits = hub.corner().isInCorner() && motion == DeskReminderMotion::drink &&
+                       hub.bindings().controlWindowShown();
     if (!waits)
         endReminderMotion(true, false);
 }
@@ -175,17 +175,32 @@ void PlannerHooks::takeFocusBreak() {}
 void PlannerHooks::updateFocusClock() {}
 void PlannerHooks::setFocusPose(bool) {}
 void PlannerHooks::updateFocusMenu() {}
-bool PlannerHooks::performWork(const DeskWorkCommand&) { return false; }
-QString PlannerHooks::workScene() const { return {}; }
+bool PlannerHooks::performWork(const DeskWorkCommand&)
+{
+    return false;
+}
+QString PlannerHooks::workScene() const
+{
+    return {};
+}
 void PlannerHooks::syncWorkScene() {}
 void PlannerHooks::updateWorkPropVisibility() {}
 void PlannerHooks::toggleWorkProps() {}
 void PlannerHooks::openThoughtFromMenu() {}
 void PlannerHooks::openToday() {}
 void PlannerHooks::toggleTodayQuiet() {}
-bool PlannerHooks::canAnimateWater() const { return false; }
+bool PlannerHooks::canAnimateWater() const
+{
+    return false;
+}
 void PlannerHooks::inviteWater() {}
-bool PlannerHooks::respondToWater(bool) { return false; }
-bool PlannerHooks::playReminderMotion(DeskReminderMotion, const std::optional<QUuid>&) { return false; }
+bool PlannerHooks::respondToWater(bool)
+{
+    return false;
+}
+bool PlannerHooks::playReminderMotion(DeskReminderMotion, const std::optional<QUuid>&)
+{
+    return false;
+}
 void PlannerHooks::startReminderAnimation(DeskReminderMotion) {}
 void PlannerHooks::endReminderMotion(bool, bool) {}

@@ -9,4 +9,7 @@ double SystemClock::uptime() const
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -12,7 +12,10 @@ class Coordinates {
 public:
     Coordinates() = default;
     // `primary` is the primary screen's geometry in Qt coordinates.
-    explicit Coordinates(const QRectF& primary) : left_(primary.left()), bottom_(primary.top() + primary.height()) {}
+    explicit Coordinates(const QRectF& primary)
+        : left_(primary.left()), bottom_(primary.top() + primary.height())
+    {
+    }
 
     Point toPoint(const QPointF& qt) const { return {qt.x() - left_, bottom_ - qt.y()}; }
     QPointF toQt(const Point& p) const { return {p.x + left_, bottom_ - p.y}; }

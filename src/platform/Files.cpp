@@ -22,7 +22,7 @@ QString envPath(const char* name)
     if (!value || !*value)
         return {};
     QString path = QString::fromLocal8Bit(value);
-    return QDir::isAbsolutePath(path) ? path : QString();  // XDG: relative paths are invalid
+    return QDir::isAbsolutePath(path) ? path : QString(); // XDG: relative paths are invalid
 }
 
 QString home()
@@ -39,7 +39,7 @@ QString clean(const QString& path)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 namespace Files {
 
@@ -75,8 +75,7 @@ QString webResources()
     if (!overridden.isEmpty())
         return clean(overridden);
     const QString exe = executableFolder();
-    const QStringList candidates{exe + QStringLiteral("/Web"),
-                                 exe + QStringLiteral("/../share/mewlin/Web"),
+    const QStringList candidates{exe + QStringLiteral("/Web"), exe + QStringLiteral("/../share/mewlin/Web"),
                                  QString::fromUtf8(MEWLIN_SOURCE_WEB)};
     for (const QString& candidate : candidates) {
         if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
@@ -106,8 +105,9 @@ bool makePrivateFolder(const QString& path, QString* error)
     if (!QDir().mkpath(path)) {
         const int reason = errno;
         if (error) {
-            *error = QFileInfo(path).exists() ? QStringLiteral("%1 is not a folder").arg(path)
-                                              : QStringLiteral("cannot create %1: %2").arg(path, qt_error_string(reason));
+            *error = QFileInfo(path).exists()
+                         ? QStringLiteral("%1 is not a folder").arg(path)
+                         : QStringLiteral("cannot create %1: %2").arg(path, qt_error_string(reason));
         }
         return false;
     }
@@ -142,4 +142,4 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* err
     return true;
 }
 
-}  // namespace Files
+} // namespace Files

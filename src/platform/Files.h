@@ -34,4 +34,4 @@ bool makePrivateFolder(const QString& path, QString* error = nullptr);
 // gets the system's reason.
 bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-}  // namespace Files
+} // namespace Files

@@ -46,32 +46,41 @@ struct Rect {
     bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
 
     // Half-open like CGRect: the max edges are outside.
-    bool contains(Point p) const {
+    bool contains(Point p) const
+    {
         return !isEmpty() && p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
     }
-    bool intersects(const Rect& o) const {
-        return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() &&
-               minY() < o.maxY() && o.minY() < maxY();
+    bool intersects(const Rect& o) const
+    {
+        return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() && minY() < o.maxY() &&
+               o.minY() < maxY();
     }
     // Whether `o` lies wholly inside (an empty rectangle contains nothing).
-    bool contains(const Rect& o) const {
+    bool contains(const Rect& o) const
+    {
         return !isEmpty() && !o.isEmpty() && o.minX() >= minX() && o.maxX() <= maxX() && o.minY() >= minY() &&
                o.maxY() <= maxY();
     }
     // The shared part; empty (at the origin) when they do not meet.
-    Rect intersected(const Rect& o) const {
+    Rect intersected(const Rect& o) const
+    {
         if (!intersects(o))
             return Rect();
         const double x = std::max(minX(), o.minX());
         const double y = std::max(minY(), o.minY());
         return Rect(x, y, std::min(maxX(), o.maxX()) - x, std::min(maxY(), o.maxY()) - y);
     }
-    Rect insetBy(double dx, double dy) const {
+    Rect insetBy(double dx, double dy) const
+    {
         return Rect(minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy);
     }
-    Rect offsetBy(double dx, double dy) const {
+    Rect offsetBy(double dx, double dy) const
+    {
         return Rect(origin.x + dx, origin.y + dy, size.width, size.height);
     }
 };
 
-inline double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double distance(Point a, Point b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}

@@ -24,7 +24,7 @@ InstanceLock::InstanceLock(const QString& path) : path_(path) {}
 InstanceLock::~InstanceLock()
 {
     if (fd_ >= 0)
-        ::close(fd_);  // releases the lock
+        ::close(fd_); // releases the lock
 }
 
 InstanceLock::Result InstanceLock::tryLock()

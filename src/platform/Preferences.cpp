@@ -109,8 +109,8 @@ QVariant decode(const QJsonValue& entry)
     if (tag == u"string" && v.isString())
         return v.toString();
     if (tag == u"data" && v.isString()) {
-        const auto result = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
-                                                           QByteArray::AbortOnBase64DecodingErrors);
+        const auto result =
+            QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return result ? QVariant(*result) : QVariant();
     }
     if (tag == u"array" && v.isArray()) {
@@ -137,7 +137,7 @@ QVariant decode(const QJsonValue& entry)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 Preferences::Preferences(const QString& filePath, QObject* parent) : QObject(parent), path_(filePath)
 {
@@ -147,7 +147,10 @@ Preferences::Preferences(const QString& filePath, QObject* parent) : QObject(par
     load();
 }
 
-Preferences::~Preferences() { flush(); }
+Preferences::~Preferences()
+{
+    flush();
+}
 
 void Preferences::load()
 {

@@ -75,6 +75,6 @@ private:
     QTimer writeTimer_;
     bool dirty_ = false;
     bool writable_ = true;
-    bool failing_ = false;          // the last write failed (and was logged)
-    QSet<QString> reportedKeys_;   // unreadable keys logged in this run
+    bool failing_ = false;       // the last write failed (and was logged)
+    QSet<QString> reportedKeys_; // unreadable keys logged in this run
 };

@@ -12,11 +12,11 @@
 // One connected display, in screen points.
 struct ScreenInfo {
     Rect frame;
-    Rect visibleFrame;          // without panels and docks
-    uint32_t number = 0;        // unique while connected
-    QString key;                // stable across re-plugs and restarts (a UUID string)
-    QString name;               // the connector, for logs
-    double scale = 1;           // device pixels per point
+    Rect visibleFrame;   // without panels and docks
+    uint32_t number = 0; // unique while connected
+    QString key;         // stable across re-plugs and restarts (a UUID string)
+    QString name;        // the connector, for logs
+    double scale = 1;    // device pixels per point
 
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 };

@@ -29,9 +29,9 @@ signals:
 
 // One mouse-down anywhere on the desktop.
 struct GlobalMouseDown {
-    int button = 0;            // 0 left, 1 any other
-    Point location;            // screen points
-    bool tabletPoint = false;  // sent by a tablet pen
+    int button = 0;           // 0 left, 1 any other
+    Point location;           // screen points
+    bool tabletPoint = false; // sent by a tablet pen
 };
 
 // Listen-only global input. A monitor lives as long as its handle.
@@ -39,7 +39,8 @@ class GlobalInput {
 public:
     virtual ~GlobalInput() = default;
     // Null when no monitor can be installed.
-    virtual std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) = 0;
+    virtual std::shared_ptr<void>
+    addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) = 0;
     // Seconds since the last input event of any kind, system-wide.
     virtual double secondsSinceLastInput() const = 0;
     // The mouse buttons held down now, system-wide: bit 0 left, bit 1 right, bit 2 middle.

@@ -2,14 +2,14 @@
 // no-ops; the stored switches and records are read and kept.
 #include "society/Society.h"
 
+#include "activities/DeskActivities.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/records/DeskRoutine.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
-#include "app/maincat/MainCat.h"
-#include "activities/DeskActivities.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -62,7 +62,8 @@ Society::companyHistoryFromJson(const QJsonValue& value)
             rounds.toDouble() != std::floor(rounds.toDouble()))
             return std::nullopt;
         CompanyHistory h;
-        h.last = QDateTime::fromMSecsSinceEpoch(qint64((last.toDouble() + kReferenceDate) * 1000), QTimeZone::utc());
+        h.last = QDateTime::fromMSecsSinceEpoch(qint64((last.toDouble() + kReferenceDate) * 1000),
+                                                QTimeZone::utc());
         h.rounds = qint64(rounds.toDouble());
         entries.append({ids, h});
     }
@@ -74,13 +75,14 @@ void Society::installPageHandlers(PetPage& page)
     page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
         setPurr(number(m, QStringLiteral("level")).value_or(0), DeskCatProfile::primaryID);
     });
-    page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, DeskCatProfile::primaryID); });
+    page.handle(QStringLiteral("bond"),
+                [this](const QJsonObject& m) { handleBond(m, DeskCatProfile::primaryID); });
     page.handle(QStringLiteral("stepAside"), [this](const QJsonObject& m) {
         if (const auto side = integer(m, QStringLiteral("side")))
             stepAside(DeskCatProfile::primaryID, *side);
     });
     for (const QString& type : {QStringLiteral("pibbinCornerDone"), QStringLiteral("pibbinCornerLampPress"),
-                               QStringLiteral("pibbinCornerContact")})
+                                QStringLiteral("pibbinCornerContact")})
         page.handle(type, [this, type](const QJsonObject& m) { handlePibbinCorner(type, m); });
 }
 
@@ -114,7 +116,8 @@ void Society::handlePibbinCorner(const QString& type, const QJsonObject& message
 void Society::readSwitches(Preferences* defaults)
 {
     cornerSelection.clear();
-    for (const QString& raw : defaults->stringArray(QStringLiteral("pibbinCornerSelection")).value_or(QStringList{})) {
+    for (const QString& raw :
+         defaults->stringArray(QStringLiteral("pibbinCornerSelection")).value_or(QStringList{})) {
         if (const auto item = fromRaw<DeskCornerItem>(raw))
             cornerSelection.insert(*item);
     }
@@ -157,8 +160,8 @@ void Society::readRecords()
 
 void Society::scheduleFirstVisit()
 {
-    visitAt = hub.uptime() +
-              hub.services().random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
+    visitAt = hub.uptime() + hub.services().random->uniform(DeskRoutine::firstVisitDelay.lower,
+                                                            DeskRoutine::firstVisitDelay.upper);
 }
 
 QList<std::pair<QUuid, DeskCompanion*>> Society::orderedCompanions() const
@@ -180,7 +183,10 @@ QList<std::pair<QUuid, DeskCompanion*>> Society::orderedCompanions() const
     return ordered;
 }
 
-void Society::insertCompanion(DeskCompanion* companion) { companions.insert(companion->profile.id, companion); }
+void Society::insertCompanion(DeskCompanion* companion)
+{
+    companions.insert(companion->profile.id, companion);
+}
 
 bool Society::watchesDesktop() const
 {
@@ -225,7 +231,10 @@ void Society::startVisit(const QUuid&, bool) {}
 void Society::visitFromMenu() {}
 void Society::completeVisit(const QUuid&) {}
 void Society::cancelVisit(const QUuid&) {}
-bool Society::isVisiting(const QUuid&) const { return false; }
+bool Society::isVisiting(const QUuid&) const
+{
+    return false;
+}
 void Society::moveCompanyCat(const QUuid&, int, double) {}
 void Society::groundContact(const QUuid&) {}
 void Society::inviteFollowers(const QUuid&, const DeskWalkPlan&) {}

@@ -132,8 +132,8 @@ private:
 
     MewlinController& hub;
     QHash<QUuid, DeskCompanion*> companions;
-    std::optional<Point> visit;     // the visiting main cat's destination
-    std::optional<QUuid> greeting;  // the guest of the greeting under way
+    std::optional<Point> visit;    // the visiting main cat's destination
+    std::optional<QUuid> greeting; // the guest of the greeting under way
     QHash<CatPair, CompanyHistory> history;
     QHash<QUuid, QUuid> followers;
     QHash<QUuid, double> idleActionUntil;

@@ -22,7 +22,7 @@ void TestActivityReport::report_data()
 {
     QTest::addColumn<State>("previous");
     QTest::addColumn<Point>("mouse");
-    QTest::addColumn<double>("idle");     // system idle seconds
+    QTest::addColumn<double>("idle"); // system idle seconds
     QTest::addColumn<bool>("hunting");
     QTest::addColumn<bool>("awake");
     QTest::addColumn<QString>("expected"); // moved, active, inputIdle, send, refreshTimer as 0/1
@@ -32,10 +32,11 @@ void TestActivityReport::report_data()
     const State idle{here, true, false, 10};
     // at 20 s throughout
     QTest::newRow("first report counts as a move") << State{} << here << 9.0 << false << true << "11010";
-    QTest::newRow("first report ends idle") << State{std::nullopt, true, false, 0} << here << 9.0 << false << true
-                                            << "11011";
+    QTest::newRow("first report ends idle")
+        << State{std::nullopt, true, false, 0} << here << 9.0 << false << true << "11011";
     QTest::newRow("move of 1.25 pt") << resting << here + Point{0.75, 1.0} << 9.0 << false << true << "11010";
-    QTest::newRow("move of 1.2 pt is none") << resting << here + Point{1.2, 0} << 1.0 << false << true << "00000";
+    QTest::newRow("move of 1.2 pt is none")
+        << resting << here + Point{1.2, 0} << 1.0 << false << true << "00000";
     QTest::newRow("still, 2.9 s without input") << resting << here << 2.9 << false << true << "00000";
     QTest::newRow("still, 3 s without input: idle") << resting << here << 3.0 << false << true << "00101";
     QTest::newRow("idle stays idle") << idle << here << 60.0 << false << true << "00100";
@@ -56,7 +57,8 @@ void TestActivityReport::report()
     QFETCH(bool, awake);
     QFETCH(QString, expected);
 
-    const DeskActivityReport::Result r = DeskActivityReport::report(previous, 20, mouse, idle, hunting, awake);
+    const DeskActivityReport::Result r =
+        DeskActivityReport::report(previous, 20, mouse, idle, hunting, awake);
     const QString got = QString("%1%2%3%4%5")
                             .arg(int(r.moved))
                             .arg(int(r.active))
@@ -80,8 +82,8 @@ void TestActivityReport::pointerDirection_data()
     QTest::newRow("at the reference point") << Point{1178, 249.6} << 1.0 << Point{0, 0};
     QTest::newRow("half a unit right") << Point{1178 + 97.9, 249.6} << 1.0 << Point{0.5, 0};
     QTest::newRow("far above: one unit up") << Point{1178, 2000} << 1.0 << Point{0, 1};
-    QTest::newRow("diagonal: on the unit circle") << Point{1178 + 1958, 249.6 + 1741} << 1.0
-                                                  << Point{std::sqrt(0.5), std::sqrt(0.5)};
+    QTest::newRow("diagonal: on the unit circle")
+        << Point{1178 + 1958, 249.6 + 1741} << 1.0 << Point{std::sqrt(0.5), std::sqrt(0.5)};
 }
 
 void TestActivityReport::pointerDirection()
@@ -103,7 +105,7 @@ void TestActivityReport::idleInputSlowsTheLoopAndAMoveSpeedsItUp()
     rig.screens.pointer = {300, 600};
     rig.globalInput.idleSeconds = 5;
 
-    c.loop().pollDesktop();  // the first report takes the pointer as a move
+    c.loop().pollDesktop(); // the first report takes the pointer as a move
     QVERIFY(!c.loop().isInputIdle());
     QCOMPARE(c.loop().timer()->interval(), 33);
     rig.clock.advance(0.1);

@@ -17,7 +17,10 @@ private slots:
 
 namespace {
 
-QString binary() { return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin"); }
+QString binary()
+{
+    return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin");
+}
 
 // Waits until the process sleeps reading a pipe (its standard input). Where the
 // kernel hides the wait channel, a sleeping process is taken as waiting.
@@ -46,13 +49,14 @@ bool waitForStdinRead(qint64 pid)
 QStringList filesUnder(const QString& path)
 {
     QStringList files;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     return files;
 }
 
-}  // namespace
+} // namespace
 
 void TestAgentHook::hookReadsAndLeaves_data()
 {
@@ -87,7 +91,8 @@ void TestAgentHook::hookReadsAndLeaves()
     QFile maps(QStringLiteral("/proc/%1/maps").arg(hook.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libQt6Quick", "libmewlin-desktop"})
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libQt6Quick", "libmewlin-desktop"})
         QVERIFY2(!mapped.contains(library), library);
 
     const QByteArray input(bytes, 'x');

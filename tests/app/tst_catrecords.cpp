@@ -1,9 +1,9 @@
-#include "app/model/records/DeskCatRecords.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "settings/views/DeskSettingsModel.h"
+#include "app/model/records/DeskCatRecords.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "support/Fakes.h"
 
 #include <QJsonDocument>

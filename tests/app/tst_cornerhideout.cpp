@@ -64,7 +64,8 @@ void TestCornerHideOut::dropIntoTheCornerTucksTheCat()
 
     QVERIFY(c.corner().isInCorner());
     Panel* panel = c.mainPanel().panel();
-    QCOMPARE(panel->frame().origin, DeskCatCorner::peekOrigin(panel->frame().size, screen.frame, screen.visibleFrame));
+    QCOMPARE(panel->frame().origin,
+             DeskCatCorner::peekOrigin(panel->frame().size, screen.frame, screen.visibleFrame));
     const QList<QJsonValue> motions = calls(rig.web(), "cornerMotion");
     QCOMPARE(motions.size(), 1);
     QCOMPARE(motions.first()["kind"].toString(), QStringLiteral("exit"));
@@ -115,7 +116,8 @@ void TestCornerHideOut::approachPeekHoldsThenWithdraws()
     now += 0.2;
     corner.pollCorner(now, {1900, 20}, true, true);
     const QString id = corner.animation()->id;
-    t.rig.web()->post(QJsonObject{{"type", "cornerFrame"}, {"id", id}, {"hit", QJsonArray{QJsonArray{100, 80, 60, 50}}}});
+    t.rig.web()->post(
+        QJsonObject{{"type", "cornerFrame"}, {"id", id}, {"hit", QJsonArray{QJsonArray{100, 80, 60, 50}}}});
     QCOMPARE(t.panel()->windowOpacity(), 1.0);
     QCOMPARE(t.c->mainCat().hitAreas().size(), 1);
 

@@ -37,25 +37,29 @@ void TestFullScreen::covering_data()
     QTest::addColumn<QList<WindowInfo>>("windows");
     QTest::addColumn<QList<uint>>("covered");
 
-    QTest::newRow("exactly on the display") << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080))} << QList<uint>{1};
+    QTest::newRow("exactly on the display")
+        << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080))} << QList<uint>{1};
     QTest::newRow("4 pt larger on every side")
         << QList<WindowInfo>{window(Rect(-4, -4, 1928, 1088))} << QList<uint>{1};
     QTest::newRow("4 pt smaller on every side")
         << QList<WindowInfo>{window(Rect(4, 4, 1912, 1072))} << QList<uint>{1};
-    QTest::newRow("5 pt smaller on one side") << QList<WindowInfo>{window(Rect(5, 0, 1915, 1080))} << QList<uint>{};
+    QTest::newRow("5 pt smaller on one side")
+        << QList<WindowInfo>{window(Rect(5, 0, 1915, 1080))} << QList<uint>{};
     QTest::newRow("maximised under the top panel")
         << QList<WindowInfo>{window(Rect(0, 0, 1920, 1050))} << QList<uint>{};
-    QTest::newRow("opacity 0.8") << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 100, 0.8)} << QList<uint>{};
+    QTest::newRow("opacity 0.8") << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 100, 0.8)}
+                                 << QList<uint>{};
     QTest::newRow("opacity 0.85") << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 100, 0.85)}
                                   << QList<uint>{1};
     QTest::newRow("a dock or splash window")
         << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 100, 1, false)} << QList<uint>{};
-    QTest::newRow("not an application's") << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 7)}
-                                          << QList<uint>{};
+    QTest::newRow("not an application's")
+        << QList<WindowInfo>{window(Rect(0, 0, 1920, 1080), 7)} << QList<uint>{};
     QTest::newRow("ordinary large window in front of a full-screen one")
         << QList<WindowInfo>{window(Rect(0, 0, 1900, 1000)), window(Rect(0, 0, 1920, 1080))} << QList<uint>{};
     QTest::newRow("small window in front of a full-screen one")
-        << QList<WindowInfo>{window(Rect(100, 100, 400, 300)), window(Rect(0, 0, 1920, 1080))} << QList<uint>{1};
+        << QList<WindowInfo>{window(Rect(100, 100, 400, 300)), window(Rect(0, 0, 1920, 1080))}
+        << QList<uint>{1};
     QTest::newRow("only the right display")
         << QList<WindowInfo>{window(Rect(1920, 0, 1920, 1080))} << QList<uint>{2};
     QTest::newRow("spanning both") << QList<WindowInfo>{window(Rect(0, 0, 3840, 1080))} << QList<uint>{1, 2};

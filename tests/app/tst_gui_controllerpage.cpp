@@ -2,14 +2,14 @@
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
-#include "app/panel/MainPanel.h"
-#include "platform/qt/Panel.h"
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
+#include "app/panel/MainPanel.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/WebView.h"
+#include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 
 #include <QApplication>
@@ -99,7 +99,8 @@ void TestControllerPage::cornerRoundTrip()
 
     corner.tuckCat(*screens.mainScreen());
     QVERIFY(corner.animation());
-    // The page draws the exit (its first frame makes the panel opaque and gives the hit shapes), then ends it.
+    // The page draws the exit (its first frame makes the panel opaque and gives the hit shapes), then ends
+    // it.
     QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty() && panel->windowOpacity() == 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!corner.animation(), 10000);
     QVERIFY(corner.isInCorner());

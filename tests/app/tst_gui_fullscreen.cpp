@@ -97,8 +97,9 @@ void TestFullScreenDesktop::ordinaryWindowKeepsTheCat()
     std::optional<WindowInfo> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(desktop.windows, client->processId())).has_value(), 10000);
     // The frame: the 800 x 600 client area and the decorations the window manager drew around it.
-    QVERIFY2(window->bounds->width() >= 800 && window->bounds->height() > 600,
-             qPrintable(QStringLiteral("%1 x %2").arg(window->bounds->width()).arg(window->bounds->height())));
+    QVERIFY2(
+        window->bounds->width() >= 800 && window->bounds->height() > 600,
+        qPrintable(QStringLiteral("%1 x %2").arg(window->bounds->width()).arg(window->bounds->height())));
     desktop.controller->visibility().updateFullScreenVisibility();
     QVERIFY(!desktop.controller->visibility().hiddenForFullScreen());
     QVERIFY(probe.isViewable(quint32(desktop.panel()->winId())));

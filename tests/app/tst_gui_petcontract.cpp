@@ -89,7 +89,7 @@ void TestPetContract::napAnswersWithItsToken()
     page->call("nap", R"({"token": 7})");
     QVERIFY(page->waitFor(QStringLiteral("napStarted"), withToken(7)));
     QVERIFY(page->waitFor(QStringLiteral("frame"),
-                    [](const QJsonObject& m) { return m.value("lying").toDouble() == 1; }));
+                          [](const QJsonObject& m) { return m.value("lying").toDouble() == 1; }));
 }
 
 void TestPetContract::performanceFinishesWithItsToken()
@@ -123,7 +123,7 @@ void TestPetContract::walkReportsStartProgressAndEnd()
     }
     QVERIFY(distances.size() >= 2);
     QVERIFY(std::is_sorted(distances.begin(), distances.end()));
-    QVERIFY(distances.last() > 0);  // toward the side with more room
+    QVERIFY(distances.last() > 0); // toward the side with more room
     QCOMPARE(finished->value("stoppedAt").toDouble(), distances.last());
 }
 
@@ -145,7 +145,7 @@ void TestPetContract::dropSettlesWithItsToken()
     QVERIFY(page);
     page->call("dragPet", R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": 76})");
     QVERIFY(page->waitFor(QStringLiteral("frame"),
-                    [](const QJsonObject& m) { return m.value("lift").toDouble() == 1; }));
+                          [](const QJsonObject& m) { return m.value("lift").toDouble() == 1; }));
     page->call("dropPet", R"({"airtime": 260, "distance": 76, "height": 76, "token": 3})");
     page->call("dragGrounded", "3");
     QVERIFY(page->waitFor(QStringLiteral("dragSettled"), withToken(3)));
@@ -154,7 +154,7 @@ void TestPetContract::dropSettlesWithItsToken()
 void TestPetContract::heldCatStaysInView_data()
 {
     QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("distance");  // the window's height above the ground, as "dragPet" gives it
+    QTest::addColumn<double>("distance"); // the window's height above the ground, as "dragPet" gives it
 
     QTest::newRow("just lifted") << 1.0 << 30.0;
     QTest::newRow("one unit up") << 1.0 << 76.0;
@@ -171,8 +171,9 @@ void TestPetContract::heldCatStaysInView()
     QVERIFY(page);
     page->web->widget()->resize(qRound(356 * scale), qRound(272 * scale));
     page->call("scale", QString::number(scale));
-    page->call("dragPet", QStringLiteral(R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": %1})")
-                              .arg(distance));
+    page->call("dragPet",
+               QStringLiteral(R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": %1})")
+                   .arg(distance));
     const double lift = std::min(distance / (76 * scale), 2.0);
     QVERIFY(page->waitFor(QStringLiteral("frame"), [lift](const QJsonObject& m) {
         return std::abs(m.value("lift").toDouble() - lift) < 1e-9;
@@ -210,8 +211,9 @@ void TestPetContract::cornerMotionDrawsAndFinishes()
     QVERIFY(indexOf(*page, *first) < indexOf(*page, *done));
 
     // A cleared motion never finishes.
-    page->call("cornerMotion",
-               R"({"id": "B2", "kind": "exit", "reason": "farewell", "seconds": 0.4, "fromX": 0, "fromY": 0})");
+    page->call(
+        "cornerMotion",
+        R"({"id": "B2", "kind": "exit", "reason": "farewell", "seconds": 0.4, "fromX": 0, "fromY": 0})");
     page->call("cornerMotion", "null");
     QTest::qWait(1000);
     for (const QJsonObject& m : page->messages)

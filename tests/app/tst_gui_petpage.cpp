@@ -24,7 +24,7 @@ private slots:
 
 void TestPetPage::petPageReportsReady()
 {
-    qunsetenv("MEWLIN_RESOURCES");  // the Web folder beside the binary
+    qunsetenv("MEWLIN_RESOURCES"); // the Web folder beside the binary
     auto page = RealPage::open(QStringLiteral("pet.html"));
     QVERIFY(page->waitFor(QStringLiteral("ready")));
 }

@@ -33,7 +33,8 @@ void TestGuiTermination::signalWritesRecords()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -55,7 +56,8 @@ void TestGuiTermination::signalWritesRecords()
     QByteArray log;
     QElapsedTimer clock;
     clock.start();
-    while (!log.contains("Mewlin renderer ready") && clock.elapsed() < 90000 && app.state() == QProcess::Running) {
+    while (!log.contains("Mewlin renderer ready") && clock.elapsed() < 90000 &&
+           app.state() == QProcess::Running) {
         app.waitForReadyRead(500);
         log += app.readAllStandardError();
     }

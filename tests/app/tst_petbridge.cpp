@@ -129,7 +129,7 @@ void TestPetBridge::staleTokensAreIgnored()
     cat.restore({.sleepStage = Stage::yawning(false), .sleepToken = 5});
     rig.web()->post({{"type", "napStarted"}, {"token", 4}});
     QCOMPARE(cat.sleepStage(), Stage::yawning(false));
-    rig.web()->post({{"type", "napStarted"}, {"token", 5.5}});  // not an Int
+    rig.web()->post({{"type", "napStarted"}, {"token", 5.5}}); // not an Int
     QCOMPARE(cat.sleepStage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", 5}});
     QCOMPARE(cat.sleepStage(), Stage::asleep());
@@ -160,8 +160,14 @@ void TestPetBridge::frameReports()
     rig.ready();
     const QJsonArray head{10, 20, 30, 40}, body{0, 0, 100, 60};
     const MainCat& cat = c.mainCat();
-    rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{head, body}}, {"hats", QJsonArray{QJsonArray{1, 2, 3, 4}}},
-                     {"canTossHat", true}, {"lying", 1.7}, {"lift", -0.3}, {"yaw", 0.5}, {"followsPullPointer", true}});
+    rig.web()->post({{"type", "frame"},
+                     {"hit", QJsonArray{head, body}},
+                     {"hats", QJsonArray{QJsonArray{1, 2, 3, 4}}},
+                     {"canTossHat", true},
+                     {"lying", 1.7},
+                     {"lift", -0.3},
+                     {"yaw", 0.5},
+                     {"followsPullPointer", true}});
     QCOMPARE(cat.hitAreas(), (Rects{{10, 20, 30, 40}, {0, 0, 100, 60}}));
     QCOMPARE(cat.hatAreas(), (Rects{{1, 2, 3, 4}}));
     QVERIFY(cat.canTossHat());
@@ -175,7 +181,7 @@ void TestPetBridge::frameReports()
     QCOMPARE(cat.hitAreas().size(), 2);
     QVERIFY(cat.hatAreas().isEmpty());
     QVERIFY(!cat.canTossHat());
-    QCOMPARE(cat.heading(), 0.5);  // NaN is ignored
+    QCOMPARE(cat.heading(), 0.5); // NaN is ignored
     QCOMPARE(cat.lift(), 0.0);
     QVERIFY(!cat.followsPullPointer());
 
@@ -193,7 +199,7 @@ void TestPetBridge::frameReports()
 void TestPetBridge::studyBounds_data()
 {
     QTest::addColumn<QJsonArray>("areas");
-    QTest::addColumn<int>("stored");  // -1: ignored
+    QTest::addColumn<int>("stored"); // -1: ignored
     QTest::newRow("three areas are ignored")
         << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{0, 0, 10, 10}, QJsonArray{0, 0, 10, 10}} << -1;
     QTest::newRow("one valid of two") << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{1, 2, 0, 5}} << 1;
@@ -210,7 +216,7 @@ void TestPetBridge::studyBounds()
     rig.ready();
     StudyMode& study = c.study();
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
-    QVERIFY(!study.studyBounds());  // no study frame: ignored
+    QVERIFY(!study.studyBounds()); // no study frame: ignored
     study.restore(Rect(0, 0, 400, 300));
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
     if (stored < 0) {
@@ -228,13 +234,14 @@ void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
     rig.ready();
     const Panel* panel = c.mainPanel().panel();
     const Point start = panel->frame().origin;
-    c.mainCat().restore({.patrol = MainCat::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")}});
+    c.mainCat().restore(
+        {.patrol = MainCat::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")}});
     rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 0.1}});
     QCOMPARE(panel->frame().origin, start);
-    rig.web()->post({{"type", "frame"}, {"token", 2}, {"distance", 40}});  // stale token
+    rig.web()->post({{"type", "frame"}, {"token", 2}, {"distance", 40}}); // stale token
     QCOMPARE(panel->frame().origin, start);
     rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 40}, {"rise", 30}});
-    QCOMPARE(panel->frame().origin, (Point{start.x + 40, start.y}));  // a walk does not rise
+    QCOMPARE(panel->frame().origin, (Point{start.x + 40, start.y})); // a walk does not rise
 }
 
 void TestPetBridge::finishedWalkStaysOnItsScreen()
@@ -249,7 +256,7 @@ void TestPetBridge::finishedWalkStaysOnItsScreen()
     rig.web()->post({{"type", "finished"}, {"token", 8}, {"stoppedAt", 5000}});
     QVERIFY(!c.mainCat().patrol());
     const Rect frame = panel->frame();
-    QCOMPARE(frame.maxX(), screen.maxX());  // clamped, not 5000 pt away
+    QCOMPARE(frame.maxX(), screen.maxX()); // clamped, not 5000 pt away
     QCOMPARE(frame.origin.y, start.y);
     const double nextWalk = c.mainCat().nextWalk();
     QVERIFY(nextWalk >= rig.clock.uptime() + 55 && nextWalk <= rig.clock.uptime() + 95);
@@ -278,8 +285,8 @@ void TestPetBridge::sounds_data()
     QTest::newRow("negative volume") << sound("bell", -1) << false << false << true << 0.0 << 1.0;
     QTest::newRow("unknown name") << sound("purr", 0.5) << false << false << false << 0.0 << 0.0;
     QTest::newRow("greet without greeting") << sound("greet", 0.5) << false << false << false << 0.0 << 0.0;
-    QTest::newRow("no volume") << QJsonObject{{"type", "sound"}, {"name", "paw"}} << false << false << false << 0.0
-                               << 0.0;
+    QTest::newRow("no volume") << QJsonObject{{"type", "sound"}, {"name", "paw"}} << false << false << false
+                               << 0.0 << 0.0;
 }
 
 void TestPetBridge::sounds()
@@ -331,18 +338,18 @@ void TestPetBridge::rendererCrashes()
     FakeWebView* web = rig.web();
     QCOMPARE(web->loads.size(), 1);
     PetPage& page = c.page();
-    emit web->processTerminated();  // first crash: reload
+    emit web->processTerminated(); // first crash: reload
     QCOMPARE(web->loads.size(), 2);
     QVERIFY(!page.isReady());
     rig.ready();
     rig.clock.advance(30);
-    emit web->processTerminated();  // 30 s later: give up
+    emit web->processTerminated(); // 30 s later: give up
     QCOMPARE(web->loads.size(), 2);
     QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("3D 渲染进程已结束")));
-    page.reloadPet();  // the menu's reload
+    page.reloadPet(); // the menu's reload
     QCOMPARE(web->loads.size(), 3);
     QVERIFY(!page.error());
-    emit web->processTerminated();  // reloads again at once
+    emit web->processTerminated(); // reloads again at once
     QCOMPARE(web->loads.size(), 4);
 }
 

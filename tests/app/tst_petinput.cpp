@@ -188,10 +188,10 @@ void TestPetInput::dragPaths_data()
     QTest::newRow("60 degrees lifts") << QList<Point>{{-230, 400}} << Kind::lifted;
     QTest::newRow("down and sideways slides") << QList<Point>{{-300, -300}} << Kind::movedOnGround;
     QTest::newRow("sideways, then straight up lifts") << QList<Point>{{-200, 0}, {-200, 300}} << Kind::lifted;
-    QTest::newRow("sideways, then up at 60 degrees lifts") << QList<Point>{{-200, 0}, {-330, 225}}
-                                                           << Kind::lifted;
-    QTest::newRow("sideways, then 45 degrees up slides") << QList<Point>{{-200, 0}, {-500, 300}}
-                                                         << Kind::movedOnGround;
+    QTest::newRow("sideways, then up at 60 degrees lifts")
+        << QList<Point>{{-200, 0}, {-330, 225}} << Kind::lifted;
+    QTest::newRow("sideways, then 45 degrees up slides")
+        << QList<Point>{{-200, 0}, {-500, 300}} << Kind::movedOnGround;
 }
 
 void TestPetInput::dragPaths()

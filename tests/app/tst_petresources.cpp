@@ -45,7 +45,7 @@ void TestPetResources::serve_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<int>("failure");
-    QTest::addColumn<QString>("file");  // served file, relative to Web
+    QTest::addColumn<QString>("file"); // served file, relative to Web
     QTest::addColumn<QByteArray>("type");
 
     const int ok = int(Failure::None);
@@ -57,29 +57,31 @@ void TestPetResources::serve_data()
     QTest::newRow("page") << "orvopet://bundle/pet.html" << QByteArray("GET") << ok << "pet.html" << html;
     QTest::newRow("query ignored") << "orvopet://bundle/pet.html?companion=1" << QByteArray("GET") << ok
                                    << "pet.html" << html;
-    QTest::newRow("fragment ignored") << "orvopet://bundle/pet.html#x" << QByteArray("GET") << ok << "pet.html"
-                                      << html;
+    QTest::newRow("fragment ignored")
+        << "orvopet://bundle/pet.html#x" << QByteArray("GET") << ok << "pet.html" << html;
     QTest::newRow("escaped name") << "orvopet://bundle/pet%2Ehtml" << QByteArray("GET") << ok << "pet.html"
                                   << html;
-    QTest::newRow("unknown extension") << "orvopet://bundle/model.glb" << QByteArray("GET") << ok << "model.glb"
-                                       << octets;
+    QTest::newRow("unknown extension")
+        << "orvopet://bundle/model.glb" << QByteArray("GET") << ok << "model.glb" << octets;
     QTest::newRow("sub-folder m4a") << "orvopet://bundle/sounds/meow.m4a" << QByteArray("GET") << ok
                                     << "sounds/meow.m4a" << QByteArray("audio/mp4");
-    QTest::newRow("upper-case HTML") << "orvopet://bundle/UPPER.HTML" << QByteArray("GET") << ok << "UPPER.HTML"
-                                     << octets;
+    QTest::newRow("upper-case HTML") << "orvopet://bundle/UPPER.HTML" << QByteArray("GET") << ok
+                                     << "UPPER.HTML" << octets;
     QTest::newRow("mjs") << "orvopet://bundle/app.mjs" << QByteArray("GET") << ok << "app.mjs"
                          << QByteArray("text/javascript; charset=utf-8");
-    QTest::newRow("last extension counts") << "orvopet://bundle/a.tar.gz" << QByteArray("GET") << ok
-                                           << "a.tar.gz" << octets;
-    QTest::newRow("inner .. stays inside") << "orvopet://bundle/sounds/../pet.html" << QByteArray("GET") << ok
-                                           << "pet.html" << html;
+    QTest::newRow("last extension counts")
+        << "orvopet://bundle/a.tar.gz" << QByteArray("GET") << ok << "a.tar.gz" << octets;
+    QTest::newRow("inner .. stays inside")
+        << "orvopet://bundle/sounds/../pet.html" << QByteArray("GET") << ok << "pet.html" << html;
 
-    QTest::newRow("parent") << "orvopet://bundle/../Info.plist" << QByteArray("GET") << missing << "" << QByteArray();
-    QTest::newRow("escaped parent") << "orvopet://bundle/%2E%2E/Info.plist" << QByteArray("GET") << missing << ""
-                                    << QByteArray();
+    QTest::newRow("parent") << "orvopet://bundle/../Info.plist" << QByteArray("GET") << missing << ""
+                            << QByteArray();
+    QTest::newRow("escaped parent") << "orvopet://bundle/%2E%2E/Info.plist" << QByteArray("GET") << missing
+                                    << "" << QByteArray();
     QTest::newRow("deeper parent") << "orvopet://bundle/a/../../x" << QByteArray("GET") << missing << ""
                                    << QByteArray();
-    QTest::newRow("the folder itself") << "orvopet://bundle/" << QByteArray("GET") << missing << "" << QByteArray();
+    QTest::newRow("the folder itself")
+        << "orvopet://bundle/" << QByteArray("GET") << missing << "" << QByteArray();
     QTest::newRow("no path") << "orvopet://bundle" << QByteArray("GET") << missing << "" << QByteArray();
     QTest::newRow("a sub-folder") << "orvopet://bundle/empty-folder" << QByteArray("GET") << missing << ""
                                   << QByteArray();
@@ -137,12 +139,12 @@ void TestPetResources::pageUrls()
 void TestPetResources::recovery()
 {
     PetRendererRecovery recovery;
-    QVERIFY(recovery.shouldReload(5));    // the first one always reloads
-    QVERIFY(!recovery.shouldReload(35));  // 30 s later: no
+    QVERIFY(recovery.shouldReload(5));   // the first one always reloads
+    QVERIFY(!recovery.shouldReload(35)); // 30 s later: no
     QVERIFY(!recovery.shouldReload(64.9));
-    QVERIFY(recovery.shouldReload(65));   // 60 s after the last reload
+    QVERIFY(recovery.shouldReload(65)); // 60 s after the last reload
     QVERIFY(!recovery.shouldReload(65));
-    recovery = PetRendererRecovery();     // the menu's reload starts afresh
+    recovery = PetRendererRecovery(); // the menu's reload starts afresh
     QVERIFY(recovery.shouldReload(66));
 }
 

@@ -25,7 +25,7 @@ void TestStartUp::constructionStartsNothing()
     rig.prefs().set(QStringLiteral("muted"), true);
     MewlinController& c = rig.make();
     QVERIFY(!c.desktopStarted());
-    QVERIFY(!c.activities().isMuted());  // nothing is read before start-up
+    QVERIFY(!c.activities().isMuted()); // nothing is read before start-up
     QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::awake());
     QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
     QCOMPARE(c.mainCat().nextWalk(), INFINITY);
@@ -53,7 +53,7 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(c.activities().followsTablet());
     QVERIFY(c.bindings().controlWindow().tabletFollowing);
     QVERIFY(c.society().automaticVisits());
-    QCOMPARE(c.records().settings()->cats().size(), 1);  // the main cat
+    QCOMPARE(c.records().settings()->cats().size(), 1); // the main cat
     // The page is loaded into the panel.
     QCOMPARE(rig.web()->loads, QList<QUrl>{QUrl("orvopet://bundle/pet.html")});
 }
@@ -64,22 +64,28 @@ void TestStartUp::storedSwitches_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("idle sleep 45 keeps thirty") << "idleSleepSeconds" << QVariant(45) << "idleSleep" << QVariant(30);
+    QTest::newRow("idle sleep 45 keeps thirty")
+        << "idleSleepSeconds" << QVariant(45) << "idleSleep" << QVariant(30);
     QTest::newRow("idle sleep 0 is off") << "idleSleepSeconds" << QVariant(0) << "idleSleep" << QVariant(0);
     QTest::newRow("idle sleep 180") << "idleSleepSeconds" << QVariant(180) << "idleSleep" << QVariant(180);
-    QTest::newRow("idle sleep as a double") << "idleSleepSeconds" << QVariant(60.0) << "idleSleep" << QVariant(30);
-    QTest::newRow("hideWorkProps as a string") << "hideWorkProps" << QVariant("true") << "showsWorkProps"
-                                               << QVariant(true);
-    QTest::newRow("hideWorkProps true") << "hideWorkProps" << QVariant(true) << "showsWorkProps" << QVariant(false);
+    QTest::newRow("idle sleep as a double")
+        << "idleSleepSeconds" << QVariant(60.0) << "idleSleep" << QVariant(30);
+    QTest::newRow("hideWorkProps as a string")
+        << "hideWorkProps" << QVariant("true") << "showsWorkProps" << QVariant(true);
+    QTest::newRow("hideWorkProps true")
+        << "hideWorkProps" << QVariant(true) << "showsWorkProps" << QVariant(false);
     QTest::newRow("automatic as an integer") << "automatic" << QVariant(0) << "automatic" << QVariant(true);
     QTest::newRow("automatic false") << "automatic" << QVariant(false) << "automatic" << QVariant(false);
     QTest::newRow("muted") << "muted" << QVariant(true) << "muted" << QVariant(true);
-    QTest::newRow("followTablet false") << "followTablet" << QVariant(false) << "followsTablet" << QVariant(false);
-    QTest::newRow("visits off") << "automaticCatVisits" << QVariant(false) << "automaticVisits" << QVariant(false);
-    QTest::newRow("corner items") << "pibbinCornerSelection" << QVariant(QStringList{"lamp", "sofa", "Plant", "plant"})
-                                  << "corner" << QVariant(QStringList{"lamp", "plant"});
-    QTest::newRow("lamp brightness clamped") << "pibbinCornerLampBrightness" << QVariant(400.0) << "brightness"
-                                             << QVariant(100.0);
+    QTest::newRow("followTablet false")
+        << "followTablet" << QVariant(false) << "followsTablet" << QVariant(false);
+    QTest::newRow("visits off") << "automaticCatVisits" << QVariant(false) << "automaticVisits"
+                                << QVariant(false);
+    QTest::newRow("corner items") << "pibbinCornerSelection"
+                                  << QVariant(QStringList{"lamp", "sofa", "Plant", "plant"}) << "corner"
+                                  << QVariant(QStringList{"lamp", "plant"});
+    QTest::newRow("lamp brightness clamped")
+        << "pibbinCornerLampBrightness" << QVariant(400.0) << "brightness" << QVariant(100.0);
 }
 
 void TestStartUp::storedSwitches()
@@ -135,9 +141,10 @@ void TestStartUp::companyHistoryKeepsPairsOfKnownCats()
     const QString other = uuidString(companion.id);
     const QString gone = QStringLiteral("0E4F3F4C-1111-4A2B-9B7A-3A9F1C2B4D99");
     const QJsonObject record{{"last", 800000000.0}, {"rounds", 3}};
-    const QJsonArray history{QJsonArray{main, other}, record,         QJsonArray{main}, record,
+    const QJsonArray history{QJsonArray{main, other},       record, QJsonArray{main},       record,
                              QJsonArray{main, other, gone}, record, QJsonArray{main, gone}, record};
-    rig.storeJson(QStringLiteral("deskCatCompanyHistory"), QJsonDocument(history).toJson(QJsonDocument::Compact));
+    rig.storeJson(QStringLiteral("deskCatCompanyHistory"),
+                  QJsonDocument(history).toJson(QJsonDocument::Compact));
 
     MewlinController& c = rig.start();
     QCOMPARE(c.records().settings()->cats().size(), 2);

@@ -31,7 +31,7 @@ QStringList changedKeys(const QSignalSpy& spy)
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 void TestTermination::nothingIsWrittenBeforeTheDesktopStarted()
 {
@@ -125,12 +125,14 @@ void TestTermination::savedMemoQuitsWithoutAsking()
 
 void TestTermination::unsavedMemoAsks_data()
 {
-    QTest::addColumn<int>("answer"); // the index of the row's button
+    QTest::addColumn<int>("answer");        // the index of the row's button
     QTest::addColumn<QString>("saveError"); // "-" for none
     QTest::addColumn<QString>("informative");
     QTest::addColumn<bool>("quits");
-    QTest::newRow("返回备忘录") << 0 << "备忘录文件被其他程序锁定。" << "备忘录文件被其他程序锁定。" << false;
-    QTest::newRow("退出并放弃修改") << 1 << "-" << "退出会丢失尚未写入本机的修改。" << true;
+    QTest::newRow("返回备忘录") << 0 << "备忘录文件被其他程序锁定。"
+                                << "备忘录文件被其他程序锁定。" << false;
+    QTest::newRow("退出并放弃修改") << 1 << "-"
+                                    << "退出会丢失尚未写入本机的修改。" << true;
 }
 
 // A memo that cannot be written holds the quit until the user gives it up; going back opens the memos.
@@ -144,7 +146,8 @@ void TestTermination::unsavedMemoAsks()
     MewlinController& c = rig.start();
     rig.ready();
     DeskPlanController& today = c.planner().today();
-    today.draft->memo->setSaveFailure(true, saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
+    today.draft->memo->setSaveFailure(true,
+                                      saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
     FakeAlerts alerts;
     alerts.answer = answer;
     c.termination().setAlerts(&alerts);
@@ -166,19 +169,22 @@ void TestTermination::unsavedMemoAsks()
 
 void TestTermination::unsavedMemoAlert_data()
 {
-    QTest::addColumn<QString>("saveError");  // "-" for none
+    QTest::addColumn<QString>("saveError"); // "-" for none
     QTest::addColumn<QString>("informative");
-    QTest::newRow("the store's message") << "备忘录文件被其他程序锁定。" << "备忘录文件被其他程序锁定。";
-    QTest::newRow("no message") << "-" << "退出会丢失尚未写入本机的修改。";
-    QTest::newRow("an empty message") << "" << "退出会丢失尚未写入本机的修改。";
+    QTest::newRow("the store's message") << "备忘录文件被其他程序锁定。"
+                                         << "备忘录文件被其他程序锁定。";
+    QTest::newRow("no message") << "-"
+                                << "退出会丢失尚未写入本机的修改。";
+    QTest::newRow("an empty message") << ""
+                                      << "退出会丢失尚未写入本机的修改。";
 }
 
 void TestTermination::unsavedMemoAlert()
 {
     QFETCH(QString, saveError);
     QFETCH(QString, informative);
-    const AlertRequest alert = Termination::unsavedMemoAlert(
-        saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
+    const AlertRequest alert =
+        Termination::unsavedMemoAlert(saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
     QCOMPARE(alert.style, AlertRequest::Style::warning);
     QCOMPARE(alert.messageText, QStringLiteral("备忘录尚未保存"));
     QCOMPARE(alert.informativeText, informative);

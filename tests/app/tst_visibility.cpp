@@ -52,8 +52,10 @@ void TestVisibility::ladder_data()
     QTest::newRow("study shows a tucked cat") << false << false << true << false << true << false << true;
     QTest::newRow("hidden by the user") << false << false << false << true << false << false << false;
     QTest::newRow("tucked") << false << false << false << false << true << false << false;
-    QTest::newRow("tucked, revealed for a reminder") << false << false << false << false << true << true << true;
-    QTest::newRow("hidden, revealed for a reminder") << false << false << false << true << true << true << true;
+    QTest::newRow("tucked, revealed for a reminder")
+        << false << false << false << false << true << true << true;
+    QTest::newRow("hidden, revealed for a reminder")
+        << false << false << false << true << true << true << true;
 }
 
 void TestVisibility::ladder()

@@ -21,12 +21,9 @@ namespace {
 void emitEvent(Workspace& w, const QString& name)
 {
     static const QHash<QString, void (Workspace::*)()> events{
-        {"willSleep", &Workspace::willSleep},
-        {"didWake", &Workspace::didWake},
-        {"screensSleep", &Workspace::screensDidSleep},
-        {"screensWake", &Workspace::screensDidWake},
-        {"resign", &Workspace::sessionDidResignActive},
-        {"become", &Workspace::sessionDidBecomeActive},
+        {"willSleep", &Workspace::willSleep},           {"didWake", &Workspace::didWake},
+        {"screensSleep", &Workspace::screensDidSleep},  {"screensWake", &Workspace::screensDidWake},
+        {"resign", &Workspace::sessionDidResignActive}, {"become", &Workspace::sessionDidBecomeActive},
         {"clock", &Workspace::clockDidChange},
     };
     QVERIFY2(events.contains(name), qPrintable(name));
@@ -38,8 +35,8 @@ void emitEvent(Workspace& w, const QString& name)
 void TestWorkspaceActivity::reports_data()
 {
     QTest::addColumn<QStringList>("events");
-    QTest::addColumn<QString>("reported");  // each report: 1 active, 0 inactive
-    QTest::addColumn<int>("suppressed");    // calls of onSuppressAnimation
+    QTest::addColumn<QString>("reported"); // each report: 1 active, 0 inactive
+    QTest::addColumn<int>("suppressed");   // calls of onSuppressAnimation
 
     QTest::newRow("screens sleep and wake") << QStringList{"screensSleep", "screensWake"} << "01" << 1;
     QTest::newRow("system sleeps and wakes") << QStringList{"willSleep", "didWake"} << "01" << 1;
@@ -51,8 +48,8 @@ void TestWorkspaceActivity::reports_data()
     QTest::newRow("session inactive through a sleep")
         << QStringList{"resign", "willSleep", "didWake", "become"} << "01" << 3;
     QTest::newRow("repeated sleep reports once") << QStringList{"screensSleep", "screensSleep"} << "0" << 2;
-    QTest::newRow("wake while awake reports nothing") << QStringList{"didWake", "screensWake", "become"} << ""
-                                                      << 0;
+    QTest::newRow("wake while awake reports nothing")
+        << QStringList{"didWake", "screensWake", "become"} << "" << 0;
     QTest::newRow("other events are no activity") << QStringList{"clock"} << "" << 0;
 }
 

@@ -24,7 +24,8 @@ void TestCoordinates::points_data()
     QTest::newRow("primary bottom-left") << primary << QPointF(0, 1080) << 0.0 << 0.0;
     QTest::newRow("second screen, bottom edge") << primary << QPointF(2000, 1024) << 2000.0 << 56.0;
     QTest::newRow("below the primary's bottom") << primary << QPointF(2500, 1100) << 2500.0 << -20.0;
-    QTest::newRow("primary not at the origin") << QRectF(1280, 200, 1920, 1080) << QPointF(1280, 1280) << 0.0 << 0.0;
+    QTest::newRow("primary not at the origin")
+        << QRectF(1280, 200, 1920, 1080) << QPointF(1280, 1280) << 0.0 << 0.0;
 }
 
 void TestCoordinates::points()
@@ -43,7 +44,7 @@ void TestCoordinates::points()
 void TestCoordinates::rects_data()
 {
     QTest::addColumn<QRectF>("qt");
-    QTest::addColumn<QRectF>("expected");  // origin x, origin y (bottom), width, height
+    QTest::addColumn<QRectF>("expected"); // origin x, origin y (bottom), width, height
     QTest::newRow("panel at the primary's bottom") << QRectF(782, 808, 356, 272) << QRectF(782, 0, 356, 272);
     QTest::newRow("panel on the second screen") << QRectF(2000, 500, 356, 272) << QRectF(2000, 308, 356, 272);
     QTest::newRow("first screen's visible frame") << QRectF(0, 32, 1920, 1048) << QRectF(0, 0, 1920, 1048);

@@ -57,7 +57,8 @@ void TestCompositor::shapeFollowsTheCompositor_data()
 {
     QTest::addColumn<Ellipses>("ellipses");
     QTest::newRow("body") << Ellipses{{178, 60, 80, 40}};
-    QTest::newRow("head, body, ear") << Ellipses{{150, 120, 50, 45}, {190, 60, 90, 42.5}, {130, 170, 12.5, 20}};
+    QTest::newRow("head, body, ear") << Ellipses{
+        {150, 120, 50, 45}, {190, 60, 90, 42.5}, {130, 170, 12.5, 20}};
     QTest::newRow("fractional") << Ellipses{{100.25, 80.5, 30.75, 20.25}};
 }
 

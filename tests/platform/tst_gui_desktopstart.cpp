@@ -24,13 +24,17 @@ struct Behind : QWidget {
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-QString binary() { return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin"); }
+QString binary()
+{
+    return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin");
+}
 
 bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 } // namespace
@@ -51,7 +55,10 @@ private slots:
 
 private:
     QProcessEnvironment environment(const QString& home) const;
-    QString preferencesPath() const { return home_.filePath(QStringLiteral("config_home/mewlin/preferences.json")); }
+    QString preferencesPath() const
+    {
+        return home_.filePath(QStringLiteral("config_home/mewlin/preferences.json"));
+    }
 
     X11Probe x11_;
     QTemporaryDir home_;
@@ -64,7 +71,8 @@ QProcessEnvironment TestDesktopStart::environment(const QString& home) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(QString::fromLatin1(name), home + u'/' + QString::fromLatin1(name + 4).toLower());
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.desktop=true"));
     // As a user starts it: no platform chosen, no sandbox switch.
@@ -92,7 +100,8 @@ void TestDesktopStart::initTestCase()
     QVERIFY2(app_.waitForStarted(10000), qPrintable(app_.errorString()));
     QElapsedTimer clock;
     clock.start();
-    while (!log_.contains("Mewlin renderer ready") && clock.elapsed() < 90000 && app_.state() == QProcess::Running) {
+    while (!log_.contains("Mewlin renderer ready") && clock.elapsed() < 90000 &&
+           app_.state() == QProcess::Running) {
         app_.waitForReadyRead(200);
         log_ += app_.readAllStandardError();
     }
@@ -133,15 +142,16 @@ void TestDesktopStart::clickBesideTheCatReachesTheWindowBehind()
     // The panel lets every click through until the pointer meets the cat.
     QCOMPARE(x11_.shape(panel_, true), QList<QRect>());
     // The panel's top-left corner is far from the cat; the pointer never crossed it.
-    QVERIFY(xdotool({"mousemove", QString::number(panel.x() + 4), QString::number(panel.y() + 4), "click", "1"}));
+    QVERIFY(
+        xdotool({"mousemove", QString::number(panel.x() + 4), QString::number(panel.y() + 4), "click", "1"}));
     QTRY_COMPARE(behind.presses, 1);
 }
 
 void TestDesktopStart::panelStates_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
-                              "_NET_WM_STATE_ABOVE"})
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                              "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -173,8 +183,9 @@ void TestDesktopStart::secondStartLeavesTheFirstAlone()
 {
     const auto digest = [this] {
         QFile file(preferencesPath());
-        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray();
+        return file.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                   : QByteArray();
     };
     const QByteArray before = digest();
     QVERIFY(!before.isEmpty());
@@ -194,16 +205,19 @@ void TestDesktopStart::secondStartLeavesTheFirstAlone()
 
 void TestDesktopStart::display_data()
 {
-    QTest::addColumn<QString>("display");    // empty: unset
+    QTest::addColumn<QString>("display"); // empty: unset
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("platform");   // QT_QPA_PLATFORM, empty: unset
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, empty: unset
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("no DISPLAY") << QString() << QStringList() << QString() << QByteArray("X11 display is needed");
-    QTest::newRow("DISPLAY unreachable") << ":987" << QStringList() << QString() << QByteArray("X11 display is needed");
+    QTest::newRow("no DISPLAY") << QString() << QStringList() << QString()
+                                << QByteArray("X11 display is needed");
+    QTest::newRow("DISPLAY unreachable")
+        << ":987" << QStringList() << QString() << QByteArray("X11 display is needed");
     // A platform the user chose is not questioned; this start meets the running one instead.
-    QTest::newRow("platform chosen") << QString() << QStringList() << "offscreen" << QByteArray("already running");
-    QTest::newRow("platform argument") << QString() << QStringList{"-platform", "offscreen"} << QString()
-                                       << QByteArray("already running");
+    QTest::newRow("platform chosen") << QString() << QStringList() << "offscreen"
+                                     << QByteArray("already running");
+    QTest::newRow("platform argument")
+        << QString() << QStringList{"-platform", "offscreen"} << QString() << QByteArray("already running");
 }
 
 void TestDesktopStart::display()

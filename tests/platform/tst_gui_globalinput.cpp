@@ -63,7 +63,7 @@ void TestGlobalInput::leftAndRightPresses()
     QCOMPARE(events.size(), 2);
     QCOMPARE(events[0].button, 0);
     QCOMPARE(events[0].location.x, 300.0);
-    QCOMPARE(events[0].location.y, screenHeight - 200);  // y up from the bottom edge
+    QCOMPARE(events[0].location.y, screenHeight - 200); // y up from the bottom edge
     QCOMPARE(events[0].tabletPoint, false);             // XTEST is no pen
     QCOMPARE(events[1].button, 1);
     QCOMPARE(events[1].location.x, 640.0);

@@ -39,7 +39,7 @@ void TestWorkspaceRoot::setRootProperty(const QString& name, quint32 value)
 void TestWorkspaceRoot::rootProperties_data()
 {
     QTest::addColumn<QString>("property");
-    QTest::addColumn<bool>("space");  // else application activation
+    QTest::addColumn<bool>("space"); // else application activation
     QTest::newRow("current desktop") << "_NET_CURRENT_DESKTOP" << true;
     QTest::newRow("active window") << "_NET_ACTIVE_WINDOW" << false;
 }

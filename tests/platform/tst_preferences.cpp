@@ -32,7 +32,10 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TestPreferences::init() { dir_ = std::make_unique<QTemporaryDir>(); }
+void TestPreferences::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+}
 
 void TestPreferences::typesSurviveReopening_data()
 {
@@ -82,7 +85,7 @@ void TestPreferences::otherTypesReadAsMissing()
     QCOMPARE(p.boolean(QStringLiteral("flag")), false);
     QVERIFY(!p.intValue(QStringLiteral("count")));
     QCOMPARE(p.integer(QStringLiteral("count")), 0);
-    QCOMPARE(p.doubleValue(QStringLiteral("whole")), std::optional<double>(7.0));  // an integer is a number
+    QCOMPARE(p.doubleValue(QStringLiteral("whole")), std::optional<double>(7.0)); // an integer is a number
     QVERIFY(!p.boolValue(QStringLiteral("whole")));
     QVERIFY(!p.stringArray(QStringLiteral("names")));
     QVERIFY(p.array(QStringLiteral("names")));
@@ -120,7 +123,7 @@ struct WarningLog {
     ~WarningLog() { qInstallMessageHandler(previousHandler); }
 };
 
-}  // namespace
+} // namespace
 
 void TestPreferences::writesAreCoalescedAndAtomic()
 {
@@ -130,10 +133,10 @@ void TestPreferences::writesAreCoalescedAndAtomic()
     p.set(QStringLiteral("a"), 1);
     QCoreApplication::processEvents();
     p.set(QStringLiteral("b"), 2);
-    p.set(QStringLiteral("b"), 2);  // unchanged: no signal
+    p.set(QStringLiteral("b"), 2); // unchanged: no signal
     p.set(QStringLiteral("c"), 3);
     QCOMPARE(changed.count(), 3);
-    QVERIFY(!QFile::exists(path()));  // nothing written yet
+    QVERIFY(!QFile::exists(path())); // nothing written yet
     QTRY_VERIFY(QFile::exists(path()));
     // All three in the first write, and no second write follows: a marker put over the
     // file stays.
@@ -141,7 +144,7 @@ void TestPreferences::writesAreCoalescedAndAtomic()
     writeFile("marker");
     QTest::qWait(400);
     QCOMPARE(Files::readBounded(path(), 100), std::optional<QByteArray>("marker"));
-    QCOMPARE(QFile::permissions(path()) & 0x0077, QFileDevice::Permissions());  // private to the owner
+    QCOMPARE(QFile::permissions(path()) & 0x0077, QFileDevice::Permissions()); // private to the owner
     // Nothing but the file itself is left in the folder (no temporary files).
     QCOMPARE(QDir(QFileInfo(path()).path()).entryList(QDir::Files), QStringList{"preferences.json"});
 }
@@ -165,7 +168,7 @@ void TestPreferences::unreadableValueIsKeptOnce()
         QCOMPARE(p.keepUnreadable(key), key + ".unreadable");
         p.set(key, QByteArray("[1]"));
         QVERIFY(p.flush());
-        QCOMPARE(platformWarnings.size(), 1);  // once per key and run
+        QCOMPARE(platformWarnings.size(), 1); // once per key and run
         QVERIFY(platformWarnings.first().contains(key));
     }
     Preferences again(path());
@@ -228,7 +231,8 @@ void TestPreferences::writeFailureIsLoggedOncePerRun()
         QVERIFY(!p.flush());
     }
     QCOMPARE(platformWarnings.size(), 1);
-    QVERIFY2(platformWarnings.first().contains(folder + " is not a folder"), qPrintable(platformWarnings.first()));
+    QVERIFY2(platformWarnings.first().contains(folder + " is not a folder"),
+             qPrintable(platformWarnings.first()));
     // After a success a new failure is logged again.
     QVERIFY(QFile::remove(folder));
     QVERIFY(p.flush());

@@ -17,11 +17,11 @@
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
-#include "settings/views/DeskSettingsModel.h"
-#include "society/Society.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Workspace.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/Society.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>

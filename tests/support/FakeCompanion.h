@@ -56,7 +56,8 @@ public:
 };
 
 // Adds a companion cat standing at `frame` to the controller's cat list and companions.
-inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame, const QString& name = QStringLiteral("团子"))
+inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame,
+                                   const QString& name = QStringLiteral("团子"))
 {
     DeskCatProfile profile;
     profile.name = name;

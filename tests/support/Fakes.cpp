@@ -8,7 +8,8 @@ ScreenInfo makeScreen(uint32_t number, const Rect& frame, const Rect& visibleFra
     s.number = number;
     s.frame = frame;
     s.visibleFrame = visibleFrame;
-    s.key = key.isEmpty() ? QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 10, QChar(u'0')) : key;
+    s.key =
+        key.isEmpty() ? QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 10, QChar(u'0')) : key;
     s.name = QStringLiteral("FAKE-%1").arg(number);
     return s;
 }

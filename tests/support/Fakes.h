@@ -7,8 +7,8 @@
 #include "platform/WindowList.h"
 
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QStringList>
+#include <QTimeZone>
 
 // A clock the test moves by hand.
 class FakeClock final : public Clock {

@@ -55,7 +55,7 @@ bool QmlHarness::finishLoad(const QSize& size)
     QSize wanted = size;
     if (!wanted.isValid())
         wanted = QSize(qMax(1, int(top->implicitWidth() > 0 ? top->implicitWidth() : top->width())),
-            qMax(1, int(top->implicitHeight() > 0 ? top->implicitHeight() : top->height())));
+                       qMax(1, int(top->implicitHeight() > 0 ? top->implicitHeight() : top->height())));
     view_->resize(wanted);
     view_->show();
     return QTest::qWaitForWindowExposed(view_.get());
@@ -144,7 +144,8 @@ bool QmlHarness::hover(const QString& objectName)
     QQuickItem* found = item(objectName);
     if (!found || !found->isVisible())
         return false;
-    QTest::mouseMove(view_.get(), found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
+    QTest::mouseMove(view_.get(),
+                     found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
     return true;
 }
 

@@ -38,8 +38,8 @@ public:
     // Property readers of the named item; a missing item fails the test.
     QString text(const QString& objectName) const;
     bool enabled(const QString& objectName) const;
-    bool visible(const QString& objectName) const;   // effectively visible
-    bool selected(const QString& objectName) const;  // its `selected` property
+    bool visible(const QString& objectName) const;  // effectively visible
+    bool selected(const QString& objectName) const; // its `selected` property
 
     // Clicks the named item at `point` (item coordinates; the centre when not
     // given). Returns false when the item is missing, not visible or outside

@@ -28,8 +28,8 @@ void RealPage::call(const QString& name, const QString& json) const
     web->evaluate(QStringLiteral("window.orvoDesktop.%1(%2)").arg(name, json));
 }
 
-std::optional<QJsonObject> RealPage::waitFor(const QString& type, std::function<bool(const QJsonObject&)> match,
-                                             int timeout) const
+std::optional<QJsonObject> RealPage::waitFor(const QString& type,
+                                             std::function<bool(const QJsonObject&)> match, int timeout) const
 {
     QElapsedTimer t;
     t.start();

@@ -21,6 +21,7 @@ struct RealPage {
     // Calls window.orvoDesktop.<name>(<json>).
     void call(const QString& name, const QString& json) const;
     // The first message of `type` that `match` accepts, waiting for it.
-    std::optional<QJsonObject> waitFor(const QString& type, std::function<bool(const QJsonObject&)> match = {},
+    std::optional<QJsonObject> waitFor(const QString& type,
+                                       std::function<bool(const QJsonObject&)> match = {},
                                        int timeout = 30000) const;
 };

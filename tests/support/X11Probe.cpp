@@ -12,11 +12,9 @@
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* r)
+template <typename T> Reply<T> reply(T* r)
 {
     return Reply<T>(r, &std::free);
 }
@@ -57,8 +55,8 @@ X11Probe::~X11Probe()
 
 quint32 X11Probe::atom(const char* name)
 {
-    auto r = reply(xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
-                                         nullptr));
+    auto r = reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : 0;
 }
 
@@ -75,10 +73,12 @@ bool X11Probe::ensureWindowManager()
         return true;
     if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
         return false;
-    return startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, [this] { return hasWindowManager(); });
+    return startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                       [this] { return hasWindowManager(); });
 }
 
-bool X11Probe::startHelper(const QString& program, const QStringList& arguments, const std::function<bool()>& ready)
+bool X11Probe::startHelper(const QString& program, const QStringList& arguments,
+                           const std::function<bool()>& ready)
 {
     auto process = std::make_shared<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -104,19 +104,24 @@ void X11Probe::stopHelper()
 std::optional<quint32> X11Probe::cardinal(quint32 window, const char* property)
 {
     auto r = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+        connection_,
+        xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
         return std::nullopt;
     return *static_cast<const quint32*>(xcb_get_property_value(r.get()));
 }
 
-std::optional<quint32> X11Probe::rootCardinal(const char* property) { return cardinal(root_, property); }
+std::optional<quint32> X11Probe::rootCardinal(const char* property)
+{
+    return cardinal(root_, property);
+}
 
 QList<quint32> X11Probe::clientWindows(qint64 pid)
 {
     QList<quint32> windows;
     auto r = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
         nullptr));
     if (!r)
         return windows;
@@ -132,14 +137,17 @@ QStringList X11Probe::atomNames(quint32 window, const char* property)
 {
     QStringList names;
     auto r = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_ATOM, 0, 1024), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_ATOM, 0, 1024),
+        nullptr));
     if (!r || r->format != 32)
         return names;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
     for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i) {
-        auto name = reply(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atoms[i]), nullptr));
+        auto name =
+            reply(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atoms[i]), nullptr));
         if (name)
-            names.append(QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+            names.append(QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                             xcb_get_atom_name_name_length(name.get())));
     }
     return names;
 }
@@ -161,7 +169,8 @@ void X11Probe::switchDesktop(quint32 desktop)
 
 QRect X11Probe::rootGeometry(quint32 window)
 {
-    auto geometry = reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    auto geometry =
+        reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     auto origin = reply(xcb_translate_coordinates_reply(
         connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
     if (!geometry || !origin)
@@ -171,7 +180,8 @@ QRect X11Probe::rootGeometry(quint32 window)
 
 bool X11Probe::isViewable(quint32 window)
 {
-    auto r = reply(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    auto r = reply(xcb_get_window_attributes_reply(connection_,
+                                                   xcb_get_window_attributes(connection_, window), nullptr));
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -179,7 +189,8 @@ QList<QRect> X11Probe::shape(quint32 window, bool input)
 {
     QList<QRect> rects;
     auto r = reply(xcb_shape_get_rectangles_reply(
-        connection_, xcb_shape_get_rectangles(connection_, window, input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
+        connection_,
+        xcb_shape_get_rectangles(connection_, window, input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
         nullptr));
     if (!r)
         return rects;
@@ -191,7 +202,8 @@ QList<QRect> X11Probe::shape(quint32 window, bool input)
 
 bool X11Probe::hasBoundingShape(quint32 window)
 {
-    auto r = reply(xcb_shape_query_extents_reply(connection_, xcb_shape_query_extents(connection_, window), nullptr));
+    auto r = reply(
+        xcb_shape_query_extents_reply(connection_, xcb_shape_query_extents(connection_, window), nullptr));
     return r && r->bounding_shaped;
 }
 

@@ -27,7 +27,8 @@ public:
     bool hasWindowManager();
 
     // Starts `program` and waits until `ready` holds (bounded). Stopped with the probe.
-    bool startHelper(const QString& program, const QStringList& arguments, const std::function<bool()>& ready);
+    bool startHelper(const QString& program, const QStringList& arguments,
+                     const std::function<bool()>& ready);
     // Stops the helpers started last, first.
     void stopHelper();
 

@@ -69,7 +69,7 @@ void TestCenterAssets::resources()
 void TestCenterAssets::buttonImage_data()
 {
     QTest::addColumn<std::optional<QString>>("source");
-    QTest::addColumn<QSize>("size");  // invalid: no image
+    QTest::addColumn<QSize>("size"); // invalid: no image
 
     const QString png = QString::fromLatin1(encoded(filled(6, 2, Qt::yellow), "PNG").toBase64());
     const QString jpeg = QString::fromLatin1(encoded(filled(7, 3, Qt::gray), "JPEG").toBase64());
@@ -78,19 +78,22 @@ void TestCenterAssets::buttonImage_data()
     QVERIFY(unpadded != png);
 
     QTest::newRow("none") << std::optional<QString>() << QSize();
-    QTest::newRow("accessory path") << std::optional<QString>("desktop/accessories/bow-tie.png") << QSize(4, 4);
+    QTest::newRow("accessory path") << std::optional<QString>("desktop/accessories/bow-tie.png")
+                                    << QSize(4, 4);
     QTest::newRow("upper-case name") << std::optional<QString>("desktop/accessories/Bow-tie.png") << QSize();
     QTest::newRow("digit in name") << std::optional<QString>("desktop/accessories/bow2.png") << QSize();
-    QTest::newRow("text before the path") << std::optional<QString>("x/desktop/accessories/bow-tie.png") << QSize();
-    QTest::newRow("line break after the path") << std::optional<QString>("desktop/accessories/bow-tie.png\n")
-                                               << QSize();
+    QTest::newRow("text before the path")
+        << std::optional<QString>("x/desktop/accessories/bow-tie.png") << QSize();
+    QTest::newRow("line break after the path")
+        << std::optional<QString>("desktop/accessories/bow-tie.png\n") << QSize();
     QTest::newRow("PNG data URL") << std::optional<QString>("data:image/png;base64," + png) << QSize(6, 2);
     QTest::newRow("JPEG data URL") << std::optional<QString>("data:image/jpeg;base64," + jpeg) << QSize(7, 3);
     QTest::newRow("media type not examined") << std::optional<QString>("text/plain," + png) << QSize(6, 2);
     QTest::newRow("no comma") << std::optional<QString>(png) << QSize();
     QTest::newRow("line break in Base64")
         << std::optional<QString>("data:image/png;base64," + png.left(8) + "\n" + png.mid(8)) << QSize();
-    QTest::newRow("trailing space") << std::optional<QString>("data:image/png;base64," + png + " ") << QSize();
+    QTest::newRow("trailing space") << std::optional<QString>("data:image/png;base64," + png + " ")
+                                    << QSize();
     QTest::newRow("no padding") << std::optional<QString>("data:image/png;base64," + unpadded) << QSize();
     QTest::newRow("URL-safe alphabet")
         << std::optional<QString>("data:image/png;base64," + QString(png).replace('/', '_').replace('+', '-'))
@@ -98,7 +101,8 @@ void TestCenterAssets::buttonImage_data()
     QTest::newRow("second comma") << std::optional<QString>("data:,," + png) << QSize();
     QTest::newRow("GIF") << std::optional<QString>("data:image/gif;base64," + gif) << QSize();
     QTest::newRow("bytes that are no image")
-        << std::optional<QString>("data:image/png;base64," + QString::fromLatin1(QByteArray("hello").toBase64()))
+        << std::optional<QString>("data:image/png;base64," +
+                                  QString::fromLatin1(QByteArray("hello").toBase64()))
         << QSize();
 }
 
@@ -120,7 +124,8 @@ void TestCenterAssets::oversizedImage()
     QVERIFY(DeskCenterAssets::decode(big).isNull());
     const QString source = "data:image/png;base64," + QString::fromLatin1(big.toBase64());
     QVERIFY(DeskCenterAssets::buttonImage(source).isNull());
-    QCOMPARE(DeskCenterAssets::decode(encoded(filled(2000, 2000, Qt::white), "PNG")).size(), QSize(2000, 2000));
+    QCOMPARE(DeskCenterAssets::decode(encoded(filled(2000, 2000, Qt::white), "PNG")).size(),
+             QSize(2000, 2000));
 }
 
 QTEST_GUILESS_MAIN(TestCenterAssets)

@@ -77,7 +77,7 @@ void TestControls::cleanup()
 void TestControls::clicks_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QPointF>("point");  // (-1, -1): the centre
+    QTest::addColumn<QPointF>("point"); // (-1, -1): the centre
     QTest::addColumn<int>("expected");
     // The clear fill of an unselected tile still takes the click, far from its label.
     QTest::newRow("tile centre") << "plainTile" << QPointF(-1, -1) << 1;
@@ -102,7 +102,8 @@ void TestControls::hoverAndFocusOutlines()
     QVERIFY(tile);
     auto outline = [&] {
         const QVariantMap look = tile->property("look").toMap();
-        return qMakePair(look.value(QStringLiteral("outline")).toString(), look.value(QStringLiteral("outlineWidth")).toDouble());
+        return qMakePair(look.value(QStringLiteral("outline")).toString(),
+                         look.value(QStringLiteral("outlineWidth")).toDouble());
     };
     QCOMPARE(outline(), qMakePair(QString(), 0.0));
     QVERIFY(harness_->hover(QStringLiteral("recessedTile")));
@@ -128,26 +129,34 @@ void TestControls::field()
     QCOMPARE(harness_->text(QStringLiteral("titleField")), QStringLiteral("喂猫 <b>"));
     QQuickItem* field = harness_->item(QStringLiteral("titleField"));
     QQuickItem* background = harness_->item(QStringLiteral("fieldBackground"));
-    auto border = [&] { return background->property("border").value<QObject*>()->property("color").value<QColor>(); };
-    QCOMPARE(border(), QColor(0x07, 0x57, 0xA7));  // focused: selectionInk
+    auto border = [&] {
+        return background->property("border").value<QObject*>()->property("color").value<QColor>();
+    };
+    QCOMPARE(border(), QColor(0x07, 0x57, 0xA7)); // focused: selectionInk
     field->setProperty("invalid", true);
-    QCOMPARE(border(), QColor(0xAA, 0x2F, 0x40));  // invalid wins: danger
+    QCOMPARE(border(), QColor(0xAA, 0x2F, 0x40)); // invalid wins: danger
     settings_->setDarkAppearance(true);
     QCOMPARE(border(), QColor(0xFF, 0xA3, 0xAE));
 }
 
 void TestControls::pickerRow()
 {
-    QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(), QStringLiteral("1 分钟"));
+    QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(),
+             QStringLiteral("1 分钟"));
     QVERIFY(harness_->click(QStringLiteral("delayRowPicker")));
     QTRY_VERIFY(harness_->visible(QStringLiteral("pickerOption2")));
     // The options keep the order given.
-    QCOMPARE(harness_->item(QStringLiteral("pickerOption0"))->property("modelData").toMap().value("text").toString(),
-        QStringLiteral("30 秒"));
+    QCOMPARE(harness_->item(QStringLiteral("pickerOption0"))
+                 ->property("modelData")
+                 .toMap()
+                 .value("text")
+                 .toString(),
+             QStringLiteral("30 秒"));
     QVERIFY(harness_->click(QStringLiteral("pickerOption2")));
     QCOMPARE(harness_->root()->property("chosen").toInt(), 0);
     QCOMPARE(harness_->item(QStringLiteral("delayRow"))->property("selection").toInt(), 0);
-    QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(), QStringLiteral("关闭"));
+    QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(),
+             QStringLiteral("关闭"));
 }
 
 QTEST_MAIN(TestControls)

@@ -34,21 +34,23 @@ void TestControlStyle::selection_data()
     QTest::newRow("pressed, not recessed") << SelectionState{false, false, true, true, true, false, false}
                                            << SelectionLook{"controlFill", "", 0, 0.82, false, "label"};
     QTest::newRow("selected") << SelectionState{true, false, true, false, false, false, false}
-                              << SelectionLook{"selectedFill", "selectionStroke", 1, 1.0, true, "selectionInk"};
-    QTest::newRow("selected pointed at") << SelectionState{true, false, true, false, true, false, false}
-                                         << SelectionLook{"selectionHover", "selectionStroke", 1, 1.0, true,
-                                                "selectionInk"};
-    QTest::newRow("selected, increased contrast") << SelectionState{true, false, true, false, false, false, true}
-                                                  << SelectionLook{"selectedFill", "selectionInk", 1, 1.0, true,
-                                                         "selectionInk"};
-    QTest::newRow("selected and focused") << SelectionState{true, false, true, false, false, true, false}
-                                          << SelectionLook{"selectedFill", "selectionInk", 2, 1.0, true,
-                                                 "selectionInk"};
+                              << SelectionLook{"selectedFill", "selectionStroke", 1, 1.0,
+                                               true,           "selectionInk"};
+    QTest::newRow("selected pointed at")
+        << SelectionState{true, false, true, false, true, false, false}
+        << SelectionLook{"selectionHover", "selectionStroke", 1, 1.0, true, "selectionInk"};
+    QTest::newRow("selected, increased contrast")
+        << SelectionState{true, false, true, false, false, false, true}
+        << SelectionLook{"selectedFill", "selectionInk", 1, 1.0, true, "selectionInk"};
+    QTest::newRow("selected and focused")
+        << SelectionState{true, false, true, false, false, true, false}
+        << SelectionLook{"selectedFill", "selectionInk", 2, 1.0, true, "selectionInk"};
     QTest::newRow("disabled selected, pointed at and pressed")
         << SelectionState{true, false, false, true, true, false, false}
         << SelectionLook{"selectedFill", "selectionStroke", 1, 0.48, true, "selectionInk"};
-    QTest::newRow("disabled recessed, pointed at") << SelectionState{false, true, false, false, true, false, false}
-                                                   << SelectionLook{"controlFill", "", 0, 0.48, false, "label"};
+    QTest::newRow("disabled recessed, pointed at")
+        << SelectionState{false, true, false, false, true, false, false}
+        << SelectionLook{"controlFill", "", 0, 0.48, false, "label"};
     QTest::newRow("disabled plain, pressed") << SelectionState{false, false, false, true, true, false, false}
                                              << SelectionLook{"", "", 0, 0.48, false, "label"};
 }
@@ -109,7 +111,8 @@ void TestControlStyle::controlButton()
     }
     QCOMPARE(controlButtonKind(QStringLiteral("Primary")), std::nullopt);
     // QML asks by name; a name that is no kind gets the default kind.
-    QCOMPARE(DeskStyle().controlButton(QStringLiteral("loud"), false).value(QStringLiteral("style")).toString(),
+    QCOMPARE(
+        DeskStyle().controlButton(QStringLiteral("loud"), false).value(QStringLiteral("style")).toString(),
         QStringLiteral("bordered"));
 }
 
@@ -124,9 +127,9 @@ void TestControlStyle::glassAndBackdrop()
     QCOMPARE(solid.shadowOpacity, 0.23);
 
     QCOMPARE(navigationGlass(false, false, false),
-        (GlassLook{true, 0.82, Tone{"white", 0.94}, Tone{"black", 0.16}, 0.10}));
+             (GlassLook{true, 0.82, Tone{"white", 0.94}, Tone{"black", 0.16}, 0.10}));
     QCOMPARE(navigationGlass(true, true, false),
-        (GlassLook{true, 0.72, Tone{"label", 0.55}, Tone{"label", 0.55}, 0.23}));
+             (GlassLook{true, 0.72, Tone{"label", 0.55}, Tone{"label", 0.55}, 0.23}));
 
     QCOMPARE(companionBackdrop(false, false), (BackdropLook{true, 0.94, Tone{"white", 0.75}}));
     QCOMPARE(companionBackdrop(true, true), (BackdropLook{false, 1.0, Tone{"controlTint", 0.14}}));

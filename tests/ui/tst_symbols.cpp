@@ -27,8 +27,8 @@ Coverage coverage(const QImage& image, QColor tint)
                 continue;
             ++result.covered;
             if (pixel.alpha() >= 128)
-                result.tinted = result.tinted && near(pixel.red(), tint.red()) && near(pixel.green(), tint.green())
-                    && near(pixel.blue(), tint.blue());
+                result.tinted = result.tinted && near(pixel.red(), tint.red()) &&
+                                near(pixel.green(), tint.green()) && near(pixel.blue(), tint.blue());
         }
     }
     return result;
@@ -63,13 +63,15 @@ void TestSymbols::tinted_data()
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("tint");
-    QTest::newRow("default size and tint") << "pawprint.fill" << QSize() << QSize(16, 16) << QColor(Qt::black);
-    QTest::newRow("size and tint") << "xmark?size=24&tint=%23ff0000" << QSize() << QSize(24, 24) << QColor(Qt::red);
+    QTest::newRow("default size and tint")
+        << "pawprint.fill" << QSize() << QSize(16, 16) << QColor(Qt::black);
+    QTest::newRow("size and tint") << "xmark?size=24&tint=%23ff0000" << QSize() << QSize(24, 24)
+                                   << QColor(Qt::red);
     QTest::newRow("named tint") << "moon.zzz?tint=green" << QSize() << QSize(16, 16) << QColor(0, 128, 0);
-    QTest::newRow("requested size wins") << "checkmark?size=24&tint=%230000ff" << QSize(40, 40) << QSize(40, 40)
-                                         << QColor(Qt::blue);
-    QTest::newRow("bad size and tint fall back") << "plus?size=-3&tint=nonsense" << QSize() << QSize(16, 16)
-                                                 << QColor(Qt::black);
+    QTest::newRow("requested size wins")
+        << "checkmark?size=24&tint=%230000ff" << QSize(40, 40) << QSize(40, 40) << QColor(Qt::blue);
+    QTest::newRow("bad size and tint fall back")
+        << "plus?size=-3&tint=nonsense" << QSize() << QSize(16, 16) << QColor(Qt::black);
 }
 
 void TestSymbols::tinted()

@@ -27,7 +27,9 @@ void TestTheme::followsAppearanceLive()
             Rectangle { objectName: "role"; x: 40; width: 20; height: 20; color: DeskTheme.role("danger", 0.5) }
         }
     )"));
-    auto colour = [&](const char* name) { return harness.item(QString::fromLatin1(name))->property("color").value<QColor>(); };
+    auto colour = [&](const char* name) {
+        return harness.item(QString::fromLatin1(name))->property("color").value<QColor>();
+    };
     const QQuickItem* surface = harness.item(QStringLiteral("surface"));
 
     QCOMPARE(colour("surface"), QColor(0xFF, 0xFF, 0xFF));
@@ -35,7 +37,7 @@ void TestTheme::followsAppearanceLive()
     QCOMPARE(colour("role"), QColor::fromRgbF(0xAA / 255.0, 0x2F / 255.0, 0x40 / 255.0, 0.5));
 
     settings.setDarkAppearance(true);
-    QCOMPARE(harness.item(QStringLiteral("surface")), surface);  // the same view, recoloured
+    QCOMPARE(harness.item(QStringLiteral("surface")), surface); // the same view, recoloured
     QCOMPARE(colour("surface"), QColor(0x29, 0x3A, 0x4E));
     QCOMPARE(colour("own"), QColor(0x2B, 0x3D, 0x53));
     QCOMPARE(colour("role"), QColor::fromRgbF(0xFF / 255.0, 0xA3 / 255.0, 0xAE / 255.0, 0.5));
@@ -63,7 +65,8 @@ void TestTheme::materialContainer()
     std::unique_ptr<QQuickItem> owner(backdrop);
     QCOMPARE(QRectF(backdrop->position(), backdrop->size()), QRectF(0, 0, 300, 200));
     QVERIFY(backdrop->isAncestorOf(host));
-    QCOMPARE(host->mapRectToItem(backdrop, QRectF(0, 0, host->width(), host->height())), QRectF(0, 0, 300, 200));
+    QCOMPARE(host->mapRectToItem(backdrop, QRectF(0, 0, host->width(), host->height())),
+             QRectF(0, 0, 300, 200));
     backdrop->setSize(QSizeF(320, 150));
     QCOMPARE(host->size(), QSizeF(320, 150));
 
@@ -107,7 +110,8 @@ void TestTheme::reduceTransparency()
     QVERIFY(!harness.visible(QStringLiteral("backdropMaterial")));
     QVERIFY(!harness.visible(QStringLiteral("glassMaterial")));
     QCOMPARE(opacityOf("backdropGradient"), 1.0);
-    QCOMPARE(harness.item(QStringLiteral("glassFill"))->property("color").value<QColor>(), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(harness.item(QStringLiteral("glassFill"))->property("color").value<QColor>(),
+             QColor(0xFF, 0xFF, 0xFF));
     QVERIFY(harness.visible(QStringLiteral("glassOutline")));
 }
 

@@ -11,8 +11,8 @@ using namespace BridgeFields;
 
 namespace {
 
-const QStringList kSounds{"paw", "roll", "bell", "swish", "cloth", "chew", "land",
-                          "key", "key-heavy", "greet", "chatter", "meow"};
+const QStringList kSounds{"paw",  "roll", "bell",      "swish", "cloth",   "chew",
+                          "land", "key",  "key-heavy", "greet", "chatter", "meow"};
 
 } // namespace
 
@@ -27,7 +27,8 @@ std::optional<DeskSoundRequest> DeskSoundRequest::read(const QJsonObject& body, 
     if (*name == u"key" || *name == u"key-heavy") {
         if (!now.keyboardOut || !now.keySoundsAllowed)
             return std::nullopt;
-        return DeskSoundRequest{*name, v, std::isfinite(rate) ? std::clamp(rate, 0.92, 1.08) : 1.0, true, false};
+        return DeskSoundRequest{*name, v, std::isfinite(rate) ? std::clamp(rate, 0.92, 1.08) : 1.0, true,
+                                false};
     }
     if ((*name == u"chew" || *name == u"chatter") && !now.toyOut)
         return std::nullopt;

@@ -20,7 +20,10 @@ bool Bindings::controlWindowShown() const
 
 void Bindings::refreshSettingsOptions() {}
 
-void Bindings::bindSettingsModel() { hub.records().settings()->setVocabularyOptions(hub.study().options()); }
+void Bindings::bindSettingsModel()
+{
+    hub.records().settings()->setVocabularyOptions(hub.study().options());
+}
 
 void Bindings::openControlCenter(const QUuid&, DeskCenterPage) {}
 

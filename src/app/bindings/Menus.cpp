@@ -22,7 +22,10 @@ void Menus::showContextMenu(Point, const QUuid&) {}
 
 void Menus::refreshContextMenu() {}
 
-std::optional<Rect> Menus::contextMenuFrame() const { return std::nullopt; }
+std::optional<Rect> Menus::contextMenuFrame() const
+{
+    return std::nullopt;
+}
 
 void Menus::keepContextMenuClear() {}
 

@@ -1,25 +1,25 @@
 // The desktop application, opened at run time by the `mewlin` executable.
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
-#include "planner/PlannerHooks.h"
-#include "updates/DeskDistribution.h"
 #include "app/page/PetWebView.h"
-#include "platform/qt/QtAlerts.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/qt/LinuxWorkspace.h"
-#include "platform/Log.h"
 #include "platform/InstanceLock.h"
-#include "platform/qt/Panel.h"
+#include "platform/Log.h"
 #include "platform/Preferences.h"
-#include "platform/qt/QtScreens.h"
-#include "platform/Random.h"
-#include "platform/qt/X11GlobalInput.h"
-#include "platform/qt/ProcessSetup.h"
 #include "platform/QuitSignals.h"
+#include "platform/Random.h"
+#include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/ProcessSetup.h"
+#include "platform/qt/QtAlerts.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
+#include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11WindowList.h"
+#include "updates/DeskDistribution.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -39,7 +39,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
         break;
     case InstanceLock::Result::heldElsewhere:
         if (lock.holder() > 0)
-            std::fprintf(stderr, "mewlin: Mewlin is already running (process %lld); this one leaves it alone\n",
+            std::fprintf(stderr,
+                         "mewlin: Mewlin is already running (process %lld); this one leaves it alone\n",
                          lock.holder());
         else
             std::fprintf(stderr, "mewlin: Mewlin is already running; this one leaves it alone\n");
@@ -86,16 +87,19 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
         qCInfo(lcDesktop, "Quitting on signal %d", signal);
         controller.termination().terminate(false);
     });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager& manager) {
-        // The session may be ending: save what the user is editing, asking only when allowed to.
-        if (manager.allowsInteraction()) {
-            if (controller.termination().applicationShouldTerminate() == Termination::TerminateReply::terminateCancel)
-                manager.cancel();
-            manager.release();
-        } else {
-            controller.planner().today().draft->memo->flush();
-        }
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
+                     [&controller](QSessionManager& manager) {
+                         // The session may be ending: save what the user is editing, asking only when allowed
+                         // to.
+                         if (manager.allowsInteraction()) {
+                             if (controller.termination().applicationShouldTerminate() ==
+                                 Termination::TerminateReply::terminateCancel)
+                                 manager.cancel();
+                             manager.release();
+                         } else {
+                             controller.planner().today().draft->memo->flush();
+                         }
+                     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
                      [&controller] { controller.termination().applicationWillTerminate(); });
 

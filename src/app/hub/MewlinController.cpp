@@ -63,9 +63,15 @@ MewlinController::~MewlinController()
     mainPanel_.reset();
 }
 
-double MewlinController::uptime() const { return platform.clock->uptime(); }
+double MewlinController::uptime() const
+{
+    return platform.clock->uptime();
+}
 
-void MewlinController::observe(const QMetaObject::Connection& connection) { observers.append(connection); }
+void MewlinController::observe(const QMetaObject::Connection& connection)
+{
+    observers.append(connection);
+}
 
 void MewlinController::stopObserving()
 {

@@ -13,10 +13,10 @@
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
-#include "platform/WebView.h"
-#include "society/Society.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/WebView.h"
+#include "society/Society.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,8 +28,8 @@ AlertRequest Termination::unsavedMemoAlert(const std::optional<QString>& saveErr
     AlertRequest alert;
     alert.style = AlertRequest::Style::warning;
     alert.messageText = QStringLiteral("备忘录尚未保存");
-    alert.informativeText = saveError && !saveError->isEmpty() ? *saveError
-                                                               : QStringLiteral("退出会丢失尚未写入本机的修改。");
+    alert.informativeText =
+        saveError && !saveError->isEmpty() ? *saveError : QStringLiteral("退出会丢失尚未写入本机的修改。");
     alert.buttons = {QStringLiteral("返回备忘录"), QStringLiteral("退出并放弃修改")};
     return alert;
 }
@@ -64,7 +64,8 @@ void Termination::terminate(bool userCanAnswer)
     } else {
         DeskMemoDraft* memo = hub.planner().today().draft->memo;
         if (!memo->flush())
-            qCWarning(lcDesktop, "Memo not saved at quit: %s", qUtf8Printable(memo->saveError().value_or(QString())));
+            qCWarning(lcDesktop, "Memo not saved at quit: %s",
+                      qUtf8Printable(memo->saveError().value_or(QString())));
     }
     quitting = true;
     // Stop and write while every window is still there, then leave the event loops.

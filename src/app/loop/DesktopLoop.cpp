@@ -42,7 +42,10 @@ const QString zoneAbove = QStringLiteral("above");
 const QString zoneSide = QStringLiteral("side");
 const QString zoneBody = QStringLiteral("body");
 
-bool inAreas(Point local, const QList<QList<double>>& areas) { return ScreenPositions::contains(local, areas, 0); }
+bool inAreas(Point local, const QList<QList<double>>& areas)
+{
+    return ScreenPositions::contains(local, areas, 0);
+}
 
 // One area [x, y, w, h] as ScreenPositions::contains reads it, without building a list.
 bool inArea(Point local, const QList<double>& area)
@@ -98,8 +101,8 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (cat.isInteracting() || hub.menus().isOpen() || activities.activeToy() || activities.activeKeyboard() ||
-        cat.patrol())
+    if (cat.isInteracting() || hub.menus().isOpen() || activities.activeToy() ||
+        activities.activeKeyboard() || cat.patrol())
         return fastInterval;
     const PetInputView* input = hub.mainPanel().input();
     if (cat.followsPullPointer() || (input && input->isReturning()))
@@ -164,7 +167,8 @@ QString DesktopLoop::cursorZone(Point local, const QList<QList<double>>& areas, 
     return zoneBody;
 }
 
-bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas, double scale)
+bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas,
+                             double scale)
 {
     if ((zone != zoneSide && zone != zoneAbove) || areas.size() < 2 || areas[1].size() != 4)
         return false;
@@ -289,8 +293,7 @@ void DesktopLoop::releaseExpiredGrip(Tick& tick)
 // The corner: which cat answers the pointer's approach on the pointer's display.
 void DesktopLoop::pollCorners(Tick& tick)
 {
-    const bool allowed =
-        !hub.menus().isOpen() && !hub.planner().focus() && !hub.study().vocabularyFrame();
+    const bool allowed = !hub.menus().isOpen() && !hub.planner().focus() && !hub.study().vocabularyFrame();
     tick.others = hub.society().orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
@@ -301,7 +304,8 @@ void DesktopLoop::pollCorners(Tick& tick)
     if (reveal || companionWatches) {
         if (const auto under = ScreenPositions::screenUnder(hub.services().screens->screens(), tick.mouse)) {
             const Panel* panel = hub.mainPanel().panel();
-            const auto panelScreen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+            const auto panelScreen =
+                panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
             if (reveal && !corner.revealsReminderCat() && hub.page().isReady() && panelScreen &&
                 panelScreen->number == under->number) {
                 mainOwnsApproach = true;
@@ -331,8 +335,9 @@ bool DesktopLoop::pollStudy(Tick& tick)
     Panel* panel = hub.mainPanel().panel();
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
-        const bool inside = std::any_of(bounds.cbegin(), bounds.cend(),
-                                        [&](const Rect& r) { return r.insetBy(-3, -3).contains(tick.local); });
+        const bool inside = std::any_of(bounds.cbegin(), bounds.cend(), [&](const Rect& r) {
+            return r.insetBy(-3, -3).contains(tick.local);
+        });
         if (panel->ignoresMouseEvents() != !inside)
             panel->setIgnoresMouseEvents(!inside);
     }
@@ -450,9 +455,9 @@ void DesktopLoop::setClickThrough(Tick& tick)
     hub.activities().checkKeyboardPrivacy(tick.now);
 
     Panel* panel = hub.mainPanel().panel();
-    const bool ignore = cat.clickThrough() ||
-                        (!cat.isInteracting() &&
-                         (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
+    const bool ignore =
+        cat.clickThrough() || (!cat.isInteracting() &&
+                               (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
     tick.zone = cursorZone(tick.local, cat.hitAreas(), hub.records().preferences().scaleFactor());
@@ -498,8 +503,8 @@ void DesktopLoop::reportActivity(Tick& tick)
     const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
     const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
                          !hub.menus().isOpen() && !activities.activeToy() && !focusActive &&
-                         !activities.keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear && !cat.patrol() &&
-                         tick.zone != zoneHead;
+                         !activities.keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
+                         !cat.patrol() && tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
     if (mayHunt) {

@@ -58,7 +58,8 @@ public:
     // Where the pointer is beside the cat: "head", "above", "side" or "body" (`local` in panel points).
     static QString cursorZone(Point local, const QList<QList<double>>& hitAreas, double scale);
     // The pointer is beside or above the cat, close enough to be stalked.
-    static bool cursorNear(Point local, const QString& zone, const QList<QList<double>>& hitAreas, double scale);
+    static bool cursorNear(Point local, const QString& zone, const QList<QList<double>>& hitAreas,
+                           double scale);
     // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.
     void huntCursor(Point local, bool replaceable, const QString& zone);
     // Global input, read from the platform; none without a global input service.

@@ -29,14 +29,20 @@ constexpr double nudgeThreshold = 0.08;
 constexpr double routeResume = 1.05;
 
 // Company scenes carry no motion yet, so none moves a cat.
-bool sceneMoves(const QUuid&) { return false; }
+bool sceneMoves(const QUuid&)
+{
+    return false;
+}
 
 Point rectCenter(const DeskCatBody& body)
 {
     return {body.origin.x + body.size.width / 2, body.origin.y + body.size.height / 2};
 }
 
-DeskCatGround::Obstacles span(const DiscList& discs) { return {discs.constData(), size_t(discs.size())}; }
+DeskCatGround::Obstacles span(const DiscList& discs)
+{
+    return {discs.constData(), size_t(discs.size())};
+}
 
 void appendDiscs(DiscList& list, const DeskCatBody& body)
 {
@@ -44,7 +50,7 @@ void appendDiscs(DiscList& list, const DeskCatBody& body)
     list.append(discs.constData(), discs.size());
 }
 
-}  // namespace
+} // namespace
 
 GroundLayering::GroundLayering(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
@@ -69,7 +75,8 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         const Panel* panel = hub.mainPanel().panel();
         const PetInputView* input = hub.mainPanel().input();
         const CornerHideOut& corner = hub.corner();
-        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) || corner.hiddenInCorner())
+        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) ||
+            corner.hiddenInCorner())
             return std::nullopt;
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
@@ -83,8 +90,9 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         body.yaw = cat.heading();
         body.lying = cat.lying();
         body.lift = cat.lift();
-        body.nest = preferences.nest != DeskNest::none && !cat.patrol() && !sceneMoves(DeskCatProfile::primaryID) &&
-                    !activities.activeToy() && !activities.activeKeyboard();
+        body.nest = preferences.nest != DeskNest::none && !cat.patrol() &&
+                    !sceneMoves(DeskCatProfile::primaryID) && !activities.activeToy() &&
+                    !activities.activeKeyboard();
         return body;
     }
     const DeskCompanion* companion = hub.society().companion(cat);
@@ -97,7 +105,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
 }
 
 std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point target, const Rect& area,
-                                                      const DeskGroundMotion& motion)
+                                                    const DeskGroundMotion& motion)
 {
     if (!hub.society().hasCompanions())
         return std::nullopt;
@@ -125,7 +133,8 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
     case DeskGroundMotion::Kind::drag: {
         groundRoutes.remove(cat);
         if (!area.contains(rectCenter(*body)))
-            return DeskCatGround::placement(*body, target, span(obstacles), area, DeskCatGround::defaultLimit);
+            return DeskCatGround::placement(*body, target, span(obstacles), area,
+                                            DeskCatGround::defaultLimit);
         const DeskCatGround::Move move = DeskCatGround::sweep(*body, target, span(obstacles), area);
         if (move.contact)
             hub.society().groundContact(cat);
@@ -143,7 +152,8 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
                 std::abs(body->origin.y - route->origin.y) < routeResume)
                 body->origin = route->origin;
         }
-        const DeskCatGround::Step step = DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
+        const DeskCatGround::Step step =
+            DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
         if (step.move.contact)
             hub.society().groundContact(cat);
         groundRoutes.insert(cat, GroundRoute{motion.token, target, step.move.origin, step.side});

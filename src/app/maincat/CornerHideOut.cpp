@@ -28,7 +28,8 @@ void CornerHideOut::installPageHandlers(PetPage& page)
         const auto id = string(message, QStringLiteral("id"));
         if (cornerAnimation && id && *id == cornerAnimation->id) {
             cornerAnimation->receivedFrame();
-            hub.mainCat().setCornerShapes(rectangles(message, QStringLiteral("hit")).value_or(MainCat::Areas{}));
+            hub.mainCat().setCornerShapes(
+                rectangles(message, QStringLiteral("hit")).value_or(MainCat::Areas{}));
             if (Panel* panel = hub.mainPanel().panel()) {
                 panel->setWindowOpacity(1);
                 if (!panel->isVisible())
@@ -45,13 +46,15 @@ void CornerHideOut::installPageHandlers(PetPage& page)
 
 bool CornerHideOut::canRevealCorner() const
 {
-    return corner && !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.activities().broadcastOnly() &&
-           !hub.visibility().hiddenForFullScreen() && !hub.planner().quiet();
+    return corner && !hub.loop().isSuspended() && !hub.visibility().hidden() &&
+           !hub.activities().broadcastOnly() && !hub.visibility().hiddenForFullScreen() &&
+           !hub.planner().quiet();
 }
 
 bool CornerHideOut::showingCornerPeek() const
 {
-    return corner && !revealReminderCat && cornerAnimation && cornerAnimation->motion != DeskCatCorner::Motion::enter;
+    return corner && !revealReminderCat && cornerAnimation &&
+           cornerAnimation->motion != DeskCatCorner::Motion::enter;
 }
 
 void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
@@ -64,15 +67,18 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
     if (motion == DeskCatCorner::Motion::enter) {
         placeOutsideCorner();
     } else {
-        const std::optional<ScreenInfo> screen = on ? on : hub.mainPanel().screenNearPoint(panel->frame().center());
+        const std::optional<ScreenInfo> screen =
+            on ? on : hub.mainPanel().screenNearPoint(panel->frame().center());
         if (screen)
-            panel->setFrameOrigin(DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
+            panel->setFrameOrigin(
+                DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
     }
     cornerAnimation = DeskCatCorner::Animation(motion, reason, hub.uptime());
     hub.mainCat().clearShapes();
     PetPage& page = hub.page();
-    showDeskCornerAnimation(*cornerAnimation, panel, start,
-                            [&page](const QString& name, const QJsonValue& value) { page.send(name, value); });
+    showDeskCornerAnimation(
+        *cornerAnimation, panel, start,
+        [&page](const QString& name, const QJsonValue& value) { page.send(name, value); });
 }
 
 void CornerHideOut::finishCornerAnimation()
@@ -117,9 +123,10 @@ void CornerHideOut::placeOutsideCorner()
         return;
     const Rect& work = screen->visibleFrame;
     const Point wanted{work.maxX() - panel->frame().width(), work.minY()};
-    const Point origin = hub.ground()
-                             .groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
-                             .value_or(hub.mainPanel().clamp(wanted, work, 0));
+    const Point origin =
+        hub.ground()
+            .groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
+            .value_or(hub.mainPanel().clamp(wanted, work, 0));
     panel->setFrameOrigin(origin);
 }
 
@@ -203,10 +210,11 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
         return;
     }
     if (approach)
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, screen, std::nullopt);
-    else if (idle && !cornerAnimation && at >= corner->nextPeek)
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::peekReason(mouse, frame, floor), screen,
+        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, screen,
                              std::nullopt);
+    else if (idle && !cornerAnimation && at >= corner->nextPeek)
+        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::peekReason(mouse, frame, floor),
+                             screen, std::nullopt);
 }
 
 void CornerHideOut::callTuckedCats()
@@ -221,8 +229,9 @@ void CornerHideOut::callTuckedCats()
         companion->leaveCorner(true, DeskCatCorner::Reason::recall);
 }
 
-void CornerHideOut::showDeskCornerAnimation(const DeskCatCorner::Animation& animation, Panel* target, Point origin,
-                                            const std::function<void(const QString&, const QJsonValue&)>& call)
+void CornerHideOut::showDeskCornerAnimation(
+    const DeskCatCorner::Animation& animation, Panel* target, Point origin,
+    const std::function<void(const QString&, const QJsonValue&)>& call)
 {
     if (!target)
         return;

@@ -20,8 +20,8 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
-#include "society/Society.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 
 #include <QApplication>
@@ -34,7 +34,8 @@ void MainCat::installPageHandlers(PetPage& page)
 {
     page.handle(QStringLiteral("frame"), [this](const QJsonObject& m) { handleFrame(m); });
     page.handle(QStringLiteral("finished"), [this](const QJsonObject& m) { handleFinished(m); });
-    page.handle(QStringLiteral("performanceFinished"), [this](const QJsonObject& m) { performanceFinished(m); });
+    page.handle(QStringLiteral("performanceFinished"),
+                [this](const QJsonObject& m) { performanceFinished(m); });
     page.handle(QStringLiteral("napStarted"), [this](const QJsonObject& m) { napStarted(m); });
     page.handle(QStringLiteral("walkStarted"), [this](const QJsonObject& m) {
         const auto token = integer(m, QStringLiteral("token"));
@@ -49,7 +50,8 @@ void MainCat::installPageHandlers(PetPage& page)
             input->finishLanding(*token);
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
-        setWearingProfession(boolean(m, QStringLiteral("profession")).value_or(false), DeskCatProfile::primaryID);
+        setWearingProfession(boolean(m, QStringLiteral("profession")).value_or(false),
+                             DeskCatProfile::primaryID);
     });
 }
 
@@ -58,13 +60,17 @@ void MainCat::readSwitches(Preferences* defaults)
     automatic = defaults->boolValue(QStringLiteral("automatic")).value_or(true);
     // Only the stored values of the choices count; 0 chooses "off".
     if (const auto seconds = defaults->intValue(QStringLiteral("idleSleepSeconds"))) {
-        if (const auto choice = fromRaw<DeskIdleSleep>(int(*seconds)); choice && *seconds == rawValue(*choice))
+        if (const auto choice = fromRaw<DeskIdleSleep>(int(*seconds));
+            choice && *seconds == rawValue(*choice))
             idleNap = *choice;
     }
     passThrough = defaults->boolean(QStringLiteral("clickThrough"));
 }
 
-void MainCat::pageStarted() { pullPointer = false; }
+void MainCat::pageStarted()
+{
+    pullPointer = false;
+}
 
 void MainCat::loadFailed()
 {
@@ -81,8 +87,9 @@ void MainCat::clearShapes()
 void MainCat::resendNap()
 {
     if (sleep != SleepStage::awake()) {
-        hub.page().send(QStringLiteral("nap"),
-                        QJsonObject{{"token", napToken}, {"animate", sleep.kind == SleepStage::Kind::yawning}});
+        hub.page().send(
+            QStringLiteral("nap"),
+            QJsonObject{{"token", napToken}, {"animate", sleep.kind == SleepStage::Kind::yawning}});
     }
 }
 
@@ -206,10 +213,11 @@ void MainCat::handleFinished(const QJsonObject& body)
     if (target && panel) {
         // Without a ground answer the target is kept on the walk's screen, so
         // a page's report can never put the cat off screen.
-        const Point origin = hub.ground()
-                                 .groundPosition(DeskCatProfile::primaryID, *target, ended.screen,
-                                                 DeskGroundMotion::route(ended.token))
-                                 .value_or(ScreenPositions::clamp(*target, ended.screen, 0, panel->frame().size));
+        const Point origin =
+            hub.ground()
+                .groundPosition(DeskCatProfile::primaryID, *target, ended.screen,
+                                DeskGroundMotion::route(ended.token))
+                .value_or(ScreenPositions::clamp(*target, ended.screen, 0, panel->frame().size));
         panel->setFrameOrigin(origin);
     }
     hub.ground().forgetRoute(DeskCatProfile::primaryID);
@@ -275,7 +283,8 @@ void MainCat::installInputCallbacks()
                                                    DeskCenterPage::focus);
     };
     workProp.onWaterResponse = [self](bool confirmed) {
-        if (self && self->hub.planner().workScene() == u"water" && !self->hub.planner().respondToWater(confirmed))
+        if (self && self->hub.planner().workScene() == u"water" &&
+            !self->hub.planner().respondToWater(confirmed))
             QApplication::beep();
     };
     PetInputView* input = hub.mainPanel().input();
@@ -365,7 +374,8 @@ void MainCat::petReleased(const PetInputView::Release& release)
         }
     } else {
         const Point p = release.point.value_or(Point{});
-        hub.page().send(QStringLiteral("releasePull"), QJsonObject{{QStringLiteral("x"), p.x}, {QStringLiteral("y"), p.y}});
+        hub.page().send(QStringLiteral("releasePull"),
+                        QJsonObject{{QStringLiteral("x"), p.x}, {QStringLiteral("y"), p.y}});
     }
     corner.setDrop(std::nullopt);
     hub.mainPanel().savePosition();
@@ -397,7 +407,8 @@ void MainCat::petPropEvent(const QString& type, Point point)
             holdingHat = false;
     } else if (activities.activeKeyboard() && type == u"pointerdown" && !activities.keyboardPrivacy() &&
                !DeskKeyMonitor::secureInputEnabled()) {
-        hub.page().send(QStringLiteral("keyPoint"), QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), y}});
+        hub.page().send(QStringLiteral("keyPoint"),
+                        QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), y}});
     } else if (activities.activeToy()) {
         hub.page().send(QStringLiteral("toyInput"), QJsonObject{{QStringLiteral("type"), type},
                                                                 {QStringLiteral("x"), point.x},

@@ -45,7 +45,8 @@ void Visibility::setHidden(bool hidden)
 
 void Visibility::pollFullScreen(double at)
 {
-    if (hub.records().preferences().hideInFullScreen && at - lastFullScreenCheck >= DeskFullScreen::pollInterval)
+    if (hub.records().preferences().hideInFullScreen &&
+        at - lastFullScreenCheck >= DeskFullScreen::pollInterval)
         updateFullScreenVisibility();
 }
 

@@ -71,7 +71,10 @@ void PetPage::attach(WebView* view)
     view->navigationPolicy = [](const QUrl& url, bool) { return allowsNavigation(url); };
 }
 
-void PetPage::handle(const QString& type, Handler handler) { handlers.insert(type, std::move(handler)); }
+void PetPage::handle(const QString& type, Handler handler)
+{
+    handlers.insert(type, std::move(handler));
+}
 
 bool PetPage::send(const QString& name, const QJsonValue& value)
 {
@@ -121,7 +124,8 @@ void PetPage::pageReady()
     send(QStringLiteral("scale"), records.preferences().scaleFactor());
     send(QStringLiteral("groupSize"), int(records.settings()->cats().size()));
     send(QStringLiteral("nest"), rawValue(records.preferences().nest));
-    send(QStringLiteral("appearance"), stringMapJson(records.appearance().payload(records.preferences().name)));
+    send(QStringLiteral("appearance"),
+         stringMapJson(records.appearance().payload(records.preferences().name)));
     hub.activities().sendCursorArtwork();
     hub.society().sendBond(DeskCatProfile::primaryID);
     hub.planner().syncWorkScene();
@@ -130,8 +134,8 @@ void PetPage::pageReady()
     const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
     const auto skin = hub.defaults()->string(QStringLiteral("deskKeyboardSkin"));
     const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
-    if (!focusActive && hub.mainCat().sleepStage() == MainCat::SleepStage::awake() && !activities.activeKeyboard() &&
-        keyboard)
+    if (!focusActive && hub.mainCat().sleepStage() == MainCat::SleepStage::awake() &&
+        !activities.activeKeyboard() && keyboard)
         activities.pickKeyboard(*keyboard);
     else
         activities.refreshKeyboardMonitor();

@@ -7,29 +7,34 @@
 
 #include <cmath>
 
-void registerPetScheme() { registerUrlScheme(PetResources::scheme); }
+void registerPetScheme()
+{
+    registerUrlScheme(PetResources::scheme);
+}
 
 QWebEngineProfile* petWebProfile()
 {
-    return sharedWebProfile(QStringLiteral("mewlin"), PetResources::scheme, [](const QUrl& url, const QByteArray& method) {
-        const PetResources resources(Files::webResources());
-        const PetResources::Response r = resources.serve(url, method);
-        SchemeReply reply;
-        switch (r.failure) {
-        case PetResources::Failure::UnsupportedURL:
-            reply.failure = SchemeReply::Failure::invalidUrl;
-            break;
-        case PetResources::Failure::FileDoesNotExist:
-            reply.failure = SchemeReply::Failure::notFound;
-            break;
-        case PetResources::Failure::None:
-            // The other headers are computed and dropped: the engine takes only the type.
-            reply.contentType = r.header("Content-Type");
-            reply.data = r.data;
-            break;
-        }
-        return reply;
-    });
+    return sharedWebProfile(QStringLiteral("mewlin"), PetResources::scheme,
+                            [](const QUrl& url, const QByteArray& method) {
+                                const PetResources resources(Files::webResources());
+                                const PetResources::Response r = resources.serve(url, method);
+                                SchemeReply reply;
+                                switch (r.failure) {
+                                case PetResources::Failure::UnsupportedURL:
+                                    reply.failure = SchemeReply::Failure::invalidUrl;
+                                    break;
+                                case PetResources::Failure::FileDoesNotExist:
+                                    reply.failure = SchemeReply::Failure::notFound;
+                                    break;
+                                case PetResources::Failure::None:
+                                    // The other headers are computed and dropped: the engine takes only the
+                                    // type.
+                                    reply.contentType = r.header("Content-Type");
+                                    reply.data = r.data;
+                                    break;
+                                }
+                                return reply;
+                            });
 }
 
 WebView* makePetWebView(QObject* parent)

@@ -42,7 +42,10 @@ constexpr double kHalfBaseWidth = 178;
 
 MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
-MainPanel::~MainPanel() { delete window; }
+MainPanel::~MainPanel()
+{
+    delete window;
+}
 
 Size MainPanel::baseSize() const
 {
@@ -90,8 +93,9 @@ void MainPanel::createPanel()
     const std::optional<Point> stored = ScreenPositions::storedPoint(defaults->object(kPosition));
     const std::optional<QString> preferred = defaults->string(kPreferredDisplay);
     const QList<ScreenInfo> screens = hub.services().screens->screens();
-    const auto match = std::find_if(screens.cbegin(), screens.cend(),
-                                     [&](const ScreenInfo& screen) { return displayKey(screen) == preferred; });
+    const auto match = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& screen) {
+        return displayKey(screen) == preferred;
+    });
     if (match != screens.cend()) {
         restorePosition(*match, stored);
     } else {
@@ -128,7 +132,8 @@ void MainPanel::resizeOverlay(bool save)
 
     if (hub.corner().hiddenInCorner()) {
         if (const auto screen = screenNearPoint(current.center())) {
-            window->setFrame(Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
+            window->setFrame(
+                Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
             if (save)
                 savePosition();
             return;
@@ -141,8 +146,8 @@ void MainPanel::resizeOverlay(bool save)
         origin = clamp(origin, screen->visibleFrame, 0);
     window->setFrame(Rect(origin, size));
     if (const auto screen = screenNearPoint(window->frame().center())) {
-        if (const auto ground = hub.ground().groundPosition(DeskCatProfile::primaryID, origin,
-                                                            screen->visibleFrame, DeskGroundMotion::placement()))
+        if (const auto ground = hub.ground().groundPosition(
+                DeskCatProfile::primaryID, origin, screen->visibleFrame, DeskGroundMotion::placement()))
             window->setFrameOrigin(*ground);
     }
     if (save)
@@ -168,7 +173,8 @@ void MainPanel::applicationDidChangeScreenParameters()
         restorePosition(*screen, window->frame().origin);
     } else {
         hub.corner().finishCornerAnimation();
-        window->setFrameOrigin(DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
+        window->setFrameOrigin(
+            DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
     hub.society().repositionAfterDisplayChange();
     hub.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
@@ -217,9 +223,10 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
     if (!target)
         target = fallback.value_or(Point{visible.maxX() - 0.925 * size.width, visible.minY() + 14});
 
-    const Point origin = hub.ground()
-                             .groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
-                             .value_or(clamp(*target, work, 0));
+    const Point origin =
+        hub.ground()
+            .groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
+            .value_or(clamp(*target, work, 0));
     window->setFrameOrigin(origin);
 }
 
@@ -238,8 +245,8 @@ void MainPanel::savePosition()
     if (!key)
         return;
     QVariantMap positions = defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
-    positions.insert(*key,
-                     ScreenPositions::storedValue(ScreenPositions::relativePosition(rect, screen->visibleFrame)));
+    positions.insert(
+        *key, ScreenPositions::storedValue(ScreenPositions::relativePosition(rect, screen->visibleFrame)));
     defaults->set(kDisplayPositions, positions);
     defaults->set(kPreferredDisplay, *key);
 }
@@ -307,6 +314,7 @@ void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
     if (origin != window->frame().origin)
         window->setFrameOrigin(origin);
     hub.page().send(QStringLiteral("pullPet"), inputView->groundPull(previousMinX, to.x, drag.velocity.x));
-    const bool reached = ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
+    const bool reached =
+        ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
     corner.setDrop(reached ? screen : std::nullopt);
 }

@@ -184,7 +184,7 @@ void LinuxWorkspace::readClockWatch()
         return;
     armClockWatch();
     if (error != ECANCELED)
-        return;  // the far-off expiry itself
+        return; // the far-off expiry itself
     emit clockDidChange();
     armDayTimer();
 }

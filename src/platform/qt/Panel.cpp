@@ -19,7 +19,7 @@ QList<Panel*>& allPanels()
 quint64 nextSerial = 0;
 QPointer<Compositor> compositor;
 QMetaObject::Connection compositorChanges;
-}  // namespace
+} // namespace
 
 Panel::Panel(const Size& size, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -36,7 +36,10 @@ Panel::Panel(const Size& size, QWidget* parent)
     allPanels().append(this);
 }
 
-Panel::~Panel() { allPanels().removeOne(this); }
+Panel::~Panel()
+{
+    allPanels().removeOne(this);
+}
 
 void Panel::setLevel(int level)
 {
@@ -112,12 +115,18 @@ void Panel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (!fallbackShapes_.isEmpty())
-        applyShape();  // the ellipses are measured from the bottom
+        applyShape(); // the ellipses are measured from the bottom
 }
 
-Rect Panel::frame() const { return QtScreens::coordinates().toRect(QRectF(geometry())); }
+Rect Panel::frame() const
+{
+    return QtScreens::coordinates().toRect(QRectF(geometry()));
+}
 
-Point Panel::screenPoint(const QPointF& global) { return QtScreens::coordinates().toPoint(global); }
+Point Panel::screenPoint(const QPointF& global)
+{
+    return QtScreens::coordinates().toPoint(global);
+}
 
 void Panel::setFrame(const Rect& frame)
 {
@@ -158,7 +167,10 @@ void Panel::orderFront()
     }
 }
 
-void Panel::orderOut() { hide(); }
+void Panel::orderOut()
+{
+    hide();
+}
 
 void Panel::setAcceptsFocus(bool accepts)
 {
@@ -189,7 +201,10 @@ void Panel::setCompositor(Compositor* watch)
         panel->applyShape();
 }
 
-bool Panel::translucent() { return !compositor || compositor->isActive(); }
+bool Panel::translucent()
+{
+    return !compositor || compositor->isActive();
+}
 
 void Panel::setCompositorFallbackShapes(const QList<QList<double>>& ellipses)
 {
@@ -203,7 +218,7 @@ void Panel::applyShape()
 {
     QWindow* window = windowHandle();
     if (!window)
-        return;  // applied when the window is made
+        return; // applied when the window is made
     QRegion shape;
     if (compositor && !compositor->isActive()) {
         const double height = this->height();

@@ -69,10 +69,10 @@ private:
 
     QList<QList<double>> fallbackShapes_;
     QPointer<QWindow> watchedWindow_;
-    bool inputShapeResent_ = false;  // since the window was last shown
+    bool inputShapeResent_ = false; // since the window was last shown
 
     QWidget* content_ = nullptr;
     bool ignoresMouse_ = false;
     int level_ = 0;
-    quint64 serial_ = 0;  // creation order, to keep equal levels stable
+    quint64 serial_ = 0; // creation order, to keep equal levels stable
 };

@@ -36,7 +36,8 @@ QList<Source> sources(Setting setting)
     case Setting::darkAppearance:
         return {{kAppearance, QStringLiteral("color-scheme")}};
     case Setting::reduceMotion:
-        return {{kAppearance, QStringLiteral("reduced-motion")}, {kGnomeInterface, QStringLiteral("enable-animations")}};
+        return {{kAppearance, QStringLiteral("reduced-motion")},
+                {kGnomeInterface, QStringLiteral("enable-animations")}};
     case Setting::increaseContrast:
         return {{kAppearance, QStringLiteral("contrast")}, {kGnomeA11y, QStringLiteral("high-contrast")}};
     case Setting::reduceTransparency:
@@ -81,8 +82,8 @@ std::optional<bool> boolValue(const QVariant& value)
 
 } // namespace
 
-PortalAccessibilitySettings::PortalAccessibilitySettings(
-    Preferences* preferences, const QDBusConnection& bus, QObject* parent)
+PortalAccessibilitySettings::PortalAccessibilitySettings(Preferences* preferences, const QDBusConnection& bus,
+                                                         QObject* parent)
     : AccessibilitySettings(parent), preferences_(preferences), bus_(bus)
 {
     if (preferences_) {
@@ -95,7 +96,7 @@ PortalAccessibilitySettings::PortalAccessibilitySettings(
         qGuiApp->installEventFilter(this);
     if (bus_.isConnected()) {
         bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-            SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
         for (Setting setting : {Setting::darkAppearance, Setting::reduceMotion, Setting::increaseContrast}) {
             for (const Source& source : sources(setting))
                 read(source.group, source.key);
@@ -104,8 +105,8 @@ PortalAccessibilitySettings::PortalAccessibilitySettings(
     refresh();
 }
 
-std::optional<PortalAccessibilitySettings::Reading> PortalAccessibilitySettings::interpret(
-    const QString& group, const QString& key, const QVariant& value)
+std::optional<PortalAccessibilitySettings::Reading>
+PortalAccessibilitySettings::interpret(const QString& group, const QString& key, const QVariant& value)
 {
     const QVariant plain = unwrap(value);
     if (group == kAppearance) {
@@ -159,13 +160,13 @@ void PortalAccessibilitySettings::read(const QString& group, const QString& key)
         watcher->deleteLater();
         QDBusPendingReply<QDBusVariant> reply = *watcher;
         if (reply.isError())
-            return;  // no portal, or a key it does not know
+            return; // no portal, or a key it does not know
         store(group, key, reply.value().variant());
     });
 }
 
-void PortalAccessibilitySettings::portalSettingChanged(
-    const QString& group, const QString& key, const QDBusVariant& value)
+void PortalAccessibilitySettings::portalSettingChanged(const QString& group, const QString& key,
+                                                       const QDBusVariant& value)
 {
     store(group, key, value.variant());
 }

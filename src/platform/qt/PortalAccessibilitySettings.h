@@ -22,13 +22,14 @@ public:
     enum class Setting { darkAppearance, reduceMotion, reduceTransparency, increaseContrast };
     struct Reading {
         Setting setting;
-        std::optional<bool> value;  // nullopt: the desktop has no preference
+        std::optional<bool> value; // nullopt: the desktop has no preference
         bool operator==(const Reading&) const = default;
     };
 
     // `preferences` may be null (everything then falls back to off).
-    PortalAccessibilitySettings(
-        Preferences* preferences, const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    PortalAccessibilitySettings(Preferences* preferences,
+                                const QDBusConnection& bus = QDBusConnection::sessionBus(),
+                                QObject* parent = nullptr);
 
     // What one portal value says; nullopt for a key that is not read here.
     static std::optional<Reading> interpret(const QString& group, const QString& key, const QVariant& value);

@@ -48,7 +48,8 @@ bool requireX11Display(int argc, char** argv)
     if (display.isEmpty())
         std::fprintf(stderr, "mewlin: an X11 display is needed, and DISPLAY is not set\n");
     else
-        std::fprintf(stderr, "mewlin: an X11 display is needed, and DISPLAY=%s cannot be opened\n", display.constData());
+        std::fprintf(stderr, "mewlin: an X11 display is needed, and DISPLAY=%s cannot be opened\n",
+                     display.constData());
     return false;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 // Namespace of our display keys (a fixed random UUID).
 const QUuid kDisplayNamespace(QStringLiteral("{5b1f7c2e-8d0a-4e55-9f61-2a7c3e9d4b10}"));
-}
+} // namespace
 
 QtScreens::QtScreens(QObject* parent) : Screens(parent)
 {
@@ -32,8 +32,8 @@ void QtScreens::track(QScreen* screen)
     connect(screen, &QScreen::availableGeometryChanged, this, &Screens::screensChanged);
 }
 
-QString QtScreens::displayKey(const QString& manufacturer, const QString& model,
-                              const QString& serial, const QString& connector)
+QString QtScreens::displayKey(const QString& manufacturer, const QString& model, const QString& serial,
+                              const QString& connector)
 {
     const QString identity = manufacturer + u'\x1f' + model + u'\x1f' + serial + u'\x1f' + connector;
     return QUuid::createUuidV5(kDisplayNamespace, identity).toString(QUuid::WithoutBraces).toUpper();
@@ -79,4 +79,7 @@ std::optional<ScreenInfo> QtScreens::mainScreen() const
     return info(primary);
 }
 
-Point QtScreens::pointerLocation() const { return coordinates().toPoint(QPointF(QCursor::pos())); }
+Point QtScreens::pointerLocation() const
+{
+    return coordinates().toPoint(QPointF(QCursor::pos()));
+}

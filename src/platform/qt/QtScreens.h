@@ -22,8 +22,8 @@ public:
     ScreenInfo info(QScreen* screen) const;
 
     // A name-based UUID over the display's identity and connector.
-    static QString displayKey(const QString& manufacturer, const QString& model,
-                              const QString& serial, const QString& connector);
+    static QString displayKey(const QString& manufacturer, const QString& model, const QString& serial,
+                              const QString& connector);
 
 private:
     void track(QScreen* screen);

@@ -66,7 +66,7 @@ Object.defineProperty(window, "webkit", { value: webkit, configurable: false, wr
         .arg(channelJs, names);
 }
 
-}  // namespace
+} // namespace
 
 class QtWebPage final : public QWebEnginePage {
 public:
@@ -78,8 +78,8 @@ protected:
         return !owner_->navigationPolicy || owner_->navigationPolicy(url, isMainFrame);
     }
 
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int line, const QString& source) override
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
     {
         if (level == ErrorMessageLevel)
             qCDebug(lcPlatform) << "page:" << source << line << message;
@@ -135,11 +135,20 @@ QtWebView::~QtWebView()
     delete view_;
 }
 
-void QtWebView::load(const QUrl& url) { page_->load(url); }
+void QtWebView::load(const QUrl& url)
+{
+    page_->load(url);
+}
 
-void QtWebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
+void QtWebView::reload()
+{
+    page_->triggerAction(QWebEnginePage::Reload);
+}
 
-void QtWebView::evaluate(const QString& script) { page_->runJavaScript(script); }
+void QtWebView::evaluate(const QString& script)
+{
+    page_->runJavaScript(script);
+}
 
 void QtWebView::evaluate(const QString& script, std::function<void(const QVariant&)> done)
 {
@@ -149,6 +158,9 @@ void QtWebView::evaluate(const QString& script, std::function<void(const QVarian
     });
 }
 
-QWidget* QtWebView::widget() { return view_; }
+QWidget* QtWebView::widget()
+{
+    return view_;
+}
 
 #include "QtWebView.moc"

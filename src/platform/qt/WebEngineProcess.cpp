@@ -18,7 +18,8 @@ void allowRendererAsRoot()
 {
     if (::geteuid() != 0)
         return;
-    if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX") == "1" || qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+    if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX") == "1" ||
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qCInfo(lcPlatform, "Running as root: the web renderer's sandbox is turned off (Chromium cannot sandbox "

@@ -52,7 +52,8 @@ void registerUrlScheme(const QByteArray& name)
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray& scheme, SchemeResolver resolver)
+QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray& scheme,
+                                    SchemeResolver resolver)
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {

@@ -22,4 +22,5 @@ void registerUrlScheme(const QByteArray& name);
 
 // The profile every page of the application shares (one renderer for one site), with `scheme` served by
 // `resolver`. Made on first use; later calls answer the same profile.
-QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray& scheme, SchemeResolver resolver);
+QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray& scheme,
+                                    SchemeResolver resolver);

@@ -14,8 +14,9 @@ namespace {
 
 void logAbsent()
 {
-    qCWarning(lcPlatform, "The desktop has no compositing manager: windows cannot be transparent, so the cat's "
-                          "panel is cut to the cat's outline");
+    qCWarning(lcPlatform,
+              "The desktop has no compositing manager: windows cannot be transparent, so the cat's "
+              "panel is cut to the cat's outline");
 }
 
 } // namespace
@@ -35,7 +36,8 @@ X11Compositor::X11Compositor(const QByteArray& display, QObject* parent) : Compo
     const xcb_window_t root = screens.data->root;
 
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const xcb_intern_atom_cookie_t atomCookie = xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.constData());
+    const xcb_intern_atom_cookie_t atomCookie =
+        xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.constData());
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection_, atomCookie, nullptr);
     const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -44,7 +46,8 @@ X11Compositor::X11Compositor(const QByteArray& display, QObject* parent) : Compo
     if (xfixes && xfixes->present) {
         // The version must be asked before any other XFixes request.
         std::free(xcb_xfixes_query_version_reply(
-            connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            connection_,
+            xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
             nullptr));
         selectionNotify_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
         xcb_xfixes_select_selection_input(connection_, root, selection,

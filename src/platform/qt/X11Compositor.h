@@ -25,6 +25,6 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
-    uint8_t selectionNotify_ = 0;  // event code of XFixes selection notifications
+    uint8_t selectionNotify_ = 0; // event code of XFixes selection notifications
     bool active_ = false;
 };

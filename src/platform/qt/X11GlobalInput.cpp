@@ -49,7 +49,7 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : QObject(parent)
     int error = 0;
     if (XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error)) {
         int major = 2;
-        int minor = 1;  // raw events reach every client, grabs or not
+        int minor = 1; // raw events reach every client, grabs or not
         if (XIQueryVersion(display_, &major, &minor) != Success)
             inputOpcode_ = -1;
     } else {

@@ -40,7 +40,7 @@ private:
 
     _XDisplay* display_ = nullptr;
     unsigned long root_ = 0;
-    int inputOpcode_ = -1;  // XInput2; -1 without it
+    int inputOpcode_ = -1; // XInput2; -1 without it
     bool hasIdleTime_ = false;
     QSocketNotifier* notifier_ = nullptr;
     std::map<quint64, std::function<void(const GlobalMouseDown&)>> monitors_;

@@ -27,8 +27,8 @@ X11ScreenSleep::X11ScreenSleep(QObject* parent) : QObject(parent)
     if (saver && saver->present) {
         saverNotify_ = saver->first_event + XCB_SCREENSAVER_NOTIFY;
         xcb_screensaver_select_input(c, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
-        xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
-            c, xcb_screensaver_query_info(c, screen->root), nullptr);
+        xcb_screensaver_query_info_reply_t* info =
+            xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, screen->root), nullptr);
         saverOn_ = info && info->state == XCB_SCREENSAVER_STATE_ON;
         free(info);
         xcb_flush(c);

@@ -16,7 +16,10 @@ constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T> Reply<T> reply(T* value) { return Reply<T>(value, &std::free); }
+template <typename T> Reply<T> reply(T* value)
+{
+    return Reply<T>(value, &std::free);
+}
 
 // Normal, dialog and untyped windows are application windows; every other type is not.
 bool applicationType(xcb_ewmh_connection_t* e, xcb_window_t window)
@@ -49,8 +52,8 @@ double opacity(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom)
 {
     if (atom == XCB_ATOM_NONE)
         return 1;
-    const auto value =
-        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    const auto value = reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!value || value->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(value.get()) < 4)
         return 1;
     return double(*static_cast<const uint32_t*>(xcb_get_property_value(value.get()))) / 0xFFFFFFFFu;
@@ -66,7 +69,8 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         return std::nullopt;
     const xcb_window_t root = e->screens[0]->root;
     xcb_ewmh_get_windows_reply_t stacking;
-    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, 0), &stacking, nullptr))
+    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, 0), &stacking,
+                                                 nullptr))
         return std::nullopt;
     uint32_t currentDesktop = 0;
     const bool knowsDesktop =
@@ -87,7 +91,8 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         uint32_t desktop = kAllDesktops;
-        if (knowsDesktop && xcb_ewmh_get_wm_desktop_reply(e, xcb_ewmh_get_wm_desktop(e, window), &desktop, nullptr) &&
+        if (knowsDesktop &&
+            xcb_ewmh_get_wm_desktop_reply(e, xcb_ewmh_get_wm_desktop(e, window), &desktop, nullptr) &&
             desktop != kAllDesktops && desktop != currentDesktop)
             continue;
         if (hiddenState(e, window))
@@ -103,14 +108,16 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         info.normalLayer = applicationType(e, window);
         info.alpha = opacity(c, window, opacityAtom);
         const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-        const auto translated =
-            reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+        const auto translated = reply(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
         if (geometry && translated) {
             // The frame: the client area plus the decorations the window manager drew around it.
             xcb_ewmh_get_extents_reply_t extents{};
-            if (!xcb_ewmh_get_frame_extents_reply(e, xcb_ewmh_get_frame_extents(e, window), &extents, nullptr))
+            if (!xcb_ewmh_get_frame_extents_reply(e, xcb_ewmh_get_frame_extents(e, window), &extents,
+                                                  nullptr))
                 extents = {};
-            const QRectF frame(translated->dst_x - double(extents.left), translated->dst_y - double(extents.top),
+            const QRectF frame(translated->dst_x - double(extents.left),
+                               translated->dst_y - double(extents.top),
                                geometry->width + double(extents.left + extents.right),
                                geometry->height + double(extents.top + extents.bottom));
             info.bounds = coordinates.toRect(QRectF(frame.topLeft() / ratio, frame.size() / ratio));

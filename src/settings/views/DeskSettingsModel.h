@@ -4,9 +4,9 @@
 #include "settings/model/DeskNeighbourTypes.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 

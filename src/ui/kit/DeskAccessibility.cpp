@@ -12,7 +12,8 @@ void DeskAccessibility::setSource(AccessibilitySettings* settings)
     if (settings) {
         connect(settings, &AccessibilitySettings::darkAppearanceChanged, this, &DeskAccessibility::changed);
         connect(settings, &AccessibilitySettings::reduceMotionChanged, this, &DeskAccessibility::changed);
-        connect(settings, &AccessibilitySettings::reduceTransparencyChanged, this, &DeskAccessibility::changed);
+        connect(settings, &AccessibilitySettings::reduceTransparencyChanged, this,
+                &DeskAccessibility::changed);
         connect(settings, &AccessibilitySettings::increaseContrastChanged, this, &DeskAccessibility::changed);
         connect(settings, &QObject::destroyed, this, &DeskAccessibility::changed);
     }

@@ -14,18 +14,17 @@ namespace {
 // A plain file name: no folders, nothing hidden.
 bool plainName(const QString& name)
 {
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QImage load(const QString& folder, const QString& name)
 {
     if (!plainName(name))
         return {};
-    const std::optional<QByteArray> bytes
-        = Files::readBounded(Files::webResources() + QLatin1Char('/') + folder + QLatin1Char('/') + name
-                + QStringLiteral(".png"),
-            kFileLimit);
+    const std::optional<QByteArray> bytes = Files::readBounded(
+        Files::webResources() + QLatin1Char('/') + folder + QLatin1Char('/') + name + QStringLiteral(".png"),
+        kFileLimit);
     return bytes ? decode(*bytes) : QImage();
 }
 
@@ -66,15 +65,15 @@ std::optional<QByteArray> strictBase64(QStringView text)
             ++padding;
             continue;
         }
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-            || c == u'+' || c == u'/';
+        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                              (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
         if (!alphabet || padding > 0)
-            return std::nullopt;  // a character outside the alphabet, or data after padding
+            return std::nullopt; // a character outside the alphabet, or data after padding
     }
     if (padding > 2)
         return std::nullopt;
-    const auto decoded
-        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;

@@ -14,7 +14,8 @@ SelectionLook selection(const SelectionState& s)
     if (s.focused)
         look.outline = QStringLiteral("selectionInk"), look.outlineWidth = 2;
     else if (s.selected)
-        look.outline = s.increasedContrast ? QStringLiteral("selectionInk") : QStringLiteral("selectionStroke"),
+        look.outline =
+            s.increasedContrast ? QStringLiteral("selectionInk") : QStringLiteral("selectionStroke"),
         look.outlineWidth = 1;
     else if (active && s.recessed)
         look.outline = QStringLiteral("stroke"), look.outlineWidth = 1;
@@ -42,7 +43,7 @@ ButtonLook controlButton(DeskControlButtonKind kind, bool small)
         return {QStringLiteral("prominent"), QStringLiteral("accent"), true, std::nullopt, radius};
     case DeskControlButtonKind::selected:
         return {QStringLiteral("bordered"), QStringLiteral("selectionInk"), true,
-            Outline{QStringLiteral("selectionStroke"), 1}, radius};
+                Outline{QStringLiteral("selectionStroke"), 1}, radius};
     case DeskControlButtonKind::secondary:
         return {QStringLiteral("bordered"), QStringLiteral("label"), false, std::nullopt, radius};
     case DeskControlButtonKind::quiet:
@@ -58,9 +59,11 @@ std::optional<DeskControlButtonKind> controlButtonKind(const QString& raw)
     static const struct {
         const char* name;
         DeskControlButtonKind kind;
-    } kinds[] = {{"primary", DeskControlButtonKind::primary}, {"selected", DeskControlButtonKind::selected},
-        {"secondary", DeskControlButtonKind::secondary}, {"quiet", DeskControlButtonKind::quiet},
-        {"destructive", DeskControlButtonKind::destructive}};
+    } kinds[] = {{"primary", DeskControlButtonKind::primary},
+                 {"selected", DeskControlButtonKind::selected},
+                 {"secondary", DeskControlButtonKind::secondary},
+                 {"quiet", DeskControlButtonKind::quiet},
+                 {"destructive", DeskControlButtonKind::destructive}};
     for (const auto& entry : kinds) {
         if (raw == QLatin1String(entry.name))
             return entry.kind;

@@ -20,7 +20,7 @@ struct SelectionState {
     bool enabled = true;
     bool pressed = false;
     bool hovered = false;
-    bool focused = false;  // keyboard focus
+    bool focused = false; // keyboard focus
     bool increasedContrast = false;
 };
 
@@ -30,7 +30,7 @@ struct SelectionLook {
     double outlineWidth = 0;
     double opacity = 1;
     bool semibold = false;
-    QString ink;  // label colour
+    QString ink; // label colour
     bool operator==(const SelectionLook&) const = default;
 };
 
@@ -48,11 +48,11 @@ struct Outline {
 Outline field(bool focused, bool invalid);
 
 struct ButtonLook {
-    QString style;  // "prominent", "bordered" or "borderless"
+    QString style; // "prominent", "bordered" or "borderless"
     QString tint;
     bool semibold = false;
     std::optional<Outline> outline;
-    double cornerRadius = 7;  // of the button and its outline
+    double cornerRadius = 7; // of the button and its outline
     bool operator==(const ButtonLook&) const = default;
 };
 
@@ -67,7 +67,7 @@ struct Tone {
 
 // The glass plate behind a tab bar (`DeskNavigationGlass`).
 struct GlassLook {
-    bool material = false;  // the blur stand-in under the plate
+    bool material = false; // the blur stand-in under the plate
     double surfaceOpacity = 1;
     Tone outlineTop;
     Tone outlineBottom;

@@ -19,13 +19,16 @@ QString number(double value)
 } // namespace
 
 QVariantMap DeskStyle::selection(bool selected, bool recessed, bool enabled, bool pressed, bool hovered,
-    bool focused, bool increasedContrast) const
+                                 bool focused, bool increasedContrast) const
 {
-    const auto look = DeskControlStyle::selection({selected, recessed, enabled, pressed, hovered, focused,
-        increasedContrast});
-    return {{QStringLiteral("fill"), look.fill}, {QStringLiteral("outline"), look.outline},
-        {QStringLiteral("outlineWidth"), look.outlineWidth}, {QStringLiteral("opacity"), look.opacity},
-        {QStringLiteral("semibold"), look.semibold}, {QStringLiteral("ink"), look.ink}};
+    const auto look = DeskControlStyle::selection(
+        {selected, recessed, enabled, pressed, hovered, focused, increasedContrast});
+    return {{QStringLiteral("fill"), look.fill},
+            {QStringLiteral("outline"), look.outline},
+            {QStringLiteral("outlineWidth"), look.outlineWidth},
+            {QStringLiteral("opacity"), look.opacity},
+            {QStringLiteral("semibold"), look.semibold},
+            {QStringLiteral("ink"), look.ink}};
 }
 
 QVariantMap DeskStyle::field(bool focused, bool invalid) const
@@ -38,27 +41,30 @@ QVariantMap DeskStyle::controlButton(const QString& kind, bool small) const
 {
     const auto look = DeskControlStyle::controlButton(
         DeskControlStyle::controlButtonKind(kind).value_or(DeskControlButtonKind::secondary), small);
-    return {{QStringLiteral("style"), look.style}, {QStringLiteral("tint"), look.tint},
-        {QStringLiteral("semibold"), look.semibold},
-        {QStringLiteral("outline"), look.outline ? look.outline->color : QString()},
-        {QStringLiteral("outlineWidth"), look.outline ? look.outline->width : 0.0},
-        {QStringLiteral("cornerRadius"), look.cornerRadius}};
+    return {{QStringLiteral("style"), look.style},
+            {QStringLiteral("tint"), look.tint},
+            {QStringLiteral("semibold"), look.semibold},
+            {QStringLiteral("outline"), look.outline ? look.outline->color : QString()},
+            {QStringLiteral("outlineWidth"), look.outline ? look.outline->width : 0.0},
+            {QStringLiteral("cornerRadius"), look.cornerRadius}};
 }
 
 QVariantMap DeskStyle::navigationGlass(bool dark, bool increasedContrast, bool reduceTransparency) const
 {
     const auto look = DeskControlStyle::navigationGlass(dark, increasedContrast, reduceTransparency);
-    return {{QStringLiteral("material"), look.material}, {QStringLiteral("surfaceOpacity"), look.surfaceOpacity},
-        {QStringLiteral("outlineTop"), tone(look.outlineTop)},
-        {QStringLiteral("outlineBottom"), tone(look.outlineBottom)},
-        {QStringLiteral("shadowOpacity"), look.shadowOpacity}};
+    return {{QStringLiteral("material"), look.material},
+            {QStringLiteral("surfaceOpacity"), look.surfaceOpacity},
+            {QStringLiteral("outlineTop"), tone(look.outlineTop)},
+            {QStringLiteral("outlineBottom"), tone(look.outlineBottom)},
+            {QStringLiteral("shadowOpacity"), look.shadowOpacity}};
 }
 
 QVariantMap DeskStyle::companionBackdrop(bool dark, bool reduceTransparency) const
 {
     const auto look = DeskControlStyle::companionBackdrop(dark, reduceTransparency);
-    return {{QStringLiteral("material"), look.material}, {QStringLiteral("gradientOpacity"), look.gradientOpacity},
-        {QStringLiteral("glow"), tone(look.glow)}};
+    return {{QStringLiteral("material"), look.material},
+            {QStringLiteral("gradientOpacity"), look.gradientOpacity},
+            {QStringLiteral("glow"), tone(look.glow)}};
 }
 
 double DeskStyle::materialOpacity(int material, bool reduceTransparency) const

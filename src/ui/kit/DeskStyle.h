@@ -14,7 +14,7 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QVariantMap selection(bool selected, bool recessed, bool enabled, bool pressed, bool hovered,
-        bool focused, bool increasedContrast) const;
+                                      bool focused, bool increasedContrast) const;
     Q_INVOKABLE QVariantMap field(bool focused, bool invalid) const;
     // `kind` is a DeskControlButtonKind case name; anything else is "secondary".
     Q_INVOKABLE QVariantMap controlButton(const QString& kind, bool small) const;

@@ -56,7 +56,8 @@ DeskTheme::DeskTheme(QObject* parent) : QObject(parent) {}
 QColor DeskTheme::color(quint32 light, quint32 dark, bool darkAppearance)
 {
     const quint32 value = darkAppearance ? dark : light;
-    return QColor::fromRgbF(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0, 1.0);
+    return QColor::fromRgbF(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
+                            (value & 0xFF) / 255.0, 1.0);
 }
 
 DeskTheme::Pair DeskTheme::pair(Role role)
@@ -179,7 +180,8 @@ void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius)
     }
 }
 
-QQuickItem* DeskTheme::materialBackdrop(QQmlEngine* engine, const QRectF& frame, Material material, qreal cornerRadius)
+QQuickItem* DeskTheme::materialBackdrop(QQmlEngine* engine, const QRectF& frame, Material material,
+                                        qreal cornerRadius)
 {
     if (!engine)
         return nullptr;
@@ -188,10 +190,12 @@ QQuickItem* DeskTheme::materialBackdrop(QQmlEngine* engine, const QRectF& frame,
         qWarning().noquote() << component.errorString();
         return nullptr;
     }
-    QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("material"), int(material)}, {QStringLiteral("cornerRadius"), cornerRadius},
-            {QStringLiteral("x"), frame.x()}, {QStringLiteral("y"), frame.y()},
-            {QStringLiteral("width"), frame.width()}, {QStringLiteral("height"), frame.height()}});
+    QObject* made = component.createWithInitialProperties({{QStringLiteral("material"), int(material)},
+                                                           {QStringLiteral("cornerRadius"), cornerRadius},
+                                                           {QStringLiteral("x"), frame.x()},
+                                                           {QStringLiteral("y"), frame.y()},
+                                                           {QStringLiteral("width"), frame.width()},
+                                                           {QStringLiteral("height"), frame.height()}});
     auto* item = qobject_cast<QQuickItem*>(made);
     if (!item) {
         qWarning().noquote() << component.errorString();
@@ -206,15 +210,17 @@ QQuickItem* DeskTheme::materialContainer(QQuickItem* host, Material material, qr
 {
     if (!host)
         return nullptr;
-    QQuickItem* backdrop
-        = materialBackdrop(qmlEngine(host), QRectF(QPointF(0, 0), host->size()), material, cornerRadius);
+    QQuickItem* backdrop =
+        materialBackdrop(qmlEngine(host), QRectF(QPointF(0, 0), host->size()), material, cornerRadius);
     if (!backdrop)
         return nullptr;
     auto* holder = backdrop->property("contentHolder").value<QQuickItem*>();
     host->setParentItem(holder ? holder : backdrop);
     host->setPosition(QPointF(0, 0));
     host->setSize(backdrop->size());
-    QObject::connect(backdrop, &QQuickItem::widthChanged, host, [host, backdrop] { host->setWidth(backdrop->width()); });
-    QObject::connect(backdrop, &QQuickItem::heightChanged, host, [host, backdrop] { host->setHeight(backdrop->height()); });
+    QObject::connect(backdrop, &QQuickItem::widthChanged, host,
+                     [host, backdrop] { host->setWidth(backdrop->width()); });
+    QObject::connect(backdrop, &QQuickItem::heightChanged, host,
+                     [host, backdrop] { host->setHeight(backdrop->height()); });
     return backdrop;
 }

@@ -107,8 +107,8 @@ public:
 
     // A new backdrop item (`DeskMaterial`) with that frame, material and radius,
     // made in `engine`. Null when the component cannot be made.
-    static QQuickItem* materialBackdrop(
-        QQmlEngine* engine, const QRectF& frame, Material material, qreal cornerRadius);
+    static QQuickItem* materialBackdrop(QQmlEngine* engine, const QRectF& frame, Material material,
+                                        qreal cornerRadius);
     // Wraps `host` in a backdrop at (0, 0) of the host's size; the host fills
     // the backdrop from then on. The caller installs the returned backdrop.
     static QQuickItem* materialContainer(QQuickItem* host, Material material, qreal cornerRadius = 0);

@@ -63,7 +63,9 @@ QImage SymbolImageProvider::render(const QString& name, const QSize& size, const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QSizeF fitted = svg.viewBoxF().size().scaled(QSizeF(size), Qt::KeepAspectRatio);
-    svg.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted));
+    svg.render(
+        &painter,
+        QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), tint);
     return image;

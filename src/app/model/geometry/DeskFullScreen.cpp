@@ -29,9 +29,10 @@ bool DeskFullScreen::Display::isCovered(const Rect& window) const
     return !desktopBounds.insetBy(-kSlack, -kSlack).contains(onDisplay);
 }
 
-std::optional<QSet<uint32_t>> DeskFullScreen::coveringDisplays(const QList<Display>& displays,
-                                                               const std::optional<QList<WindowInfo>>& windows,
-                                                               const QSet<qint64>& applications)
+std::optional<QSet<uint32_t>>
+DeskFullScreen::coveringDisplays(const QList<Display>& displays,
+                                 const std::optional<QList<WindowInfo>>& windows,
+                                 const QSet<qint64>& applications)
 {
     if (!windows)
         return std::nullopt;

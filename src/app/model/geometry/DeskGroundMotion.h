@@ -4,7 +4,7 @@
 struct DeskGroundMotion {
     enum class Kind { route, drag, placement };
     Kind kind = Kind::placement;
-    int token = 0;  // route only: identifies one route
+    int token = 0; // route only: identifies one route
 
     static DeskGroundMotion route(int token) { return {Kind::route, token}; }
     static DeskGroundMotion drag() { return {Kind::drag, 0}; }

@@ -83,4 +83,4 @@ inline std::optional<Rect> rect(const QJsonValue& v)
     return Rect(n[0], n[1], n[2], n[3]);
 }
 
-}  // namespace BridgeFields
+} // namespace BridgeFields

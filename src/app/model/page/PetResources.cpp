@@ -35,7 +35,7 @@ PetResources::Response failed(PetResources::Failure failure)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray PetResources::Response::header(const QByteArray& name) const
 {

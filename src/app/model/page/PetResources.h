@@ -18,7 +18,7 @@ public:
     struct Response {
         Failure failure = Failure::None;
         int status = 0;
-        QList<QPair<QByteArray, QByteArray>> headers;  // in order: type, length, origin
+        QList<QPair<QByteArray, QByteArray>> headers; // in order: type, length, origin
         QByteArray data;
 
         QByteArray header(const QByteArray& name) const;
