@@ -22,6 +22,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Workspace.h"
+#include "support/FakeAccessibilitySettings.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>
@@ -55,6 +56,7 @@ public:
     Workspace workspace;
     FakeGlobalInput globalInput;
     FakeWindowList windows;
+    FakeAccessibilitySettings accessibility;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

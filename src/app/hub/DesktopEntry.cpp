@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/PortalAccessibilitySettings.h"
 #include "platform/Log.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/Panel.h"
@@ -73,6 +74,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.globalInput = &globalInput;
     X11WindowList windows;
     services.windows = &windows;
+    PortalAccessibilitySettings accessibility(&defaults);
+    services.accessibility = &accessibility;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);
