@@ -79,6 +79,7 @@ public:
     void toggleTabletFollowing();
     void showCapture(const QVariant& representedObject);
     void closeCapture();
+    void refreshCaptureWardrobe() { capture.refreshWardrobe(); }
     void copyBroadcastURL();
     void toggleBroadcastOnly();
     void stopBroadcast();

@@ -50,6 +50,14 @@ void PlannerHooks::performanceFinished(int token)
     }
 }
 
+void PlannerHooks::endBreakMotion()
+{
+    if (breakMotion) {
+        breakMotion.reset();
+        syncWorkScene();
+    }
+}
+
 void PlannerHooks::endExpiredReminderMotion(double at)
 {
     if (motionUntil == 0 || motionUntil > at)
@@ -146,10 +154,7 @@ void PlannerHooks::installPlannerCallbacks()
     plan.onSuppressAnimation = [self] {
         if (!self)
             return;
-        if (self->breakMotion) {
-            self->breakMotion.reset();
-            self->syncWorkScene();
-        }
+        self->endBreakMotion();
         self->endReminderMotion(false, false);
     };
     plan.onQuietChange = [self] {

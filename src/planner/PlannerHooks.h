@@ -42,6 +42,8 @@ public:
     void pageStarted() { onFocusMat = true; }
     void resetWork();
     void performanceFinished(int token);
+    // A walk or another action ends the focus-break motion.
+    void endBreakMotion();
     // An expired reminder motion ends, except a drink waiting in the corner while the center is open.
     void endExpiredReminderMotion(double at);
 

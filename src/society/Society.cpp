@@ -259,4 +259,13 @@ void Society::updateCompanionVisibility() {}
 void Society::updatePibbinCorner(Point, double, bool) {}
 void Society::playPibbinCornerVisit(int) {}
 void Society::stopPibbinCornerVisit() {}
+
+void Society::dropPibbinCornerVisit()
+{
+    if (!pibbinCornerVisit)
+        return;
+    if (DeskPibbinCornerItem* aquarium = pibbinCornerItems.value(DeskCornerItem::aquarium))
+        aquarium->track(false);
+    pibbinCornerVisit.reset();
+}
 void Society::setPibbinCornerLamp(const DeskLampSettings&) {}

@@ -69,6 +69,11 @@ public:
     std::optional<QUuid> greetingGuest() const { return greeting; }
     std::optional<Point> visitDestination() const { return visit; }
     void clearIdleAction(const QUuid& cat) { idleActionUntil.remove(cat); }
+    // Idle routines leave the cat alone until `until` (uptime).
+    void setIdleActionUntil(const QUuid& cat, double until) { idleActionUntil.insert(cat, until); }
+    void forgetFollowers(const QUuid& leader) { followers.remove(leader); }
+    // The main cat's walk stopped: the corner visit ends and the aquarium stops tracking.
+    void dropPibbinCornerVisit();
     bool resetStroke() { return strokeInput.reset(); }
 
     // Stored values.

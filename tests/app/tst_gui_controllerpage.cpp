@@ -24,6 +24,7 @@ class TestControllerPage : public QObject {
 private slots:
     void readyResendsAndNapRoundTrips();
     void cornerRoundTrip();
+    void manualNapRoundTrip();
 };
 
 namespace {
@@ -44,6 +45,29 @@ QStringList receivedCalls(WebView* web)
     while (!done && t.elapsed() < 10000)
         QTest::qWait(20);
     return names;
+}
+
+// The calls named `names` the page has received, oldest first, as [name, value] pairs.
+QJsonArray receivedValues(WebView* web, const QStringList& names)
+{
+    QJsonArray calls;
+    bool done = false;
+    const QString list =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    web->evaluate(
+        QStringLiteral(
+            "JSON.stringify(window.orvoReceived.filter(function (c) { return %1.indexOf(c.name) >= 0; })"
+            ".map(function (c) { return [c.name, c.value]; }))")
+            .arg(list),
+        [&](const QVariant& result) {
+            calls = QJsonDocument::fromJson(result.toString().toUtf8()).array();
+            done = true;
+        });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QTest::qWait(20);
+    return calls;
 }
 
 // The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
@@ -114,6 +138,29 @@ void TestControllerPage::cornerRoundTrip()
     QVERIFY(!corner.isInCorner());
     QVERIFY(panel->isVisible());
     QVERIFY(receivedCalls(c.page().view()).contains(QStringLiteral("cornerMotion")));
+}
+
+// A manual nap: the page yawns, answers with the nap's token, and wakes on the second toggle.
+void TestControllerPage::manualNapRoundTrip()
+{
+    Desktop desktop;
+    QVERIFY(desktop.start());
+    MainCat& cat = desktop.controller.mainCat();
+    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::awake());
+    const int token = cat.sleepToken() + 1;
+
+    cat.toggleSleep();
+    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::yawning(false));
+    QCOMPARE(cat.sleepToken(), token);
+    QTRY_COMPARE_WITH_TIMEOUT(cat.sleepStage(), MainCat::SleepStage::asleep(), 10000);
+
+    cat.toggleSleep();
+    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::awake());
+    QCOMPARE(cat.sleepToken(), token + 1);
+    const QJsonArray expected{QJsonArray{"stop", false}, QJsonArray{"nap", QJsonObject{{"token", token}}},
+                              QJsonArray{"action", "wake"}};
+    QTRY_COMPARE_WITH_TIMEOUT(receivedValues(desktop.controller.page().view(), {"nap", "action", "stop"}),
+                              expected, 10000);
 }
 
 int main(int argc, char** argv)

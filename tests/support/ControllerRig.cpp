@@ -16,6 +16,7 @@ MewlinController& ControllerRig::make()
     services.workspace = &workspace;
     services.globalInput = &globalInput;
     services.windows = &windows;
+    services.accessibility = &accessibility;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

@@ -22,6 +22,7 @@
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/Society.h"
+#include "support/FakeAccessibilitySettings.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>
@@ -55,6 +56,7 @@ public:
     Workspace workspace;
     FakeGlobalInput globalInput;
     FakeWindowList windows;
+    FakeAccessibilitySettings accessibility;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

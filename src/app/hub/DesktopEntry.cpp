@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/qt/LinuxWorkspace.h"
 #include "platform/qt/Panel.h"
+#include "platform/qt/PortalAccessibilitySettings.h"
 #include "platform/qt/ProcessSetup.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtScreens.h"
@@ -74,6 +75,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.globalInput = &globalInput;
     X11WindowList windows;
     services.windows = &windows;
+    PortalAccessibilitySettings accessibility(&defaults);
+    services.accessibility = &accessibility;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);

@@ -2,6 +2,7 @@
 
 #include "platform/WebView.h"
 
+class AccessibilitySettings;
 class Clock;
 class GlobalInput;
 class Preferences;
@@ -17,7 +18,8 @@ struct DesktopServices {
     Preferences* defaults = nullptr;
     Screens* screens = nullptr;
     WebViewFactory makeWebView;
-    Workspace* workspace = nullptr;     // system events; none are delivered without one
-    GlobalInput* globalInput = nullptr; // global mouse monitor; none without one
-    WindowList* windows = nullptr;      // the on-screen windows; unreadable without one
+    Workspace* workspace = nullptr;                 // system events; none are delivered without one
+    GlobalInput* globalInput = nullptr;             // global mouse monitor; none without one
+    WindowList* windows = nullptr;                  // the on-screen windows; unreadable without one
+    AccessibilitySettings* accessibility = nullptr; // Reduce Motion and the like; all off without one
 };

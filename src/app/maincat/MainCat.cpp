@@ -3,6 +3,7 @@
 
 #include "activities/DeskActivities.h"
 #include "activities/DeskKeyMonitor.h"
+#include "activities/StudyMode.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
@@ -16,11 +17,13 @@
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
+#include "platform/AccessibilitySettings.h"
 #include "platform/Coordinates.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
 #include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 
@@ -259,17 +262,246 @@ void MainCat::scheduleWalk(bool first)
     walkAt = hub.uptime() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
 }
 
-// Naps, walks and named actions arrive later: no walk or action runs, so there is nothing to stop or
-// resume, and the sleep stage does not change.
-void MainCat::setSleeping(bool, bool) {}
+// --- Naps, walks and named actions
 
-void MainCat::stopWalk(bool) {}
+void MainCat::setSleeping(bool sleeping, bool automaticNap)
+{
+    // Sleep only from awake, wake only from a nap.
+    const bool awake = sleep == SleepStage::awake();
+    if (sleeping != awake)
+        return;
+    ++napToken;
+    const double now = hub.uptime();
+    DeskActivities& activities = hub.activities();
+    PetPage& page = hub.page();
+    bool fromAutomaticNap = false;
+    if (sleeping) {
+        napEndsAt.reset();
+        if (automaticNap)
+            napEndsAt = now + hub.services().random->uniform(18, 30);
+        stopWalk(false);
+        activities.clearToy();
+        activities.clearKeyboard();
+        sleep = SleepStage::yawning(automaticNap);
+        page.send(QStringLiteral("nap"), QJsonObject{{"token", napToken}});
+        if (page.isReady() && hub.visibility().showingPet())
+            activities.playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1, std::nullopt);
+    } else {
+        fromAutomaticNap = napEndsAt.has_value();
+        napEndsAt.reset();
+        if (sleep.kind == SleepStage::Kind::yawning)
+            activities.stopSound(QStringLiteral("yawn"));
+        sleep = SleepStage::awake();
+        lastInteraction = now;
+        page.send(QStringLiteral("action"), QStringLiteral("wake"));
+        activities.stopSound(QStringLiteral("sleep"));
+    }
+    scheduleWalk(fromAutomaticNap);
+}
 
-void MainCat::resumeManualAction() {}
+void MainCat::unhide()
+{
+    Visibility& visibility = hub.visibility();
+    if (visibility.hidden()) {
+        visibility.setHidden(false);
+        visibility.updateVisibility();
+    }
+}
 
-void MainCat::setWearingProfession(bool, const QUuid&) {}
+void MainCat::toggleSleep()
+{
+    const QPointer<MainCat> self(this);
+    CornerHideOut& corner = hub.corner();
+    if (corner.waitForCornerArrival([self] {
+            if (self)
+                self->toggleSleep();
+        }))
+        return;
+    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
+    hub.society().deferRoutine(DeskCatProfile::primaryID);
+    hub.study().closeVocabulary(true);
+    unhide();
+    const bool wasAwake = sleep == SleepStage::awake();
+    setSleeping(wasAwake, false);
+    if (!wasAwake && hub.page().isReady() && hub.visibility().showingPet())
+        hub.activities().playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
+}
 
-void MainCat::refreshWardrobes() {}
+void MainCat::stopWalk(bool preservingDrag)
+{
+    Society& society = hub.society();
+    society.dropPibbinCornerVisit();
+    if (PetInputView* input = hub.mainPanel().input(); input && !preservingDrag)
+        input->finishReturn();
+    hub.planner().endBreakMotion();
+    society.stopFollowers(DeskCatProfile::primaryID);
+    society.forgetFollowers(DeskCatProfile::primaryID);
+    society.clearIdleAction(DeskCatProfile::primaryID);
+    society.cancelVisit(DeskCatProfile::primaryID);
+    hub.ground().forgetRoute(DeskCatProfile::primaryID);
+    if (walk)
+        hub.mainPanel().savePosition();
+    walk.reset();
+    performance.reset();
+    queuedAction.reset();
+    hub.page().send(QStringLiteral("stop"), preservingDrag);
+    scheduleWalk(false);
+}
+
+void MainCat::toggleWalk()
+{
+    const QPointer<MainCat> self(this);
+    CornerHideOut& corner = hub.corner();
+    if (corner.waitForCornerArrival([self] {
+            if (self)
+                self->toggleWalk();
+        }))
+        return;
+    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
+    Society& society = hub.society();
+    society.deferRoutine(DeskCatProfile::primaryID);
+    if (society.isVisiting(DeskCatProfile::primaryID)) {
+        society.cancelVisit(DeskCatProfile::primaryID);
+        return;
+    }
+    if (walk) {
+        if (walk->action == u"follow") {
+            stopWalk(false);
+        } else {
+            // The walk ends when the page reports it finished.
+            society.stopFollowers(DeskCatProfile::primaryID);
+            queuedAction.reset();
+            hub.page().send(QStringLiteral("settle"), true);
+        }
+        return;
+    }
+    unhide();
+    society.startWalk(false);
+}
+
+void MainCat::playAction(const QString& name)
+{
+    if (name == u"profession") {
+        const AccessibilitySettings* accessibility = hub.services().accessibility;
+        const bool wearing =
+            hub.records().settings()->catsWearingProfessions().contains(DeskCatProfile::primaryID);
+        if (!wearing || (accessibility && accessibility->reduceMotion()))
+            return;
+    }
+    const QPointer<MainCat> self(this);
+    CornerHideOut& corner = hub.corner();
+    if (corner.waitForCornerArrival([self, name] {
+            if (self)
+                self->playAction(name);
+        }))
+        return;
+    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
+    hub.study().closeVocabulary(true);
+    PetPage& page = hub.page();
+    if (!page.isReady())
+        return;
+    Society& society = hub.society();
+    society.deferRoutine(DeskCatProfile::primaryID);
+    unhide();
+
+    // An action asked for during a performance or a walk waits for its end.
+    static const QStringList queueing{QStringLiteral("walk"), QStringLiteral("localWalk"),
+                                      QStringLiteral("run"), QStringLiteral("sprint")};
+    if (performance || (walk && queueing.contains(walk->action))) {
+        hub.planner().endBreakMotion();
+        queuedAction = name;
+        society.stopFollowers(DeskCatProfile::primaryID);
+        page.send(QStringLiteral("settle"), true);
+        return;
+    }
+    stopWalk(false);
+    hub.activities().clearToy();
+    hub.activities().clearKeyboard();
+    if (sleep != SleepStage::awake())
+        setSleeping(false, false);
+
+    if (name == u"walk") {
+        society.startWalk(false);
+        return;
+    }
+    MainPanel& mainPanel = hub.mainPanel();
+    Panel* panel = mainPanel.panel();
+    if ((name == u"run" || name == u"sprint") && panel) {
+        if (const auto screen = mainPanel.screenNearPoint(panel->frame().center())) {
+            const Rect area = screen->visibleFrame;
+            const Point clamped = mainPanel.clamp(panel->frame().origin, area, 88);
+            const Point origin =
+                hub.ground()
+                    .groundPosition(DeskCatProfile::primaryID, clamped, area, DeskGroundMotion::drag())
+                    .value_or(clamped);
+            panel->setFrameOrigin(origin);
+            walk = Patrol{++tokens, origin, area, name};
+            page.send(QStringLiteral("run"), QJsonObject{{"token", tokens}, {"action", name}});
+            return;
+        }
+    }
+    // Without a screen a run is played where the cat stands.
+    performance = ++tokens;
+    society.setIdleActionUntil(DeskCatProfile::primaryID, hub.uptime() + 45);
+    page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
+}
+
+void MainCat::stopPerformance()
+{
+    hub.planner().endBreakMotion();
+    queuedAction.reset();
+    hub.page().send(QStringLiteral("settle"), true);
+}
+
+void MainCat::resumeManualAction()
+{
+    if (!queuedAction)
+        return;
+    const QString name = *queuedAction;
+    queuedAction.reset();
+    playAction(name);
+}
+
+void MainCat::toggleAutomatic()
+{
+    automatic = !automatic;
+    hub.services().defaults->set(QStringLiteral("automatic"), automatic);
+    walkAt = hub.uptime() + hub.services().random->uniform(16, 24);
+    hub.bindings().refreshSettingsOptions();
+}
+
+void MainCat::setIdleSleep(DeskIdleSleep delay)
+{
+    idleNap = delay;
+    hub.services().defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
+    lastInteraction = hub.uptime();
+    // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
+    if (napEndsAt && (sleep.kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
+        setSleeping(false, false);
+    hub.bindings().refreshSettingsOptions();
+}
+
+void MainCat::refreshWardrobes()
+{
+    hub.page().send(QStringLiteral("refreshWardrobe"));
+    for (const auto& [id, companion] : hub.society().orderedCompanions())
+        companion->refreshWardrobe();
+    hub.activities().refreshCaptureWardrobe();
+}
+
+void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
+{
+    DeskSettingsModel* settings = hub.records().settings();
+    DeskCatIds ids = settings->catsWearingProfessions();
+    if (ids.contains(cat) == wearing)
+        return;
+    if (wearing)
+        ids.insert(cat);
+    else
+        ids.remove(cat);
+    settings->setCatsWearingProfessions(ids);
+    hub.menus().refreshContextMenu();
+}
 
 // --- Input
 

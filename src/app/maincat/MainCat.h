@@ -76,13 +76,23 @@ public:
     int sleepToken() const { return napToken; }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
+    std::optional<double> automaticNapEndsAt() const { return napEndsAt; }
     void setSleeping(bool sleeping, bool automatic);
+    void toggleSleep();
     void stopWalk(bool preservingDrag);
+    void toggleWalk();
+    // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn).
+    void playAction(const QString& name);
+    void stopPerformance();
     void resumeManualAction();
+    void toggleAutomatic();
+    void setIdleSleep(DeskIdleSleep delay);
     void setWearingProfession(bool wearing, const QUuid& cat);
     void refreshWardrobes();
     const std::optional<Patrol>& patrol() const { return walk; }
     std::optional<int> performanceToken() const { return performance; }
+    const std::optional<QString>& nextManualAction() const { return queuedAction; }
+    int generation() const { return tokens; }
     double nextWalk() const { return walkAt; }
     void scheduleWalk(bool first);
 
@@ -115,6 +125,8 @@ private:
     void performanceFinished(const QJsonObject& body);
     void napStarted(const QJsonObject& body);
     void applyHitShape();
+    // Clears the user's hiding before a command that shows the cat.
+    void unhide();
 
     MewlinController& hub;
     Areas hit;
@@ -133,12 +145,13 @@ private:
     bool passThrough = false;
 
     SleepStage sleep;
-    std::optional<double> automaticNapEndsAt;
+    std::optional<double> napEndsAt;
     int napToken = 0;
     DeskIdleSleep idleNap = DeskIdleSleep::thirtySeconds;
     bool automatic = true;
     std::optional<Patrol> walk;
     std::optional<int> performance;
-    std::optional<QString> nextManualAction;
+    std::optional<QString> queuedAction;
+    int tokens = 0; // the last run or performance token
     double walkAt = INFINITY;
 };

@@ -1,0 +1,360 @@
+// Naps, walks and named actions of the main cat, over a fake page.
+#include "platform/qt/Panel.h"
+#include "support/ControllerRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Stage = MainCat::SleepStage;
+
+Q_DECLARE_METATYPE(MainCat::SleepStage)
+Q_DECLARE_METATYPE(DeskIdleSleep)
+
+class TestNaps : public QObject {
+    Q_OBJECT
+private slots:
+    void napRequests_data();
+    void napRequests();
+    void actions_data();
+    void actions();
+    void queuedActionRunsAfterPerformance_data();
+    void queuedActionRunsAfterPerformance();
+    void runKeepsClearOfTheScreenEdge();
+    void runWithoutScreenIsPerformance();
+    void toggleWalk_data();
+    void toggleWalk();
+    void idleSleepDuringAutomaticNap_data();
+    void idleSleepDuringAutomaticNap();
+    void nextWalkAfterWaking_data();
+    void nextWalkAfterWaking();
+    void wearingProfession_data();
+    void wearingProfession();
+};
+
+namespace {
+
+const QString kPrefix = QStringLiteral("window.orvoDesktop?.");
+
+// The body of the last call of `name` the page received.
+QJsonValue lastCall(FakeWebView* web, const QString& name)
+{
+    const QString head = kPrefix + name + u'(';
+    for (auto it = web->scripts.crbegin(); it != web->scripts.crend(); ++it) {
+        if (it->startsWith(head)) {
+            const QString json = it->mid(head.size(), it->size() - head.size() - 1);
+            return QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().first();
+        }
+    }
+    return QJsonValue::Undefined;
+}
+
+// A started desktop with a ready page.
+struct Desk {
+    ControllerRig rig;
+    MewlinController* c = nullptr;
+    explicit Desk(uint64_t seed = 7) : rig(seed)
+    {
+        c = &rig.start();
+        rig.ready();
+    }
+    MainCat& cat() const { return c->mainCat(); }
+    FakeWebView* web() const { return rig.web(); }
+    void post(const QJsonObject& body) const { rig.web()->post(body); }
+    // Puts a walk with `action` or a performance in progress.
+    void running(const QString& action, bool performing = false)
+    {
+        MainCat::State s;
+        if (!action.isEmpty())
+            s.patrol = MainCat::Patrol{40, {500, 100}, Rect(0, 0, 1920, 1050), action};
+        if (performing)
+            s.performanceToken = 41;
+        cat().restore(s);
+    }
+};
+
+} // namespace
+
+// Sleep acts only from awake, waking only from a nap; a nap runs yawning -> asleep -> awake.
+void TestNaps::napRequests_data()
+{
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<bool>("sleeping");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<Stage>("after");
+    QTest::newRow("sleep while awake")
+        << Stage::awake() << true << QStringList{"stop", "nap"} << Stage::yawning(false);
+    QTest::newRow("sleep while yawning")
+        << Stage::yawning(true) << true << QStringList{} << Stage::yawning(true);
+    QTest::newRow("sleep while asleep") << Stage::asleep() << true << QStringList{} << Stage::asleep();
+    QTest::newRow("wake while awake") << Stage::awake() << false << QStringList{} << Stage::awake();
+    QTest::newRow("wake while yawning")
+        << Stage::yawning(false) << false << QStringList{"action"} << Stage::awake();
+    QTest::newRow("wake while asleep") << Stage::asleep() << false << QStringList{"action"} << Stage::awake();
+}
+
+void TestNaps::napRequests()
+{
+    QFETCH(Stage, stage);
+    QFETCH(bool, sleeping);
+    QFETCH(QStringList, calls);
+    QFETCH(Stage, after);
+    Desk d;
+    MainCat::State s;
+    s.sleepStage = stage;
+    s.sleepToken = 5;
+    d.cat().restore(s);
+    d.cat().setSleeping(sleeping, false);
+    QCOMPARE(d.web()->calls(), calls);
+    QCOMPARE(d.cat().sleepStage(), after);
+    QCOMPARE(d.cat().sleepToken(), calls.isEmpty() ? 5 : 6);
+    if (calls.contains("nap")) {
+        QCOMPARE(lastCall(d.web(), "nap"), QJsonValue(QJsonObject{{"token", 6}}));
+        // A stale answer is ignored, the right one puts the cat to sleep.
+        d.post({{"type", "napStarted"}, {"token", 5}});
+        QCOMPARE(d.cat().sleepStage(), Stage::yawning(false));
+        d.post({{"type", "napStarted"}, {"token", 6}});
+        QCOMPARE(d.cat().sleepStage(), Stage::asleep());
+    }
+    if (calls.contains("action"))
+        QCOMPARE(lastCall(d.web(), "action"), QJsonValue("wake"));
+}
+
+// What an action asked for does next to a running walk or performance.
+void TestNaps::actions_data()
+{
+    QTest::addColumn<QString>("walking");
+    QTest::addColumn<bool>("performing");
+    QTest::addColumn<bool>("wearing");
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("queued");
+    QTest::addColumn<QString>("walkAfter");
+    QTest::newRow("profession not worn")
+        << "follow" << false << false << false << "profession" << QStringList{} << ""
+        << "follow";
+    QTest::newRow("profession with reduce motion")
+        << "follow" << false << true << true << "profession" << QStringList{} << ""
+        << "follow";
+    QTest::newRow("profession worn") << "follow" << false << true << false << "profession"
+                                     << QStringList{"stop", "performance"} << ""
+                                     << "";
+    QTest::newRow("action during follow stops it")
+        << "follow" << false << false << false << "stretch" << QStringList{"stop", "performance"} << ""
+        << "";
+    QTest::newRow("walk during performance waits")
+        << "" << true << false << false << "walk" << QStringList{"settle"} << "walk"
+        << "";
+    QTest::newRow("run during sprint waits")
+        << "sprint" << false << false << false << "run" << QStringList{"settle"} << "run"
+        << "sprint";
+    QTest::newRow("action during local walk waits")
+        << "localWalk" << false << false << false << "stretch" << QStringList{"settle"} << "stretch"
+        << "localWalk";
+    QTest::newRow("run while idle") << "" << false << false << false << "run" << QStringList{"stop", "run"}
+                                    << ""
+                                    << "run";
+}
+
+void TestNaps::actions()
+{
+    QFETCH(QString, walking);
+    QFETCH(bool, performing);
+    QFETCH(bool, wearing);
+    QFETCH(bool, reduceMotion);
+    QFETCH(QString, name);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, queued);
+    QFETCH(QString, walkAfter);
+    Desk d;
+    d.rig.accessibility.setReduceMotion(reduceMotion);
+    d.cat().setWearingProfession(wearing, DeskCatProfile::primaryID);
+    d.running(walking, performing);
+    d.web()->scripts.clear();
+
+    d.cat().playAction(name);
+    QCOMPARE(d.web()->calls(), calls);
+    QCOMPARE(d.cat().nextManualAction().value_or(QString()), queued);
+    QCOMPARE(d.cat().patrol() ? d.cat().patrol()->action : QString(), walkAfter);
+    if (calls.endsWith("performance")) {
+        const int token = d.cat().generation();
+        QCOMPARE(d.cat().performanceToken(), token);
+        QCOMPARE(lastCall(d.web(), "performance"), QJsonValue(QJsonObject{{"name", name}, {"token", token}}));
+        QVERIFY(d.c->society().hasIdleAction(DeskCatProfile::primaryID));
+    }
+    if (calls.endsWith("run"))
+        QCOMPARE(lastCall(d.web(), "run"),
+                 QJsonValue(QJsonObject{{"token", d.cat().patrol()->token}, {"action", name}}));
+}
+
+// An action queued behind a performance plays when the page reports the performance's end.
+void TestNaps::queuedActionRunsAfterPerformance_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("walk") << "walk" << QStringList{"stop"};
+    QTest::newRow("sprint") << "sprint" << QStringList{"stop", "run"};
+}
+
+void TestNaps::queuedActionRunsAfterPerformance()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, calls);
+    Desk d;
+    d.running({}, true);
+    d.cat().playAction(name);
+    QCOMPARE(d.web()->calls(), QStringList{"settle"});
+    QCOMPARE(lastCall(d.web(), "settle"), QJsonValue(true));
+    d.web()->scripts.clear();
+
+    d.post({{"type", "performanceFinished"}, {"token", 40}}); // stale
+    QVERIFY(d.web()->scripts.isEmpty());
+    QCOMPARE(d.cat().nextManualAction(), name);
+    d.post({{"type", "performanceFinished"}, {"token", 41}});
+    QCOMPARE(d.web()->calls(), calls);
+    QVERIFY(!d.cat().nextManualAction());
+    QVERIFY(!d.cat().performanceToken());
+}
+
+// A run starts at least 88 pt inside the visible frame.
+void TestNaps::runKeepsClearOfTheScreenEdge()
+{
+    Desk d;
+    Panel* panel = d.c->mainPanel().panel();
+    panel->setFrameOrigin({1900, 200});
+    d.cat().playAction("sprint");
+    QVERIFY(d.cat().patrol());
+    const Rect frame = panel->frame();
+    const double right = frame.origin.x + d.c->mainPanel().baseSize().width;
+    QVERIFY2(right <= 1920 - 88 + 0.5, qPrintable(QString::number(right)));
+    QCOMPARE(d.cat().patrol()->start, frame.origin);
+    QCOMPARE(d.cat().patrol()->screen, Rect(0, 0, 1920, 1050));
+}
+
+void TestNaps::runWithoutScreenIsPerformance()
+{
+    Desk d;
+    d.rig.screens.setScreens({});
+    d.web()->scripts.clear();
+    d.cat().playAction("run");
+    QVERIFY(!d.cat().patrol());
+    QCOMPARE(d.web()->calls(), (QStringList{"stop", "performance"}));
+    QCOMPARE(lastCall(d.web(), "performance")["name"], QJsonValue("run"));
+}
+
+// The walk toggle settles a run and waits for the page's report; it stops a follow at once.
+void TestNaps::toggleWalk_data()
+{
+    QTest::addColumn<QString>("walking");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("stillWalking");
+    QTest::newRow("run") << "run" << QStringList{"settle"} << true;
+    QTest::newRow("walk") << "walk" << QStringList{"settle"} << true;
+    QTest::newRow("follow") << "follow" << QStringList{"stop"} << false;
+}
+
+void TestNaps::toggleWalk()
+{
+    QFETCH(QString, walking);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, stillWalking);
+    Desk d;
+    d.running(walking);
+    d.cat().toggleWalk();
+    QCOMPARE(d.web()->calls(), calls);
+    QCOMPARE(bool(d.cat().patrol()), stillWalking);
+    d.post({{"type", "finished"}, {"token", 40}, {"stoppedAt", 30}});
+    QVERIFY(!d.cat().patrol());
+}
+
+// Changing the idle-sleep delay during an automatic nap: a yawn ends, a sleep goes on unless switched off.
+void TestNaps::idleSleepDuringAutomaticNap_data()
+{
+    QTest::addColumn<bool>("asleep");
+    QTest::addColumn<DeskIdleSleep>("delay");
+    QTest::addColumn<bool>("woken");
+    QTest::newRow("off while asleep") << true << DeskIdleSleep::off << true;
+    QTest::newRow("off while yawning") << false << DeskIdleSleep::off << true;
+    QTest::newRow("one minute while asleep") << true << DeskIdleSleep::oneMinute << false;
+    QTest::newRow("one minute while yawning") << false << DeskIdleSleep::oneMinute << true;
+}
+
+void TestNaps::idleSleepDuringAutomaticNap()
+{
+    QFETCH(bool, asleep);
+    QFETCH(DeskIdleSleep, delay);
+    QFETCH(bool, woken);
+    Desk d;
+    d.cat().setSleeping(true, true);
+    if (asleep)
+        d.post({{"type", "napStarted"}, {"token", d.cat().sleepToken()}});
+    d.web()->scripts.clear();
+    d.rig.clock.advance(3);
+
+    d.cat().setIdleSleep(delay);
+    QCOMPARE(d.cat().idleSleep(), delay);
+    QCOMPARE(d.rig.prefs().intValue("idleSleepSeconds").value_or(-1), qint64(rawValue(delay)));
+    QCOMPARE(d.cat().lastInteractionAt(), d.rig.clock.uptime());
+    QCOMPARE(d.cat().sleepStage() == Stage::awake(), woken);
+    QCOMPARE(d.web()->calls(), woken ? QStringList{"action"} : QStringList{});
+}
+
+// Waking from an automatic nap brings the next walk nearer than any other wake.
+void TestNaps::nextWalkAfterWaking_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("manual nap") << false << 55.0 << 95.0;
+    QTest::newRow("automatic nap") << true << 16.0 << 24.0;
+}
+
+void TestNaps::nextWalkAfterWaking()
+{
+    QFETCH(bool, automatic);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        Desk d(seed);
+        d.cat().setSleeping(true, automatic);
+        QCOMPARE(bool(d.cat().automaticNapEndsAt()), automatic);
+        if (automatic) {
+            const double ends = *d.cat().automaticNapEndsAt() - d.rig.clock.uptime();
+            QVERIFY(ends >= 18 && ends <= 30);
+        }
+        d.rig.clock.advance(10);
+        d.cat().setSleeping(false, false);
+        const double ahead = d.cat().nextWalk() - d.rig.clock.uptime();
+        QVERIFY2(ahead >= low && ahead <= high, qPrintable(QString::number(ahead)));
+        QVERIFY(!d.cat().automaticNapEndsAt());
+    }
+}
+
+// The profession flag changes the settings model (and the open menu) only when it changes.
+void TestNaps::wearingProfession_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("wearing");
+    QTest::newRow("unchanged on") << true << true;
+    QTest::newRow("unchanged off") << false << false;
+    QTest::newRow("put on") << false << true;
+    QTest::newRow("taken off") << true << false;
+}
+
+void TestNaps::wearingProfession()
+{
+    QFETCH(bool, before);
+    QFETCH(bool, wearing);
+    Desk d;
+    DeskSettingsModel* settings = d.c->records().settings();
+    d.cat().setWearingProfession(before, DeskCatProfile::primaryID);
+    QSignalSpy changed(settings, &DeskSettingsModel::catsWearingProfessionsChanged);
+    d.post({{"type", "profileOptions"}, {"profession", wearing}});
+    QCOMPARE(settings->catsWearingProfessions().contains(DeskCatProfile::primaryID), wearing);
+    QCOMPARE(changed.isEmpty(), before == wearing);
+}
+
+QTEST_MAIN(TestNaps)
+#include "tst_naps.moc"
