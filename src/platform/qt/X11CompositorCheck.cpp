@@ -17,13 +17,7 @@ bool active(QWindow*)
         return false;
     // The compositing manager owns the selection _NET_WM_CM_S<screen>; Qt
     // runs on one X screen, its outputs being QScreens.
-    const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S0");
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
+    const xcb_atom_t selection = X11Connection::atom(c, "_NET_WM_CM_S0", true);
     if (selection == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t* owner =

@@ -16,6 +16,12 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+const xcb_screen_t* firstScreen(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return screens.rem > 0 ? screens.data : nullptr;
+}
+
 xcb_atom_t atom(xcb_connection_t* c, const char* name, bool onlyIfExists)
 {
     xcb_intern_atom_reply_t* reply =

@@ -8,6 +8,8 @@ namespace X11Connection {
 
 xcb_connection_t* connection();
 xcb_ewmh_connection_t* ewmh(xcb_connection_t* connection);
+// The connection's first screen (Qt runs on one X screen); none when the server lists none.
+const xcb_screen_t* firstScreen(xcb_connection_t* connection);
 // The atom of `name`; none when it fails, or with `onlyIfExists` when no client made it yet.
 xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
 

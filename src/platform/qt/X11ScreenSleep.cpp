@@ -10,16 +10,12 @@
 
 #include <cstdlib>
 
-namespace {
-
-} // namespace
-
 X11ScreenSleep::X11ScreenSleep(QObject* parent) : QObject(parent)
 {
     xcb_connection_t* c = X11Connection::connection();
     if (!c)
         return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_screen_t* screen = X11Connection::firstScreen(c);
     if (!screen)
         return;
 
