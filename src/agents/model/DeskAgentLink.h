@@ -1,0 +1,43 @@
+#pragma once
+
+#include "agents/model/DeskAgentSource.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// Our hook handlers in one client's configuration file: whether the client is linked, and linking or
+// unlinking it in place while everything else in the file is kept.
+struct DeskAgentLink {
+    // Why a configuration file could not be read or changed.
+    struct ConfigError {
+        enum class Kind {
+            // Not JSON, or an entry of the wrong type.
+            Shape,
+            // The file changed between the read and the write.
+            Changed,
+            // Reading, creating the folder or writing failed; `reason` says why.
+            Io,
+        };
+        Kind kind = Kind::Io;
+        QString reason;
+        // The text shown to the user.
+        QString localizedDescription() const;
+        bool operator==(const ConfigError&) const = default;
+    };
+
+    // The client's configuration file.
+    QString file;
+    // Absolute path of the running executable, the path the hook commands name.
+    QString executable;
+    DeskAgentSource source;
+
+    // The link of a client for this process; none when the executable's path is unknown.
+    static std::optional<DeskAgentLink> current(const DeskAgentSource& source);
+
+    // Every event of the client's `events` carries one of our handlers for this executable.
+    std::variant<bool, ConfigError> isEnabled() const;
+    // Installs or removes our handlers for every managed event; writes only when something changed.
+    std::optional<ConfigError> setEnabled(bool enabled) const;
+};
