@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QVariant>
 
+class Alerts;
 class MewlinController;
 class QWidget;
 
@@ -33,6 +34,8 @@ public:
     void openAgentNotice(const DeskAgentNotice& notice);
     // Status-menu action; `representedObject` is the client id.
     void copyAgentConfiguration(const QVariant& representedObject);
+    // Shows the copy's alert; without it the configuration is copied silently.
+    void setAlerts(Alerts* alerts) { questions = alerts; }
 
 private:
     MewlinController& hub;
@@ -41,4 +44,5 @@ private:
     DeskAgentReminder agentReminder;
     QSet<QString> presentedAgentNotices;
     QList<DeskAgentNotice> agentNotices;
+    Alerts* questions = nullptr;
 };

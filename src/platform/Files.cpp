@@ -59,14 +59,20 @@ QString configFolder()
     return clean(base + QStringLiteral("/mewlin"));
 }
 
-QString executableFolder()
+QString executablePath()
 {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
         return {};
     buffer[n] = 0;
-    return QFileInfo(QString::fromLocal8Bit(buffer)).absolutePath();
+    return QString::fromLocal8Bit(buffer);
+}
+
+QString executableFolder()
+{
+    const QString path = executablePath();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
 QString webResources()

@@ -22,6 +22,9 @@ QString webResources();
 // The folder that holds the running executable.
 QString executableFolder();
 
+// The running executable's absolute path; empty when the system does not tell.
+QString executablePath();
+
 // Reads a regular file of at most `limit` bytes. Anything else (missing, a
 // directory, a larger file, a read error) gives nullopt.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit);

@@ -2,6 +2,7 @@
 
 #include "agents/model/DeskAgentSource.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -40,4 +41,17 @@ struct DeskAgentLink {
     std::variant<bool, ConfigError> isEnabled() const;
     // Installs or removes our handlers for every managed event; writes only when something changed.
     std::optional<ConfigError> setEnabled(bool enabled) const;
+
+    // `setEnabled` in its two steps: the new text made from one read of the file, then its writing, which
+    // refuses when the file no longer holds what was read.
+    struct Rewrite {
+        // The file with symbolic links followed; the text replaces it there and the links stay.
+        QString target;
+        // What was read; none when the file was missing.
+        std::optional<QByteArray> original;
+        QByteArray text;
+        bool changed = false;
+    };
+    std::variant<Rewrite, ConfigError> prepare(bool enabled) const;
+    std::optional<ConfigError> write(const Rewrite& rewrite) const;
 };

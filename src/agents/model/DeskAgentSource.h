@@ -37,5 +37,12 @@ struct DeskAgentSource {
     // Where the client's hook configuration lives.
     QString configurationFile() const;
 
+    // The hook command for one event value: the executable single-quoted, then "--agent-hook", the id and
+    // the value. Defined with the link in DeskAgentLink.cpp.
+    QString command(const QString& value, const QString& executablePath) const;
+    // The configuration to merge by hand: every managed event with one handler; none when the executable's
+    // path is unknown.
+    std::optional<QString> configuration() const;
+
     bool operator==(const DeskAgentSource&) const = default;
 };

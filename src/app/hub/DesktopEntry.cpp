@@ -1,4 +1,5 @@
 // The desktop application, opened at run time by the `mewlin` executable.
+#include "agents/AgentNotices.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "app/page/PetWebView.h"
@@ -81,6 +82,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);
     controller.distribution().setAlerts(&alerts);
+    controller.agents().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
     QuitSignals quitSignals;

@@ -1,0 +1,459 @@
+#include "agents/model/DeskJsonText.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+// Deeper nesting than any configuration file has; it bounds the recursion.
+constexpr int depthLimit = 512;
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : p(bytes.constData()), end(bytes.constData() + bytes.size()) {}
+
+    std::optional<DeskJsonText> document()
+    {
+        if (end - p >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+            p += 3;
+        DeskJsonText value;
+        if (!read(value, 0))
+            return std::nullopt;
+        space();
+        if (p != end)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    const char* p;
+    const char* end;
+
+    void space()
+    {
+        while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    }
+
+    bool literal(const char* word)
+    {
+        const qsizetype n = qstrlen(word);
+        if (end - p < n || qstrncmp(p, word, n) != 0)
+            return false;
+        p += n;
+        return true;
+    }
+
+    bool digits()
+    {
+        const char* start = p;
+        while (p != end && *p >= '0' && *p <= '9')
+            ++p;
+        return p != start;
+    }
+
+    bool number(DeskJsonText& value)
+    {
+        const char* start = p;
+        if (p != end && *p == '-')
+            ++p;
+        if (p != end && *p == '0')
+            ++p;
+        else if (!digits())
+            return false;
+        if (p != end && *p == '.') {
+            ++p;
+            if (!digits())
+                return false;
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-'))
+                ++p;
+            if (!digits())
+                return false;
+        }
+        value = DeskJsonText::fromNumber(QByteArray(start, p - start));
+        return true;
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // Raw bytes up to the next quote or escape, which must be valid UTF-8.
+    bool run(QString& out)
+    {
+        const char* start = p;
+        while (p != end && *p != '"' && *p != '\\') {
+            if (static_cast<unsigned char>(*p) < 0x20)
+                return false;
+            ++p;
+        }
+        if (p == start)
+            return true;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out += decoder(QByteArrayView(start, p - start));
+        return !decoder.hasError();
+    }
+
+    bool string(QString& out)
+    {
+        ++p; // the opening quote
+        for (;;) {
+            if (!run(out) || p == end)
+                return false;
+            if (*p == '"') {
+                ++p;
+                return true;
+            }
+            ++p; // the backslash
+            if (p == end)
+                return false;
+            const char c = *p++;
+            switch (c) {
+            case '"':
+                out += u'"';
+                break;
+            case '\\':
+                out += u'\\';
+                break;
+            case '/':
+                out += u'/';
+                break;
+            case 'b':
+                out += u'\b';
+                break;
+            case 'f':
+                out += u'\f';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'u': {
+                if (end - p < 4)
+                    return false;
+                int unit = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int d = hexDigit(p[i]);
+                    if (d < 0)
+                        return false;
+                    unit = unit * 16 + d;
+                }
+                p += 4;
+                // Surrogates are kept as the code units they are, paired or not.
+                out += QChar(char16_t(unit));
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    bool read(DeskJsonText& value, int depth)
+    {
+        if (depth > depthLimit)
+            return false;
+        space();
+        if (p == end)
+            return false;
+        switch (*p) {
+        case '{': {
+            ++p;
+            value = DeskJsonText::emptyObject();
+            space();
+            if (p != end && *p == '}') {
+                ++p;
+                return true;
+            }
+            for (;;) {
+                space();
+                QString key;
+                if (p == end || *p != '"' || !string(key))
+                    return false;
+                space();
+                if (p == end || *p != ':')
+                    return false;
+                ++p;
+                DeskJsonText member;
+                if (!read(member, depth + 1))
+                    return false;
+                value.insert(key, std::move(member));
+                space();
+                if (p != end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (p != end && *p == '}') {
+                    ++p;
+                    return true;
+                }
+                return false;
+            }
+        }
+        case '[': {
+            ++p;
+            value = DeskJsonText::emptyArray();
+            space();
+            if (p != end && *p == ']') {
+                ++p;
+                return true;
+            }
+            for (;;) {
+                DeskJsonText element;
+                if (!read(element, depth + 1))
+                    return false;
+                value.array.push_back(std::move(element));
+                space();
+                if (p != end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (p != end && *p == ']') {
+                    ++p;
+                    return true;
+                }
+                return false;
+            }
+        }
+        case '"':
+            value = DeskJsonText::fromString(QString());
+            return string(value.string);
+        case 't':
+            value.type = DeskJsonText::Type::Bool;
+            value.boolean = true;
+            return literal("true");
+        case 'f':
+            value.type = DeskJsonText::Type::Bool;
+            value.boolean = false;
+            return literal("false");
+        case 'n':
+            value.type = DeskJsonText::Type::Null;
+            return literal("null");
+        default:
+            return number(value);
+        }
+    }
+};
+
+void appendString(QByteArray& out, const QString& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const auto escape = [&](char16_t unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += hex[(unit >> shift) & 0xF];
+    };
+    out += '"';
+    const qsizetype n = text.size();
+    qsizetype plain = 0; // start of the run not yet written
+    const auto flush = [&](qsizetype upTo) {
+        if (upTo > plain)
+            out += QStringView(text).mid(plain, upTo - plain).toUtf8();
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        const char* named = nullptr;
+        switch (u) {
+        case u'"':
+            named = "\\\"";
+            break;
+        case u'\\':
+            named = "\\\\";
+            break;
+        case u'\b':
+            named = "\\b";
+            break;
+        case u'\f':
+            named = "\\f";
+            break;
+        case u'\n':
+            named = "\\n";
+            break;
+        case u'\r':
+            named = "\\r";
+            break;
+        case u'\t':
+            named = "\\t";
+            break;
+        default:
+            break;
+        }
+        const bool high = QChar::isHighSurrogate(u);
+        const bool paired = high && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode());
+        const bool lone = (high && !paired) || QChar::isLowSurrogate(u);
+        if (!named && u >= 0x20 && !lone) {
+            if (paired)
+                ++i;
+            continue;
+        }
+        flush(i);
+        if (named)
+            out += named;
+        else
+            escape(u);
+        plain = i + 1;
+    }
+    flush(n);
+    out += '"';
+}
+
+void appendValue(QByteArray& out, const DeskJsonText& value, int indent)
+{
+    const auto newline = [&](int level) {
+        out += '\n';
+        out += QByteArray(level * 2, ' ');
+    };
+    switch (value.type) {
+    case DeskJsonText::Type::Null:
+        out += "null";
+        break;
+    case DeskJsonText::Type::Bool:
+        out += value.boolean ? "true" : "false";
+        break;
+    case DeskJsonText::Type::Number:
+        out += value.number;
+        break;
+    case DeskJsonText::Type::String:
+        appendString(out, value.string);
+        break;
+    case DeskJsonText::Type::Array:
+        if (value.array.empty()) {
+            out += "[]";
+            break;
+        }
+        out += '[';
+        for (size_t i = 0; i < value.array.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            newline(indent + 1);
+            appendValue(out, value.array[i], indent + 1);
+        }
+        newline(indent);
+        out += ']';
+        break;
+    case DeskJsonText::Type::Object: {
+        if (value.object.empty()) {
+            out += "{}";
+            break;
+        }
+        std::vector<const DeskJsonMember*> members;
+        for (const DeskJsonMember& member : value.object)
+            members.push_back(&member);
+        std::sort(members.begin(), members.end(),
+                  [](const DeskJsonMember* a, const DeskJsonMember* b) { return a->key < b->key; });
+        out += '{';
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            newline(indent + 1);
+            appendString(out, members[i]->key);
+            out += ": ";
+            appendValue(out, members[i]->value, indent + 1);
+        }
+        newline(indent);
+        out += '}';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+DeskJsonText DeskJsonText::fromString(const QString& text)
+{
+    DeskJsonText value;
+    value.type = Type::String;
+    value.string = text;
+    return value;
+}
+
+DeskJsonText DeskJsonText::fromNumber(const QByteArray& text)
+{
+    DeskJsonText value;
+    value.type = Type::Number;
+    value.number = text;
+    return value;
+}
+
+DeskJsonText DeskJsonText::emptyObject()
+{
+    DeskJsonText value;
+    value.type = Type::Object;
+    return value;
+}
+
+DeskJsonText DeskJsonText::emptyArray()
+{
+    DeskJsonText value;
+    value.type = Type::Array;
+    return value;
+}
+
+std::optional<DeskJsonText> DeskJsonText::parse(const QByteArray& bytes)
+{
+    return Reader(bytes).document();
+}
+
+QByteArray DeskJsonText::pretty() const
+{
+    QByteArray out;
+    appendValue(out, *this, 0);
+    return out;
+}
+
+const DeskJsonText* DeskJsonText::find(const QString& key) const
+{
+    for (const DeskJsonMember& member : object) {
+        if (member.key == key)
+            return &member.value;
+    }
+    return nullptr;
+}
+
+DeskJsonText* DeskJsonText::find(const QString& key)
+{
+    return const_cast<DeskJsonText*>(std::as_const(*this).find(key));
+}
+
+void DeskJsonText::insert(const QString& key, DeskJsonText value)
+{
+    if (DeskJsonText* existing = find(key))
+        *existing = std::move(value);
+    else
+        object.push_back(DeskJsonMember{key, std::move(value)});
+}
+
+void DeskJsonText::remove(const QString& key)
+{
+    object.erase(std::remove_if(object.begin(), object.end(),
+                                [&](const DeskJsonMember& member) { return member.key == key; }),
+                 object.end());
+}
+
+bool DeskJsonText::operator==(const DeskJsonText& other) const
+{
+    if (type != other.type || boolean != other.boolean || number != other.number || string != other.string ||
+        array != other.array || object.size() != other.object.size())
+        return false;
+    // Members in any order.
+    return std::all_of(object.begin(), object.end(), [&](const DeskJsonMember& member) {
+        const DeskJsonText* match = other.find(member.key);
+        return match && *match == member.value;
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct DeskJsonMember;
+
+// A JSON value of another program's file, read and written without losing what the file holds: a number
+// keeps the text it was written with, so integers beyond 2^53 and every spelling of a number survive a
+// rewrite unchanged.
+struct DeskJsonText {
+    enum class Type { Null, Bool, Number, String, Array, Object };
+
+    Type type = Type::Null;
+    bool boolean = false;
+    // A number's text as written.
+    QByteArray number;
+    QString string;
+    std::vector<DeskJsonText> array;
+    // In the order read; a repeated key keeps its last value in the place of its first.
+    std::vector<DeskJsonMember> object;
+
+    static DeskJsonText fromString(const QString& text);
+    static DeskJsonText fromNumber(const QByteArray& text);
+    static DeskJsonText emptyObject();
+    static DeskJsonText emptyArray();
+
+    // One JSON text (RFC 8259, UTF-8, an optional byte-order mark); none when it is anything else.
+    static std::optional<DeskJsonText> parse(const QByteArray& bytes);
+    // Indented by two spaces, keys sorted, "/" not escaped, non-ASCII as UTF-8, no final line feed.
+    QByteArray pretty() const;
+
+    bool isObject() const { return type == Type::Object; }
+    bool isArray() const { return type == Type::Array; }
+    bool isString() const { return type == Type::String; }
+
+    // Members of an object.
+    const DeskJsonText* find(const QString& key) const;
+    DeskJsonText* find(const QString& key);
+    void insert(const QString& key, DeskJsonText value);
+    void remove(const QString& key);
+
+    // The same value; members of objects in any order.
+    bool operator==(const DeskJsonText& other) const;
+};
+
+struct DeskJsonMember {
+    QString key;
+    DeskJsonText value;
+    bool operator==(const DeskJsonMember&) const = default;
+};
