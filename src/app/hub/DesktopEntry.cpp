@@ -1,4 +1,5 @@
 // The desktop application, opened at run time by the `mewlin` executable.
+#include "agents/AgentNotices.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "app/page/PetWebView.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/X11Compositor.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11WindowList.h"
+#include "platform/qt/XdgUrlOpener.h"
 #include "updates/DeskDistribution.h"
 
 #include <QApplication>
@@ -77,10 +79,13 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.windows = &windows;
     PortalAccessibilitySettings accessibility(&defaults);
     services.accessibility = &accessibility;
+    XdgUrlOpener urls;
+    services.urls = &urls;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);
     controller.distribution().setAlerts(&alerts);
+    controller.agents().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
     QuitSignals quitSignals;
