@@ -52,6 +52,9 @@ public:
     bool isCapturing() const { return capture.mode().has_value(); }
     bool isBroadcasting() const { return broadcast.url().has_value(); }
     bool broadcastOnly() const { return broadcast.only(); }
+    // The streaming state's agent entry.
+    const std::optional<QVariantMap>& broadcastAgent() const { return broadcast.agent(); }
+    void setBroadcastAgent(std::optional<QVariantMap> state) { broadcast.setAgent(std::move(state)); }
     bool hasMouseClickMonitor() const { return mouseClickMonitor != nullptr; }
     // The cursor-jump viewport is open.
     bool cursorJumpOpen() const { return cursorJumpFrame.has_value(); }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -23,4 +24,11 @@ public:
     void sample(Point /*pointer*/, bool /*secure*/, bool /*quiet*/) {}
     void setAppearance(const DeskStringMap&) {}
     void stop() {}
+
+    // The first agent notice of the served state; none when there is no notice.
+    const std::optional<QVariantMap>& agent() const { return agentState; }
+    void setAgent(std::optional<QVariantMap> state) { agentState = std::move(state); }
+
+private:
+    std::optional<QVariantMap> agentState;
 };

@@ -4,6 +4,7 @@
 #include "agents/DeskAgentReminder.h"
 #include "agents/DeskCodexActivity.h"
 #include "agents/model/DeskAgentNotice.h"
+#include "platform/Alerts.h"
 #include "platform/Geometry.h"
 
 #include <QObject>
@@ -15,7 +16,8 @@ class MewlinController;
 class QWidget;
 
 // AI agents' notices on the desktop: the event inbox, the Codex activity reader and the reminder card
-// above the main cat. Not built yet: no event arrives and no notice is shown.
+// above the main cat. The Codex reader and the card are not built yet: no Codex notice arrives and no
+// card is shown.
 class AgentNotices : public QObject {
     Q_OBJECT
 public:
@@ -29,13 +31,26 @@ public:
     // The desktop loop's step: new events and the Codex state.
     void poll(double at);
 
+    // Shows the alerts of a link that cannot be opened and of a copied configuration; without it none is
+    // shown.
+    void setAlerts(Alerts* alerts) { questions = alerts; }
+    DeskAgentInbox& inbox() { return agentInbox; }
+    // Every notice, the most urgent first.
+    const QList<DeskAgentNotice>& notices() const { return agentNotices; }
+    // Keys of the listed notices the cat has reacted to.
+    const QSet<QString>& presented() const { return presentedAgentNotices; }
+
+    // Merges the Codex and inbox notices, orders them, hands them to the card and the streaming state
+    // and may call the main cat out of the corner.
     void updateAgentNotices();
     void showAgentReminder();
+    // Opens the notice's conversation; a finished notice is marked read.
     void openAgentNotice(const DeskAgentNotice& notice);
     // Status-menu action; `representedObject` is the client id.
     void copyAgentConfiguration(const QVariant& representedObject);
-    // Shows the copy's alert; without it the configuration is copied silently.
-    void setAlerts(Alerts* alerts) { questions = alerts; }
+
+    // Sets what the card's reactions set; for test rigs.
+    void restore(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
 
 private:
     MewlinController& hub;
@@ -44,5 +59,7 @@ private:
     DeskAgentReminder agentReminder;
     QSet<QString> presentedAgentNotices;
     QList<DeskAgentNotice> agentNotices;
+    // The Codex reader's notices as it last reported them.
+    QList<DeskAgentNotice> codexNotices;
     Alerts* questions = nullptr;
 };

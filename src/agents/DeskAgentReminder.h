@@ -20,6 +20,8 @@ public:
     // The point, in the main panel's coordinates, lies on the visible card.
     bool contains(Point) const { return false; }
     void hide() {}
+    // The controller's sorted notices; the card shows them.
+    void update(const QList<DeskAgentNotice>& /*notices*/) {}
 
     // The user clicked a notice on the card.
     std::function<void(const DeskAgentNotice&)> onOpen;

@@ -17,6 +17,7 @@ MewlinController& ControllerRig::make()
     services.globalInput = &globalInput;
     services.windows = &windows;
     services.accessibility = &accessibility;
+    services.urls = &urls;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

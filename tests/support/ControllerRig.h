@@ -57,6 +57,7 @@ public:
     FakeGlobalInput globalInput;
     FakeWindowList windows;
     FakeAccessibilitySettings accessibility;
+    FakeUrlOpener urls;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

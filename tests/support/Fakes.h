@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
+#include "platform/UrlOpener.h"
 #include "platform/WebView.h"
 #include "platform/WindowList.h"
 
@@ -77,6 +78,19 @@ public:
     QStringList scripts;
     int reloads = 0;
     QVariant scriptResult;
+};
+
+// Links the test opens: each is recorded and answered with `answer`.
+class FakeUrlOpener final : public UrlOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return answer;
+    }
+
+    QList<QUrl> opened;
+    bool answer = true;
 };
 
 // Alerts the test answers: each records the question and picks the button `answer` (0 is the first).

@@ -21,6 +21,7 @@
 #include "platform/qt/X11Compositor.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11WindowList.h"
+#include "platform/qt/XdgUrlOpener.h"
 #include "updates/DeskDistribution.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.windows = &windows;
     PortalAccessibilitySettings accessibility(&defaults);
     services.accessibility = &accessibility;
+    XdgUrlOpener urls;
+    services.urls = &urls;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);

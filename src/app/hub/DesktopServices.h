@@ -8,6 +8,7 @@ class GlobalInput;
 class Preferences;
 class Random;
 class Screens;
+class UrlOpener;
 class WindowList;
 class Workspace;
 
@@ -22,4 +23,5 @@ struct DesktopServices {
     GlobalInput* globalInput = nullptr;             // global mouse monitor; none without one
     WindowList* windows = nullptr;                  // the on-screen windows; unreadable without one
     AccessibilitySettings* accessibility = nullptr; // Reduce Motion and the like; all off without one
+    UrlOpener* urls = nullptr;                      // opens links; none opens without one
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QUrl>
+
+// Opens links in the applications the desktop has for them; tests answer instead.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // False when no application takes the link's scheme or it could not be started.
+    virtual bool open(const QUrl& url) = 0;
+};
