@@ -32,6 +32,9 @@ struct GlobalMouseDown {
     int button = 0;           // 0 left, 1 any other
     Point location;           // screen points
     bool tabletPoint = false; // sent by a tablet pen
+    // For button-press monitors only: the innermost window under the pointer (a native window id), 0 when
+    // unknown.
+    quint64 window = 0;
 };
 
 // Listen-only global input. A monitor lives as long as its handle.
@@ -41,6 +44,13 @@ public:
     // Null when no monitor can be installed.
     virtual std::shared_ptr<void>
     addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) = 0;
+    // Every button press anywhere, in this application too: left, right and the other buttons (not wheel
+    // steps), with the window under the pointer. Null when no monitor can be installed.
+    virtual std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler)
+    {
+        (void)handler;
+        return nullptr;
+    }
     // Seconds since the last input event of any kind, system-wide.
     virtual double secondsSinceLastInput() const = 0;
     // The mouse buttons held down now, system-wide: bit 0 left, bit 1 right, bit 2 middle.

@@ -8,6 +8,7 @@
 #include "platform/WindowList.h"
 
 #include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -116,6 +117,16 @@ public:
         handlers.append(handler);
         return std::make_shared<int>(handlers.size());
     }
+    // A press monitor lasts as long as its handle.
+    std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler) override
+    {
+        const int id = nextPressMonitor++;
+        pressHandlers.insert(id, handler);
+        return std::shared_ptr<void>(new int(id), [this](void* p) {
+            pressHandlers.remove(*static_cast<int*>(p));
+            delete static_cast<int*>(p);
+        });
+    }
     double secondsSinceLastInput() const override { return idleSeconds; }
     int pressedMouseButtons() const override { return buttons; }
 
@@ -125,8 +136,17 @@ public:
         for (const auto& h : handlers)
             h(event);
     }
+    // Delivers a button press to every press monitor.
+    void press(const GlobalMouseDown& event) const
+    {
+        const auto monitors = pressHandlers; // a handler may drop monitors
+        for (const auto& h : monitors)
+            h(event);
+    }
 
     QList<std::function<void(const GlobalMouseDown&)>> handlers;
+    QMap<int, std::function<void(const GlobalMouseDown&)>> pressHandlers;
+    int nextPressMonitor = 1;
     double idleSeconds = 0;
     int buttons = 0;
 };

@@ -116,6 +116,21 @@ std::optional<quint32> X11Probe::rootCardinal(const char* property)
     return cardinal(root_, property);
 }
 
+QList<quint32> X11Probe::stackingOrder()
+{
+    QList<quint32> windows;
+    auto r = reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
+    if (!r)
+        return windows;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+    for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i)
+        windows.append(ids[i]);
+    return windows;
+}
+
 QList<quint32> X11Probe::clientWindows(qint64 pid)
 {
     QList<quint32> windows;

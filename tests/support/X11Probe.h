@@ -32,6 +32,8 @@ public:
     // Stops the helpers started last, first.
     void stopHelper();
 
+    // Managed client windows, bottom to top (_NET_CLIENT_LIST_STACKING).
+    QList<quint32> stackingOrder();
     // Managed client windows (_NET_CLIENT_LIST) of a process (_NET_WM_PID).
     QList<quint32> clientWindows(qint64 pid);
     // Names of the atoms in a window's ATOM property (empty when missing).

@@ -17,6 +17,11 @@ QList<Panel*>& allPanels()
     return panels;
 }
 quint64 nextSerial = 0;
+QList<QPointer<QWindow>>& windowsInFront()
+{
+    static QList<QPointer<QWindow>> windows;
+    return windows;
+}
 QPointer<Compositor> compositor;
 QMetaObject::Connection compositorChanges;
 } // namespace
@@ -64,6 +69,23 @@ void Panel::restack()
     for (Panel* panel : stackingOrder()) {
         if (panel->isVisible())
             panel->raise();
+    }
+    raiseWindowsInFront();
+}
+
+void Panel::keepInFront(QWindow* window)
+{
+    windowsInFront().removeAll(nullptr);
+    if (window && !windowsInFront().contains(window))
+        windowsInFront().append(window);
+}
+
+void Panel::raiseWindowsInFront()
+{
+    windowsInFront().removeAll(nullptr);
+    for (const QPointer<QWindow>& window : std::as_const(windowsInFront())) {
+        if (window->isVisible())
+            window->raise();
     }
 }
 
@@ -165,6 +187,7 @@ void Panel::orderFront()
         if (panel != this && panel->level_ > level_ && panel->isVisible())
             panel->raise();
     }
+    raiseWindowsInFront();
 }
 
 void Panel::orderOut()

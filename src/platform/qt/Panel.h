@@ -38,6 +38,9 @@ public:
     void setLevel(int level);
     // Our panels, back to front.
     static QList<Panel*> stackingOrder();
+    // A window that stands in front of every panel (a menu): raised again after panels are restacked or
+    // ordered front, for as long as it exists.
+    static void keepInFront(QWindow* window);
 
     // Lets every click through to the windows below, without re-creating the window.
     void setIgnoresMouseEvents(bool ignore);
@@ -66,6 +69,7 @@ private:
     void applyInputFlag();
     void applyShape();
     static void restack();
+    static void raiseWindowsInFront();
 
     QList<QList<double>> fallbackShapes_;
     QPointer<QWindow> watchedWindow_;

@@ -72,19 +72,35 @@ std::shared_ptr<void> X11GlobalInput::addMouseDownMonitor(std::function<void(con
 {
     if (!display_ || inputOpcode_ < 0 || !handler)
         return nullptr;
-    const quint64 id = nextMonitor_++;
-    if (monitors_.empty())
-        selectPresses(true);
-    monitors_.emplace(id, std::move(handler));
     auto monitor = std::make_shared<Monitor>();
     monitor->input = this;
-    monitor->id = id;
+    monitor->id = addMonitor(std::move(handler), false);
     return monitor;
+}
+
+std::shared_ptr<void>
+X11GlobalInput::addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler)
+{
+    if (!display_ || inputOpcode_ < 0 || !handler)
+        return nullptr;
+    auto monitor = std::make_shared<Monitor>();
+    monitor->input = this;
+    monitor->id = addMonitor(std::move(handler), true);
+    return monitor;
+}
+
+quint64 X11GlobalInput::addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons)
+{
+    const quint64 id = nextMonitor_++;
+    if (monitors_.empty() && pressMonitors_.empty())
+        selectPresses(true);
+    (allButtons ? pressMonitors_ : monitors_).emplace(id, std::move(handler));
+    return id;
 }
 
 void X11GlobalInput::removeMonitor(quint64 id)
 {
-    if (monitors_.erase(id) && monitors_.empty())
+    if ((monitors_.erase(id) || pressMonitors_.erase(id)) && monitors_.empty() && pressMonitors_.empty())
         selectPresses(false);
 }
 
@@ -119,8 +135,13 @@ void X11GlobalInput::readEvents()
             source = raw->sourceid;
         }
         XFreeEventData(display_, cookie);
-        // Left and right only: 2 is the middle button, 4 to 7 are wheel steps.
-        if (button == Button1 || button == Button3)
+        // 4 to 7 are wheel steps, not presses.
+        if (button == 0 || (button >= Button4 && button <= 7))
+            continue;
+        if (!pressMonitors_.empty())
+            buttonPress(button, source);
+        // Mouse-down monitors take left and right only.
+        if (self && (button == Button1 || button == Button3))
             mouseDown(button, source);
     }
 }
@@ -156,6 +177,46 @@ void X11GlobalInput::mouseDown(int button, int sourceDevice)
         const auto handler = it->second;
         handler(down);
     }
+}
+
+void X11GlobalInput::buttonPress(int button, int sourceDevice)
+{
+    GlobalMouseDown down;
+    down.button = button == Button1 ? 0 : 1;
+    down.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+    down.tabletPoint = isPen(sourceDevice);
+    down.window = windowUnderPointer();
+
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, handler] : pressMonitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = pressMonitors_.find(id);
+        if (it == pressMonitors_.end())
+            continue;
+        const auto handler = it->second;
+        handler(down);
+    }
+}
+
+// The innermost window that holds the pointer, from the root down.
+unsigned long X11GlobalInput::windowUnderPointer() const
+{
+    Window window = root_;
+    for (int depth = 0; depth < 32; ++depth) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &x, &y, &mask) || !child)
+            break;
+        window = child;
+    }
+    readEventsLater();
+    return window == root_ ? 0 : window;
 }
 
 bool X11GlobalInput::isPenDevice(const QString& name, const QStringList& axisLabels)

@@ -10,8 +10,8 @@
 class QSocketNotifier;
 struct _XDisplay;
 
-// Global input from the X server on a connection of its own: left and right presses
-// anywhere (XInput2 raw events on the root window), idle time (XScreenSaver) and the
+// Global input from the X server on a connection of its own: button presses anywhere
+// (XInput2 raw events on the root window), idle time (XScreenSaver) and the
 // buttons held (the core pointer). Without a display there are no monitors and
 // every answer is 0.
 class X11GlobalInput final : public QObject, public GlobalInput {
@@ -21,6 +21,7 @@ public:
     ~X11GlobalInput() override;
 
     std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
+    std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
     double secondsSinceLastInput() const override;
     int pressedMouseButtons() const override;
 
@@ -34,15 +35,19 @@ private:
     void readEvents();
     void readEventsLater() const;
     void mouseDown(int button, int sourceDevice);
+    void buttonPress(int button, int sourceDevice);
+    unsigned long windowUnderPointer() const;
     bool isPen(int device) const;
     void selectPresses(bool on);
     void removeMonitor(quint64 id);
+    quint64 addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons);
 
     _XDisplay* display_ = nullptr;
     unsigned long root_ = 0;
     int inputOpcode_ = -1; // XInput2; -1 without it
     bool hasIdleTime_ = false;
     QSocketNotifier* notifier_ = nullptr;
-    std::map<quint64, std::function<void(const GlobalMouseDown&)>> monitors_;
+    std::map<quint64, std::function<void(const GlobalMouseDown&)>> monitors_;      // left and right
+    std::map<quint64, std::function<void(const GlobalMouseDown&)>> pressMonitors_; // every button
     quint64 nextMonitor_ = 1;
 };

@@ -89,6 +89,39 @@ void resendInputShape(QWindow* window)
     xcb_flush(c);
 }
 
+unsigned long activeWindow()
+{
+    xcb_connection_t* c = connection();
+    xcb_ewmh_connection_t* e = c ? ewmh(c) : nullptr;
+    if (!e)
+        return 0;
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (!xcb_ewmh_get_active_window_reply(e, xcb_ewmh_get_active_window(e, 0), &active, nullptr))
+        return 0;
+    return active;
+}
+
+void activate(unsigned long window)
+{
+    xcb_connection_t* c = connection();
+    xcb_ewmh_connection_t* e = c ? ewmh(c) : nullptr;
+    if (!e || !window)
+        return;
+    const auto id = xcb_window_t(window);
+    // A window closed in the meantime has no attributes.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    if (!attributes)
+        return;
+    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!viewable)
+        return;
+    xcb_ewmh_request_change_active_window(e, 0, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          XCB_WINDOW_NONE);
+    xcb_flush(c);
+}
+
 void flush()
 {
     if (xcb_connection_t* c = connection())

@@ -15,6 +15,12 @@ void markDeskPanel(QWindow* window, bool mapped);
 // frame taking the clicks the window lets through. For after the window is mapped.
 void resendInputShape(QWindow* window);
 
+// The window the window manager reports active (_NET_ACTIVE_WINDOW), 0 when none or unknown.
+unsigned long activeWindow();
+
+// Asks the window manager to activate `window` (an id from activeWindow()), when it still exists.
+void activate(unsigned long window);
+
 // Sends what Qt queued for the X server now.
 void flush();
 

@@ -154,7 +154,7 @@ QFont DeskTheme::caption()
     return font;
 }
 
-void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius)
+void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius, bool movable)
 {
     if (!window)
         return;
@@ -171,7 +171,7 @@ void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius)
         QObject::connect(window, &QWindow::heightChanged, window, cut);
         cut();
     }
-    if (!window->contentItem()->findChild<BackgroundMover*>()) {
+    if (movable && !window->contentItem()->findChild<BackgroundMover*>()) {
         auto* mover = new BackgroundMover(window->contentItem());
         auto fit = [mover, window] { mover->setSize(window->contentItem()->size()); };
         QObject::connect(window->contentItem(), &QQuickItem::widthChanged, mover, fit);

@@ -103,7 +103,8 @@ public:
     // background (an ARGB visual where the screen has one), no title bar, moved
     // by dragging its background. Rounded corners (`cornerRadius` > 0) need a
     // compositor; without one the window is cut to the rounded shape instead.
-    static void configure(QQuickWindow* window, qreal cornerRadius = 0);
+    // A window that is not `movable` stays where it is put.
+    static void configure(QQuickWindow* window, qreal cornerRadius = 0, bool movable = true);
 
     // A new backdrop item (`DeskMaterial`) with that frame, material and radius,
     // made in `engine`. Null when the component cannot be made.
