@@ -162,6 +162,7 @@ private slots:
     void tabFocusFollowsThePage();
     void toolsLayout_data();
     void toolsLayout();
+    void brandFallsBackOnTheApplicationIcon();
 };
 
 void TestPetMenuView::controlsSendTheirCommand_data()
@@ -588,6 +589,30 @@ void TestPetMenuView::toolsLayout()
     QCOMPARE(top("today").y() == top("memos").y(), oneRow);
     QVERIFY(top("today").x() < top("waterSettings").x());
     QVERIFY(top("memos").x() < top("vocabulary").x());
+}
+
+void TestPetMenuView::brandFallsBackOnTheApplicationIcon()
+{
+    QImage yellow(32, 32, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(yellow)));
+    const auto brandCentre = [] {
+        MenuRig rig(fullState());
+        if (!rig.loaded)
+            return QColor();
+        QQuickItem* brand = rig.harness.item(QStringLiteral("header.brand"));
+        const QPointF centre = brand->mapToScene(QPointF(brand->width() / 2, brand->height() / 2));
+        return QColor(rig.harness.grab().pixel(centre.toPoint()));
+    };
+
+    QCOMPARE_NE(brandCentre(), QColor(Qt::yellow)); // the brand of the resources
+    const QByteArray resources = qgetenv("MEWLIN_RESOURCES");
+    QTemporaryDir empty;
+    qputenv("MEWLIN_RESOURCES", empty.path().toUtf8());
+    const QColor fallback = brandCentre();
+    qputenv("MEWLIN_RESOURCES", resources);
+    QGuiApplication::setWindowIcon(QIcon());
+    QCOMPARE(fallback, QColor(Qt::yellow));
 }
 
 QTEST_MAIN(TestPetMenuView)
