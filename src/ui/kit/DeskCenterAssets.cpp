@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
@@ -110,6 +112,20 @@ QImage buttonImage(const std::optional<QString>& source)
 
 } // namespace DeskCenterAssets
 
+namespace {
+
+// The application's window icon at the requested size (64 points when none is asked for); null without one.
+QImage applicationIcon(const QSize& requestedSize)
+{
+    const QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        return {};
+    const QSize size = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(64, 64);
+    return icon.pixmap(size).toImage();
+}
+
+} // namespace
+
 QImage DeskCenterImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
@@ -118,6 +134,10 @@ QImage DeskCenterImageProvider::requestImage(const QString& id, QSize* size, con
     QImage result;
     if (kind == QLatin1String("native")) {
         result = DeskCenterAssets::image(argument);
+    } else if (kind == QLatin1String("native-or-icon")) {
+        result = DeskCenterAssets::image(argument);
+        if (result.isNull())
+            result = applicationIcon(requestedSize);
     } else if (kind == QLatin1String("accessory")) {
         result = DeskCenterAssets::accessoryImage(argument);
     } else if (kind == QLatin1String("toy")) {

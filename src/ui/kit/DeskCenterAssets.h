@@ -40,7 +40,8 @@ QImage decode(const QByteArray& bytes);
 } // namespace DeskCenterAssets
 
 // "image://center/<kind>/<argument>": native/<name>, accessory/<name>,
-// toy/<raw value>, button/<percent-encoded source>.
+// toy/<raw value>, button/<percent-encoded source>; native-or-icon/<name> is
+// native/<name>, or the application's icon when the resources lack it.
 class DeskCenterImageProvider final : public QQuickImageProvider {
 public:
     DeskCenterImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
