@@ -6,6 +6,7 @@
 #include "platform/qt/X11Window.h"
 #include "ui/kit/DeskKit.h"
 #include "ui/kit/DeskTheme.h"
+#include "ui/views/PetMenuFocusClock.h"
 #include "ui/views/PetMenuSelection.h"
 
 #include <QGuiApplication>
@@ -18,20 +19,12 @@ namespace {
 
 constexpr qreal cornerRadius = 17;
 
-// Until the menu view arrives the menu shows the page it is on.
 constexpr char rootSource[] = R"(
 import QtQuick
 import Mewlin
 
-Item {
-    required property PetMenuSelection selection
-    Text {
-        objectName: "menuPage"
-        anchors.centerIn: parent
-        text: selection.pageTitle
-        font: DeskTheme.body
-        color: DeskTheme.label
-    }
+PetMenuView {
+    objectName: "menuView"
 }
 )";
 
@@ -74,8 +67,13 @@ void PetContextMenu::loadContent()
 {
     QQmlComponent component(engine());
     component.setData(QByteArray(rootSource), QUrl(QStringLiteral("qrc:/mewlin/PetContextMenu.qml")));
-    QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("selection"), QVariant::fromValue(selection_)}}, engine()->rootContext());
+    auto* clock = new PetMenuFocusClock(this);
+    clock->setClock(services_.clock);
+    QObject* made =
+        component.createWithInitialProperties({{QStringLiteral("selection"), QVariant::fromValue(selection_)},
+                                               {QStringLiteral("clock"), QVariant::fromValue(clock)},
+                                               {QStringLiteral("cornerRadius"), cornerRadius}},
+                                              engine()->rootContext());
     auto* item = qobject_cast<QQuickItem*>(made);
     if (!item) {
         qWarning().noquote() << component.errorString();

@@ -12,15 +12,17 @@
 #include <memory>
 
 class AccessibilitySettings;
+class Clock;
 class GlobalInput;
 class PetMenuSelection;
 class QKeyEvent;
 
-// What the context menu uses of the desktop; either may be null (no outside clicks, default display
-// settings).
+// What the context menu uses of the desktop; any may be null (no outside clicks, default display
+// settings, the system clock).
 struct PetContextMenuServices {
     GlobalInput* input = nullptr;
     AccessibilitySettings* accessibility = nullptr;
+    const Clock* clock = nullptr;
 };
 
 // The context menu of one cat: a frameless panel on every desktop, in front of the cat panels, that

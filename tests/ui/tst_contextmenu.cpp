@@ -237,12 +237,15 @@ void TestContextMenu::window()
     QVERIFY(m.menu.flags() & Qt::FramelessWindowHint);
     QCOMPARE(m.menu.frame(), menuFrame);
     // The main cat with a keyboard out starts on the keyboard page.
-    QQuickItem* page = named(m.menu.contentItem(), "menuPage");
-    QVERIFY(page);
-    QCOMPARE(page->property("text").toString(), "键盘");
+    QQuickItem* view = named(m.menu.contentItem(), "menuView");
+    QVERIFY(view);
+    QVERIFY(named(view, "tab.keyboard"));
+    auto* selection = view->property("selection").value<PetMenuSelection*>();
+    QVERIFY(selection);
+    QCOMPARE(selection->pageTitle(), "键盘");
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(&m.menu, &right);
-    QCOMPARE(page->property("text").toString(), "动作");
+    QCOMPARE(selection->pageTitle(), "动作");
 }
 
 QTEST_MAIN(TestContextMenu)
