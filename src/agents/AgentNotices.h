@@ -31,10 +31,20 @@ public:
     void updateAgentNotices();
     void showAgentReminder();
     void openAgentNotice(const DeskAgentNotice& notice);
+    const QList<DeskAgentNotice>& notices() const { return agentNotices; }
+    const QSet<QString>& presented() const { return presentedAgentNotices; }
+    const DeskAgentReminder& reminder() const { return agentReminder; }
+    DeskAgentReminder& reminder() { return agentReminder; }
+
+    // Sets the merged notice list and gives it to the card, as a running inbox would; for test rigs.
+    void restore(const QList<DeskAgentNotice>& notices);
     // Status-menu action; `representedObject` is the client id.
     void copyAgentConfiguration(const QVariant& representedObject);
 
 private:
+    // The main cat may react to the first notice now.
+    bool catIsFree() const;
+
     MewlinController& hub;
     DeskAgentInbox agentInbox;
     DeskCodexActivity codexActivity;
