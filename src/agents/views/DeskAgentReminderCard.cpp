@@ -109,7 +109,8 @@ void DeskAgentReminderCard::layOut()
 {
     ++layouts;
     const double before = layout_.contentHeight;
-    layout_ = DeskAgentReminderLayout::make(bounds_, available_, notices_.size(), rows_.size(), expanded_);
+    layout_ =
+        DeskAgentReminderLayout::make(bounds_, available_, notices_.size(), rows_.list().size(), expanded_);
     emit layoutChanged();
     if (expanded_ && layout_.contentHeight != before)
         emit scrollToTop();
@@ -122,10 +123,36 @@ void DeskAgentReminderCard::updateChoices()
     rows.reserve(notices_.size());
     for (const DeskAgentNotice& notice : std::as_const(notices_))
         rows.append(row(notice));
-    if (rows == rows_)
-        return;
-    rows_ = rows;
-    emit rowsChanged();
+    rows_.setRows(rows);
+}
+
+QVariant DeskAgentReminderRows::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::UserRole || !index.isValid() || index.row() >= rows.size())
+        return {};
+    return rows.at(index.row());
+}
+
+void DeskAgentReminderRows::setRows(const QVariantList& next)
+{
+    const int now = int(rows.size());
+    const int wanted = int(next.size());
+    if (wanted < now) {
+        beginRemoveRows({}, wanted, now - 1);
+        rows.resize(wanted);
+        endRemoveRows();
+    }
+    for (int i = 0; i < std::min(now, wanted); ++i) {
+        if (rows.at(i) != next.at(i)) {
+            rows[i] = next.at(i);
+            emit dataChanged(index(i), index(i));
+        }
+    }
+    if (wanted > now) {
+        beginInsertRows({}, now, wanted - 1);
+        rows.append(next.mid(now));
+        endInsertRows();
+    }
 }
 
 void DeskAgentReminderCard::updateHourglassAnimation()

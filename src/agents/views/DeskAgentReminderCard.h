@@ -4,6 +4,7 @@
 #include "agents/model/DeskAgentReminderLayout.h"
 #include "platform/Geometry.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -14,6 +15,25 @@
 #include <functional>
 
 class AccessibilitySettings;
+
+// The rows of the unfolded list, one map of the notice each. A new list keeps the rows it shares with the old
+// one: only the surplus is removed or added and changed rows are updated in place.
+class DeskAgentReminderRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "row"}}; }
+    void setRows(const QVariantList& rows);
+    const QVariantList& list() const { return rows; }
+
+private:
+    QVariantList rows;
+};
 
 // The agent reminder card's state: the notices it shows, whether it is shown and unfolded, and its layout.
 // The view (DeskAgentReminderView.qml) draws it; frames handed to the view run y down.
@@ -34,7 +54,7 @@ class DeskAgentReminderCard : public QObject {
     Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
     Q_PROPERTY(double rowWidth READ rowWidth NOTIFY layoutChanged)
     Q_PROPERTY(QVariantMap primary READ primary NOTIFY primaryChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
     Q_PROPERTY(QString iconStatus READ iconStatus NOTIFY iconChanged)
     Q_PROPERTY(bool flipping READ flipping NOTIFY flippingChanged)
 public:
@@ -78,7 +98,7 @@ public:
     double contentHeight() const { return layout_.contentHeight; }
     double rowWidth() const;
     QVariantMap primary() const { return primary_; }
-    QVariantList rows() const { return rows_; }
+    QAbstractItemModel* rows() { return &rows_; }
     QString iconStatus() const { return icon_; }
     bool flipping() const { return flipping_; }
 
@@ -89,7 +109,6 @@ signals:
     void shownChanged();
     void layoutChanged();
     void primaryChanged();
-    void rowsChanged();
     void iconChanged();
     void flippingChanged();
     // The list's content changed height: show its top rows.
@@ -111,7 +130,7 @@ private:
     bool expanded_ = false;
     DeskAgentReminderLayout layout_;
     QVariantMap primary_;
-    QVariantList rows_;
+    DeskAgentReminderRows rows_;
     QString icon_;
     bool flipping_ = false;
     qint64 layouts = 0;

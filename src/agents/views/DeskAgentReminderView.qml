@@ -176,14 +176,14 @@ Item {
             Repeater {
                 model: root.card.rows
                 ReminderRow {
-                    required property var modelData
+                    required property var row
                     required property int index
+                    notice: row
                     objectName: "agentReminderRow" + index
                     x: 3
                     y: 30 * index
                     width: root.card.rowWidth
                     height: 30
-                    notice: modelData
                     leading: 6
                 }
             }
