@@ -1,20 +1,30 @@
-// Agent notices on the desktop. The Codex reader and the card arrive later and stand in as no-ops.
+// Agent notices on the desktop: the inbox, the Codex reader and the card over the main cat.
 #include "agents/AgentNotices.h"
 
 #include "activities/DeskActivities.h"
+#include "activities/StudyMode.h"
 #include "agents/model/DeskAgentSource.h"
+#include "app/bindings/Menus.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/model/records/DeskCatRecords.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
+#include "society/Society.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <algorithm>
 
-AgentNotices::AgentNotices(MewlinController& hub) : QObject(&hub), hub(hub), codexActivity(hub.defaults())
+AgentNotices::AgentNotices(MewlinController& hub)
+    : QObject(&hub), hub(hub), codexActivity(hub.defaults()), agentReminder(hub.services().accessibility)
 {
     if (const Clock* clock = hub.services().clock)
         agentInbox.setWallClock([clock] { return double(clock->now().toMSecsSinceEpoch()) / 1000; });
@@ -74,8 +84,6 @@ void AgentNotices::updateAgentNotices()
     showAgentReminder();
 }
 
-void AgentNotices::showAgentReminder() {}
-
 void AgentNotices::openAgentNotice(const DeskAgentNotice& notice)
 {
     const auto listed = std::find_if(agentNotices.cbegin(), agentNotices.cend(),
@@ -128,4 +136,64 @@ void AgentNotices::copyAgentConfiguration(const QVariant& representedObject)
                             QStringLiteral("，保留原来的配置，然后重启对应客户端。");
     alert.buttons = {QStringLiteral("好")};
     questions->run(alert);
+}
+
+void AgentNotices::restore(const QList<DeskAgentNotice>& notices)
+{
+    agentNotices = notices;
+    agentReminder.update(agentNotices);
+}
+
+// Every tick, after the notices changed, after the cat's visibility changed and when the page is ready:
+// the card over the cat, and the cat's reaction once per first notice.
+void AgentNotices::showAgentReminder()
+{
+    if (agentNotices.isEmpty()) {
+        agentReminder.hide();
+        return;
+    }
+    const DeskAgentNotice& first = agentNotices.first();
+    Panel* panel = hub.mainPanel().panel();
+    QWidget* content = panel ? panel->content() : nullptr;
+    if (!hub.visibility().showingPet() || !hub.page().isReady() || hub.study().vocabularyFrame() ||
+        hub.corner().animation() || !content) {
+        agentReminder.hide();
+        return;
+    }
+
+    const Rect frame = panel->frame();
+    const Rect bounds(0, 0, content->width(), content->height());
+    Rect available = bounds;
+    if (const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(frame.center()))
+        available = screen->visibleFrame.offsetBy(-frame.origin.x, -frame.origin.y);
+    agentReminder.show(bounds, available);
+
+    if (presentedAgentNotices.contains(first.key) || !catIsFree())
+        return;
+    presentedAgentNotices.insert(first.key);
+    MainCat& cat = hub.mainCat();
+    if (cat.patrol())
+        cat.stopWalk(false);
+    if (cat.sleepStage().kind != MainCat::SleepStage::Kind::awake)
+        cat.setSleeping(false, false);
+    Society& society = hub.society();
+    society.deferRoutine(DeskCatProfile::primaryID);
+    society.setIdleActionUntil(DeskCatProfile::primaryID, society.routineQuietUntil());
+    hub.page().send(QStringLiteral("agentAction"), key(first.status));
+}
+
+bool AgentNotices::catIsFree() const
+{
+    const MainCat& cat = hub.mainCat();
+    const MainPanel& panel = hub.mainPanel();
+    const DeskActivities& activities = hub.activities();
+    const PlannerHooks& planner = hub.planner();
+    if (cat.isInteracting() || (panel.input() && panel.input()->isReturning()) || hub.menus().isOpen())
+        return false;
+    if (hub.society().isVisiting(DeskCatProfile::primaryID) || cat.performanceToken())
+        return false;
+    if (cat.patrol() && cat.patrol()->action != QStringLiteral("localWalk"))
+        return false;
+    return !planner.reminderMotion() && !planner.focus() && !activities.activeToy() &&
+           !activities.activeKeyboard();
 }

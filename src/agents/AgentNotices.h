@@ -16,8 +16,7 @@ class MewlinController;
 class QWidget;
 
 // AI agents' notices on the desktop: the event inbox, the Codex activity reader and the reminder card
-// above the main cat. The Codex reader and the card are not built yet: no Codex notice arrives and no
-// card is shown.
+// above the main cat.
 class AgentNotices : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +45,13 @@ public:
     void showAgentReminder();
     // Opens the notice's conversation; a finished notice is marked read.
     void openAgentNotice(const DeskAgentNotice& notice);
+    const QList<DeskAgentNotice>& notices() const { return agentNotices; }
+    const QSet<QString>& presented() const { return presentedAgentNotices; }
+    const DeskAgentReminder& reminder() const { return agentReminder; }
+    DeskAgentReminder& reminder() { return agentReminder; }
+
+    // Sets the merged notice list and gives it to the card, as a running inbox would; for test rigs.
+    void restore(const QList<DeskAgentNotice>& notices);
     // Status-menu action; `representedObject` is the client id.
     void copyAgentConfiguration(const QVariant& representedObject);
 
@@ -53,6 +59,9 @@ public:
     void restore(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
 
 private:
+    // The main cat may react to the first notice now.
+    bool catIsFree() const;
+
     MewlinController& hub;
     DeskAgentInbox agentInbox;
     DeskCodexActivity codexActivity;

@@ -90,6 +90,8 @@ public:
     void makeFamily();
     void pollRoutine(double at, Point mouse, bool pointerBusy);
     void deferRoutine(const QUuid& cat);
+    // Uptime until which no automatic walk or visit starts.
+    double routineQuietUntil() const { return 0; }
     void startVisit(const QUuid& from, bool manual);
     void visitFromMenu();
     void completeVisit(const QUuid& guest);

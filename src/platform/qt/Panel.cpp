@@ -237,6 +237,14 @@ void Panel::setCompositorFallbackShapes(const QList<QList<double>>& ellipses)
     applyShape();
 }
 
+void Panel::setCompositorFallbackRects(const QList<Rect>& rects)
+{
+    if (rects == fallbackRects_)
+        return;
+    fallbackRects_ = rects;
+    applyShape();
+}
+
 void Panel::applyShape()
 {
     QWindow* window = windowHandle();
@@ -254,6 +262,14 @@ void Panel::applyShape()
             const int right = int(std::ceil(e[0] + e[2]));
             const int bottom = int(std::ceil(height - e[1] + e[3]));
             shape += QRegion(left, top, right - left, bottom - top, QRegion::Ellipse);
+        }
+        if (!shape.isEmpty()) {
+            for (const Rect& r : std::as_const(fallbackRects_)) {
+                const int left = int(std::floor(r.minX()));
+                const int top = int(std::floor(height - r.maxY()));
+                shape += QRect(left, top, int(std::ceil(r.maxX())) - left,
+                               int(std::ceil(height - r.minY())) - top);
+            }
         }
     }
     // An empty region removes the shape: the full rectangle.

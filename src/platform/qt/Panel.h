@@ -58,6 +58,8 @@ public:
     // in panel points, y up from the panel's bottom. With one, and while the
     // list is empty, the window keeps its full rectangle.
     void setCompositorFallbackShapes(const QList<QList<double>>& ellipses);
+    // Rectangles (panel points, y up) that such a cut keeps besides the ellipses.
+    void setCompositorFallbackRects(const QList<Rect>& rects);
 
 protected:
     bool event(QEvent* event) override;
@@ -72,6 +74,7 @@ private:
     static void raiseWindowsInFront();
 
     QList<QList<double>> fallbackShapes_;
+    QList<Rect> fallbackRects_;
     QPointer<QWindow> watchedWindow_;
     bool inputShapeResent_ = false; // since the window was last shown
 

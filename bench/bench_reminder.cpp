@@ -1,0 +1,49 @@
+// The reminder card over 1,000 unchanged desktop ticks: how often it lays out (goal 0) and how often its
+// view is moved. Three notices, the list unfolded, the cat at rest.
+//
+//   bench_reminder [ticks]
+#include "support/ControllerRig.h"
+
+#include <QApplication>
+#include <QQuickWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int ticks = argc > 1 ? std::atoi(argv[1]) : 1000;
+
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    c.mainPanel().panel()->setFrame(Rect(1500, 20, 356, 272));
+    c.loop().setInputIdle(true);
+    auto notice = [](const char* key, DeskAgentStatus status) {
+        return DeskAgentNotice{key, "Claude Code", "修复登录", status, 100, std::nullopt};
+    };
+    AgentNotices& agents = c.agents();
+    agents.restore({notice("a", DeskAgentStatus::working), notice("b", DeskAgentStatus::done),
+                    notice("c", DeskAgentStatus::working)});
+    for (int i = 0; i < 20; ++i) {
+        rig.clock.advance(0.1);
+        c.loop().pollDesktop();
+    }
+    agents.reminder().card().toggleChoices();
+    rig.clock.advance(0.1);
+    c.loop().pollDesktop();
+
+    int moves = 0;
+    QObject::connect(&agents.reminder().card(), &DeskAgentReminderCard::layoutChanged, [&] { ++moves; });
+    const qint64 before = agents.reminder().card().layoutCount();
+    for (int i = 0; i < ticks; ++i) {
+        rig.clock.advance(0.1);
+        c.loop().pollDesktop();
+        agents.restore(agents.notices());
+    }
+    std::printf("ticks %d: %lld layouts, %d layout signals, card %s\n", ticks,
+                static_cast<long long>(agents.reminder().card().layoutCount() - before), moves,
+                agents.reminder().card().shown() ? "shown" : "hidden");
+    return 0;
+}

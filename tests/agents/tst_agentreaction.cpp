@@ -1,0 +1,202 @@
+// The reminder card over the main cat and the cat's reaction to a new first notice.
+#include "planner/model/DeskFocus.h"
+#include "support/ControllerRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+class TestAgentReaction : public QObject {
+    Q_OBJECT
+private slots:
+    void cardShowsOverTheCat();
+    void reactionWaitsUntilTheCatIsFree_data();
+    void reactionWaitsUntilTheCatIsFree();
+    void reactionWakesAndStopsALocalWalk();
+    void hiddenWhileThePageIsNotReady();
+};
+
+namespace {
+
+const QString kAction = QStringLiteral("window.orvoDesktop?.agentAction(");
+
+// The values of every "agentAction" the page received.
+QStringList actions(FakeWebView* web)
+{
+    QStringList values;
+    for (const QString& script : std::as_const(web->scripts)) {
+        if (script.startsWith(kAction)) {
+            const QString json = script.mid(kAction.size(), script.size() - kAction.size() - 1);
+            values.append(QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().first().toString());
+        }
+    }
+    return values;
+}
+
+DeskAgentNotice notice(const QString& key, DeskAgentStatus status)
+{
+    return DeskAgentNotice{
+        key, QStringLiteral("Claude Code"), QStringLiteral("修复登录"), status, 100, std::nullopt};
+}
+
+// What keeps the main cat busy, set and cleared through the areas' rig setters.
+enum class Busy { pressed, toy, keyboard, focus, reminderMotion, walk, performance, statusMenu };
+
+void setBusy(MewlinController& c, Busy busy, bool on)
+{
+    switch (busy) {
+    case Busy::pressed: {
+        MainCat::State s;
+        s.interacting = on;
+        c.mainCat().restore(s);
+        break;
+    }
+    case Busy::toy: {
+        DeskActivities::State s;
+        s.activeToy = on ? std::optional(DeskToy::yarn) : std::nullopt;
+        c.activities().restore(s);
+        break;
+    }
+    case Busy::keyboard: {
+        DeskActivities::State s;
+        s.activeKeyboard = on ? std::optional(DeskKeyboardSkin::amber) : std::nullopt;
+        c.activities().restore(s);
+        break;
+    }
+    case Busy::focus: {
+        PlannerHooks::State s;
+        s.focus = on ? std::optional(DeskFocus::finished()) : std::nullopt;
+        c.planner().restore(s);
+        break;
+    }
+    case Busy::reminderMotion: {
+        PlannerHooks::State s;
+        s.reminderMotion = on ? std::optional(DeskReminderMotion::drink) : std::nullopt;
+        c.planner().restore(s);
+        break;
+    }
+    case Busy::walk: {
+        MainCat::State s;
+        s.patrol = on ? std::optional(MainCat::Patrol{4, {}, {}, QStringLiteral("walk")}) : std::nullopt;
+        c.mainCat().restore(s);
+        break;
+    }
+    case Busy::performance: {
+        MainCat::State s;
+        s.performanceToken = on ? std::optional(9) : std::nullopt;
+        c.mainCat().restore(s);
+        break;
+    }
+    case Busy::statusMenu:
+        c.menus().restore(on);
+        break;
+    }
+}
+
+struct Desk {
+    ControllerRig rig;
+    MewlinController* c = nullptr;
+    Desk()
+    {
+        c = &rig.start();
+        rig.ready();
+    }
+    AgentNotices& agents() const { return c->agents(); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Busy)
+
+// The card lies near the top of the cat's panel, takes the pointer there, and the cat reacts once.
+void TestAgentReaction::cardShowsOverTheCat()
+{
+    Desk d;
+    AgentNotices& agents = d.agents();
+    agents.restore({notice("a", DeskAgentStatus::waiting), notice("b", DeskAgentStatus::working)});
+    agents.showAgentReminder();
+
+    const DeskAgentReminderCard& card = agents.reminder().card();
+    QVERIFY(card.shown());
+    const Rect panel = d.c->mainPanel().panel()->frame();
+    QCOMPARE(card.frame().maxY(), panel.height() - 10);
+    QCOMPARE(card.frame().midX(), panel.width() / 2);
+    QVERIFY(agents.reminderContains(card.frame().center()));
+    QVERIFY(!agents.reminderContains(Point{card.frame().midX(), card.frame().minY() - 1}));
+    QCOMPARE(actions(d.rig.web()), QStringList{"waiting"});
+
+    // Later ticks and the same list again send nothing more; a new first notice does.
+    agents.showAgentReminder();
+    agents.restore({notice("a", DeskAgentStatus::waiting), notice("b", DeskAgentStatus::working)});
+    agents.showAgentReminder();
+    QCOMPARE(actions(d.rig.web()), QStringList{"waiting"});
+    agents.restore({notice("c", DeskAgentStatus::failed)});
+    agents.showAgentReminder();
+    QCOMPARE(actions(d.rig.web()), (QStringList{"waiting", "failed"}));
+
+    agents.restore({});
+    agents.showAgentReminder();
+    QVERIFY(!card.shown());
+    QVERIFY(!agents.reminderContains(card.frame().center()));
+}
+
+void TestAgentReaction::reactionWaitsUntilTheCatIsFree_data()
+{
+    QTest::addColumn<Busy>("busy");
+    QTest::newRow("pressed") << Busy::pressed;
+    QTest::newRow("toy") << Busy::toy;
+    QTest::newRow("keyboard") << Busy::keyboard;
+    QTest::newRow("focus session, even finished") << Busy::focus;
+    QTest::newRow("reminder motion") << Busy::reminderMotion;
+    QTest::newRow("walk that is not local") << Busy::walk;
+    QTest::newRow("performance") << Busy::performance;
+    QTest::newRow("status menu") << Busy::statusMenu;
+}
+
+void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
+{
+    QFETCH(Busy, busy);
+    Desk d;
+    setBusy(*d.c, busy, true);
+    d.agents().restore({notice("a", DeskAgentStatus::waiting)});
+    d.agents().showAgentReminder();
+    d.agents().showAgentReminder();
+    QVERIFY(d.agents().reminder().card().shown());
+    QVERIFY(actions(d.rig.web()).isEmpty());
+    QVERIFY(d.agents().presented().isEmpty());
+
+    setBusy(*d.c, busy, false);
+    d.agents().showAgentReminder();
+    d.agents().showAgentReminder();
+    QCOMPARE(actions(d.rig.web()), QStringList{"waiting"});
+}
+
+void TestAgentReaction::reactionWakesAndStopsALocalWalk()
+{
+    Desk d;
+    MainCat::State s;
+    s.sleepStage = MainCat::SleepStage::asleep();
+    s.patrol = MainCat::Patrol{4, {}, {}, QStringLiteral("localWalk")};
+    d.c->mainCat().restore(s);
+    d.agents().restore({notice("a", DeskAgentStatus::done)});
+    d.agents().showAgentReminder();
+    QCOMPARE(actions(d.rig.web()), QStringList{"done"});
+    QVERIFY(!d.c->mainCat().patrol());
+    QCOMPARE(d.c->mainCat().sleepStage(), MainCat::SleepStage::awake());
+    QVERIFY(d.c->society().hasIdleAction(DeskCatProfile::primaryID));
+}
+
+void TestAgentReaction::hiddenWhileThePageIsNotReady()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    c.agents().restore({notice("a", DeskAgentStatus::waiting)});
+    c.agents().showAgentReminder();
+    QVERIFY(!c.agents().reminder().card().shown());
+    QVERIFY(c.agents().presented().isEmpty());
+    rig.ready();
+    QVERIFY(c.agents().reminder().card().shown());
+}
+
+QTEST_MAIN(TestAgentReaction)
+#include "tst_agentreaction.moc"

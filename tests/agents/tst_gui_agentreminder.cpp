@@ -1,0 +1,145 @@
+// The reminder card on the real main cat panel of a running controller, read back from the X server.
+#include "agents/AgentNotices.h"
+#include "app/hub/MewlinController.h"
+#include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
+#include "app/panel/MainPanel.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
+#include "support/X11Probe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestGuiAgentReminder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cardAboveTheCat();
+
+private:
+    X11Probe x11;
+};
+
+namespace {
+
+// The controller on the real engine, the real screens and a fresh preference file.
+struct Desktop {
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random{3};
+    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
+    QtScreens screens;
+    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
+                                                [](QObject* parent) { return makePetWebView(parent); }}};
+
+    bool start()
+    {
+        QSignalSpy ready(&controller, &MewlinController::rendererReady);
+        controller.startDesktop();
+        return ready.wait(30000);
+    }
+};
+
+// The managed X window of the main cat's panel.
+quint32 panelWindow(X11Probe& x11, Panel* panel)
+{
+    const QList<quint32> windows = x11.clientWindows(QCoreApplication::applicationPid());
+    for (quint32 w : windows) {
+        if (x11.rootGeometry(w).size() == panel->size())
+            return w;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestGuiAgentReminder::initTestCase()
+{
+    QVERIFY(x11.isConnected());
+    QVERIFY(x11.ensureWindowManager());
+}
+
+// Notices arrive (here through the rig setter; later from the hook): on the next desktop ticks the card
+// shows its row near the top of the real panel, inside the window's cut when no compositor runs.
+void TestGuiAgentReminder::cardAboveTheCat()
+{
+    Desktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    Panel* panel = c.mainPanel().panel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+
+    DeskAgentNotice waiting{QStringLiteral("WorkBuddy:ab:1"),
+                            QStringLiteral("WorkBuddy"),
+                            QStringLiteral("修复登录"),
+                            DeskAgentStatus::waiting,
+                            100,
+                            QUrl(QStringLiteral("workbuddy://chat/0123456789abcdef0123456789abcdef"))};
+    c.agents().restore({waiting});
+    const DeskAgentReminderCard& card = c.agents().reminder().card();
+    QTRY_VERIFY_WITH_TIMEOUT(card.shown(), 5000);
+    QWidget* view = c.agents().reminder().view();
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible());
+
+    // Centred on the panel, 10 points below its top, the widget where the card is.
+    const Rect frame = card.frame();
+    QCOMPARE(frame.maxY(), panel->height() - 10.0);
+    QCOMPARE(frame.midX(), panel->width() / 2.0);
+    QCOMPARE(view->geometry(), card.viewFrame().toRect());
+    QCOMPARE(card.primary().value("key").toString(), waiting.key);
+
+    // What X holds: the panel's window; when it is cut, the card is part of the cut.
+    const quint32 window = panelWindow(x11, panel);
+    QVERIFY(window);
+    QTRY_VERIFY(x11.isViewable(window));
+    if (x11.hasBoundingShape(window)) {
+        const QRect cardRect = card.viewFrame().toRect();
+        QRegion shape;
+        for (const QRect& r : x11.shape(window, false))
+            shape += r;
+        QVERIFY(shape.contains(cardRect.center()));
+    }
+
+    // The screen around the panel, as X shows it.
+    QTest::qWait(500);
+    const QRect onScreen = x11.rootGeometry(window);
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                             .toImage();
+    QVERIFY(!image.isNull());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/agent-reminder.png");
+    QVERIFY(image.save(file));
+    qInfo().noquote() << "Wrote" << QDir::cleanPath(file);
+
+    // The card is drawn: its area holds its fill and its text, not one colour.
+    const QRect cardRect = card.viewFrame().toRect();
+    QSet<QRgb> colours;
+    for (int y = cardRect.top(); y < cardRect.bottom(); y += 2)
+        for (int x = cardRect.left(); x < cardRect.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    QVERIFY(colours.size() > 2);
+
+    c.agents().restore({});
+    QTRY_VERIFY(!view->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    registerPetScheme();
+    QApplication app(argc, argv);
+    TestGuiAgentReminder test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_agentreminder.moc"
