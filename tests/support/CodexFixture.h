@@ -71,25 +71,30 @@ public:
         std::optional<double> completed;
     };
 
-    bool add(const Thread& t) const
+    // Adds the threads with their receipts and latest turns, one transaction per database.
+    bool add(const QList<Thread>& threads) const
     {
-        bool ok = exec(state(),
-                       QStringLiteral("INSERT INTO threads VALUES ('%1', %2, %3, %4, %5, %6, 'vscode', %7);")
-                           .arg(text(t.id), quoted(t.name), quoted(t.title))
-                           .arg(t.archived)
-                           .arg(qint64(t.updated * 1000))
-                           .arg(quoted(t.threadSource), quoted(t.rolloutPath)));
-        if (t.unread || t.published)
-            ok = ok && exec(state(), QStringLiteral("INSERT INTO thread_read_receipts VALUES ('%1', %2, %3);")
-                                         .arg(text(t.id), quoted(t.unread), quoted(t.published)));
+        QString stateSql = QStringLiteral("BEGIN;");
+        QString historySql = QStringLiteral("BEGIN;");
         const auto number = [](std::optional<double> v) {
             return v ? QString::number(*v, 'f', 3) : QStringLiteral("NULL");
         };
-        return ok && exec(history(),
-                          QStringLiteral("INSERT INTO thread_turns VALUES ('%1', '%2', NULL, '%3', %4, %5, "
+        for (const Thread& t : threads) {
+            stateSql += QStringLiteral("INSERT INTO threads VALUES ('%1', %2, %3, %4, %5, %6, 'vscode', %7);")
+                            .arg(text(t.id), quoted(t.name), quoted(t.title))
+                            .arg(t.archived)
+                            .arg(qint64(t.updated * 1000))
+                            .arg(quoted(t.threadSource), quoted(t.rolloutPath));
+            if (t.unread || t.published)
+                stateSql += QStringLiteral("INSERT INTO thread_read_receipts VALUES ('%1', %2, %3);")
+                                .arg(text(t.id), quoted(t.unread), quoted(t.published));
+            historySql += QStringLiteral("INSERT INTO thread_turns VALUES ('%1', '%2', NULL, '%3', %4, %5, "
                                          "(SELECT COUNT(*) FROM thread_turns));")
-                              .arg(text(t.id), t.turn, t.status, number(t.started), number(t.completed)));
+                              .arg(text(t.id), t.turn, t.status, number(t.started), number(t.completed));
+        }
+        return exec(state(), stateSql + "COMMIT;") && exec(history(), historySql + "COMMIT;");
     }
+    bool add(const Thread& t) const { return add(QList<Thread>{t}); }
 
     // A JSON line of the session log.
     static QByteArray line(const char* type, const QByteArray& payload)
