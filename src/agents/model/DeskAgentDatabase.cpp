@@ -1,12 +1,75 @@
 #include "agents/model/DeskAgentDatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
+
+namespace {
+
+// The default file layer with every write taken away: the database, its journal and its WAL file are
+// opened read-only and never created, and nothing is deleted.
+int openReadOnly(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    if (flags &
+        (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL)) {
+        flags &=
+            ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE);
+        flags |= SQLITE_OPEN_READONLY;
+    }
+    return base->xOpen(base, name, file, flags, outFlags);
+}
+
+int refuseDelete(sqlite3_vfs*, const char*, int)
+{
+    return SQLITE_IOERR_DELETE;
+}
+
+const char* readOnlyVfs()
+{
+    static const char* const name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return static_cast<const char*>(nullptr);
+        vfs = *base;
+        vfs.zName = "mewlin-readonly";
+        vfs.pAppData = base;
+        vfs.pNext = nullptr;
+        vfs.xOpen = openReadOnly;
+        vfs.xDelete = refuseDelete;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
+    }();
+    return name;
+}
+
+// A WAL database whose WAL file is gone has no writer: everything is in the main file, and reading it
+// as immutable needs neither the WAL file nor the shared-memory file, which a reader would create.
+bool walWithoutLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header[18] == 2 && header[19] == 2 && !QFileInfo::exists(path + "-wal");
+}
+
+} // namespace
 
 std::unique_ptr<DeskAgentDatabase> DeskAgentDatabase::open(const QString& path)
 {
+    const char* vfs = readOnlyVfs();
+    if (!vfs)
+        return nullptr;
+    // The shared-memory file is mapped read-only, so a reader never writes its locks or marks into it.
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro&readonly_shm=1";
+    if (walWithoutLog(path))
+        uri += "&immutable=1";
     sqlite3* connection = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &connection,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(uri.constData(), &connection,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, vfs);
     if (rc != SQLITE_OK || !connection) {
         sqlite3_close_v2(connection);
         return nullptr;

@@ -42,6 +42,7 @@ public:
     };
 
     // Opens the file read-only without library mutexes, busy timeout 50 ms; none when it cannot be opened.
+    // Creates, writes and deletes no file: neither the database nor its journal, WAL or shared memory.
     static std::unique_ptr<DeskAgentDatabase> open(const QString& path);
     ~DeskAgentDatabase();
     DeskAgentDatabase(const DeskAgentDatabase&) = delete;
