@@ -40,15 +40,18 @@ void AgentNotices::installCallbacks()
 
 void AgentNotices::poll(double at)
 {
-    codexActivity.poll(at, [self = QPointer<AgentNotices>(this)](const QList<DeskAgentNotice>& notices) {
-        if (!self)
-            return;
-        self->codexNotices = notices;
-        self->updateAgentNotices();
-    });
+    codexActivity.poll(at, codexChanged());
     if (agentInbox.poll(at, [this](const DeskAgentEvent& event) { codexActivity.receive(event); }))
         updateAgentNotices();
     showAgentReminder();
+}
+
+DeskCodexActivity::Changed AgentNotices::codexChanged()
+{
+    return [self = QPointer<AgentNotices>(this)](const QList<DeskAgentNotice>&) {
+        if (self)
+            self->updateAgentNotices();
+    };
 }
 
 void AgentNotices::updateAgentNotices()
@@ -56,7 +59,7 @@ void AgentNotices::updateAgentNotices()
     const std::optional<QString> previousFirst =
         agentNotices.isEmpty() ? std::nullopt : std::optional<QString>(agentNotices.first().key);
 
-    QList<DeskAgentNotice> merged = codexNotices + agentInbox.notices();
+    QList<DeskAgentNotice> merged = codexActivity.reminders() + agentInbox.notices();
     std::stable_sort(merged.begin(), merged.end(), [](const DeskAgentNotice& a, const DeskAgentNotice& b) {
         if (a.status != b.status)
             return rawValue(a.status) > rawValue(b.status);
@@ -104,11 +107,13 @@ void AgentNotices::openAgentNotice(const DeskAgentNotice& notice)
     }
     if (notice.status != DeskAgentStatus::done && notice.status != DeskAgentStatus::failed)
         return;
-    const bool fromCodex = std::any_of(codexNotices.cbegin(), codexNotices.cend(),
-                                       [&](const DeskAgentNotice& n) { return n.key == notice.key; });
-    // Codex read marks belong to the Codex reader.
-    if (fromCodex)
+    const QList<DeskCodexNotice>& codex = codexActivity.notices();
+    const auto fromCodex = std::find_if(codex.cbegin(), codex.cend(),
+                                        [&](const DeskCodexNotice& n) { return n.key() == notice.key; });
+    if (fromCodex != codex.cend()) {
+        codexActivity.acknowledge(*fromCodex, codexChanged());
         return;
+    }
     agentInbox.acknowledge(notice);
     updateAgentNotices();
 }

@@ -68,7 +68,5 @@ private:
     DeskAgentReminder agentReminder;
     QSet<QString> presentedAgentNotices;
     QList<DeskAgentNotice> agentNotices;
-    // The Codex reader's notices as it last reported them.
-    QList<DeskAgentNotice> codexNotices;
     Alerts* questions = nullptr;
 };
