@@ -45,8 +45,6 @@ public:
     void showAgentReminder();
     // Opens the notice's conversation; a finished notice is marked read.
     void openAgentNotice(const DeskAgentNotice& notice);
-    const QList<DeskAgentNotice>& notices() const { return agentNotices; }
-    const QSet<QString>& presented() const { return presentedAgentNotices; }
     const DeskAgentReminder& reminder() const { return agentReminder; }
     DeskAgentReminder& reminder() { return agentReminder; }
 
@@ -61,6 +59,8 @@ public:
 private:
     // The main cat may react to the first notice now.
     bool catIsFree() const;
+    // Rebuilds the notices when the Codex reader's change.
+    DeskCodexActivity::Changed codexChanged();
 
     MewlinController& hub;
     DeskAgentInbox agentInbox;
