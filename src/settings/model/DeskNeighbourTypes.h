@@ -4,21 +4,9 @@
 // passes to its callbacks. Their owning subsystems extend them.
 
 #include "app/model/records/DeskRecordSupport.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QDateTime>
-
-// The idle delay before a cat falls asleep, in seconds; 0 means never.
-enum class DeskIdleSleep { thirtySeconds = 30, oneMinute = 60, threeMinutes = 180, off = 0 };
-int rawValue(DeskIdleSleep delay);
-QString title(DeskIdleSleep delay);
-template <> QList<DeskIdleSleep> allCases<DeskIdleSleep>();
-
-// The toys; raw values equal the case names.
-enum class DeskToy { feather, ribbon, bell, yarn, mouse, fish, laser };
-QString rawValue(DeskToy toy);
-QString title(DeskToy toy);
-QString symbol(DeskToy toy);
-template <> QList<DeskToy> allCases<DeskToy>();
 
 // The relationship record between the user and one cat.
 struct DeskBond {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/records/DeskCatRecords.h"
+#include "settings/model/DeskGlobalOptions.h"
 #include "settings/model/DeskNeighbourTypes.h"
 
 #include <QObject>
@@ -9,21 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-// The eight global options shown by the preference sections, the context menu
-// and the control center's header.
-struct DeskGlobalOptions {
-    double volume = 0.8;
-    bool muted = false;
-    bool hideInFullScreen = true;
-    bool focusChime = false;
-    bool automaticWalk = true;
-    bool automaticVisits = true;
-    bool clickThrough = false;
-    DeskIdleSleep idleSleep = DeskIdleSleep::thirtySeconds;
-
-    bool operator==(const DeskGlobalOptions&) const = default;
-};
 
 // The two sub-pages of a cat's detail page.
 enum class DeskCatSection { profile, bond };

@@ -3,106 +3,63 @@
 // The vocabulary the context menu, the status menu and the control center speak with the controller.
 
 #include "app/model/records/DeskCatRecords.h"
+#include "app/model/records/DeskRecordSupport.h"
 #include "planner/model/DeskReminderMotion.h"
-#include "settings/model/DeskNeighbourTypes.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
+
+// The toys; the raw value is the name the cat's page receives.
+enum class DeskToy { feather, ribbon, bell, yarn, mouse, fish, laser };
+QString rawValue(DeskToy toy);
+QString title(DeskToy toy);
+QString symbol(DeskToy toy);
+template <> QList<DeskToy> allCases<DeskToy>();
 
 // A one-shot action; the raw value is the motion the cat's page plays.
 enum class PetAction { stretch, sit, jump, rollover, run };
+QString rawValue(PetAction action);
+QString title(PetAction action);
+QString symbol(PetAction action);
+template <> QList<PetAction> allCases<PetAction>();
 
-inline QString rawValue(PetAction action)
-{
-    switch (action) {
-    case PetAction::stretch:
-        return QStringLiteral("stretch");
-    case PetAction::sit:
-        return QStringLiteral("sit");
-    case PetAction::jump:
-        return QStringLiteral("jump");
-    case PetAction::rollover:
-        return QStringLiteral("rollover");
-    case PetAction::run:
-        return QStringLiteral("run");
-    }
-    return {};
-}
+// An sRGB colour with full opacity, components between 0 and 1.
+struct DeskRgb {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
 
-inline QString title(PetAction action)
-{
-    switch (action) {
-    case PetAction::stretch:
-        return QStringLiteral("伸懒腰");
-    case PetAction::sit:
-        return QStringLiteral("蹲坐");
-    case PetAction::jump:
-        return QStringLiteral("跳一下");
-    case PetAction::rollover:
-        return QStringLiteral("打个滚");
-    case PetAction::run:
-        return QStringLiteral("奔跑");
-    }
-    return {};
-}
+    bool operator==(const DeskRgb&) const = default;
+};
 
-inline QString symbol(PetAction action)
-{
-    switch (action) {
-    case PetAction::stretch:
-        return QStringLiteral("arrow.up.left.and.arrow.down.right");
-    case PetAction::sit:
-        return QStringLiteral("pawprint");
-    case PetAction::jump:
-        return QStringLiteral("arrow.up");
-    case PetAction::rollover:
-        return QStringLiteral("arrow.clockwise");
-    case PetAction::run:
-        return QStringLiteral("hare");
-    }
-    return {};
-}
-
-template <> inline QList<PetAction> allCases<PetAction>()
-{
-    return {PetAction::stretch, PetAction::sit, PetAction::jump, PetAction::rollover, PetAction::run};
-}
+// The colours of the miniature keyboard: body, key caps, accent keys, darkest detail.
+struct DeskKeyboardSwatch {
+    DeskRgb shell;
+    DeskRgb caps;
+    DeskRgb accent;
+    DeskRgb deep;
+};
 
 // The skins of the desk keyboard; the raw value is stored under "deskKeyboardSkin".
 enum class DeskKeyboardSkin { amber, ice, dusk };
+QString rawValue(DeskKeyboardSkin skin);
+QString title(DeskKeyboardSkin skin);
+DeskKeyboardSwatch swatch(DeskKeyboardSkin skin);
+template <> QList<DeskKeyboardSkin> allCases<DeskKeyboardSkin>();
 
-inline QString rawValue(DeskKeyboardSkin skin)
-{
-    switch (skin) {
-    case DeskKeyboardSkin::amber:
-        return QStringLiteral("amber");
-    case DeskKeyboardSkin::ice:
-        return QStringLiteral("ice");
-    case DeskKeyboardSkin::dusk:
-        return QStringLiteral("dusk");
-    }
-    return {};
-}
-
-inline QString title(DeskKeyboardSkin skin)
-{
-    switch (skin) {
-    case DeskKeyboardSkin::amber:
-        return QStringLiteral("奶油琥珀");
-    case DeskKeyboardSkin::ice:
-        return QStringLiteral("冰川蓝");
-    case DeskKeyboardSkin::dusk:
-        return QStringLiteral("暮紫灰");
-    }
-    return {};
-}
-
-template <> inline QList<DeskKeyboardSkin> allCases<DeskKeyboardSkin>()
-{
-    return {DeskKeyboardSkin::amber, DeskKeyboardSkin::ice, DeskKeyboardSkin::dusk};
-}
+// The idle delay before a cat falls asleep; the raw value is in seconds, 0 meaning never. It is stored
+// under "idleSleepSeconds".
+enum class DeskIdleSleep { thirtySeconds = 30, oneMinute = 60, threeMinutes = 180, off = 0 };
+int rawValue(DeskIdleSleep delay);
+// The case name ("thirtySeconds", …, "off").
+QString name(DeskIdleSleep delay);
+QString title(DeskIdleSleep delay);
+template <> QList<DeskIdleSleep> allCases<DeskIdleSleep>();
 
 // One display a cat can be moved to.
 struct PetMenuDisplay {
@@ -113,55 +70,119 @@ struct PetMenuDisplay {
     bool operator==(const PetMenuDisplay&) const = default;
 };
 
-// A command of a menu tile or a control-center control. The kinds up to moveToDisplay carry a value:
-// toy DeskToy, action PetAction, performance QString, playHat bool, keyboard DeskKeyboardSkin, nest DeskNest,
-// startFocus int (minutes), previewReminder DeskReminderMotion, idleSleep DeskIdleSleep, moveToDisplay
-// uint32_t (a PetMenuDisplay id).
-struct PetMenuCommand {
-    enum class Kind {
-        toy,
-        action,
-        performance,
-        playHat,
-        keyboard,
-        nest,
-        startFocus,
-        previewReminder,
-        idleSleep,
-        moveToDisplay,
-        stroke,
-        walk,
-        sleep,
-        meow,
-        clearToy,
-        stopPerformance,
-        clearKeyboard,
-        followKeyboard,
-        openKeyboardPermissions,
-        requestKeyboardPermission,
-        desktopPreferences,
-        appearance,
-        controlCenter,
-        pauseFocus,
-        endFocus,
-        takeFocusBreak,
-        extendFocus,
-        today,
-        waterSettings,
-        memos,
-        vocabulary,
-        toggleQuiet,
-        toggleAutomaticWalk,
-        toggleClickThrough,
-        toggleSound,
-        hide,
-        visit,
-        reload,
-        quit,
-    };
-    using Value = std::variant<std::monostate, DeskToy, PetAction, QString, bool, DeskKeyboardSkin, DeskNest,
-                               int, DeskReminderMotion, DeskIdleSleep, uint32_t>;
-
-    Kind kind;
-    Value value;
+// The longer motions of the cat's page, grouped for the menus.
+struct PetPerformance {
+    QString id; // the motion name of the page
+    QString label;
 };
+struct PetPerformanceGroup {
+    QString title;
+    QList<PetPerformance> actions;
+};
+const QList<PetPerformanceGroup>& orvoPerformanceGroups();
+
+// The commands a menu tile or a control-center control sends to the controller. The first ten carry a
+// value.
+namespace PetCommand {
+struct Toy {
+    DeskToy toy;
+};
+struct Action {
+    PetAction action;
+};
+struct Performance {
+    QString id; // an id of orvoPerformanceGroups, or "profession"
+};
+struct PlayHat {
+    bool flag;
+};
+struct Keyboard {
+    DeskKeyboardSkin skin;
+};
+struct Nest {
+    DeskNest nest;
+};
+struct StartFocus {
+    int minutes;
+};
+struct PreviewReminder {
+    DeskReminderMotion motion;
+};
+struct IdleSleep {
+    DeskIdleSleep delay;
+};
+struct MoveToDisplay {
+    uint32_t display; // a PetMenuDisplay id
+};
+struct Stroke {};
+struct Walk {};
+struct Sleep {};
+struct Meow {};
+struct ClearToy {};
+struct StopPerformance {};
+struct ClearKeyboard {};
+struct FollowKeyboard {};
+struct OpenKeyboardPermissions {};
+struct RequestKeyboardPermission {};
+struct DesktopPreferences {};
+struct Appearance {};
+struct ControlCenter {};
+struct PauseFocus {};
+struct EndFocus {};
+struct TakeFocusBreak {};
+struct ExtendFocus {};
+struct Today {};
+struct WaterSettings {};
+struct Memos {};
+struct Vocabulary {};
+struct ToggleQuiet {};
+struct ToggleAutomaticWalk {};
+struct ToggleClickThrough {};
+struct ToggleSound {};
+struct Hide {};
+struct Visit {};
+struct Reload {};
+struct Quit {};
+} // namespace PetCommand
+
+using PetMenuCommand = std::variant<
+    PetCommand::Toy, PetCommand::Action, PetCommand::Performance, PetCommand::PlayHat, PetCommand::Keyboard,
+    PetCommand::Nest, PetCommand::StartFocus, PetCommand::PreviewReminder, PetCommand::IdleSleep,
+    PetCommand::MoveToDisplay, PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep, PetCommand::Meow,
+    PetCommand::ClearToy, PetCommand::StopPerformance, PetCommand::ClearKeyboard, PetCommand::FollowKeyboard,
+    PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
+    PetCommand::DesktopPreferences, PetCommand::Appearance, PetCommand::ControlCenter, PetCommand::PauseFocus,
+    PetCommand::EndFocus, PetCommand::TakeFocusBreak, PetCommand::ExtendFocus, PetCommand::Today,
+    PetCommand::WaterSettings, PetCommand::Memos, PetCommand::Vocabulary, PetCommand::ToggleQuiet,
+    PetCommand::ToggleAutomaticWalk, PetCommand::ToggleClickThrough, PetCommand::ToggleSound,
+    PetCommand::Hide, PetCommand::Visit, PetCommand::Reload, PetCommand::Quit>;
+
+// The kinds in case order: "toy", "action", …, "quit".
+const QStringList& petMenuCommandKinds();
+QString petMenuCommandKind(const PetMenuCommand& command);
+
+// The command a view sends as a kind and a value. The value's type must match the kind: a raw-value
+// string for toy, action, keyboard, nest and previewReminder; any string for performance; a Boolean for
+// playHat; an integral number for startFocus, idleSleep (its raw value in seconds) and moveToDisplay
+// (0 to 4294967295); nothing (undefined or null) for the other kinds. Anything else gives no command.
+std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant& value = {});
+
+// The text form "kind.value" ("toy.fish", "startFocus.25", "idleSleep.off", "playHat.true",
+// "moveToDisplay.7"), or the bare kind ("walk") for the kinds without a value. Delays are written by case
+// name, Booleans as "true" or "false", numbers in decimal.
+QString petMenuCommandName(const PetMenuCommand& command);
+// The command of a text form, or none.
+std::optional<PetMenuCommand> petMenuCommandFromName(const QString& name);
+
+// The commands that open another window or end the program: the menu closes before they run.
+bool closesMenuFirst(const PetMenuCommand& command);
+
+// The pages of the context menu, in tab order. The raw value is the tab title.
+enum class PetMenuPage { toys, keyboard, actions, focus, settings };
+QString rawValue(PetMenuPage page);
+// The case name ("toys", …, "settings").
+QString name(PetMenuPage page);
+std::optional<PetMenuPage> menuPageNamed(const QString& name);
+template <> QList<PetMenuPage> allCases<PetMenuPage>();
+// The page after (`step` 1) or before (`step` -1) `page`, wrapping at both ends.
+PetMenuPage cycledPage(PetMenuPage page, int step);

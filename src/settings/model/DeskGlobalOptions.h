@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/model/PetMenuVocabulary.h"
+
+// The eight global options shown by the preference sections, the context menu
+// and the control center's header.
+struct DeskGlobalOptions {
+    double volume = 0.8;
+    bool muted = false;
+    bool hideInFullScreen = true;
+    bool focusChime = false;
+    bool automaticWalk = true;
+    bool automaticVisits = true;
+    bool clickThrough = false;
+    DeskIdleSleep idleSleep = DeskIdleSleep::thirtySeconds;
+
+    bool operator==(const DeskGlobalOptions&) const = default;
+};
