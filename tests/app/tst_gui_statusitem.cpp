@@ -95,26 +95,30 @@ void TestStatusItem::docksInTheTrayAndItsItemsFire()
     StatusMenu& menu = *c.menus().statusMenu();
     QVERIFY(menu.statusItem()->isVisible());
 
-    // Docked: our icon's window now lives inside the tray's window, on screen.
-    QTRY_VERIFY_WITH_TIMEOUT(trayIconWindow(), 30000);
-    const auto window = quint32(trayIconWindow()->winId());
-    QTRY_VERIFY_WITH_TIMEOUT(x11.parentWindow(window) != 0 && x11.parentWindow(window) != x11.root(), 30000);
-    QTRY_VERIFY(x11.isViewable(window));
-    // The tray places the icon after embedding it: wait until it stands inside the tray's own window and
-    // stays there.
-    const auto tray = [&] {
+    // Docked: our icon's window lives inside the tray's window, on screen. Qt makes the icon's window again
+    // when the tray announces itself, so it is looked up afresh each time; the tray places the icon after
+    // embedding it, so its place must also hold still.
+    const auto iconWindow = [] { return trayIconWindow() ? quint32(trayIconWindow()->winId()) : 0u; };
+    const auto trayOf = [this](quint32 window) {
         quint32 top = window;
         while (x11.parentWindow(top) != 0 && x11.parentWindow(top) != x11.root())
             top = x11.parentWindow(top);
-        return x11.rootGeometry(top);
+        return top;
     };
     QRect icon;
-    QTRY_VERIFY([&] {
-        const QRect now = x11.rootGeometry(window);
-        const bool settled = !now.isEmpty() && now == icon && tray().contains(now);
-        icon = now;
-        return settled;
-    }());
+    QString seen;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            const quint32 window = iconWindow();
+            const QRect now = window ? x11.rootGeometry(window) : QRect();
+            const quint32 tray = window ? trayOf(window) : 0;
+            QDebug(&seen) << "icon" << window << now << "tray" << tray;
+            const bool docked = window && tray != window && x11.isViewable(window) && !now.isEmpty() &&
+                                now == icon && x11.rootGeometry(tray).contains(now);
+            icon = now;
+            return docked;
+        }(),
+        qPrintable(seen.right(300)), 30000);
 
     // A right click on the icon opens the menu, which applies its rules on opening.
     rig.ready();

@@ -92,6 +92,8 @@ void TestStatusMenu::actionsTakeOnlyNames()
     QVERIFY(rig.web()->calls().isEmpty());
     statusMenu(c).item(QStringLiteral("6/stretch"))->trigger();
     QVERIFY(!rig.web()->calls().isEmpty());
+    // The performance groups' motions play through the same action.
+    QCOMPARE(statusMenu(c).item(QStringLiteral("6/groomPaw"))->text(), QStringLiteral("舔舔爪子"));
 }
 
 void TestStatusMenu::displayItemsCarryTheirDisplay_data()

@@ -245,6 +245,12 @@ void StatusMenu::createMenus()
     for (PetAction action : allCases<PetAction>())
         addChoice(actions, QStringLiteral("6/") + rawValue(action), title(action), rawValue(action), play)
             ->setCheckable(false);
+    for (const PetPerformanceGroup& group : orvoPerformanceGroups()) {
+        QMenu* motions = actions->addMenu(group.title);
+        for (const PetPerformance& motion : group.actions)
+            addChoice(motions, QStringLiteral("6/") + motion.id, motion.label, motion.id, play)
+                ->setCheckable(false);
+    }
     addChoice(actions, QStringLiteral("6/profession"), QStringLiteral("职业招牌动作"),
               QStringLiteral("profession"), play)
         ->setCheckable(false);
