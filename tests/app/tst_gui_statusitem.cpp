@@ -79,6 +79,11 @@ void TestStatusItem::startsWithoutTray()
 
 void TestStatusItem::docksInTheTrayAndItsItemsFire()
 {
+    // The application starts first; the tray comes later.
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    StatusMenu& menu = *c.menus().statusMenu();
+    QVERIFY(menu.statusItem()->isVisible());
     QVERIFY(x11.startHelper(QStringLiteral("trayer"),
                             {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
@@ -90,10 +95,6 @@ void TestStatusItem::docksInTheTrayAndItsItemsFire()
                                        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                 QStringLiteral("--class"), QStringLiteral("trayer")});
                             }));
-    ControllerRig rig;
-    MewlinController& c = rig.start();
-    StatusMenu& menu = *c.menus().statusMenu();
-    QVERIFY(menu.statusItem()->isVisible());
 
     // Docked: our icon's window lives inside the tray's window, on screen. Qt makes the icon's window again
     // when the tray announces itself, so it is looked up afresh each time; the tray places the icon after
