@@ -34,6 +34,8 @@ public:
     bool quiet() const { return plan.plan.state().quiet; }
     const std::optional<DeskFocus>& focus() const { return focusSession; }
     bool showsWorkProps() const { return workProps; }
+    // The focus clock's text for the status item; empty without a focus session.
+    const QString& focusStatusText() const { return focusStatus; }
     std::optional<int> breakMotionToken() const { return breakMotion; }
     const std::optional<DeskReminderMotion>& reminderMotion() const { return motion; }
     double reminderMotionUntil() const { return motionUntil; }

@@ -224,7 +224,18 @@ bool X11Probe::hasBoundingShape(quint32 window)
 
 quint32 X11Probe::compositorOwner()
 {
+    return selectionOwner("_NET_WM_CM_S0");
+}
+
+quint32 X11Probe::selectionOwner(const char* selection)
+{
     auto r = reply(xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, atom("_NET_WM_CM_S0")), nullptr));
+        connection_, xcb_get_selection_owner(connection_, atom(selection)), nullptr));
     return r ? r->owner : 0;
+}
+
+quint32 X11Probe::parentWindow(quint32 window)
+{
+    auto r = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    return r ? r->parent : 0;
 }

@@ -53,6 +53,10 @@ public:
     bool hasBoundingShape(quint32 window);
     // The owner of the _NET_WM_CM_S0 selection, 0 when none.
     quint32 compositorOwner();
+    // The owner of a selection (e.g. "_NET_SYSTEM_TRAY_S0"), 0 when none.
+    quint32 selectionOwner(const char* selection);
+    // The window's parent; 0 when it has none or is gone.
+    quint32 parentWindow(quint32 window);
 
 private:
     quint32 atom(const char* name);

@@ -1,16 +1,30 @@
-// The status item and the context menu arrive later; until then the application has none and no menu is
+// The status item is built by StatusMenu; the context menu arrives later and until then no context menu is
 // ever open.
 #include "app/bindings/Menus.h"
 
+#include "app/bindings/StatusMenu.h"
 #include "app/hub/MewlinController.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
-void Menus::createMenus() {}
+void Menus::createMenus()
+{
+    if (status)
+        return;
+    status = new StatusMenu(hub, this);
+    status->createMenus();
+    menu = status->menu();
+    statusItem = status->statusItem();
+}
 
-void Menus::refreshStatusTitle() {}
+void Menus::refreshStatusTitle()
+{
+    if (status)
+        status->refreshStatusTitle();
+}
 
 void Menus::setStatusToolTip(const QString& text)
 {

@@ -12,6 +12,7 @@ class MewlinController;
 class PetContextMenu;
 class QMenu;
 class QSystemTrayIcon;
+class StatusMenu;
 
 // The status item with its menu and the cats' context menu. Until they are built the application has no
 // status item and no menu ever opens.
@@ -20,8 +21,12 @@ class Menus : public QObject {
 public:
     explicit Menus(MewlinController& hub);
 
+    // The status item with its menu and the application-wide shortcuts.
     void createMenus();
     void refreshStatusTitle();
+    // Null until createMenus().
+    StatusMenu* statusMenu() const { return status; }
+    void setStatusMenuOpen(bool open) { statusMenuOpen = open; }
     void setStatusToolTip(const QString& text);
     // The status menu or a context menu is open.
     bool isOpen() const { return statusMenuOpen || contextMenu; }
@@ -41,6 +46,7 @@ private:
     MewlinController& hub;
     QPointer<QMenu> menu;
     QPointer<QSystemTrayIcon> statusItem;
+    StatusMenu* status = nullptr; // a child, made by createMenus()
     bool statusMenuOpen = false;
     PetContextMenu* contextMenu = nullptr; // the open context menu, at most one
 };

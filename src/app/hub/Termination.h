@@ -19,6 +19,7 @@ public:
 
     // Answers the quit alert; without it the quit is cancelled and the memo kept.
     void setAlerts(Alerts* alerts) { questions = alerts; }
+    Alerts* alerts() const { return questions; }
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
     void terminate(bool userCanAnswer);

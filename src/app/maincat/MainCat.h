@@ -70,6 +70,7 @@ public:
     double lastInteractionAt() const { return lastInteraction; }
     void noteInteraction(double at) { lastInteraction = at; }
     bool clickThrough() const { return passThrough; }
+    void setClickThrough(bool on) { passThrough = on; }
 
     // Naps, walks and named actions.
     const SleepStage& sleepStage() const { return sleep; }

@@ -1,0 +1,216 @@
+#include "agents/model/DeskAgentSource.h"
+#include "app/bindings/StatusMenu.h"
+#include "support/ControllerRig.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+const QString kA = QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001");
+const QString kB = QStringLiteral("BBBBBBBB-0000-0000-0000-000000000002");
+const QString kC = QStringLiteral("CCCCCCCC-0000-0000-0000-000000000003");
+
+ScreenInfo screenA()
+{
+    return makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050), kA);
+}
+ScreenInfo screenB()
+{
+    return makeScreen(2, Rect(1920, 0, 1280, 1024), Rect(1920, 0, 1280, 1024), kB);
+}
+ScreenInfo screenC()
+{
+    return makeScreen(3, Rect(3200, 0, 1280, 1024), Rect(3200, 0, 1280, 1024), kC);
+}
+
+StatusMenu& statusMenu(MewlinController& controller)
+{
+    return *controller.menus().statusMenu();
+}
+
+} // namespace
+
+class TestStatusMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void idleSleepTakesOnlyKnownDelays_data();
+    void idleSleepTakesOnlyKnownDelays();
+    void actionsTakeOnlyNames();
+    void displayItemsCarryTheirDisplay_data();
+    void displayItemsCarryTheirDisplay();
+    void itemsFollowTheControllerState();
+    void clickThroughIsStored();
+    void loginItemFollowsTheEntry();
+    void failedLoginChangeShowsTheAlert();
+    void agentItemsCopyTheirClient();
+
+private:
+    std::unique_ptr<QTemporaryDir> config;
+};
+
+void TestStatusMenu::init()
+{
+    config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+}
+
+void TestStatusMenu::idleSleepTakesOnlyKnownDelays_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("after");
+    QTest::newRow("one minute") << QVariant(60) << 60;
+    QTest::newRow("off") << QVariant(0) << 0;
+    QTest::newRow("unknown number") << QVariant(120) << 180;
+    QTest::newRow("text") << QVariant(QStringLiteral("60")) << 180;
+    QTest::newRow("nothing") << QVariant() << 180;
+}
+
+void TestStatusMenu::idleSleepTakesOnlyKnownDelays()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, after);
+    ControllerRig rig;
+    rig.prefs().set("idleSleepSeconds", 180);
+    MewlinController& c = rig.start();
+    statusMenu(c).idleSleepFromMenu(value);
+    QCOMPARE(rawValue(c.mainCat().idleSleep()), after);
+    // Only the chosen delay is ticked.
+    for (int seconds : {30, 60, 180, 0})
+        QCOMPARE(statusMenu(c).item(QStringLiteral("13/%1").arg(seconds))->isChecked(), seconds == after);
+}
+
+void TestStatusMenu::actionsTakeOnlyNames()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    statusMenu(c).actionFromMenu(QVariant(3));
+    statusMenu(c).actionFromMenu(QVariant());
+    QVERIFY(rig.web()->calls().isEmpty());
+    statusMenu(c).item(QStringLiteral("6/stretch"))->trigger();
+    QVERIFY(!rig.web()->calls().isEmpty());
+    // The performance groups' motions play through the same action.
+    QCOMPARE(statusMenu(c).item(QStringLiteral("6/groomPaw"))->text(), QStringLiteral("舔舔爪子"));
+}
+
+void TestStatusMenu::displayItemsCarryTheirDisplay_data()
+{
+    QTest::addColumn<QList<ScreenInfo>>("before");
+    QTest::addColumn<uint>("clicked");
+    QTest::addColumn<QList<ScreenInfo>>("atClick");
+    QTest::addColumn<QString>("preferred");
+    QTest::newRow("unchanged") << QList{screenA(), screenB()} << 2u << QList{screenA(), screenB()} << kB;
+    // The third display is second by the time the item is chosen: it is still the one the cat goes to.
+    QTest::newRow("moved up the list")
+        << QList{screenA(), screenB(), screenC()} << 3u << QList{screenA(), screenC()} << kC;
+    QTest::newRow("went away") << QList{screenA(), screenB()} << 2u << QList{screenA()} << kA;
+}
+
+void TestStatusMenu::displayItemsCarryTheirDisplay()
+{
+    QFETCH(QList<ScreenInfo>, before);
+    QFETCH(uint, clicked);
+    QFETCH(QList<ScreenInfo>, atClick);
+    QFETCH(QString, preferred);
+    ControllerRig rig;
+    rig.screens.setScreens(before);
+    MewlinController& c = rig.start();
+    c.mainPanel().savePosition();
+    StatusMenu& menu = statusMenu(c);
+    menu.menuWillOpen();
+    QVERIFY(menu.item(QStringLiteral("16"))->isVisible());
+    QAction* item = menu.item(QStringLiteral("16/%1").arg(clicked));
+    QVERIFY(item);
+    // The displays change while the menu is open.
+    rig.screens.setScreens(atClick);
+    item->trigger();
+    QCOMPARE(rig.prefs().string("preferredDisplay"), preferred);
+    menu.menuDidClose();
+}
+
+void TestStatusMenu::itemsFollowTheControllerState()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    StatusMenu& menu = statusMenu(c);
+    QVERIFY(!menu.item(QStringLiteral("2"))->isEnabled());
+    QCOMPARE(menu.item(QStringLiteral("1"))->text(), QStringLiteral("隐藏猫咪"));
+    // One display: no display list.
+    QVERIFY(!menu.item(QStringLiteral("16"))->isVisible());
+
+    rig.ready();
+    c.visibility().toggleVisibility();
+    menu.menuWillOpen();
+    QVERIFY(c.menus().isOpen());
+    QVERIFY(menu.item(QStringLiteral("2"))->isEnabled());
+    QCOMPARE(menu.item(QStringLiteral("1"))->text(), QStringLiteral("显示猫咪"));
+    menu.menuDidClose();
+    QVERIFY(!c.menus().isOpen());
+}
+
+void TestStatusMenu::clickThroughIsStored()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    QAction* item = statusMenu(c).item(QStringLiteral("8"));
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    QVERIFY(c.mainCat().clickThrough());
+    QCOMPARE(rig.prefs().boolValue("clickThrough"), std::optional<bool>(true));
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QCOMPARE(rig.prefs().boolValue("clickThrough"), std::optional<bool>(false));
+    QVERIFY(!item->isChecked());
+}
+
+void TestStatusMenu::loginItemFollowsTheEntry()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    QAction* item = statusMenu(c).item(QStringLiteral("33"));
+    const QString entry = config->path() + QStringLiteral("/autostart/" MEWLIN_APP_ID ".desktop");
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!item->isChecked());
+}
+
+void TestStatusMenu::failedLoginChangeShowsTheAlert()
+{
+    QFile blocker(config->path() + QStringLiteral("/autostart"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    FakeAlerts alerts;
+    c.termination().setAlerts(&alerts);
+    statusMenu(c).item(QStringLiteral("33"))->trigger();
+    QCOMPARE(alerts.shown.size(), 1);
+    QCOMPARE(alerts.shown.first().messageText, QStringLiteral("无法更改登录自启"));
+    QVERIFY(!alerts.shown.first().informativeText.isEmpty());
+    QCOMPARE(alerts.shown.first().buttons, QStringList{QStringLiteral("好")});
+    QVERIFY(!statusMenu(c).item(QStringLiteral("33"))->isChecked());
+}
+
+void TestStatusMenu::agentItemsCopyTheirClient()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    const QList<DeskAgentSource> sources = DeskAgentSource::all();
+    QVERIFY(!sources.isEmpty());
+    for (const DeskAgentSource& source : sources) {
+        QAction* item = statusMenu(c).item(QStringLiteral("0/") + source.id);
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("复制 ") + source.name + QStringLiteral(" Hook 配置"));
+        QCOMPARE(item->data(), QVariant(source.id));
+    }
+}
+
+QTEST_MAIN(TestStatusMenu)
+#include "tst_statusmenu.moc"
