@@ -54,7 +54,7 @@ public:
     void copyAgentConfiguration(const QVariant& representedObject);
 
     // Sets what the card's reactions set; for test rigs.
-    void restore(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
+    void restorePresented(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
 
 private:
     // The main cat may react to the first notice now.

@@ -178,7 +178,7 @@ void TestAgentNotices::cornerRecall()
 
     const QString key = drop(desk.rig, status, 0, session('1'));
     if (presented)
-        desk.agents().restore({key, "gone:key"});
+        desk.agents().restorePresented({key, "gone:key"});
     desk.poll();
     QCOMPARE(desk.order(), QStringList{key});
     QCOMPARE(desk.hub.corner().isInCorner(), !leaves);

@@ -1,5 +1,7 @@
 // The reminder card on the real main cat panel of a running controller, read back from the X server.
 #include "agents/AgentNotices.h"
+#include "agents/model/DeskAgentLink.h"
+#include "agents/model/DeskAgentSource.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@ private slots:
 
 private:
     X11Probe x11;
+    QTemporaryDir home;
 };
 
 namespace {
@@ -67,23 +71,43 @@ void TestGuiAgentReminder::initTestCase()
     QVERIFY(x11.ensureWindowManager());
 }
 
-// Notices arrive (here through the rig setter; later from the hook): on the next desktop ticks the card
-// shows its row near the top of the real panel, inside the window's cut when no compositor runs.
+// Claude Code is linked in a fresh home and the real hook command writes a "waiting" event: on the next
+// desktop ticks the card shows its row near the top of the real panel, inside the window's cut when no
+// compositor runs.
 void TestGuiAgentReminder::cardAboveTheCat()
 {
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qunsetenv("CLAUDE_CONFIG_DIR");
+    std::optional<DeskAgentSource> claude;
+    for (const DeskAgentSource& source : DeskAgentSource::all())
+        if (source.id == QStringLiteral("claude"))
+            claude = source;
+    QVERIFY(claude);
+    const std::optional<DeskAgentLink> link = DeskAgentLink::current(*claude);
+    QVERIFY(link);
+    QVERIFY(!link->setEnabled(true));
+
     Desktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     Panel* panel = c.mainPanel().panel();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
 
-    DeskAgentNotice waiting{QStringLiteral("WorkBuddy:ab:1"),
-                            QStringLiteral("WorkBuddy"),
-                            QStringLiteral("修复登录"),
-                            DeskAgentStatus::waiting,
-                            100,
-                            QUrl(QStringLiteral("workbuddy://chat/0123456789abcdef0123456789abcdef"))};
-    c.agents().restore({waiting});
+    QProcess hook;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    hook.setProcessEnvironment(env);
+    hook.start(qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin"),
+               {QStringLiteral("--agent-hook"), QStringLiteral("claude"), QStringLiteral("notification")});
+    hook.write(R"({"session_id": "s-1", "hook_event_name": "Notification",
+                   "notification_type": "permission_prompt", "message": "Allow?"})");
+    hook.closeWriteChannel();
+    QVERIFY(hook.waitForFinished(30000));
+    QCOMPARE(hook.exitCode(), 0);
+
     const DeskAgentReminderCard& card = c.agents().reminder().card();
     QTRY_VERIFY_WITH_TIMEOUT(card.shown(), 5000);
     QWidget* view = c.agents().reminder().view();
@@ -95,7 +119,10 @@ void TestGuiAgentReminder::cardAboveTheCat()
     QCOMPARE(frame.maxY(), panel->height() - 10.0);
     QCOMPARE(frame.midX(), panel->width() / 2.0);
     QCOMPARE(view->geometry(), card.viewFrame().toRect());
-    QCOMPARE(card.primary().value("key").toString(), waiting.key);
+    QCOMPARE(c.agents().notices().size(), 1);
+    QCOMPARE(c.agents().notices().first().status, DeskAgentStatus::waiting);
+    QCOMPARE(card.primary().value("key").toString(), c.agents().notices().first().key);
+    QVERIFY(card.primary().value("detail").toString().contains(claude->name));
 
     // What X holds: the panel's window; when it is cut, the card is part of the cut.
     const quint32 window = panelWindow(x11, panel);
