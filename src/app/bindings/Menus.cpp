@@ -1,12 +1,19 @@
-// The status item and the context menu arrive later; until then the application has none and no menu is
-// ever open.
+// The status item arrives later; until then the application has none.
 #include "app/bindings/Menus.h"
 
 #include "app/hub/MewlinController.h"
+#include "ui/PetContextMenu.h"
 
 #include <QSystemTrayIcon>
 
 Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+Menus::~Menus()
+{
+    PetContextMenu* menu = contextMenu;
+    contextMenu = nullptr;
+    delete menu;
+}
 
 void Menus::createMenus() {}
 
@@ -17,16 +24,3 @@ void Menus::setStatusToolTip(const QString& text)
     if (statusItem)
         statusItem->setToolTip(text);
 }
-
-void Menus::showContextMenu(Point, const QUuid&) {}
-
-void Menus::refreshContextMenu() {}
-
-std::optional<Rect> Menus::contextMenuFrame() const
-{
-    return std::nullopt;
-}
-
-void Menus::keepContextMenuClear() {}
-
-void Menus::dismissContextMenu() {}
