@@ -2,6 +2,7 @@
 // above the cat, a command reaches the stand-in page, Escape closes it.
 #include "app/bindings/Menus.h"
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
 #include "app/panel/MainPanel.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,7 +53,8 @@ QStringList receivedCalls(WebView* web)
                           names.append(v.toString());
                       done = true;
                   });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
     return names;
 }
 
@@ -100,6 +103,8 @@ void TestGuiContextMenu::rightClickOpensTheMenuAboveTheCat()
     Panel* panel = c.mainPanel().panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
 
+    // The head box is the page's head shape once the page has reported its shapes.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty(), 10000);
     // The pointer on the cat's head; the desktop loop lets the panel take the mouse there.
     const Rect head = *menus.contextMenuHead(DeskCatProfile::primaryID);
     const QPoint onHead = QtScreens::coordinates().toQt(head.center()).toPoint();
@@ -110,11 +115,13 @@ void TestGuiContextMenu::rightClickOpensTheMenuAboveTheCat()
     PetContextMenu* menu = menus.contextMenuPanel();
     QVERIFY(QTest::qWaitForWindowExposed(menu));
 
-    // X holds the menu above the cat's head: its bottom edge 12 points over the head's top.
+    // X holds the menu above the cat's head: its bottom edge 12 points over the head's top, over the
+    // head's centre and inside the screen (the cat starts at the right edge, so it is pushed inwards).
     const QRect onRoot = x11.rootGeometry(quint32(menu->winId()));
     const QRect headOnScreen = QtScreens::coordinates().toQt(head).toRect();
     QVERIFY(qAbs(onRoot.bottom() + 1 - (headOnScreen.top() - 12)) <= 1);
-    QVERIFY(qAbs(onRoot.center().x() - headOnScreen.center().x()) <= 1);
+    QVERIFY(onRoot.left() <= headOnScreen.center().x() && headOnScreen.center().x() <= onRoot.right());
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(onRoot));
 
     // The sleep tile's command reaches the page.
     menu->selection().perform(QStringLiteral("sleep"));

@@ -2,6 +2,7 @@
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
+#include "ui/PetContextMenu.h"
 #include "ui/model/PetMenuState.h"
 
 #include <QJsonDocument>
@@ -203,6 +204,8 @@ void TestMenuCommands::opening()
     QFETCH(QString, cat);
     QFETCH(QString, setup);
     Desk desk;
+    // The main cat starts at the right edge, where the menu is pushed inside the screen; here it has room.
+    desk.c->mainPanel().panel()->setFrameOrigin(Point(700, 14));
     if (setup == u"hidden panel")
         desk.c->mainPanel().panel()->orderOut();
     else if (setup == u"no head")
@@ -240,7 +243,8 @@ void TestMenuCommands::nestWithoutPrimaryProfile()
     QCOMPARE(desk.rig.web()->calls(), QStringList{"nest"});
 }
 
-// The main cat moves to a display by its number and keeps its place there; an unknown number does nothing.
+// The main cat moves to a display by its number and stands on it (its frame may reach past the edge); an
+// unknown number does nothing.
 void TestMenuCommands::moveToDisplay_data()
 {
     QTest::addColumn<uint>("display");
@@ -266,7 +270,7 @@ void TestMenuCommands::moveToDisplay()
         QCOMPARE(desk.rig.web()->calls(), QStringList{});
         return;
     }
-    QVERIFY(after.minX() >= x && after.maxX() <= x + 1920);
+    QVERIFY(after.midX() >= x && after.midX() <= x + 1920);
     QCOMPARE(desk.rig.web()->calls(), QStringList{"stop"});
 }
 

@@ -203,7 +203,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                     hub.page().send(QStringLiteral("playHat"), c.flag);
             },
             [&](const C::Keyboard& c) { activities.pickKeyboard(c.skin); },
-            [&](const C::Nest& c) { giveNest(c.nest, id, companion); },
+            [&](const C::Nest& c) { giveNest(c.nest, companion); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
             [&](const C::IdleSleep& c) { cat.setIdleSleep(c.delay); },
@@ -261,16 +261,12 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
         command);
 }
 
-void Menus::giveNest(DeskNest nest, const QUuid& id, DeskCompanion* companion)
+void Menus::giveNest(DeskNest nest, DeskCompanion* companion)
 {
     CatRecordStore& records = hub.records();
     DeskSettingsModel* settings = records.settings();
     if (companion) {
         DeskCatProfile profile = companion->profile;
-        for (const DeskCatProfile& cat : settings->cats()) {
-            if (cat.id == id)
-                profile = cat;
-        }
         profile.nest = nest;
         hub.bindings().applyProfile(profile);
         return;

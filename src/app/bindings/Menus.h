@@ -49,7 +49,7 @@ public:
     void restore(bool statusMenuIsOpen) { statusMenuOpen = statusMenuIsOpen; }
 
 private:
-    void giveNest(DeskNest nest, const QUuid& cat, DeskCompanion* companion);
+    void giveNest(DeskNest nest, DeskCompanion* companion);
     void moveToDisplay(uint32_t number, DeskCompanion* companion);
 
     MewlinController& hub;
