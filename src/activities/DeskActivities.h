@@ -46,6 +46,7 @@ public:
     bool keyboardPrivacy() const { return privacy; }
     bool isMuted() const { return muted; }
     bool followsKeyboard() const { return followKeyboard; }
+    DeskKeyFollowState keyboardFollowState() const { return keyboardFollowing; }
     bool followsTablet() const { return followTablet; }
     // A pen sample was sent to the page and not yet withdrawn.
     bool remembersTablet() const { return lastTablet.has_value(); }
@@ -83,6 +84,17 @@ public:
     // Tablet pen, capture window and streaming; menu actions get the item's represented object.
     void toggleTabletFollowing();
     void showCapture(const QVariant& representedObject);
+    // Opens the capture window in `mode` with the main cat's look.
+    void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
+    {
+        capture.show(mode, appearance);
+    }
+    // The capture window and the streaming source take the main cat's new look.
+    void applyAppearance(const DeskStringMap& appearance)
+    {
+        capture.apply(appearance);
+        broadcast.setAppearance(appearance);
+    }
     void closeCapture();
     void refreshCaptureWardrobe() { capture.refreshWardrobe(); }
     void copyBroadcastURL();

@@ -22,6 +22,7 @@ public:
     void installPageHandlers(PetPage& page);
 
     DeskVocabularyOptions options() const { return vocabulary.options(); }
+    void setOptions(const DeskVocabularyOptions& options) { vocabulary.setOptions(options); }
     // The panel's frame while studying.
     const std::optional<Rect>& vocabularyFrame() const { return frame; }
     // The rectangles that take the mouse while studying, in panel points.

@@ -68,6 +68,14 @@ void PlannerHooks::endExpiredReminderMotion(double at)
         endReminderMotion(true, false);
 }
 
+void PlannerHooks::endFocus()
+{
+    focusSession.reset();
+    workSession.title.clear();
+    setFocusPose(false);
+    updateFocusClock();
+}
+
 void PlannerHooks::restore(const State& s)
 {
     if (s.focus)

@@ -30,6 +30,8 @@ public:
 
     DeskPlanController& today() { return plan; }
     DeskWorkProp& workProp() { return prop; }
+    // The observable focus session the control center shows.
+    DeskWorkSession& session() { return workSession; }
     // Do-not-disturb.
     bool quiet() const { return plan.plan.state().quiet; }
     const std::optional<DeskFocus>& focus() const { return focusSession; }
@@ -51,6 +53,8 @@ public:
 
     void startFocus(int minutes, const std::optional<QString>& title);
     void toggleFocusPause();
+    // Ends the focus session without a break.
+    void endFocus();
     void takeFocusBreak();
     void updateFocusClock();
     void setFocusPose(bool on);

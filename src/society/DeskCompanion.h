@@ -46,16 +46,16 @@ public:
     void leaveCorner(bool, DeskCatCorner::Reason = DeskCatCorner::Reason::recall) {}
     void repositionAfterDisplayChange() {}
     // Keeps the changed profile.
-    void apply(const DeskCatProfile& changed) { profile = changed; }
-    void move(const ScreenInfo&) {}
+    virtual void apply(const DeskCatProfile& changed) { profile = changed; }
+    virtual void move(const ScreenInfo&) {}
     virtual void close() {}
-    void reload() {}
-    void pet() {}
-    void meow() {}
-    void toggleSleep() {}
-    void toggleWalk() {}
-    void playProfession() {}
-    void playHat(bool) {}
-    void idleAction(const QString&) {}
+    virtual void reload() {}
+    virtual void pet() {}
+    virtual void meow() {}
+    virtual void toggleSleep() {}
+    virtual void toggleWalk() {}
+    virtual void playProfession() {}
+    virtual void playHat(bool) {}
+    virtual void idleAction(const QString&) {}
     void refreshWardrobe() {}
 };

@@ -113,6 +113,35 @@ void Society::handlePibbinCorner(const QString& type, const QJsonObject& message
     }
 }
 
+void Society::setAutomaticVisits(bool on)
+{
+    visitsOn = on;
+    hub.defaults()->set(QStringLiteral("automaticCatVisits"), on);
+}
+
+void Society::setCornerItem(DeskCornerItem item, bool shown)
+{
+    if (shown) {
+        cornerSelection.insert(item);
+    } else {
+        cornerSelection.remove(item);
+        if (pibbinCornerVisit && pibbinCornerVisit->kind == item)
+            stopPibbinCornerVisit();
+        if (DeskPibbinCornerItem* panel = pibbinCornerItems.take(item)) {
+            panel->close();
+            panel->deleteLater();
+        }
+    }
+    QStringList stored;
+    for (DeskCornerItem each : allCases<DeskCornerItem>()) {
+        if (cornerSelection.contains(each))
+            stored.append(rawValue(each));
+    }
+    hub.defaults()->set(QStringLiteral("pibbinCornerSelection"), stored);
+    if (shown)
+        pibbinCornerAt = hub.uptime() + 2.5;
+}
+
 void Society::readSwitches(Preferences* defaults)
 {
     cornerSelection.clear();

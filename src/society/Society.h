@@ -81,6 +81,12 @@ public:
     const QSet<DeskCornerItem>& pibbinCornerSelection() const { return cornerSelection; }
     const DeskLampSettings& pibbinCornerLamp() const { return lamp; }
     bool automaticVisits() const { return visitsOn; }
+    // Stores the switch under "automaticCatVisits".
+    void setAutomaticVisits(bool on);
+    // Shows or hides one corner item and stores the selection under "pibbinCornerSelection".
+    void setCornerItem(DeskCornerItem item, bool shown);
+    // No cat visits the corner before this uptime.
+    double nextPibbinCorner() const { return pibbinCornerAt; }
     double nextVisit() const { return visitAt; }
     const QHash<QUuid, DeskBond>& bonds() const { return bondTable; }
 
@@ -152,4 +158,5 @@ private:
     QSet<DeskCornerItem> cornerSelection;
     DeskLampSettings lamp;
     std::optional<PibbinCornerVisit> pibbinCornerVisit;
+    double pibbinCornerAt = 0;
 };

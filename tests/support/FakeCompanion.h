@@ -8,7 +8,8 @@
 #include "society/Society.h"
 
 // A companion with a real panel whose state the test sets: where it stands, whether the pointer hits it,
-// whether it is tucked, emerging or watching the corner. It records what the desktop asks of it.
+// whether it is tucked, emerging or watching the corner. It records what the desktop asks of it and the
+// commands it is given.
 class FakeCompanion final : public DeskCompanion {
 public:
     FakeCompanion(const DeskCatProfile& profile, const Rect& frame)
@@ -35,6 +36,7 @@ public:
         body.nest = profile.nest != DeskNest::none && !moving;
         return body;
     }
+    std::optional<Rect> contextMenuHead() const override { return head; }
     bool hit(Point point) const override { return hits && window->frame().contains(point); }
     void pointer(Point, double, bool enabled) override { pointerTarget = enabled; }
     void pollCorner(double, Point, bool, bool owns) override { ownsApproach = owns; }
@@ -43,6 +45,23 @@ public:
         closed = true;
         window->orderOut();
     }
+    void apply(const DeskCatProfile& changed) override
+    {
+        DeskCompanion::apply(changed);
+        calls.append(QStringLiteral("apply"));
+    }
+    void move(const ScreenInfo& screen) override
+    {
+        calls.append(QStringLiteral("move %1").arg(screen.number));
+    }
+    void reload() override { calls.append(QStringLiteral("reload")); }
+    void pet() override { calls.append(QStringLiteral("pet")); }
+    void meow() override { calls.append(QStringLiteral("meow")); }
+    void toggleSleep() override { calls.append(QStringLiteral("toggleSleep")); }
+    void toggleWalk() override { calls.append(QStringLiteral("toggleWalk")); }
+    void playProfession() override { calls.append(QStringLiteral("playProfession")); }
+    void playHat(bool flag) override { calls.append(QStringLiteral("playHat %1").arg(flag)); }
+    void idleAction(const QString& name) override { calls.append(QStringLiteral("idleAction ") + name); }
 
     Panel* const window;
     bool tucked = false;
@@ -50,9 +69,12 @@ public:
     bool watchesCorner = false;
     bool hits = false;
     std::optional<ScreenInfo> onScreen;
+    std::optional<Rect> head;
     bool pointerTarget = false;
     bool ownsApproach = false;
     bool closed = false;
+    // The commands it was given, in order.
+    QStringList calls;
 };
 
 // Adds a companion cat standing at `frame` to the controller's cat list and companions.

@@ -1,14 +1,29 @@
-// The settings model's callbacks, opening the control center and its displays arrive with their
-// bindings; until then they stay unassigned and do nothing.
+// The settings model's callbacks, profile and option edits, the debounced save of the cat records, and
+// the control center's opening, callbacks and displays.
 #include "app/bindings/Bindings.h"
 
+#include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
+#include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/page/PetPage.h"
+#include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
+#include "platform/Preferences.h"
+#include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
+#include "updates/DeskDistribution.h"
 
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 Bindings::Bindings(MewlinController& hub) : QObject(&hub), hub(hub), center(this) {}
 
@@ -18,18 +33,244 @@ bool Bindings::controlWindowShown() const
     return window && window->isVisible();
 }
 
-void Bindings::refreshSettingsOptions() {}
+// --- The settings model
 
 void Bindings::bindSettingsModel()
 {
-    hub.records().settings()->setVocabularyOptions(hub.study().options());
+    DeskSettingsModel* model = hub.records().settings();
+    const QPointer<Bindings> self(this);
+    model->selectCat = [self](const QUuid& id) {
+        if (self)
+            self->selectCat(id);
+    };
+    model->changeCat = [self](const DeskCatProfile& profile) {
+        if (self)
+            self->applyProfile(profile);
+    };
+    model->changeOptions = [self](const DeskGlobalOptions& options) {
+        if (self)
+            self->changeOptions(options);
+    };
+    model->setVocabularyOptions(hub.study().options());
+    model->changeVocabularyOptions = [self](const DeskVocabularyOptions& options) {
+        if (!self)
+            return;
+        self->hub.study().setOptions(options);
+        self->hub.records().settings()->setVocabularyOptions(options);
+    };
+    model->startVocabulary = [self] {
+        if (self)
+            self->hub.study().openVocabulary(true);
+    };
+    model->checkUpdates = [self] {
+        if (!self || self->hub.distribution().showAvailableUpdate())
+            return;
+        // The check runs after this callback has returned.
+        QTimer::singleShot(0, self.data(), [self] {
+            if (self)
+                self->hub.distribution().checkUpdates(true);
+        });
+    };
+    model->addCat = [self] {
+        if (self)
+            self->hub.society().addCompanion();
+    };
+    model->removeCat = [self](const QUuid& id) {
+        if (self)
+            self->hub.society().removeCompanion(id);
+    };
+    model->makeFamily = [self] {
+        if (self)
+            self->hub.society().makeFamily();
+    };
+    model->visit = [self](const QUuid& id) {
+        if (self)
+            self->hub.society().startVisit(id, true);
+    };
+    model->playFavorite = [self](DeskToy toy) {
+        if (self)
+            self->hub.activities().pickToy(toy);
+    };
+    model->backupBond = [self](const QUuid& id) {
+        if (self)
+            self->hub.society().exportBond(id);
+    };
+    model->importBond = [self](const QUuid& id) {
+        if (self)
+            self->hub.society().importBond(id);
+    };
 }
 
-void Bindings::openControlCenter(const QUuid&, DeskCenterPage) {}
+void Bindings::selectCat(const QUuid& id)
+{
+    DeskSettingsModel* model = hub.records().settings();
+    const DeskCatList& cats = model->cats();
+    const auto found =
+        std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
+    if (found == cats.cend())
+        return;
+    const DeskCatProfile profile = *found;
+    model->setSelected(id);
+    model->setFeedback(QString());
+    model->setBondFeedback(QString());
+    center.updateProfile(profile);
+    center.sendReport(std::nullopt);
+}
 
-void Bindings::updateControlDisplays() {}
+void Bindings::changeOptions(const DeskGlobalOptions& options)
+{
+    CatRecordStore& records = hub.records();
+    MainCat& cat = hub.mainCat();
+    DeskActivities& activities = hub.activities();
 
-void Bindings::scheduleCatSave() {}
+    DeskPreferences preferences = records.preferences();
+    preferences.volume = std::min(std::max(options.volume, 0.0), 1.0);
+    preferences.hideInFullScreen = options.hideInFullScreen;
+    preferences.focusChime = options.focusChime;
+    records.setPreferences(preferences);
+
+    if (options.muted != activities.isMuted())
+        activities.toggleSound();
+    if (options.automaticWalk != cat.isAutomatic())
+        cat.toggleAutomatic();
+    if (options.clickThrough != cat.clickThrough())
+        toggleClickThrough();
+    if (options.idleSleep != cat.idleSleep())
+        cat.setIdleSleep(options.idleSleep);
+    hub.society().setAutomaticVisits(options.automaticVisits);
+    hub.society().refreshPurr();
+
+    if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
+        hub.visibility().showingPet())
+        activities.playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
+    else if (preferences.volume == 0)
+        activities.stopSounds();
+
+    refreshSettingsOptions();
+    hub.visibility().updateFullScreenVisibility();
+    scheduleCatSave();
+}
+
+void Bindings::toggleClickThrough()
+{
+    hub.mainCat().toggleClickThrough();
+    refreshSettingsOptions();
+}
+
+void Bindings::refreshSettingsOptions()
+{
+    const MainCat& cat = hub.mainCat();
+    const DeskPreferences& preferences = hub.records().preferences();
+    DeskGlobalOptions options;
+    options.volume = preferences.volume;
+    options.muted = hub.activities().isMuted();
+    options.hideInFullScreen = preferences.hideInFullScreen;
+    options.focusChime = preferences.focusChime;
+    options.automaticWalk = cat.isAutomatic();
+    options.automaticVisits = hub.society().automaticVisits();
+    options.clickThrough = cat.clickThrough();
+    options.idleSleep = cat.idleSleep();
+
+    DeskSettingsModel* model = hub.records().settings();
+    if (options == model->options())
+        return;
+    model->setOptions(options);
+    hub.menus().refreshContextMenu();
+    center.sendReport(std::nullopt);
+}
+
+void Bindings::applyProfile(const DeskCatProfile& edited)
+{
+    DeskSettingsModel* model = hub.records().settings();
+    DeskCatList cats = model->cats();
+    const auto index =
+        std::find_if(cats.cbegin(), cats.cend(), [&edited](const auto& cat) { return cat.id == edited.id; }) -
+        cats.cbegin();
+    if (index == cats.size())
+        return;
+
+    const DeskCatProfile old = cats[index];
+    DeskCatProfile profile = edited;
+    profile.percent = std::round(DeskCatProfile::clampSize(profile.percent));
+    profile.name = firstCharacters(profile.name, DeskCatProfile::nameLimit);
+    if (profile == old)
+        return;
+
+    // At most one mother.
+    if (profile.role == DeskCatRole::mother) {
+        for (DeskCatProfile& other : cats) {
+            if (other.id == profile.id || other.role != DeskCatRole::mother)
+                continue;
+            other.role = DeskCatRole::independent;
+            if (DeskCompanion* companion = hub.society().companion(other.id))
+                companion->apply(other);
+        }
+    }
+    cats[index] = profile;
+    model->setCats(cats);
+
+    CatRecordStore& records = hub.records();
+    PetPage& page = hub.page();
+    if (profile.percent != old.percent) {
+        hub.society().cancelVisit(profile.id);
+        if (profile.isPrimary()) {
+            if (hub.mainCat().patrol())
+                hub.mainCat().stopWalk(false);
+            DeskPreferences preferences = records.preferences();
+            preferences.scalePercent = profile.percent;
+            records.setPreferences(preferences);
+            hub.mainPanel().resizeOverlay(false);
+            page.send(QStringLiteral("scale"), preferences.scaleFactor());
+        }
+    }
+
+    const bool renamed = profile.displayName() != old.displayName();
+    if (profile.isPrimary()) {
+        DeskPreferences preferences = records.preferences();
+        preferences.name = profile.displayName();
+        if (QWidget* panel = hub.mainPanel().panel())
+            panel->setWindowTitle(preferences.name);
+        if (QWidget* input = hub.mainPanel().input())
+            input->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
+        if (preferences.nest != profile.nest) {
+            preferences.nest = profile.nest;
+            records.setPreferences(preferences);
+            page.send(QStringLiteral("nest"), rawValue(profile.nest));
+        }
+        records.setPreferences(preferences);
+        if (records.appearance() != profile.look || renamed) {
+            if (records.appearance().cursor != profile.look.cursor)
+                hub.activities().dropCursorToy();
+            records.setAppearance(profile.look);
+            const DeskStringMap payload = profile.look.payload(preferences.name);
+            page.send(QStringLiteral("appearance"), stringMapJson(payload));
+            hub.activities().applyAppearance(payload);
+        }
+    } else if (DeskCompanion* companion = hub.society().companion(profile.id)) {
+        companion->apply(profile);
+    }
+
+    if (model->selected() == profile.id) {
+        center.updateProfile(profile);
+        if (renamed)
+            center.updateEditorName(profile.displayName());
+    }
+    center.sendReport(std::nullopt);
+    scheduleCatSave();
+}
+
+// --- Saving the cat records
+
+void Bindings::scheduleCatSave()
+{
+    cancelCatSave();
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(250);
+    connect(timer, &QTimer::timeout, this, &Bindings::saveCatRecords);
+    catSave = timer;
+    timer->start();
+}
 
 void Bindings::cancelCatSave()
 {
@@ -38,4 +279,175 @@ void Bindings::cancelCatSave()
         catSave->deleteLater();
         catSave = nullptr;
     }
+}
+
+void Bindings::runPendingCatSave()
+{
+    if (catSave)
+        saveCatRecords();
+}
+
+void Bindings::saveCatRecords()
+{
+    cancelCatSave();
+    hub.mainPanel().savePosition();
+    hub.records().saveCatProfiles();
+}
+
+// --- The control center
+
+void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
+{
+    DeskSettingsModel* model = hub.records().settings();
+    const DeskCatList& cats = model->cats();
+    const auto found =
+        std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
+    if (found == cats.cend())
+        return;
+    const DeskCatProfile profile = *found;
+    hub.menus().dismissContextMenu();
+    selectCat(id);
+    center.typingStatus = DeskTypingStats().readout(hub.uptime(), hub.defaults());
+    updateControlDisplays();
+
+    const QPointer<Bindings> self(this);
+    center.performPet = [self](const PetMenuCommand& command) {
+        if (self)
+            self->hub.menus().perform(command, self->hub.records().settings()->selected());
+    };
+    center.cornerSelection = hub.society().pibbinCornerSelection();
+    center.setCornerItem = [self](DeskCornerItem item, bool shown) {
+        if (self)
+            self->setCornerItem(item, shown);
+    };
+    center.tabletToggle = [self] {
+        if (self)
+            self->hub.activities().toggleTabletFollowing();
+    };
+    center.workPropsToggle = [self] {
+        if (self)
+            self->hub.planner().toggleWorkProps();
+    };
+    center.captureVideo = [self](const std::optional<DeskCaptureMode>& mode) {
+        if (!self)
+            return;
+        if (!mode) {
+            self->hub.activities().closeCapture();
+            return;
+        }
+        const CatRecordStore& records = self->hub.records();
+        self->hub.activities().showCapture(*mode, records.appearance().payload(records.preferences().name));
+    };
+
+    PlannerHooks& planner = hub.planner();
+    center.show(
+        profile, page, model, &planner.today(), &planner.session(),
+        [self](const DeskWorkCommand& command) { return self && self->hub.planner().performWork(command); },
+        [self](const QJsonObject& message) {
+            if (self)
+                self->handleControlCenter(message);
+        },
+        [self](const DeskCatSkin& skin, const QUuid& cat) {
+            if (self)
+                self->applySkin(skin, cat);
+        });
+}
+
+void Bindings::setCornerItem(DeskCornerItem item, bool shown)
+{
+    Society& society = hub.society();
+    society.setCornerItem(item, shown);
+    center.cornerSelection = society.pibbinCornerSelection();
+    society.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
+}
+
+void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
+{
+    const DeskCatList& cats = hub.records().settings()->cats();
+    const auto found =
+        std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
+    if (found == cats.cend())
+        return;
+    DeskCatProfile profile = *found;
+    profile.look.applySkin(skin);
+    if (const auto name = skin.look.constFind(QStringLiteral("name")); name != skin.look.cend())
+        profile.name = *name;
+    applyProfile(profile);
+    hub.records().saveCatProfiles();
+}
+
+void Bindings::handleControlCenter(const QJsonObject& message)
+{
+    const QJsonValue type = message.value(QStringLiteral("type"));
+    if (!type.isString())
+        return;
+    DeskActivities& activities = hub.activities();
+    if (type.toString() == u"centerToy") {
+        const QJsonValue value = message.value(QStringLiteral("value"));
+        const auto toy = value.isString() ? fromRaw<DeskToy>(value.toString()) : std::nullopt;
+        if (toy)
+            activities.pickToy(*toy);
+        else
+            activities.clearToy();
+        return;
+    }
+    if (type.toString() != u"centerInteract")
+        return;
+    const QJsonValue action = message.value(QStringLiteral("action"));
+    if (!action.isString())
+        return;
+    DeskSettingsModel* model = hub.records().settings();
+    const QUuid id = model->selected();
+    Society& society = hub.society();
+    DeskCompanion* companion = society.companion(id);
+    const bool main = !companion && id == DeskCatProfile::primaryID;
+    const DeskCatList& cats = model->cats();
+    if (!companion &&
+        std::none_of(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; }))
+        return;
+    if (action.toString() == u"pet") {
+        if (companion)
+            companion->pet();
+        else if (main)
+            society.stroke(std::nullopt);
+        society.handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
+                                       {QStringLiteral("value"), QStringLiteral("head")}},
+                           id);
+    } else if (action.toString() == u"play") {
+        if (companion)
+            companion->idleAction(QStringLiteral("playBow"));
+        else if (main)
+            activities.pickToy(center.tool.value_or(DeskToy::feather));
+    } else if (action.toString() == u"feed") {
+        society.feedCat(id);
+    }
+}
+
+std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
+{
+    if (const DeskCompanion* companion = hub.society().companion(cat)) {
+        if (const auto screen = companion->screen())
+            return screen;
+    }
+    const Panel* panel = hub.mainPanel().panel();
+    if (!panel)
+        return std::nullopt;
+    return hub.mainPanel().screenNearPoint(panel->frame().center());
+}
+
+QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const
+{
+    QList<PetMenuDisplay> list;
+    for (const ScreenInfo& screen : hub.services().screens->screens()) {
+        const auto number = MainPanel::displayID(screen);
+        if (!number)
+            continue;
+        list.append(PetMenuDisplay{*number, screen.name, current && current->number == screen.number});
+    }
+    return list;
+}
+
+void Bindings::updateControlDisplays()
+{
+    center.displays = displays(catScreen(hub.records().settings()->selected()));
 }

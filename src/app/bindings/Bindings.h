@@ -3,13 +3,16 @@
 #include "center/DeskControlWindow.h"
 #include "center/model/DeskCenterPage.h"
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
 
 class MewlinController;
 class QTimer;
+struct DeskGlobalOptions;
 
 // The settings model's and the control center's bindings to the desktop, and the delayed save of the
 // cat records that edits schedule.
@@ -18,16 +21,35 @@ class Bindings : public QObject {
 public:
     explicit Bindings(MewlinController& hub);
 
-    void refreshSettingsOptions();
+    // Installs the settings model's callbacks.
     void bindSettingsModel();
+    void selectCat(const QUuid& cat);
+    // Applies an edited profile to the live cat, the pages and the records.
+    void applyProfile(const DeskCatProfile& profile);
+    // The settings pages changed the global options.
+    void changeOptions(const DeskGlobalOptions& options);
+    // Mirrors the controller's switches into the settings model; publishes only a change.
+    void refreshSettingsOptions();
+    // The context menu's and the status menu's click-through switch.
+    void toggleClickThrough();
+
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
+    void handleControlCenter(const QJsonObject& message);
     void updateControlDisplays();
+    // The displays a cat can move to, `current` marked, in screen order; screens without a number are
+    // left out.
+    QList<PetMenuDisplay> displays(const std::optional<ScreenInfo>& current) const;
+    // The screen a cat stands on: a companion's own, else the main cat's.
+    std::optional<ScreenInfo> catScreen(const QUuid& cat) const;
+
     // Saves the cat records shortly after the last edit.
     void scheduleCatSave();
     void cancelCatSave();
     bool catSavePending() const { return !catSave.isNull(); }
     // A save an edit scheduled; for test rigs.
     void restoreCatSave(QPointer<QTimer> pending) { catSave = pending; }
+    // Runs the pending save now, as its timer would; for test rigs.
+    void runPendingCatSave();
 
     // The control center's window and the values it mirrors.
     DeskControlWindow& controlWindow() { return center; }
@@ -37,6 +59,10 @@ public:
     void setPetHidden(bool hidden) { center.petHidden = hidden; }
 
 private:
+    void setCornerItem(DeskCornerItem item, bool shown);
+    void applySkin(const DeskCatSkin& skin, const QUuid& cat);
+    void saveCatRecords();
+
     MewlinController& hub;
     DeskControlWindow center;
     QPointer<QTimer> catSave;

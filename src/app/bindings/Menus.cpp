@@ -1,14 +1,21 @@
-// The status item is built by StatusMenu; the context menu arrives later and until then no context menu is
-// ever open.
+// The status item (built by StatusMenu) and the cats' context menus.
 #include "app/bindings/Menus.h"
 
 #include "app/bindings/StatusMenu.h"
 #include "app/hub/MewlinController.h"
+#include "ui/PetContextMenu.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
+
+Menus::~Menus()
+{
+    PetContextMenu* open = contextMenu;
+    contextMenu = nullptr;
+    delete open;
+}
 
 void Menus::createMenus()
 {
@@ -31,16 +38,3 @@ void Menus::setStatusToolTip(const QString& text)
     if (statusItem)
         statusItem->setToolTip(text);
 }
-
-void Menus::showContextMenu(Point, const QUuid&) {}
-
-void Menus::refreshContextMenu() {}
-
-std::optional<Rect> Menus::contextMenuFrame() const
-{
-    return std::nullopt;
-}
-
-void Menus::keepContextMenuClear() {}
-
-void Menus::dismissContextMenu() {}

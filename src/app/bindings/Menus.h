@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "ui/model/PetMenuState.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,18 +10,20 @@
 
 #include <optional>
 
+class DeskCompanion;
 class MewlinController;
 class PetContextMenu;
 class QMenu;
 class QSystemTrayIcon;
 class StatusMenu;
 
-// The status item with its menu and the cats' context menu. Until they are built the application has no
-// status item and no menu ever opens.
+// The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
+// its commands and keeping it up to date. Until the status item is built the application has none.
 class Menus : public QObject {
     Q_OBJECT
 public:
     explicit Menus(MewlinController& hub);
+    ~Menus() override;
 
     // The status item with its menu and the application-wide shortcuts.
     void createMenus();
@@ -31,18 +35,28 @@ public:
     // The status menu or a context menu is open.
     bool isOpen() const { return statusMenuOpen || contextMenu; }
     bool contextMenuOpen() const { return contextMenu; }
+    PetContextMenu* contextMenuPanel() const { return contextMenu; }
 
     void showContextMenu(Point at, const QUuid& cat);
+    // The cat's head box in screen points; none for an unknown cat or a main cat not on screen.
+    std::optional<Rect> contextMenuHead(const QUuid& cat) const;
+    // The snapshot a menu shows for the cat; none when the id names no cat.
+    std::optional<PetMenuState> contextMenuState(const QUuid& cat) const;
     // Rebuilds an open context menu's state, or dismisses it when its cat is gone.
     void refreshContextMenu();
     std::optional<Rect> contextMenuFrame() const;
     void keepContextMenuClear();
     void dismissContextMenu();
+    // Carries out one command of a menu or the control center for one cat.
+    void perform(const PetMenuCommand& command, const QUuid& cat);
 
     // Sets what an open menu sets; for test rigs.
     void restore(bool statusMenuIsOpen) { statusMenuOpen = statusMenuIsOpen; }
 
 private:
+    void giveNest(DeskNest nest, DeskCompanion* companion);
+    void moveToDisplay(uint32_t number, DeskCompanion* companion);
+
     MewlinController& hub;
     QPointer<QMenu> menu;
     QPointer<QSystemTrayIcon> statusItem;

@@ -493,10 +493,7 @@ void StatusMenu::toggleLogin()
 
 void StatusMenu::toggleClickThrough()
 {
-    MainCat& cat = hub.mainCat();
-    cat.setClickThrough(!cat.clickThrough());
-    hub.defaults()->set(QStringLiteral("clickThrough"), cat.clickThrough());
-    hub.bindings().refreshSettingsOptions();
+    hub.bindings().toggleClickThrough();
     refresh();
 }
 

@@ -470,6 +470,12 @@ void MainCat::toggleAutomatic()
     hub.bindings().refreshSettingsOptions();
 }
 
+void MainCat::toggleClickThrough()
+{
+    passThrough = !passThrough;
+    hub.services().defaults->set(QStringLiteral("clickThrough"), passThrough);
+}
+
 void MainCat::setIdleSleep(DeskIdleSleep delay)
 {
     idleNap = delay;

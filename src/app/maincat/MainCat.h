@@ -70,7 +70,8 @@ public:
     double lastInteractionAt() const { return lastInteraction; }
     void noteInteraction(double at) { lastInteraction = at; }
     bool clickThrough() const { return passThrough; }
-    void setClickThrough(bool on) { passThrough = on; }
+    // Flips click-through and stores it under "clickThrough".
+    void toggleClickThrough();
 
     // Naps, walks and named actions.
     const SleepStage& sleepStage() const { return sleep; }

@@ -1,0 +1,144 @@
+// The context menu on the real cat panel under X with a window manager: a right click (xdotool) opens it
+// above the cat, a command reaches the stand-in page, Escape closes it.
+#include "app/bindings/Menus.h"
+#include "app/hub/MewlinController.h"
+#include "app/maincat/MainCat.h"
+#include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
+#include "app/panel/MainPanel.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/WebView.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
+#include "support/X11Probe.h"
+#include "ui/PetContextMenu.h"
+#include "ui/views/PetMenuSelection.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Runs xdotool while the application keeps handling events.
+bool xdotool(const QStringList& commands)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), commands);
+    if (!process.waitForStarted(5000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
+        QTest::qWait(10);
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// The names of the calls the page has received, read from the page itself.
+QStringList receivedCalls(WebView* web)
+{
+    QStringList names;
+    bool done = false;
+    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.map(function (c) { return c.name; }))"),
+                  [&](const QVariant& result) {
+                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
+                          names.append(v.toString());
+                      done = true;
+                  });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return names;
+}
+
+// The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
+struct Desktop {
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random{3};
+    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
+    QtScreens screens;
+    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
+                                                [](QObject* parent) { return makePetWebView(parent); }}};
+
+    bool start()
+    {
+        QSignalSpy ready(&controller, &MewlinController::rendererReady);
+        controller.startDesktop();
+        return ready.wait(30000);
+    }
+};
+
+} // namespace
+
+class TestGuiContextMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rightClickOpensTheMenuAboveTheCat();
+
+private:
+    X11Probe x11;
+};
+
+void TestGuiContextMenu::initTestCase()
+{
+    QVERIFY(x11.isConnected());
+    QVERIFY(x11.ensureWindowManager());
+}
+
+void TestGuiContextMenu::rightClickOpensTheMenuAboveTheCat()
+{
+    Desktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    Menus& menus = c.menus();
+    Panel* panel = c.mainPanel().panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // The head box is the page's head shape once the page has reported its shapes.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty(), 10000);
+    // The pointer on the cat's head; the desktop loop lets the panel take the mouse there.
+    const Rect head = *menus.contextMenuHead(DeskCatProfile::primaryID);
+    const QPoint onHead = QtScreens::coordinates().toQt(head.center()).toPoint();
+    QVERIFY(xdotool({"mousemove", QString::number(onHead.x()), QString::number(onHead.y())}));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->ignoresMouseEvents(), 10000);
+    QVERIFY(xdotool({"click", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(menus.contextMenuOpen(), 10000);
+    PetContextMenu* menu = menus.contextMenuPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+    // X holds the menu above the cat's head: its bottom edge 12 points over the head's top, over the
+    // head's centre and inside the screen (the cat starts at the right edge, so it is pushed inwards).
+    const QRect onRoot = x11.rootGeometry(quint32(menu->winId()));
+    const QRect headOnScreen = QtScreens::coordinates().toQt(head).toRect();
+    QVERIFY(qAbs(onRoot.bottom() + 1 - (headOnScreen.top() - 12)) <= 1);
+    QVERIFY(onRoot.left() <= headOnScreen.center().x() && headOnScreen.center().x() <= onRoot.right());
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(onRoot));
+
+    // The sleep tile's command reaches the page.
+    menu->selection().perform(QStringLiteral("sleep"));
+    QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(c.page().view()).contains(QStringLiteral("nap")), 10000);
+    QVERIFY(menus.contextMenuOpen());
+
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isActive(), 10000);
+    QVERIFY(xdotool({"key", "Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!menus.contextMenuOpen(), 10000);
+}
+
+int main(int argc, char** argv)
+{
+    registerPetScheme();
+    QApplication app(argc, argv);
+    TestGuiContextMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_contextmenu.moc"

@@ -1,0 +1,308 @@
+// The context menu's commands and snapshot for the main cat and a companion, over a fake page.
+#include "platform/qt/Panel.h"
+#include "support/ControllerRig.h"
+#include "support/FakeCompanion.h"
+#include "ui/PetContextMenu.h"
+#include "ui/model/PetMenuState.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+class TestMenuCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void commands_data();
+    void commands();
+    void unknownCatDoesNothing();
+    void opening_data();
+    void opening();
+    void nestWithoutPrimaryProfile();
+    void moveToDisplay_data();
+    void moveToDisplay();
+    void snapshot();
+};
+
+namespace {
+
+// A started desktop with a ready page and one companion on a second display.
+struct Desk {
+    ControllerRig rig;
+    MewlinController* c = nullptr;
+    FakeCompanion* companion = nullptr;
+    Desk()
+    {
+        rig.screens.list.append(makeScreen(7, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050)));
+        c = &rig.start();
+        rig.ready();
+        companion = addCompanion(*c, Rect(2200, 100, 356, 272));
+        companion->onScreen = rig.screens.list.at(1);
+        companion->head = Rect(2300, 300, 150, 80);
+        PlannerHooks::State s;
+        s.focus = DeskFocus::paused(300);
+        c->planner().restore(s);
+    }
+    QUuid id(const QString& cat) const
+    {
+        return cat == u"main" ? DeskCatProfile::primaryID : companion->profile.id;
+    }
+
+    // What a command did: the page's calls, the companion's calls and what changed on the desktop.
+    QStringList effects(const DeskGlobalOptions& before, int loads) const
+    {
+        QStringList seen;
+        for (const QString& call : rig.web()->calls())
+            seen.append(QStringLiteral("page ") + call);
+        if (rig.web()->loads.size() != loads)
+            seen.append(QStringLiteral("page loaded"));
+        for (const QString& call : companion->calls)
+            seen.append(QStringLiteral("companion ") + call);
+        const DeskControlWindow& center = c->bindings().controlWindow();
+        if (center.shown)
+            seen.append(QStringLiteral("center %1 %2")
+                            .arg(int(center.shown->page))
+                            .arg(center.shown->cat.id == DeskCatProfile::primaryID ? "main" : "companion"));
+        if (const auto opened = c->planner().today().opened)
+            seen.append(QStringLiteral("planner %1").arg(int(*opened)));
+        const DeskGlobalOptions after = c->records().settings()->options();
+        if (after.automaticWalk != before.automaticWalk)
+            seen.append(QStringLiteral("automatic walk"));
+        if (after.clickThrough != before.clickThrough)
+            seen.append(QStringLiteral("click-through"));
+        if (after.idleSleep != before.idleSleep)
+            seen.append(QStringLiteral("idle sleep"));
+        if (c->visibility().hidden())
+            seen.append(QStringLiteral("hidden"));
+        if (!c->planner().focus())
+            seen.append(QStringLiteral("focus ended"));
+        if (c->termination().terminating())
+            seen.append(QStringLiteral("quit"));
+        return seen;
+    }
+};
+
+} // namespace
+
+// Every command, sent from the main cat's menu and from a companion's: only stroke, walk, sleep, meow,
+// playHat, nest, moveToDisplay, reload and the "profession" performance act on the companion itself.
+void TestMenuCommands::commands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("cat");
+    QTest::addColumn<QStringList>("effects");
+    QTest::addColumn<bool>("closes");
+
+    // The commands that open another window or quit close the menu.
+    const QStringList closing{"desktopPreferences", "appearance", "controlCenter", "today",
+                              "waterSettings",      "memos",      "vocabulary",    "quit"};
+    const auto each = [closing](const char* command, const QStringList& main, const QStringList& companion) {
+        const QString name = QString::fromLatin1(command);
+        const bool closes = closing.contains(name);
+        QTest::addRow("%s main", command) << name << QStringLiteral("main") << main << closes;
+        QTest::addRow("%s companion", command) << name << QStringLiteral("companion") << companion << closes;
+    };
+    const auto both = [&each](const char* command, const QStringList& effects) {
+        each(command, effects, effects);
+    };
+    // Subsystems not built yet (toys, keyboard, focus, study, sounds, visits) show nothing.
+    both("toy.fish", {});
+    both("action.jump", {"page stop", "page performance"});
+    each("performance.profession", {}, {"companion playProfession"});
+    both("performance.lieDown", {"page stop", "page performance"});
+    each("playHat.true", {"page playHat"}, {"companion playHat 1"});
+    both("keyboard.ice", {});
+    each("nest.oat", {"page nest"}, {"companion apply"});
+    both("startFocus.25", {});
+    both("previewReminder.drink", {});
+    both("idleSleep.off", {"idle sleep"});
+    each("moveToDisplay.7", {"page stop"}, {"companion move 7"});
+    each("stroke", {"page stop"}, {"companion pet"});
+    each("walk", {}, {"companion toggleWalk"});
+    each("sleep", {"page stop", "page nap"}, {"companion toggleSleep"});
+    each("meow", {}, {"companion meow"});
+    both("clearToy", {});
+    both("stopPerformance", {"page settle"});
+    both("clearKeyboard", {});
+    both("followKeyboard", {});
+    both("openKeyboardPermissions", {});
+    both("requestKeyboardPermission", {});
+    each("desktopPreferences", {"center 5 main"}, {"center 5 companion"});
+    each("appearance", {"center 3 main"}, {"center 3 companion"});
+    each("controlCenter", {"center 0 main"}, {"center 0 companion"});
+    both("pauseFocus", {});
+    both("endFocus", {"focus ended"});
+    both("takeFocusBreak", {});
+    both("extendFocus", {});
+    both("today", {"planner 0"});
+    both("waterSettings", {"planner 2"});
+    both("memos", {"planner 4"});
+    both("vocabulary", {});
+    both("toggleQuiet", {});
+    both("toggleAutomaticWalk", {"automatic walk"});
+    both("toggleClickThrough", {"click-through"});
+    both("toggleSound", {});
+    both("hide", {"page stop", "page toyInput", "page visible", "hidden"});
+    both("visit", {});
+    each("reload", {"page stop", "page loaded"}, {"companion reload"});
+    both("quit", {"quit"});
+}
+
+void TestMenuCommands::commands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, cat);
+    Desk desk;
+    const auto parsed = petMenuCommandFromName(command);
+    QVERIFY(parsed);
+    Menus& menus = desk.c->menus();
+    menus.showContextMenu(Point(300, 200), desk.id(cat));
+    QVERIFY(menus.contextMenuOpen());
+    const DeskGlobalOptions before = desk.c->records().settings()->options();
+    const int loads = desk.rig.web()->loads.size();
+
+    // As a tile sends it.
+    menus.contextMenuPanel()->perform(*parsed);
+
+    QTEST(desk.effects(before, loads), "effects");
+    QTEST(!menus.contextMenuOpen(), "closes");
+}
+
+void TestMenuCommands::unknownCatDoesNothing()
+{
+    Desk desk;
+    const QUuid stranger = QUuid::createUuid();
+    QVERIFY(!desk.c->menus().contextMenuState(stranger));
+    QVERIFY(!desk.c->menus().contextMenuHead(stranger));
+    const DeskGlobalOptions before = desk.c->records().settings()->options();
+    desk.c->menus().perform(PetCommand::Sleep{}, stranger);
+    desk.c->menus().perform(PetCommand::Today{}, stranger);
+    QCOMPARE(desk.effects(before, desk.rig.web()->loads.size()), QStringList{});
+}
+
+// The menu opens above the head, for a known cat with a head box that leaves room beside it.
+void TestMenuCommands::opening_data()
+{
+    QTest::addColumn<QString>("cat");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("main cat") << "main"
+                              << "" << true;
+    QTest::newRow("companion") << "companion"
+                               << "" << true;
+    QTest::newRow("main panel not on screen") << "main"
+                                              << "hidden panel" << false;
+    QTest::newRow("companion without a head") << "companion"
+                                              << "no head" << false;
+    QTest::newRow("no room beside the head") << "companion"
+                                             << "head fills the screen" << false;
+    QTest::newRow("unknown cat") << "stranger"
+                                 << "" << false;
+}
+
+void TestMenuCommands::opening()
+{
+    QFETCH(QString, cat);
+    QFETCH(QString, setup);
+    Desk desk;
+    // The main cat starts at the right edge, where the menu is pushed inside the screen; here it has room.
+    desk.c->mainPanel().panel()->setFrameOrigin(Point(700, 14));
+    if (setup == u"hidden panel")
+        desk.c->mainPanel().panel()->orderOut();
+    else if (setup == u"no head")
+        desk.companion->head.reset();
+    else if (setup == u"head fills the screen")
+        desk.companion->head = desk.rig.screens.list.at(1).frame;
+    const QUuid id = cat == u"stranger" ? QUuid::createUuid() : desk.id(cat);
+
+    desk.c->menus().showContextMenu(Point(2300, 200), id);
+
+    QFETCH(bool, opens);
+    QCOMPARE(desk.c->menus().contextMenuOpen(), opens);
+    if (!opens)
+        return;
+    const Rect head = *desk.c->menus().contextMenuHead(id);
+    const Rect frame = *desk.c->menus().contextMenuFrame();
+    // Whole pixels on screen.
+    QVERIFY(qAbs(frame.minY() - (head.maxY() + 12)) <= 1);
+    QVERIFY(qAbs(frame.center().x - head.center().x) <= 1);
+    QCOMPARE(desk.c->menus().contextMenuPanel()->catID(), id);
+}
+
+// Without a primary profile in the list the nest is still stored and sent.
+void TestMenuCommands::nestWithoutPrimaryProfile()
+{
+    Desk desk;
+    desk.c->records().settings()->setCats({desk.companion->profile});
+
+    desk.c->menus().perform(PetCommand::Nest{DeskNest::lavender}, DeskCatProfile::primaryID);
+
+    QCOMPARE(desk.c->records().preferences().nest, DeskNest::lavender);
+    const auto stored = DeskPreferences::fromJson(
+        QJsonDocument::fromJson(*desk.rig.prefs().data(DeskPreferences::key)).object());
+    QCOMPARE(stored->nest, DeskNest::lavender);
+    QCOMPARE(desk.rig.web()->calls(), QStringList{"nest"});
+}
+
+// The main cat moves to a display by its number and stands on it (its frame may reach past the edge); an
+// unknown number does nothing.
+void TestMenuCommands::moveToDisplay_data()
+{
+    QTest::addColumn<uint>("display");
+    QTest::addColumn<double>("x");
+
+    QTest::newRow("second display") << 7u << 1920.0;
+    QTest::newRow("own display") << 1u << 0.0;
+    QTest::newRow("unknown display") << 9u << -1.0;
+}
+
+void TestMenuCommands::moveToDisplay()
+{
+    QFETCH(uint, display);
+    QFETCH(double, x);
+    Desk desk;
+    const Rect before = desk.c->mainPanel().panel()->frame();
+
+    desk.c->menus().perform(PetCommand::MoveToDisplay{display}, DeskCatProfile::primaryID);
+
+    const Rect after = desk.c->mainPanel().panel()->frame();
+    if (x < 0) {
+        QCOMPARE(after, before);
+        QCOMPARE(desk.rig.web()->calls(), QStringList{});
+        return;
+    }
+    QVERIFY(after.midX() >= x && after.midX() <= x + 1920);
+    QCOMPARE(desk.rig.web()->calls(), QStringList{"stop"});
+}
+
+// A companion's snapshot: its own page, name and nest, the main cat's toy and the global state; it
+// always has companions and its own display is current.
+void TestMenuCommands::snapshot()
+{
+    Desk desk;
+    desk.companion->ready = true;
+    desk.companion->moving = true;
+    desk.companion->profile.nest = DeskNest::oat;
+    DeskActivities::State s;
+    s.activeToy = DeskToy::yarn;
+    desk.c->activities().restore(s);
+
+    const auto companion = desk.c->menus().contextMenuState(desk.companion->profile.id);
+    QVERIFY(companion);
+    QVERIFY(companion->isCompanion && companion->ready && companion->orvoReady && companion->hasCompanions);
+    QCOMPARE(companion->motion, std::optional<QString>(QStringLiteral("walk")));
+    QCOMPARE(companion->name, desk.companion->profile.displayName());
+    QCOMPARE(companion->nest, DeskNest::oat);
+    QCOMPARE(companion->toy, std::optional<DeskToy>(DeskToy::yarn));
+    QCOMPARE(companion->status(), std::optional<QString>(QStringLiteral("正在散步")));
+    QCOMPARE(companion->displays.size(), 2);
+    QVERIFY(!companion->displays.at(0).current && companion->displays.at(1).current);
+
+    const auto main = desk.c->menus().contextMenuState(DeskCatProfile::primaryID);
+    QVERIFY(main && !main->isCompanion && main->hasCompanions && main->vocabularyAvailable);
+    QCOMPARE(main->name, desk.c->records().preferences().name);
+    QVERIFY(main->displays.at(0).current && !main->displays.at(1).current);
+    QCOMPARE(main->focus, desk.c->planner().focus());
+}
+
+QTEST_MAIN(TestMenuCommands)
+#include "tst_menucommands.moc"

@@ -1,0 +1,322 @@
+// The settings model's callbacks, profile and option edits with their delayed save, and the control
+// center's opening, studio messages, looks, corner items and displays, over a fake page.
+#include "platform/qt/Panel.h"
+#include "support/ControllerRig.h"
+#include "support/FakeCompanion.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+class TestSettingsBinding : public QObject {
+    Q_OBJECT
+private slots:
+    void applyProfile_data();
+    void applyProfile();
+    void oneMother();
+    void options_data();
+    void options();
+    void editsWithinTheDelaySaveOnce();
+    void selectCat();
+    void openControlCenter();
+    void studioPetsTheSelectedCat();
+    void skins_data();
+    void skins();
+    void cornerItems();
+    void displays();
+};
+
+namespace {
+
+// A started desktop with a ready page.
+struct Desk {
+    ControllerRig rig;
+    MewlinController* c = nullptr;
+    Desk()
+    {
+        c = &rig.start();
+        rig.ready();
+        rig.prefs().remove(DeskCatProfile::storageKey);
+        c->bindings().cancelCatSave();
+    }
+    DeskSettingsModel& settings() const { return *c->records().settings(); }
+    Bindings& bindings() const { return c->bindings(); }
+    DeskControlWindow& center() const { return c->bindings().controlWindow(); }
+    FakeWebView* web() const { return rig.web(); }
+    DeskCatProfile cat(const QUuid& id) const
+    {
+        for (const DeskCatProfile& cat : settings().cats()) {
+            if (cat.id == id)
+                return cat;
+        }
+        return {};
+    }
+    DeskCatProfile main() const { return cat(DeskCatProfile::primaryID); }
+};
+
+} // namespace
+
+// Sizes are clamped and rounded half away from zero, names cut to 16 user-perceived characters; an
+// edit that changes nothing after that sends and saves nothing.
+void TestSettingsBinding::applyProfile_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<DeskNest>("nest");
+    QTest::addColumn<double>("storedPercent");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString name = QStringLiteral("栗糯");
+    QTest::newRow("unchanged") << 100.0 << name << DeskNest::none << 100.0 << name << QStringList{};
+    QTest::newRow("rounded to the same size")
+        << 100.4 << name << DeskNest::none << 100.0 << name << QStringList{};
+    QTest::newRow("below the range") << 34.6 << name << DeskNest::none << 35.0 << name
+                                     << QStringList{"scale"};
+    QTest::newRow("half rounds up") << 120.5 << name << DeskNest::none << 121.0 << name
+                                    << QStringList{"scale"};
+    // 20 characters, two of them several code points.
+    const QString long20 =
+        QStringLiteral("一二三四五六七八九十👩‍👩‍👧e\u0301一二三四五六七八");
+    QTest::newRow("long name") << 100.0 << long20 << DeskNest::none << 100.0
+                               << QStringLiteral(
+                                      "一二三四五六七八九十👩‍👩‍👧e\u0301一二三四")
+                               << QStringList{"appearance"};
+    QTest::newRow("name only") << 100.0 << QStringLiteral("团子") << DeskNest::none << 100.0
+                               << QStringLiteral("团子") << QStringList{"appearance"};
+    QTest::newRow("nest") << 100.0 << name << DeskNest::oat << 100.0 << name << QStringList{"nest"};
+}
+
+void TestSettingsBinding::applyProfile()
+{
+    QFETCH(double, percent);
+    QFETCH(QString, name);
+    QFETCH(DeskNest, nest);
+    Desk desk;
+    DeskCatProfile edited = desk.main();
+    edited.percent = percent;
+    edited.name = name;
+    edited.nest = nest;
+    const int reports = desk.center().reports;
+
+    desk.settings().changeCat(edited);
+
+    QFETCH(double, storedPercent);
+    QFETCH(QString, storedName);
+    QFETCH(QStringList, calls);
+    QCOMPARE(desk.main().percent, storedPercent);
+    QCOMPARE(desk.main().name, storedName);
+    QCOMPARE(desk.web()->calls(), calls);
+    const bool changed = !calls.isEmpty();
+    QCOMPARE(desk.bindings().catSavePending(), changed);
+    QCOMPARE(desk.center().reports, reports + int(changed));
+    QCOMPARE(desk.c->records().preferences().nest, nest);
+    QCOMPARE(desk.c->mainPanel().panel()->windowTitle(), desk.main().displayName());
+    QCOMPARE(desk.c->mainPanel().input()->accessibleName(),
+             QStringLiteral("桌宠") + desk.main().displayName());
+}
+
+// Making a cat the mother makes the previous mother independent, and its companion hears of it.
+void TestSettingsBinding::oneMother()
+{
+    Desk desk;
+    FakeCompanion* first = addCompanion(*desk.c, Rect(100, 100, 356, 272), QStringLiteral("一"));
+    FakeCompanion* second = addCompanion(*desk.c, Rect(600, 100, 356, 272), QStringLiteral("二"));
+    DeskCatProfile mother = desk.cat(first->profile.id);
+    mother.role = DeskCatRole::mother;
+    desk.settings().changeCat(mother);
+    QCOMPARE(first->calls, QStringList{"apply"});
+    first->calls.clear();
+
+    DeskCatProfile next = desk.cat(second->profile.id);
+    next.role = DeskCatRole::mother;
+    desk.settings().changeCat(next);
+
+    QCOMPARE(desk.cat(first->profile.id).role, DeskCatRole::independent);
+    QCOMPARE(first->profile.role, DeskCatRole::independent);
+    QCOMPARE(first->calls, QStringList{"apply"});
+    QCOMPARE(desk.cat(second->profile.id).role, DeskCatRole::mother);
+    QCOMPARE(second->profile.role, DeskCatRole::mother);
+}
+
+// The options step stores each option where the controller keeps it and mirrors the result back.
+void TestSettingsBinding::options_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<bool>("clickThrough");
+    QTest::addColumn<bool>("automaticVisits");
+    QTest::addColumn<DeskIdleSleep>("idleSleep");
+    QTest::addColumn<double>("storedVolume");
+
+    QTest::newRow("negative volume") << -0.5 << false << true << DeskIdleSleep::thirtySeconds << 0.0;
+    QTest::newRow("loud volume") << 1.7 << false << true << DeskIdleSleep::thirtySeconds << 1.0;
+    QTest::newRow("click-through") << 0.5 << true << true << DeskIdleSleep::thirtySeconds << 0.5;
+    QTest::newRow("no visits, idle sleep off") << 0.5 << false << false << DeskIdleSleep::off << 0.5;
+}
+
+void TestSettingsBinding::options()
+{
+    QFETCH(double, volume);
+    QFETCH(bool, clickThrough);
+    QFETCH(bool, automaticVisits);
+    QFETCH(DeskIdleSleep, idleSleep);
+    QFETCH(double, storedVolume);
+    Desk desk;
+    DeskGlobalOptions options = desk.settings().options();
+    options.volume = volume;
+    options.clickThrough = clickThrough;
+    options.automaticVisits = automaticVisits;
+    options.idleSleep = idleSleep;
+
+    desk.settings().changeOptions(options);
+
+    QCOMPARE(desk.c->records().preferences().volume, storedVolume);
+    QCOMPARE(desk.c->mainCat().clickThrough(), clickThrough);
+    QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("clickThrough")).value_or(false), clickThrough);
+    QCOMPARE(desk.c->society().automaticVisits(), automaticVisits);
+    QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("automaticCatVisits")), automaticVisits);
+    QCOMPARE(desk.c->mainCat().idleSleep(), idleSleep);
+    options.volume = storedVolume;
+    QCOMPARE(desk.settings().options(), options);
+
+    // Mirroring again changes nothing and reports nothing.
+    const int reports = desk.center().reports;
+    desk.bindings().refreshSettingsOptions();
+    QCOMPARE(desk.center().reports, reports);
+}
+
+// A burst of edits writes the cat records once, after the last one.
+void TestSettingsBinding::editsWithinTheDelaySaveOnce()
+{
+    Desk desk;
+    DeskGlobalOptions options = desk.settings().options();
+    for (double volume : {0.2, 0.3, 0.4}) {
+        options.volume = volume;
+        desk.settings().changeOptions(options);
+        QVERIFY(!desk.rig.prefs().contains(DeskCatProfile::storageKey));
+        QVERIFY(desk.bindings().catSavePending());
+    }
+    // Each edit restarted the one delay.
+    const QList<QTimer*> timers = desk.bindings().findChildren<QTimer*>();
+    QCOMPARE(std::count_if(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); }), 1);
+
+    desk.bindings().runPendingCatSave();
+
+    QVERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
+    QCOMPARE(DeskPreferences::fromJson(
+                 QJsonDocument::fromJson(*desk.rig.prefs().data(DeskPreferences::key)).object())
+                 ->volume,
+             0.4);
+    QVERIFY(!desk.bindings().catSavePending());
+}
+
+void TestSettingsBinding::selectCat()
+{
+    Desk desk;
+    FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
+    desk.settings().setFeedback(QStringLiteral("已保存"));
+
+    desk.settings().selectCat(QUuid::createUuid());
+    QCOMPARE(desk.settings().selected(), DeskCatProfile::primaryID);
+    QCOMPARE(desk.settings().feedback(), QStringLiteral("已保存"));
+
+    desk.settings().selectCat(companion->profile.id);
+    QCOMPARE(desk.settings().selected(), companion->profile.id);
+    QCOMPARE(desk.settings().feedback(), QString());
+    QCOMPARE(desk.center().profile->id, companion->profile.id);
+}
+
+// An unknown cat opens nothing; a companion is selected and shown on the asked page.
+void TestSettingsBinding::openControlCenter()
+{
+    Desk desk;
+    FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
+    desk.bindings().openControlCenter(QUuid::createUuid(), DeskCenterPage::outfit);
+    QVERIFY(!desk.center().shown);
+
+    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::outfit);
+    QCOMPARE(desk.center().shown->cat.id, companion->profile.id);
+    QCOMPARE(desk.center().shown->page, DeskCenterPage::outfit);
+    QCOMPARE(desk.settings().selected(), companion->profile.id);
+    QVERIFY(desk.center().performPet && desk.center().setCornerItem && desk.center().captureVideo);
+}
+
+// "pet" from the studio pets the selected cat; other actions and types go nowhere near it.
+void TestSettingsBinding::studioPetsTheSelectedCat()
+{
+    Desk desk;
+    FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
+    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::companion);
+    const auto command = desk.center().studioCommand;
+
+    command(QJsonObject{{"type", "centerInteract"}, {"action", "pet"}});
+    command(QJsonObject{{"type", "centerInteract"}, {"action", "play"}});
+    command(QJsonObject{{"type", "centerInteract"}, {"action", 3}});
+    command(QJsonObject{{"type", 1}, {"action", "pet"}});
+    command(QJsonObject{{"type", "centerInteract"}, {"action", "dance"}});
+
+    QCOMPARE(companion->calls, (QStringList{"pet", "idleAction playBow"}));
+}
+
+// A look from the studio is applied to the cat and saved at once; its "name" renames the cat.
+void TestSettingsBinding::skins_data()
+{
+    QTest::addColumn<DeskStringMap>("look");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("without a name") << DeskStringMap{{"fur", "black"}} << QStringLiteral("栗糯");
+    QTest::newRow("with a name") << DeskStringMap{{"fur", "black"}, {"name", "墨墨"}}
+                                 << QStringLiteral("墨墨");
+}
+
+void TestSettingsBinding::skins()
+{
+    QFETCH(DeskStringMap, look);
+    QFETCH(QString, name);
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    DeskCatSkin skin;
+    skin.look = look;
+
+    desk.center().applySkin(skin, DeskCatProfile::primaryID);
+
+    QCOMPARE(desk.main().name, name);
+    QCOMPARE(desk.c->records().preferences().name, name);
+    QVERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
+}
+
+void TestSettingsBinding::cornerItems()
+{
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    desk.center().setCornerItem(DeskCornerItem::lamp, true);
+    desk.center().setCornerItem(DeskCornerItem::aquarium, true);
+    QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")),
+             (QStringList{"aquarium", "lamp"}));
+    QCOMPARE(desk.c->society().nextPibbinCorner(), desk.rig.clock.uptime() + 2.5);
+
+    desk.center().setCornerItem(DeskCornerItem::lamp, false);
+    QCOMPARE(desk.center().cornerSelection, QSet<DeskCornerItem>{DeskCornerItem::aquarium});
+    QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")), QStringList{"aquarium"});
+}
+
+// One entry per numbered display, in screen order, the cat's own marked.
+void TestSettingsBinding::displays()
+{
+    Desk desk;
+    FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
+    ScreenInfo left = makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050));
+    ScreenInfo unnumbered = makeScreen(0, Rect(1920, 0, 1280, 800), Rect(1920, 0, 1280, 800));
+    ScreenInfo right = makeScreen(7, Rect(3200, 0, 1920, 1080), Rect(3200, 0, 1920, 1050));
+    left.name = QStringLiteral("DP-1");
+    right.name = QStringLiteral("HDMI-1");
+    desk.rig.screens.list = {left, unnumbered, right};
+    companion->onScreen = right;
+
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", true}, {7, "HDMI-1", false}}));
+    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::companion);
+    QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", false}, {7, "HDMI-1", true}}));
+}
+
+QTEST_MAIN(TestSettingsBinding)
+#include "tst_settingsbinding.moc"
