@@ -1,5 +1,5 @@
 // The context menu on the real cat panel under X with a window manager: a right click (xdotool) opens it
-// above the cat, a command reaches the stand-in page, Escape closes it.
+// above the cat, a click on a tile reaches the stand-in page, Escape closes it.
 #include "app/bindings/Menus.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
@@ -20,12 +20,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QQuickItem>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+
+// The item named `name` under `root`, looked for through the visual tree.
+QQuickItem* namedItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, name))
+            return found;
+    return nullptr;
+}
 
 // Runs xdotool while the application keeps handling events.
 bool xdotool(const QStringList& commands)
@@ -78,7 +92,7 @@ struct Desktop {
 
 } // namespace
 
-class TestGuiContextMenu : public QObject {
+class TestGuiCatMenu : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -88,13 +102,13 @@ private:
     X11Probe x11;
 };
 
-void TestGuiContextMenu::initTestCase()
+void TestGuiCatMenu::initTestCase()
 {
     QVERIFY(x11.isConnected());
     QVERIFY(x11.ensureWindowManager());
 }
 
-void TestGuiContextMenu::rightClickOpensTheMenuAboveTheCat()
+void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
 {
     Desktop desktop;
     QVERIFY(desktop.start());
@@ -123,8 +137,13 @@ void TestGuiContextMenu::rightClickOpensTheMenuAboveTheCat()
     QVERIFY(onRoot.left() <= headOnScreen.center().x() && headOnScreen.center().x() <= onRoot.right());
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(onRoot));
 
-    // The sleep tile's command reaches the page.
-    menu->selection().perform(QStringLiteral("sleep"));
+    // A real click on the "睡觉" tile reaches the page.
+    QQuickItem* sleep = namedItem(menu->contentItem(), QStringLiteral("sleep"));
+    QVERIFY(sleep);
+    QTRY_VERIFY_WITH_TIMEOUT(sleep->isEnabled(), 10000);
+    const QPoint onTile = sleep->mapToGlobal(QPointF(sleep->width() / 2, sleep->height() / 2)).toPoint();
+    QVERIFY(xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y())}));
+    QVERIFY(xdotool({"click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(c.page().view()).contains(QStringLiteral("nap")), 10000);
     QVERIFY(menus.contextMenuOpen());
 
@@ -137,8 +156,8 @@ int main(int argc, char** argv)
 {
     registerPetScheme();
     QApplication app(argc, argv);
-    TestGuiContextMenu test;
+    TestGuiCatMenu test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_gui_contextmenu.moc"
+#include "tst_gui_catmenu.moc"
