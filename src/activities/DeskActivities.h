@@ -52,7 +52,6 @@ public:
     bool remembersTablet() const { return lastTablet.has_value(); }
     bool isCapturing() const { return capture.mode().has_value(); }
     std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
-    DeskKeyFollowState keyboardFollowState() const { return keyboardFollowing; }
     bool isBroadcasting() const { return broadcast.url().has_value(); }
     bool broadcastOnly() const { return broadcast.only(); }
     // The streaming state's agent entry.
