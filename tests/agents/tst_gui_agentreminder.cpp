@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "support/GuiDesktop.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -33,24 +34,6 @@ private:
 };
 
 namespace {
-
-// The controller on the real engine, the real screens and a fresh preference file.
-struct Desktop {
-    QTemporaryDir dir;
-    SystemClock clock;
-    SystemRandom random{3};
-    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
-    QtScreens screens;
-    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
-                                                [](QObject* parent) { return makePetWebView(parent); }}};
-
-    bool start()
-    {
-        QSignalSpy ready(&controller, &MewlinController::rendererReady);
-        controller.startDesktop();
-        return ready.wait(30000);
-    }
-};
 
 // The managed X window of the main cat's panel.
 quint32 panelWindow(X11Probe& x11, Panel* panel)
@@ -90,7 +73,7 @@ void TestGuiAgentReminder::cardAboveTheCat()
     QVERIFY(link);
     QVERIFY(!link->setEnabled(true));
 
-    Desktop desktop;
+    GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     Panel* panel = c.mainPanel().panel();

@@ -12,6 +12,7 @@
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "support/GuiDesktop.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 #include "ui/views/PetMenuSelection.h"
@@ -41,21 +42,6 @@ QQuickItem* namedItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
-// Runs xdotool while the application keeps handling events.
-bool xdotool(const QStringList& commands)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), commands);
-    if (!process.waitForStarted(5000))
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
-        QTest::qWait(10);
-    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 // The names of the calls the page has received, read from the page itself.
 QStringList receivedCalls(WebView* web)
 {
@@ -71,24 +57,6 @@ QStringList receivedCalls(WebView* web)
         return {};
     return names;
 }
-
-// The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
-struct Desktop {
-    QTemporaryDir dir;
-    SystemClock clock;
-    SystemRandom random{3};
-    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
-    QtScreens screens;
-    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
-                                                [](QObject* parent) { return makePetWebView(parent); }}};
-
-    bool start()
-    {
-        QSignalSpy ready(&controller, &MewlinController::rendererReady);
-        controller.startDesktop();
-        return ready.wait(30000);
-    }
-};
 
 } // namespace
 
@@ -110,7 +78,7 @@ void TestGuiCatMenu::initTestCase()
 
 void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
 {
-    Desktop desktop;
+    GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     Menus& menus = c.menus();

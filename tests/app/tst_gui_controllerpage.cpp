@@ -11,6 +11,7 @@
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "support/GuiDesktop.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -70,30 +71,11 @@ QJsonArray receivedValues(WebView* web, const QStringList& names)
     return calls;
 }
 
-// The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
-struct Desktop {
-    QTemporaryDir dir;
-    SystemClock clock;
-    SystemRandom random{3};
-    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
-    QtScreens screens;
-    MewlinController controller{DesktopServices{&clock, &random, &prefs, &screens,
-                                                [](QObject* parent) { return makePetWebView(parent); }}};
-
-    // Starts the desktop and waits for the page's "ready".
-    bool start()
-    {
-        QSignalSpy ready(&controller, &MewlinController::rendererReady);
-        controller.startDesktop();
-        return ready.wait(30000);
-    }
-};
-
 } // namespace
 
 void TestControllerPage::readyResendsAndNapRoundTrips()
 {
-    Desktop desktop;
+    GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     QVERIFY(c.page().isReady());
@@ -114,7 +96,7 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
 // The cat tucks into the corner and comes out through the page's own corner motions.
 void TestControllerPage::cornerRoundTrip()
 {
-    Desktop desktop;
+    GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     QtScreens& screens = desktop.screens;
@@ -143,7 +125,7 @@ void TestControllerPage::cornerRoundTrip()
 // A manual nap: the page yawns, answers with the nap's token, and wakes on the second toggle.
 void TestControllerPage::manualNapRoundTrip()
 {
-    Desktop desktop;
+    GuiDesktop desktop;
     QVERIFY(desktop.start());
     MainCat& cat = desktop.controller.mainCat();
     QCOMPARE(cat.sleepStage(), MainCat::SleepStage::awake());

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/qt/QtScreens.h"
 #include "support/Fakes.h"
+#include "support/GuiDesktop.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -24,21 +25,6 @@ namespace {
 bool hasXdotool()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-}
-
-// Runs xdotool with `commands` while the application keeps handling events.
-bool xdotool(const QStringList& commands)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), commands);
-    if (!process.waitForStarted(5000))
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
-        QTest::qWait(10);
-    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
 }
 
 // The windows that hold the pointer, from a child of the root down to the deepest, as the X server

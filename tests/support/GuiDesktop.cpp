@@ -1,0 +1,35 @@
+#include "support/GuiDesktop.h"
+
+#include "app/page/PetWebView.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+GuiDesktop::GuiDesktop()
+    : controller(DesktopServices{&clock, &random, &prefs, &screens,
+                                 [](QObject* parent) { return makePetWebView(parent); }})
+{
+}
+
+bool GuiDesktop::start()
+{
+    QSignalSpy ready(&controller, &MewlinController::rendererReady);
+    controller.startDesktop();
+    return ready.wait(30000);
+}
+
+bool xdotool(const QStringList& commands)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), commands);
+    if (!process.waitForStarted(5000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
+        QTest::qWait(10);
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}

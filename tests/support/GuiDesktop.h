@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/hub/MewlinController.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/qt/QtScreens.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
+struct GuiDesktop {
+    QTemporaryDir dir;
+    SystemClock clock;
+    SystemRandom random{3};
+    Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
+    QtScreens screens;
+    MewlinController controller;
+
+    GuiDesktop();
+    // Starts the desktop and waits for the page's "ready".
+    bool start();
+};
+
+// Runs xdotool with `commands` while the application keeps handling events; true when it succeeded.
+bool xdotool(const QStringList& commands);
