@@ -12,6 +12,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "support/GuiDesktop.h"
+#include "support/Screenshots.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -126,19 +127,10 @@ void TestGuiAgentReminder::cardAboveTheCat()
                              ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
                              .toImage();
     QVERIFY(!image.isNull());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QVERIFY(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/agent-reminder.png");
-    QVERIFY(image.save(file));
-    qInfo().noquote() << "Wrote" << QDir::cleanPath(file);
+    QVERIFY(!saveScreenshot(image, QStringLiteral("agent-reminder.png")).isEmpty());
 
     // The card is drawn: its area holds its fill and its text, not one colour.
-    const QRect cardRect = card.viewFrame().toRect();
-    QSet<QRgb> colours;
-    for (int y = cardRect.top(); y < cardRect.bottom(); y += 2)
-        for (int x = cardRect.left(); x < cardRect.right(); x += 2)
-            colours.insert(image.pixel(x, y));
-    QVERIFY(colours.size() > 2);
+    QVERIFY(colourCount(image, card.viewFrame().toRect(), 2) > 2);
 
     c.agents().restore({});
     QTRY_VERIFY(!view->isVisible());

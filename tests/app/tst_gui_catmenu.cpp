@@ -42,22 +42,6 @@ QQuickItem* namedItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
-// The names of the calls the page has received, read from the page itself.
-QStringList receivedCalls(WebView* web)
-{
-    QStringList names;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.map(function (c) { return c.name; }))"),
-                  [&](const QVariant& result) {
-                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
-                          names.append(v.toString());
-                      done = true;
-                  });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return names;
-}
-
 } // namespace
 
 class TestGuiCatMenu : public QObject {

@@ -30,24 +30,6 @@ private slots:
 
 namespace {
 
-// The names of the calls the page has received, read from the page itself.
-QStringList receivedCalls(WebView* web)
-{
-    QStringList names;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.map(function (c) { return c.name; }))"),
-                  [&](const QVariant& result) {
-                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
-                          names.append(v.toString());
-                      done = true;
-                  });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QTest::qWait(20);
-    return names;
-}
-
 // The calls named `names` the page has received, oldest first, as [name, value] pairs.
 QJsonArray receivedValues(WebView* web, const QStringList& names)
 {

@@ -1,8 +1,11 @@
 #include "support/GuiDesktop.h"
 
 #include "app/page/PetWebView.h"
+#include "platform/WebView.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,4 +35,19 @@ bool xdotool(const QStringList& commands)
         QTest::qWait(10);
     return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
+}
+
+QStringList receivedCalls(WebView* web)
+{
+    QStringList names;
+    bool done = false;
+    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.map(function (c) { return c.name; }))"),
+                  [&](const QVariant& result) {
+                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
+                          names.append(v.toString());
+                      done = true;
+                  });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return names;
 }

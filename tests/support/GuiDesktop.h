@@ -23,5 +23,10 @@ struct GuiDesktop {
     bool start();
 };
 
+class WebView;
+
+// The names of the calls the page has received, read from the page itself; empty when it does not answer.
+QStringList receivedCalls(WebView* web);
+
 // Runs xdotool with `commands` while the application keeps handling events; true when it succeeded.
 bool xdotool(const QStringList& commands);

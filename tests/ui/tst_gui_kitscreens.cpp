@@ -1,5 +1,6 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlHarness.h"
+#include "support/Screenshots.h"
 #include "ui/kit/DeskTheme.h"
 
 #include <QDir>
@@ -93,18 +94,9 @@ void TestKitScreens::render()
     const QImage image = harness.grab();
     QVERIFY(!image.isNull());
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QVERIFY(QDir().mkpath(folder));
-    const QString file = folder + (dark ? QStringLiteral("/kit-dark.png") : QStringLiteral("/kit-light.png"));
-    QVERIFY(image.save(file));
-    qInfo().noquote() << "Wrote" << QDir::cleanPath(file);
-
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    }
-    QVERIFY2(colours.size() > 50, "the sheet is not blank");
+    QVERIFY(!saveScreenshot(image, dark ? QStringLiteral("kit-dark.png") : QStringLiteral("kit-light.png"))
+                 .isEmpty());
+    QVERIFY2(colourCount(image) > 50, "the sheet is not blank");
 }
 
 void TestKitScreens::roundedWindowWithoutCompositor()

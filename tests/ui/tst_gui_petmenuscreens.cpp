@@ -1,6 +1,7 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/Fakes.h"
 #include "support/QmlHarness.h"
+#include "support/Screenshots.h"
 #include "support/X11Probe.h"
 #include "ui/model/PetMenuState.h"
 #include "ui/views/PetMenuFocusClock.h"
@@ -111,18 +112,10 @@ void TestPetMenuScreens::pages()
 
     const QImage image = window.harness.grab();
     QVERIFY(!image.isNull());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QVERIFY(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/petmenu-%1-%2.png")
-                                      .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"));
-    QVERIFY(image.save(file));
-    qInfo().noquote() << "Wrote" << QDir::cleanPath(file);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    }
-    QVERIFY2(colours.size() > 50, "the menu is not blank");
+    const QString name = QStringLiteral("petmenu-%1-%2.png")
+                             .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    QVERIFY(!saveScreenshot(image, name).isEmpty());
+    QVERIFY2(colourCount(image) > 50, "the menu is not blank");
 
     QVERIFY(window.harness.click(control));
     QCOMPARE(window.sent, QStringList{control});
