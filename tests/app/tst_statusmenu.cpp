@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -45,6 +46,7 @@ private slots:
     void clickThroughIsStored();
     void loginItemFollowsTheEntry();
     void failedLoginChangeShowsTheAlert();
+    void toolTipKeepsThePageFailure();
     void agentItemsCopyTheirClient();
 
 private:
@@ -210,6 +212,22 @@ void TestStatusMenu::agentItemsCopyTheirClient()
         QCOMPARE(item->text(), QStringLiteral("复制 ") + source.name + QStringLiteral(" Hook 配置"));
         QCOMPARE(item->data(), QVariant(source.id));
     }
+}
+
+// The tooltip stands for the status title and the page's own note; a refresh of the title keeps a page
+// that failed to load in front, and a page that loads again reads as the plain label.
+void TestStatusMenu::toolTipKeepsThePageFailure()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    QSystemTrayIcon* icon = statusMenu(c).statusItem();
+    QVERIFY(icon);
+    const QString failure = QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。");
+    c.menus().setStatusToolTip(failure);
+    c.menus().refreshStatusTitle();
+    QCOMPARE(icon->toolTip(), failure);
+    c.menus().setStatusToolTip(QStringLiteral("Mewlin"));
+    QCOMPARE(icon->toolTip(), QStringLiteral("Mewlin"));
 }
 
 QTEST_MAIN(TestStatusMenu)

@@ -5,9 +5,6 @@
 #include "app/hub/MewlinController.h"
 #include "ui/PetContextMenu.h"
 
-#include <QMenu>
-#include <QSystemTrayIcon>
-
 Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
 Menus::~Menus()
@@ -23,8 +20,7 @@ void Menus::createMenus()
         return;
     status = new StatusMenu(hub, this);
     status->createMenus();
-    menu = status->menu();
-    statusItem = status->statusItem();
+    status->setPageToolTip(pageToolTip);
 }
 
 void Menus::refreshStatusTitle()
@@ -35,6 +31,7 @@ void Menus::refreshStatusTitle()
 
 void Menus::setStatusToolTip(const QString& text)
 {
-    if (statusItem)
-        statusItem->setToolTip(text);
+    pageToolTip = text;
+    if (status)
+        status->setPageToolTip(text);
 }

@@ -13,8 +13,6 @@
 class DeskCompanion;
 class MewlinController;
 class PetContextMenu;
-class QMenu;
-class QSystemTrayIcon;
 class StatusMenu;
 
 // The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
@@ -58,8 +56,8 @@ private:
     void moveToDisplay(uint32_t number, DeskCompanion* companion);
 
     MewlinController& hub;
-    QPointer<QMenu> menu;
-    QPointer<QSystemTrayIcon> statusItem;
+    // What the page says of itself in the status item's tooltip.
+    QString pageToolTip = QStringLiteral("Mewlin");
     StatusMenu* status = nullptr; // a child, made by createMenus()
     bool statusMenuOpen = false;
     PetContextMenu* contextMenu = nullptr; // the open context menu, at most one

@@ -342,14 +342,26 @@ void StatusMenu::refreshStatusTitle()
         badge = update;
         updateIcon();
     }
-    // The tooltip stands for the title beside the icon and for its accessibility label.
-    const QString label = deskStatusLabel(update);
-    if (icon)
-        icon->setToolTip(statusText.isEmpty() || statusText == QStringLiteral("更新 ↑")
-                             ? label
-                             : label + QLatin1Char('\n') + statusText);
+    applyToolTip();
     if (created)
         refresh();
+}
+
+void StatusMenu::setPageToolTip(const QString& text)
+{
+    pageToolTip = text;
+    applyToolTip();
+}
+
+void StatusMenu::applyToolTip()
+{
+    if (!icon)
+        return;
+    // The page's plain line reads as the label; a failure of the page stays in front.
+    const QString first = pageToolTip == deskStatusLabel(false) ? deskStatusLabel(badge) : pageToolTip;
+    icon->setToolTip(statusText.isEmpty() || statusText == QStringLiteral("更新 ↑")
+                         ? first
+                         : first + QLatin1Char('\n') + statusText);
 }
 
 DeskStatusMenuState StatusMenu::state() const

@@ -42,6 +42,8 @@ public:
     // The application-wide shortcuts: "preferences", "quit", "close".
     QAction* shortcut(const QString& name) const { return shortcuts.value(name); }
     QString statusTitle() const { return statusText; }
+    // The page's own line in the tooltip: "Mewlin" while it is fine, its failure otherwise.
+    void setPageToolTip(const QString& text);
 
     // Item actions.
     void toggleLogin();
@@ -86,4 +88,8 @@ private:
     bool open = false;
     bool badge = false;
     QString statusText;
+    QString pageToolTip = QStringLiteral("Mewlin");
+
+    // The tooltip stands for the title beside the icon and its accessibility label.
+    void applyToolTip();
 };
