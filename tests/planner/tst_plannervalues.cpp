@@ -83,8 +83,10 @@ void TestPlannerValues::linkURL_data()
                                                          << "https://example.com/x";
     QTest::newRow("ideographic space")
         << QStringLiteral("\u3000https://example.com\u3000") << "https://example.com";
-    QTest::newRow("scheme in capitals") << "HTTPS://Example.com/Path"
-                                        << "https://example.com/Path";
+    QTest::newRow("scheme in capitals, kept as typed") << "HTTPS://Example.com/Path"
+                                                       << "HTTPS://Example.com/Path";
+    QTest::newRow("mixed-case scheme") << " hTTp://example.com "
+                                       << "hTTp://example.com";
     QTest::newRow("with port") << "http://localhost:8080/"
                                << "http://localhost:8080/";
     QTest::newRow("empty") << ""
@@ -114,8 +116,10 @@ void TestPlannerValues::linkURL()
 
     const auto result = DeskPlanRules::linkURL(text);
     QCOMPARE(result.has_value(), !url.isEmpty());
-    if (result)
-        QCOMPARE(result->toString(), url);
+    if (result) {
+        QCOMPARE(result->text, url);
+        QCOMPARE(result->url, QUrl(url));
+    }
 }
 
 void TestPlannerValues::reminderMotions()
@@ -128,6 +132,9 @@ void TestPlannerValues::reminderMotions()
         QCOMPARE(fromRaw<DeskReminderMotion>(raws[i]), allCases<DeskReminderMotion>()[i]);
     QCOMPARE(fromRaw<DeskReminderMotion>(QStringLiteral("Drink")), std::nullopt);
     QCOMPARE(fromRaw<DeskReminderMotion>(QString()), std::nullopt);
+    QCOMPARE(presentationDuration(DeskReminderMotion::takeNote), 2.25);
+    QCOMPARE(presentationDuration(DeskReminderMotion::deliverNote), 2.25);
+    QCOMPARE(presentationDuration(DeskReminderMotion::drink), 4.45);
 }
 
 QTEST_GUILESS_MAIN(TestPlannerValues)

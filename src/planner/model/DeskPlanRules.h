@@ -1,14 +1,68 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <optional>
 
-// Pure rules of the planner.
+// A web address accepted by the link rule: the trimmed text as typed (scheme letters kept) and its parse.
+struct DeskWebLink {
+    QString text;
+    QUrl url;
+};
+
+// What the repeat rule reads of a to-do.
+struct DeskRepeat {
+    std::optional<QDateTime> due;
+    std::optional<qint64> repeatDays;
+    std::optional<qint64> repeatHour;
+    std::optional<qint64> repeatMinute;
+};
+
+// Pure rules of the planner. A calendar is a time zone with the Gregorian calendar; it defaults to the
+// system's.
 namespace DeskPlanRules {
 
+// The longest lateness, in seconds, with which a due reminder is still presented.
+inline constexpr int noticeWindow = 120;
+
 // The trimmed text as an http or https URL (scheme in any case) with a non-empty host, else none.
-std::optional<QUrl> linkURL(const QString& text);
+std::optional<DeskWebLink> linkURL(const QString& text);
+
+// The instant of a wall-clock time on a date in a zone. A time inside a daylight-saving gap becomes the
+// first time after the gap; a time that occurs twice, the first of the two. None when the date, the hour
+// (0-23) or the minute (0-59) cannot be formed.
+std::optional<QDateTime> wallTime(QDate date, qint64 hour, qint64 minute, const QTimeZone& zone);
+
+// The next repeat: `repeatDays` (1-365) calendar days after the day of `after`, at the repeat hour and
+// minute (falling back to those of `due`, then to 09:00).
+std::optional<QDateTime> nextOccurrence(const DeskRepeat& repeat, const QDateTime& after,
+                                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// The same for any record carrying the repeat fields (a to-do).
+template <typename Item>
+requires requires(const Item& item)
+{
+    item.due;
+    item.repeatDays;
+    item.repeatHour;
+    item.repeatMinute;
+}
+std::optional<QDateTime> nextOccurrence(const Item& item, const QDateTime& after,
+                                        const QTimeZone& zone = QTimeZone::systemTimeZone())
+{
+    DeskRepeat repeat;
+    repeat.due = item.due;
+    if (item.repeatDays)
+        repeat.repeatDays = qint64(*item.repeatDays);
+    if (item.repeatHour)
+        repeat.repeatHour = qint64(*item.repeatHour);
+    if (item.repeatMinute)
+        repeat.repeatMinute = qint64(*item.repeatMinute);
+    return nextOccurrence(repeat, after, zone);
+}
 
 } // namespace DeskPlanRules

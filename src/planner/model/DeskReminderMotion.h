@@ -18,6 +18,12 @@ inline QString rawValue(DeskReminderMotion motion)
     return {};
 }
 
+// Seconds a motion is shown.
+inline double presentationDuration(DeskReminderMotion motion)
+{
+    return motion == DeskReminderMotion::drink ? 4.45 : 2.25;
+}
+
 template <> inline QList<DeskReminderMotion> allCases<DeskReminderMotion>()
 {
     return {DeskReminderMotion::takeNote, DeskReminderMotion::deliverNote, DeskReminderMotion::drink};
