@@ -4,6 +4,12 @@
 
 namespace DeskPlanRules {
 
+QTimeZone currentZone()
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
+
 std::optional<DeskWebLink> linkURL(const QString& text)
 {
     const QString trimmed = text.trimmed();

@@ -26,6 +26,9 @@ struct DeskRepeat {
 // system's.
 namespace DeskPlanRules {
 
+// The system's time zone; UTC when the system names none that can be read.
+QTimeZone currentZone();
+
 // The longest lateness, in seconds, with which a due reminder is still presented.
 inline constexpr int noticeWindow = 120;
 
@@ -40,7 +43,7 @@ std::optional<QDateTime> wallTime(QDate date, qint64 hour, qint64 minute, const 
 // The next repeat: `repeatDays` (1-365) calendar days after the day of `after`, at the repeat hour and
 // minute (falling back to those of `due`, then to 09:00).
 std::optional<QDateTime> nextOccurrence(const DeskRepeat& repeat, const QDateTime& after,
-                                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+                                        const QTimeZone& zone = currentZone());
 
 // The same for any record carrying the repeat fields (a to-do).
 template <typename Item>
@@ -52,7 +55,7 @@ requires requires(const Item& item)
     item.repeatMinute;
 }
 std::optional<QDateTime> nextOccurrence(const Item& item, const QDateTime& after,
-                                        const QTimeZone& zone = QTimeZone::systemTimeZone())
+                                        const QTimeZone& zone = currentZone())
 {
     DeskRepeat repeat;
     repeat.due = item.due;

@@ -1,7 +1,5 @@
 #include "planner/model/DeskQuickEntry.h"
 
-#include "planner/model/DeskPlanRules.h"
-
 #include <QRegularExpression>
 
 namespace DeskPlanRules {

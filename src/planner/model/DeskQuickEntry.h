@@ -1,5 +1,7 @@
 #pragma once
 
+#include "planner/model/DeskPlanRules.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -19,7 +21,6 @@ namespace DeskPlanRules {
 // Finds the first time phrase (「明天下午3点」, 「9:05」, 「晚上9点半」) in the trimmed text. Without a
 // usable phrase, or when nothing but the phrase was typed, the result is the trimmed text without a due date.
 // Without a day word a time that is not after `now` moves to the next day.
-DeskQuickEntry quickEntry(const QString& text, const QDateTime& now,
-                          const QTimeZone& zone = QTimeZone::systemTimeZone());
+DeskQuickEntry quickEntry(const QString& text, const QDateTime& now, const QTimeZone& zone = currentZone());
 
 } // namespace DeskPlanRules
