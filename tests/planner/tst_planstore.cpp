@@ -171,7 +171,8 @@ private slots:
     void leftoverTemporaries();
 
     void secondInstance();
-    void deletedLockFile();
+    void lostLockFile_data();
+    void lostLockFile();
     void killedWriters();
     void failingWrites_data();
     void failingWrites();
@@ -546,16 +547,31 @@ void TestPlanStore::secondInstance()
     QVERIFY(next.persist(numberedState(3)));
 }
 
-void TestPlanStore::deletedLockFile()
+void TestPlanStore::lostLockFile_data()
 {
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestPlanStore::lostLockFile()
+{
+    QFETCH(bool, replaced);
     QProcess first;
     startHelper(first, {"--hold", planFile()});
     QCOMPARE(readLine(first), QByteArray("locked"));
     first.write("write 1\n");
     QCOMPARE(readLine(first), QByteArray("true"));
 
-    // Someone deletes the lock file: a new instance can lock a new one, so the first one stops writing.
-    QVERIFY(QFile::remove(planFile() + ".lock"));
+    // Someone deletes or replaces the lock file: a new instance can lock the new one, so the first one
+    // stops writing.
+    if (replaced) {
+        writeBytes(folder() + "/other", "");
+        QVERIFY(::rename(QFile::encodeName(folder() + "/other"), QFile::encodeName(planFile() + ".lock")) ==
+                0);
+    } else {
+        QVERIFY(QFile::remove(planFile() + ".lock"));
+    }
     DeskPlan second(planFile());
     QVERIFY(!second.error());
     QCOMPARE(numberOf(second.state()), 1);
