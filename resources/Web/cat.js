@@ -1,7 +1,8 @@
 // The cat's rig: an SVG drawing in jointed parts, its poses and the motions between them.
 // Every part is a <g> turned about its own joint with a CSS transform; motions are sampled into
 // keyframes and played with the Web Animations API. At rest nothing plays except a rare blink, ear
-// twitch or tail flick, drawn in a few still steps.
+// twitch or tail flick, drawn as two still pictures: every picture the page draws costs the desktop
+// tens of milliseconds of processor time on a machine without a GPU.
 (function () {
   "use strict";
 
@@ -267,7 +268,7 @@
       return [[0.45, down], [1.5, beat(down, 4, { head: { r: 5 } })], [0.65, SIT]];
     },
     lickBack: function () {
-      var turn = happy(pose(POSES.lie, { head: { r: -70, x: -30, y: 8, sx: -1 }, tail: { r: -10 } }));
+      var turn = happy(pose(POSES.lie, { head: { x: -14, y: 4, r: -24, sx: -1 }, tail: { r: -10 } }));
       return [[0.4, S], [0.6, turn], [1.3, beat(turn, 4, { head: { r: 6 } })], [0.7, SIT]];
     },
     scratchEar: function () {
@@ -612,9 +613,9 @@
       stopBreath();
       if (!active || motion || loop) return;
       if (base === "sit" || base === "lie" || base === "typing") {
-        timers.idle = setTimeout(twitch, 4500 + Math.random() * 5000);
+        timers.idle = setTimeout(twitch, 16000 + Math.random() * 12000);
       } else if (base === "curl" && !reduced) {
-        breathe(0);
+        breathe(1);
       }
     }
     function stopIdle() {
@@ -645,23 +646,22 @@
                 [120, function () { restore("eyes")(); restore("shut")(); }]];
       } else if (pick < 0.75) {
         var ear = Math.random() < 0.5 ? "earL" : "earR";
-        list = [[0, function () { setPart(ear, { r: -16 }); }], [80, function () { setPart(ear, { r: 7 }); }], [80, restore(ear)]];
+        list = [[0, function () { setPart(ear, { r: -16 }); }], [110, restore(ear)]];
       } else {
-        list = [-18, -32, -14, 8].map(function (r) { return [90, function () { setPart("tailTip", { r: r }); setPart("tail", { r: r / 4 }); }]; });
-        list[0][0] = 0;
-        list.push([90, function () { restore("tailTip")(); restore("tail")(); }]);
+        list = [[0, function () { setPart("tailTip", { r: -30 }); setPart("tail", { r: -8 }); }],
+                [160, function () { restore("tailTip")(); restore("tail")(); }]];
       }
       steps(list, function () { timers.steps = null; resumeRest(); });
     }
-    // Asleep: a breath every four seconds, drawn two times a second.
+    // Asleep: a slow breath, in and out, one picture every three seconds.
     function breathe(i) {
       timers.breath = setTimeout(function () {
         if (!active || base !== "curl" || motion || loop) return;
-        var k = (1 - Math.cos(Math.PI * 2 * i / 8)) / 2;
+        var k = i % 2;
         parts.chest.style.transform = transform("chest", [0, 0, 0, current.chest[3], current.chest[4] * (1 + 0.05 * k)]);
         parts.head.style.transform = transform("head", [current.head[0], current.head[1] - 0.8 * k, current.head[2], 1, 1]);
-        breathe((i + 1) % 8);
-      }, 500);
+        breathe(i + 1);
+      }, 3000);
     }
     function stopBreath() { clearTimeout(timers.breath); timers.breath = null; }
 

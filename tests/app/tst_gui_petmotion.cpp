@@ -130,10 +130,13 @@ void TestPetMotion::catMoves_data()
     QTest::newRow("run") << "run"
                          << R"({"token": 6, "action": "sprint"})"
                          << "walkStarted" << 300 << 120;
-    // Asleep the cat breathes two pictures a second.
+    // A nap: the yawn and the curling up; asleep, a breath is drawn every three seconds.
     QTest::newRow("nap") << "nap"
-                         << R"({"token": 7, "animate": false})"
-                         << "napStarted" << 1200 << 700;
+                         << R"({"token": 7})"
+                         << "" << 300 << 200;
+    QTest::newRow("asleep") << "nap"
+                            << R"({"token": 7, "animate": false})"
+                            << "napStarted" << 500 << 1000;
     QTest::newRow("held") << "dragPet"
                           << R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": 60})"
                           << "" << 500 << 250;
@@ -161,7 +164,7 @@ void TestPetMotion::catMoves()
              .isEmpty());
     // A busy machine may skip a picture now and then: a few tries.
     int differing = 0;
-    for (int i = 0; i < 4 && differing <= 30; ++i) {
+    for (int i = 0; i < 5 && differing <= 30; ++i) {
         QTest::qWait(apartMs);
         differing = differingPixels(first, shot(*page));
     }
