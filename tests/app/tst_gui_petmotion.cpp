@@ -26,6 +26,7 @@ private slots:
     void catMoves_data();
     void catMoves();
     void hitShapesFollowThePose();
+    void lookColoursTheCat();
     void restingAndHiddenCatRunsNothing();
     void namedActionEndsWithItsMotion_data();
     void namedActionEndsWithItsMotion();
@@ -206,6 +207,35 @@ void TestPetMotion::hitShapesFollowThePose()
     QVERIFY(sitting != lying);
 }
 
+// Pixels of `image` within a small distance of `colour`.
+static int pixelsNear(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                     std::abs(c.blue() - colour.blue()) <
+                 24;
+        }
+    return n;
+}
+
+void TestPetMotion::lookColoursTheCat()
+{
+    auto page = openReady();
+    QVERIFY(page);
+    const QColor ginger(0xe3, 0x9a, 0x4c), green(0x7f, 0xb0, 0x4a);
+    QVERIFY(pixelsNear(shot(*page), ginger) < 50); // the default cat is black
+    page->call("appearance", R"({"name": "Mochi", "fur": "ginger", "eyes": "green", "accessory": "hat",
+                                 "pattern": "tabby", "whitePaws": "on", "collar": "red"})");
+    QTest::qWait(500);
+    const QImage image = shot(*page);
+    QVERIFY(!saveScreenshot(image, QStringLiteral("pet-look.png")).isEmpty());
+    QVERIFY(pixelsNear(image, ginger) > 1000);
+    QVERIFY(pixelsNear(image, green) > 10);
+}
+
 void TestPetMotion::restingAndHiddenCatRunsNothing()
 {
     auto page = openReady();
@@ -219,6 +249,7 @@ void TestPetMotion::restingAndHiddenCatRunsNothing()
     QTRY_VERIFY(runningAnimations(*page) > 0);
     page->call("visible", "false");
     QTRY_COMPARE(runningAnimations(*page), 0);
+    QTest::qWait(300); // the picture of the paused pose
     const QImage before = shot(*page);
     QTest::qWait(400);
     QCOMPARE(differingPixels(before, shot(*page)), 0);
