@@ -613,7 +613,7 @@
       stopBreath();
       if (!active || motion || loop) return;
       if (base === "sit" || base === "lie" || base === "typing") {
-        timers.idle = setTimeout(twitch, 22000 + Math.random() * 16000);
+        timers.idle = setTimeout(twitch, 16000 + Math.random() * 12000);
       } else if (base === "curl" && !reduced) {
         breathe(1);
       }
