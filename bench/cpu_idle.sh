@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU of the desktop's main process over $DURATION seconds (default 60) at rest, under xvfb-run, read from
-# /proc/<pid>/stat (user + system time), as a percentage of one core; the renderer processes are shown
-# beside it. Cases: a bare QtWebEngine program with one static page (the floor); the application itself with its cat shown; the same desktop (bench_desktop) with
+# /proc/<pid>/stat (user + system time), as a percentage of one core; the renderer processes and the whole
+# process tree are shown beside it. MEWLIN_RESOURCES picks another Web folder (another page to compare). Cases: a bare QtWebEngine program with one static page (the floor); the application itself with its cat shown; the same desktop (bench_desktop) with
 # desktop input reported idle; and with the cat hidden.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -30,7 +30,7 @@ measure() {
   after=$(cpu "$pid"); cafter=$(sum_cpu $children)
   kill -TERM "$pid"; wait "$pid" || true
   awk -v l="$label" -v d=$((after - before)) -v c=$((cafter - cbefore)) -v t="$tick" -v s="$duration" \
-    'BEGIN { printf "%s: main %.2f %% of one core, renderer processes %.2f %% (%d s)\n", l, 100 * d / t / s, 100 * c / t / s, s }'
+    'BEGIN { printf "%s: main %.2f %% of one core, renderer processes %.2f %%, whole tree %.2f %% (%d s)\n", l, 100 * d / t / s, 100 * c / t / s, 100 * (d + c) / t / s, s }'
   rm -rf "$home"
 }
 

@@ -17,6 +17,7 @@
 #include "platform/qt/ProcessSetup.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/QtWebView.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
 #include "platform/qt/X11GlobalInput.h"
@@ -79,6 +80,10 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.windows = &windows;
     PortalAccessibilitySettings accessibility(&defaults);
     services.accessibility = &accessibility;
+    // The pages see Reduce Motion as their reduced-motion media query.
+    QtWebView::setReducedMotion(accessibility.reduceMotion());
+    QObject::connect(&accessibility, &AccessibilitySettings::reduceMotionChanged, &accessibility,
+                     [](bool on) { QtWebView::setReducedMotion(on); });
     XdgUrlOpener urls;
     services.urls = &urls;
     MewlinController controller(services);

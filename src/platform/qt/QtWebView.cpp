@@ -29,6 +29,16 @@ private:
     QtWebView* view_;
 };
 
+bool reducedMotion = false;
+
+QList<QtWebView*>& liveViews()
+{
+    static QList<QtWebView*> views;
+    return views;
+}
+
+// The shim also answers the reduced-motion media query from the desktop's setting, which the engine
+// does not read on this platform, and tells the page's lists when it changes.
 QString shimScript(const QStringList& handlers)
 {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -62,8 +72,33 @@ var handlers = {};
 });
 var webkit = Object.freeze({ messageHandlers: Object.freeze(handlers) });
 Object.defineProperty(window, "webkit", { value: webkit, configurable: false, writable: false });
+var reduce = %3, lists = [], nativeMatch = window.matchMedia;
+var motion = /^\s*\(\s*prefers-reduced-motion\s*(?::\s*(reduce|no-preference)\s*)?\)\s*$/i;
+window.matchMedia = function (query) {
+  var m = motion.exec(String(query));
+  if (!m) return nativeMatch.call(window, query);
+  var wants = (m[1] || "reduce").toLowerCase() === "reduce", list = new EventTarget();
+  Object.defineProperty(list, "media", { value: String(query) });
+  Object.defineProperty(list, "matches", { get: function () { return reduce === wants; } });
+  list.onchange = null;
+  list.addListener = function (f) { list.addEventListener("change", f); };
+  list.removeListener = function (f) { list.removeEventListener("change", f); };
+  lists.push(list);
+  return list;
+};
+Object.defineProperty(window, "orvoSetReducedMotion", { value: function (on) {
+  if (!!on === reduce) return;
+  reduce = !!on;
+  lists.forEach(function (list) {
+    var e = new Event("change");
+    e.matches = list.matches;
+    e.media = list.media;
+    list.dispatchEvent(e);
+    if (typeof list.onchange === "function") list.onchange(e);
+  });
+} });
 })();)JS")
-        .arg(channelJs, names);
+        .arg(channelJs, names, reducedMotion ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace
@@ -103,13 +138,9 @@ QtWebView::QtWebView(QWebEngineProfile* profile, const QStringList& handlers, QO
     channel_->registerObject(QStringLiteral("orvoBridge"), new Bridge(this));
     page_->setWebChannel(channel_);
 
-    QWebEngineScript shim;
-    shim.setName(QStringLiteral("orvo-shim"));
-    shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    shim.setWorldId(QWebEngineScript::MainWorld);
-    shim.setRunsOnSubFrames(false);
-    shim.setSourceCode(shimScript(handlers));
-    page_->scripts().insert(shim);
+    handlers_ = handlers;
+    installShim();
+    liveViews().append(this);
 
     connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -126,8 +157,35 @@ QtWebView::QtWebView(QWebEngineProfile* profile, const QStringList& handlers, QO
     view_->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void QtWebView::installShim()
+{
+    for (const QWebEngineScript& old : page_->scripts().find(QStringLiteral("orvo-shim")))
+        page_->scripts().remove(old);
+    QWebEngineScript shim;
+    shim.setName(QStringLiteral("orvo-shim"));
+    shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    shim.setWorldId(QWebEngineScript::MainWorld);
+    shim.setRunsOnSubFrames(false);
+    shim.setSourceCode(shimScript(handlers_));
+    page_->scripts().insert(shim);
+}
+
+void QtWebView::setReducedMotion(bool on)
+{
+    if (on == reducedMotion)
+        return;
+    reducedMotion = on;
+    for (QtWebView* view : liveViews()) {
+        view->installShim(); // for the next load
+        view->page_->runJavaScript(
+            QStringLiteral("window.orvoSetReducedMotion && window.orvoSetReducedMotion(%1)")
+                .arg(on ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+}
+
 QtWebView::~QtWebView()
 {
+    liveViews().removeAll(this);
     // The page must go before the view it is shown in, and before its profile.
     if (view_)
         view_->setPage(nullptr);

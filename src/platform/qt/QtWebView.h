@@ -26,7 +26,13 @@ public:
 
     QWebEngineView* view() const { return view_; }
 
+    // What the pages of every view see as "prefers-reduced-motion": the desktop's Reduce Motion.
+    static void setReducedMotion(bool on);
+
 private:
+    void installShim();
+
+    QStringList handlers_;
     QPointer<QWebEngineView> view_;
     QtWebPage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;

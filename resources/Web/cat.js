@@ -1,0 +1,774 @@
+// The cat's rig: an SVG drawing in jointed parts, its poses and the motions between them.
+// Every part is a <g> turned about its own joint with a CSS transform; motions are sampled into
+// keyframes and played with the Web Animations API. At rest nothing plays except a rare blink, ear
+// twitch or tail flick, drawn as two still pictures: every picture the page draws costs the desktop
+// tens of milliseconds of processor time on a machine without a GPU.
+(function () {
+  "use strict";
+
+  var NS = "http://www.w3.org/2000/svg";
+
+  // Joints in drawing units (the view box is 180 x 150, the ground at y 138, the cat faces right).
+  var JOINTS = {
+    root: [90, 138], torso: [64, 106], chest: [88, 121], head: [120, 88], earL: [119, 48],
+    earR: [143, 47], eyes: [132, 64], shut: [132, 65], mouth: [132.5, 77], tail: [52, 97],
+    tailTip: [28, 72], legBF: [70, 106], shinBF: [70, 121], legFF: [108, 106], shinFF: [108, 121],
+    legBN: [60, 108], shinBN: [60, 123], legFN: [118, 108], shinFN: [118, 123]
+  };
+  var PARTS = Object.keys(JOINTS);
+  var LEGS = ["BF", "FF", "BN", "FN"];
+
+  // A pose gives each part [x, y, rotation, scale x, scale y]; missing parts stand still.
+  function blank() {
+    var p = {};
+    PARTS.forEach(function (n) { p[n] = [0, 0, 0, 1, 1]; });
+    p.mouth = [0, 0, 0, 1, 0];
+    p.shut = [0, 0, 0, 1, 0];
+    return p;
+  }
+  // A copy of `base` with `mods` applied: x, y and r add, sx and sy multiply, and "=" replaces.
+  function pose(base, mods) {
+    var p = {};
+    PARTS.forEach(function (n) { p[n] = base[n].slice(); });
+    for (var n in mods || {}) {
+      var m = mods[n], v = p[n];
+      if (m["="]) { p[n] = m["="].slice(); continue; }
+      if (m.x) v[0] += m.x;
+      if (m.y) v[1] += m.y;
+      if (m.r) v[2] += m.r;
+      if (m.sx !== undefined) v[3] *= m.sx;
+      if (m.sy !== undefined) v[4] *= m.sy;
+    }
+    return p;
+  }
+  function mix(a, b, k) {
+    var p = {};
+    PARTS.forEach(function (n) {
+      var u = a[n], v = b[n];
+      p[n] = [u[0] + (v[0] - u[0]) * k, u[1] + (v[1] - u[1]) * k, u[2] + (v[2] - u[2]) * k,
+              u[3] + (v[3] - u[3]) * k, u[4] + (v[4] - u[4]) * k];
+    });
+    return p;
+  }
+  function eyesShut(p) { p.eyes[4] = 0.08; p.shut[4] = 1; return p; }
+
+  var STAND = blank();
+  var POSES = {
+    stand: STAND,
+    sit: pose(STAND, {
+      root: { y: 13 }, torso: { r: -26 }, head: { r: 24, x: -2, y: 2 },
+      legFN: { r: 26, sy: 1.22 }, legFF: { r: 26, sy: 1.22, x: 2 },
+      legBN: { r: -60, x: 2 }, shinBN: { r: 84 }, legBF: { r: -60, x: 2 }, shinBF: { r: 84 },
+      tail: { r: 76 }, tailTip: { r: 40 }
+    }),
+    lie: pose(STAND, {
+      root: { y: 16 }, head: { r: 2, y: -2 },
+      legFN: { r: -84 }, shinFN: { r: -6 }, legFF: { r: -80, y: -2 }, shinFF: { r: -6 },
+      legBN: { r: -88 }, shinBN: { r: 80 }, legBF: { r: -86 }, shinBF: { r: 80 },
+      tail: { r: 88 }, tailTip: { r: 50 }
+    }),
+    curl: eyesShut(pose(STAND, {
+      root: { y: 18, x: 4 }, torso: { sx: 0.9 }, chest: { sy: 1.08 },
+      head: { r: 20, x: -8, y: 12 }, earL: { r: -16 }, earR: { r: -10 },
+      legFN: { r: -86, y: -2 }, shinFN: { r: -4 }, legFF: { r: -86, y: -4 }, shinFF: { r: -4 },
+      legBN: { r: -88 }, shinBN: { r: 80 }, legBF: { r: -88 }, shinBF: { r: 80 },
+      tail: { r: 120 }, tailTip: { r: 70 }
+    })),
+    crouch: pose(STAND, {
+      root: { y: 8 }, torso: { r: 5 }, head: { r: -8, y: 1 }, earL: { r: 10 }, earR: { r: 8 },
+      legFN: { r: -30 }, shinFN: { r: 52 }, legFF: { r: -30 }, shinFF: { r: 52 },
+      legBN: { r: -42 }, shinBN: { r: 70 }, legBF: { r: -42 }, shinBF: { r: 70 },
+      tail: { r: -10 }, tailTip: { r: -20 }
+    }),
+    held: pose(STAND, {
+      root: { x: 26, y: 46 }, torso: { r: -62 }, head: { r: 54, x: 0, y: 2 }, earL: { r: -6 },
+      legFN: { r: 50 }, shinFN: { r: 10 }, legFF: { r: 44 }, shinFF: { r: 10 },
+      legBN: { r: 56 }, shinBN: { r: -6 }, legBF: { r: 50 }, shinBF: { r: -6 },
+      tail: { r: 66 }, tailTip: { r: 26 }
+    }),
+    fall: pose(STAND, {
+      root: { y: -4 }, torso: { r: -6 }, head: { r: -8 }, earL: { r: -20 }, earR: { r: -16 },
+      legFN: { r: -34 }, shinFN: { r: 20 }, legFF: { r: -26 }, shinFF: { r: 20 },
+      legBN: { r: 30 }, shinBN: { r: -10 }, legBF: { r: 24 }, shinBF: { r: -10 },
+      tail: { r: -20 }, tailTip: { r: -30 }
+    }),
+    bow: pose(STAND, {
+      root: { y: 4 }, torso: { r: 20 }, head: { r: -28, y: -2 },
+      legFN: { r: -72, sy: 0.85 }, shinFN: { r: 6 }, legFF: { r: -70, sy: 0.85 }, shinFF: { r: 6 },
+      legBN: { r: -14 }, legBF: { r: -14 }, tail: { r: -26 }, tailTip: { r: -30 }
+    }),
+    rear: pose(STAND, {
+      root: { x: -8, y: 8 }, torso: { r: -48 }, head: { r: 30 },
+      legFN: { r: -30 }, shinFN: { r: 70 }, legFF: { r: -40 }, shinFF: { r: 70 },
+      legBN: { r: 48, sy: 1.05 }, shinBN: { r: 0 }, legBF: { r: 48, sy: 1.05 }, shinBF: { r: 0 },
+      tail: { r: 70 }, tailTip: { r: 20 }
+    }),
+    arch: pose(STAND, {
+      root: { y: -4 }, torso: { sy: 1.12 }, chest: { sy: 1.1 }, head: { r: 10, y: 4 },
+      earL: { r: -30 }, earR: { r: -26 }, legFN: { sy: 1.12 }, legFF: { sy: 1.12 },
+      legBN: { sy: 1.12 }, legBF: { sy: 1.12 }, tail: { r: -50, sx: 1.2, sy: 1.2 }, tailTip: { r: -16 }
+    })
+  };
+
+  // Gaits: seconds per stride, thigh swing, knee lift, each leg's phase, body pitch and bob.
+  var GAITS = {
+    walk: { cycle: 0.9, swing: 24, lift: 38, phase: { BN: 0, FN: 0.25, BF: 0.5, FF: 0.75 }, pitch: 0, bob: 1.2, speed: 70 },
+    trot: { cycle: 0.56, swing: 26, lift: 44, phase: { BN: 0, FF: 0, BF: 0.5, FN: 0.5 }, pitch: 1.5, bob: 1.8, speed: 115 },
+    run: { cycle: 0.46, swing: 34, lift: 50, phase: { FN: 0, FF: 0.1, BN: 0.5, BF: 0.6 }, pitch: 5, bob: 3, speed: 190 },
+    sprint: { cycle: 0.34, swing: 42, lift: 56, phase: { FN: 0, FF: 0.08, BN: 0.5, BF: 0.58 }, pitch: 7, bob: 4, speed: 320 },
+    sneak: { cycle: 1.3, swing: 16, lift: 30, phase: { BN: 0, FN: 0.25, BF: 0.5, FF: 0.75 }, pitch: 0, bob: 0.6, speed: 34 }
+  };
+  function gait(base, name, t) {
+    var g = GAITS[name], f = (t / g.cycle) % 1, p = pose(base), TAU = Math.PI * 2;
+    LEGS.forEach(function (leg) {
+      var a = TAU * (f + g.phase[leg]);
+      p["leg" + leg][2] += g.swing * Math.sin(a);
+      p["shin" + leg][2] += g.lift * Math.max(0, -Math.cos(a));
+    });
+    p.torso[2] += g.pitch * Math.sin(TAU * f);
+    p.root[1] -= g.bob * Math.abs(Math.sin(TAU * f));
+    p.head[2] -= g.pitch * 0.6 * Math.sin(TAU * f);
+    p.tail[2] += 6 * Math.sin(TAU * f);
+    p.tailTip[2] += 9 * Math.sin(TAU * f - 1);
+    return p;
+  }
+
+  var ease = {
+    linear: function (k) { return k; },
+    inOut: function (k) { return k < 0.5 ? 2 * k * k : 1 - 2 * (1 - k) * (1 - k); },
+    out: function (k) { return 1 - (1 - k) * (1 - k); },
+    in: function (k) { return k * k; }
+  };
+
+  // A timeline of steps [seconds, target pose or function(t in the step, k) giving one, easing]
+  // from `start`; answers (duration, pose at t).
+  function timeline(start, steps) {
+    var total = 0;
+    steps.forEach(function (s) { total += s[0]; });
+    return {
+      dur: total,
+      at: function (t) {
+        var from = start, at = 0;
+        for (var i = 0; i < steps.length; i++) {
+          var s = steps[i], d = s[0];
+          var target = typeof s[1] === "function" ? null : s[1];
+          if (t <= at + d || i === steps.length - 1) {
+            var local = Math.min(Math.max(t - at, 0), d), k = d > 0 ? local / d : 1;
+            if (!target) return s[1](local, k, from);
+            return mix(from, target, (ease[s[2]] || ease.inOut)(k));
+          }
+          from = target || s[1](d, 1, from);
+          at += d;
+        }
+        return from;
+      }
+    };
+  }
+  function hold(p) { return function () { return p; }; }
+  // Repeats f(k) (0..1 of one beat) `times` over the step, added to `base`.
+  function beat(base, times, mods) {
+    return function (t, k) {
+      var w = Math.sin(Math.PI * 2 * times * k), m = {};
+      for (var n in mods) {
+        var v = mods[n];
+        m[n] = { x: (v.x || 0) * w, y: (v.y || 0) * w, r: (v.r || 0) * w,
+                 sx: v.sx ? 1 + (v.sx - 1) * w : undefined, sy: v.sy ? 1 + (v.sy - 1) * w : undefined };
+      }
+      return pose(base, m);
+    };
+  }
+  function walking(base, name) { return function (t) { return gait(base, name, t); }; }
+
+  var SIT = POSES.sit, S = POSES.stand;
+  function sitWith(m) { return pose(SIT, m); }
+  function standWith(m) { return pose(S, m); }
+  var mouthOpen = { mouth: { "=": [0, 0, 0, 1, 1] } };
+  var happy = function (p) { p.eyes[4] = 0.35; return p; };
+
+  // The named motions: each starts and ends in the resting sit and lasts its timeline's length.
+  var MOTIONS = {
+    mouse: function () {
+      var c = POSES.crouch;
+      return [[0.35, c], [0.5, beat(c, 3, { torso: { x: 1.2 }, tail: { r: 8 } })],
+              [0.3, pose(c, { root: { x: 22, y: -14 }, torso: { r: -10 }, legFN: { r: -50 }, legFF: { r: -44 } }), "out"],
+              [0.25, pose(c, { root: { x: 30 }, legFN: { r: -40 }, shinFN: { r: 30 } }), "in"],
+              [0.7, beat(pose(c, { root: { x: 30 } }), 2, { legFN: { r: -18 }, head: { r: 6 } })],
+              [0.9, SIT]];
+    },
+    wand: function () {
+      var r = POSES.rear;
+      return [[0.45, r], [1.3, beat(r, 3, { legFN: { r: -40 }, legFF: { r: 36 }, head: { r: -8 } })],
+              [0.5, sitWith({ legFN: { r: -30 } })], [0.55, SIT]];
+    },
+    affection: function () {
+      var rub = happy(sitWith({ head: { r: 18, x: 4, y: 3 }, earL: { r: -8 }, tail: { r: -60 }, tailTip: { r: -40 } }));
+      return [[0.5, rub], [1.4, beat(rub, 2, { head: { r: 9, x: 2 }, torso: { r: 3 } })], [0.7, SIT]];
+    },
+    curiosity: function () {
+      var lean = sitWith({ torso: { r: 6 }, head: { r: -16, x: 5 }, earL: { r: 8 }, earR: { r: 8 } });
+      return [[0.5, lean], [0.5, pose(lean, { head: { r: -24 } })], [0.5, pose(lean, { head: { r: -8 } })], [0.7, SIT]];
+    },
+    startled: function () {
+      var a = POSES.arch;
+      return [[0.18, pose(a, { root: { y: -22 } }), "out"], [0.22, a, "in"],
+              [0.6, beat(a, 4, { root: { x: 1.5 } })], [0.6, SIT]];
+    },
+    impatience: function () {
+      var s = sitWith({ head: { r: -6 }, earL: { r: -12 }, earR: { r: -10 } });
+      return [[0.3, s], [1.5, beat(s, 4, { tail: { r: -16 }, tailTip: { r: -26 }, legFN: { r: -10 } })], [0.6, SIT]];
+    },
+    idle: function () {
+      var s = sitWith({ head: { r: -6 } });
+      return [[0.6, s], [0.2, eyesShut(pose(s))], [0.2, s], [0.5, sitWith({ head: { r: 5 }, torso: { r: -2 } })], [0.5, SIT]];
+    },
+    lookAround: function () {
+      var left = sitWith({ head: { r: -12, sx: 0.9 } }), right = sitWith({ head: { r: 12, x: 2 }, earR: { r: 6 } });
+      return [[0.5, left], [0.5, left], [0.6, right], [0.4, right], [0.5, SIT]];
+    },
+    alert: function () {
+      var a = sitWith({ torso: { r: -6 }, head: { r: -10, y: -4 }, earL: { r: 10, sy: 1.1 }, earR: { r: 8, sy: 1.1 }, tail: { r: -30 } });
+      return [[0.35, a], [1.1, a], [0.6, SIT]];
+    },
+    shake: function () {
+      return [[0.3, S], [0.7, beat(S, 6, { root: { r: 6 }, head: { r: 16 }, earL: { r: 22 }, earR: { r: -22 }, tail: { r: 14 } })],
+              [0.5, SIT]];
+    },
+    tailWag: function () {
+      return [[0.3, SIT], [1.4, beat(SIT, 4, { tail: { r: -30 }, tailTip: { r: -40 } })], [0.3, SIT]];
+    },
+    walk: function () { return stroll("walk", 2.0); },
+    trot: function () { return stroll("trot", 1.68); },
+    sprint: function () { return stroll("sprint", 1.02); },
+    sneak: function () {
+      var low = pose(POSES.crouch, { torso: { r: -4 } });
+      return [[0.4, low], [2.6, walking(low, "sneak")], [0.6, SIT]];
+    },
+    turnLeft: function (ctx) { return turning(ctx.facing > 0); },
+    turnRight: function (ctx) { return turning(ctx.facing < 0); },
+    lieDown: function () { return [[0.4, S], [0.6, POSES.lie], [1.0, beat(POSES.lie, 1, { head: { r: -6 } })], [0.7, SIT]]; },
+    sleep: function () {
+      var c = POSES.curl;
+      return [[0.4, S], [0.7, c], [1.6, beat(c, 1, { chest: { sy: 1.04 } })], [0.3, c], [0.8, SIT]];
+    },
+    wakeUp: function () {
+      var c = POSES.curl;
+      return [[0.2, c], [0.5, POSES.lie], [0.6, POSES.bow], [0.4, pose(S, { torso: { r: -6 }, legBN: { r: 30 }, legBF: { r: 26 } })], [0.6, SIT]];
+    },
+    yawn: function () { return yawning(); },
+    groomPaw: function () {
+      var up = sitWith({ head: { r: 14, y: 4 }, legFN: { r: -110, sy: 0.85 }, shinFN: { r: 120 } });
+      return [[0.45, up], [1.6, beat(up, 4, { head: { r: 6, y: 1 }, mouth: {} })], [0.7, SIT]];
+    },
+    washFace: function () {
+      var up = happy(sitWith({ head: { r: 10 }, legFN: { r: -120, sy: 0.85 }, shinFN: { r: 130 } }));
+      return [[0.45, up], [1.8, beat(up, 3, { legFN: { r: 14 }, head: { r: -8 } })], [0.75, SIT]];
+    },
+    lickChest: function () {
+      var down = happy(sitWith({ head: { r: 40, x: -6, y: 6 } }));
+      return [[0.45, down], [1.5, beat(down, 4, { head: { r: 5 } })], [0.65, SIT]];
+    },
+    lickBack: function () {
+      var turn = happy(pose(POSES.lie, { head: { x: -14, y: 4, r: -24, sx: -1 }, tail: { r: -10 } }));
+      return [[0.4, S], [0.6, turn], [1.3, beat(turn, 4, { head: { r: 6 } })], [0.7, SIT]];
+    },
+    scratchEar: function () {
+      var s = happy(sitWith({ head: { r: 34, x: -8, y: 10 }, legBN: { r: -150, sy: 1.15 }, shinBN: { r: 30 }, earL: { r: -14 } }));
+      return [[0.4, s], [1.2, beat(s, 7, { legBN: { r: 12 }, shinBN: { r: 10 } })], [0.6, SIT]];
+    },
+    knead: function () {
+      var s = happy(sitWith({ torso: { r: 8 } }));
+      return [[0.4, s], [1.8, beat(s, 4, { legFN: { r: -22 }, shinFN: { r: 40 }, legFF: { r: 22 } })], [0.6, SIT]];
+    },
+    sniff: function () {
+      var n = sitWith({ torso: { r: 14 }, head: { r: -4, x: 6, y: 6 } });
+      return [[0.4, n], [0.8, beat(n, 4, { head: { y: 0.8, r: 2 } })], [0.6, SIT]];
+    },
+    headTilt: function () {
+      var t = sitWith({ head: { r: -24 }, earL: { r: 8 } });
+      return [[0.35, t], [0.55, t], [0.5, SIT]];
+    },
+    meow: function () {
+      var m = sitWith({ head: { r: -12, y: -2 } });
+      return [[0.25, m], [0.2, pose(m, mouthOpen)], [0.35, pose(m, mouthOpen)], [0.2, m], [0.3, SIT]];
+    },
+    purr: function () {
+      var p = happy(sitWith({ head: { r: 8 } }));
+      return [[0.4, p], [1.5, beat(p, 12, { chest: { sy: 1.015 }, head: { y: 0.4 } })], [0.5, SIT]];
+    },
+    liftFrontPaw: function () {
+      var up = sitWith({ legFN: { r: -70, sy: 0.9 }, shinFN: { r: 60 }, head: { r: -6 } });
+      return [[0.4, up], [0.7, up], [0.5, SIT]];
+    },
+    liftRearPaw: function () {
+      var up = standWith({ legBN: { r: 44 }, shinBN: { r: -30 }, torso: { r: 3 }, tail: { r: -14 } });
+      return [[0.3, S], [0.35, up], [0.45, up], [0.5, SIT]];
+    },
+    pawTap: function () {
+      var ready = sitWith({ torso: { r: 4 }, head: { r: -10 } });
+      var tap = pose(ready, { legFN: { r: -58, sy: 0.9 }, shinFN: { r: 40 } });
+      return [[0.25, ready], [0.18, tap, "out"], [0.18, ready], [0.18, tap, "out"], [0.2, ready], [0.4, SIT]];
+    },
+    jumpForward: function () { return jumping(40, 36); },
+    pounce: function () {
+      var c = POSES.crouch;
+      return [[0.35, c], [0.55, beat(c, 3, { torso: { x: 1.4 }, tail: { r: 10 } })],
+              [0.22, pose(c, { root: { y: -16, x: 14 }, torso: { r: -14 }, legFN: { r: -46 }, legFF: { r: -40 }, legBN: { r: 50 }, legBF: { r: 46 } }), "out"],
+              [0.22, pose(c, { root: { x: 20 }, legFN: { r: -36 }, legFF: { r: -30 } }), "in"], [0.6, SIT]];
+    },
+    pounceForward: function () { return jumping(54, 28); },
+    playBow: function () {
+      var b = POSES.bow;
+      return [[0.45, b], [0.9, beat(b, 3, { tail: { r: -20 }, root: { x: 1 } })], [0.6, SIT]];
+    },
+    // Idle gestures and one-shot actions beyond the named ones.
+    stretch: function () {
+      return [[0.4, S], [0.7, POSES.bow], [0.5, POSES.bow], [0.4, standWith({ legBN: { r: 36 }, legBF: { r: 30 }, torso: { r: -8 } })], [0.4, SIT]];
+    },
+    sit: function () {
+      return [[0.5, SIT], [1.0, beat(SIT, 1, { head: { r: -6 } })], [0.5, eyesShut(pose(SIT))], [1.0, SIT]];
+    },
+    play: function () {
+      var b = POSES.bow;
+      return [[0.4, b], [0.8, beat(b, 2, { root: { x: 3 } })], [0.3, pose(b, { root: { y: -12, x: 10 } }), "out"], [0.3, b, "in"],
+              [0.8, beat(b, 2, { tail: { r: -20 } })], [0.6, SIT]];
+    },
+    grooming: function () {
+      var up = happy(sitWith({ head: { r: 14, y: 4 }, legFN: { r: -110, sy: 0.85 }, shinFN: { r: 120 } }));
+      var down = happy(sitWith({ head: { r: 40, x: -6, y: 6 } }));
+      return [[0.45, up], [1.2, beat(up, 3, { head: { r: 6 } })], [0.4, down], [1.0, beat(down, 3, { head: { r: 5 } })], [0.55, SIT]];
+    },
+    restBreak: function () {
+      return [[0.5, S], [0.7, POSES.lie], [0.6, pose(POSES.lie, mouthOpen)], [1.5, eyesShut(pose(POSES.lie))], [0.7, SIT]];
+    },
+    jump: function () { return jumping(0, 40); },
+    rollover: function () {
+      var back = pose(POSES.lie, { root: { r: 180, y: -50 }, legFN: { r: 60 }, legBN: { r: 50 }, head: { r: -30 } });
+      return [[0.4, POSES.lie], [0.7, back], [0.5, beat(back, 2, { legFN: { r: 20 } })], [0.5, POSES.lie], [0.5, SIT]];
+    },
+    run: function () { return stroll("run", 1.38); },
+    profession: function (ctx) { return MOTIONS.alert(ctx); }
+  };
+  function stroll(name, seconds) {
+    var out = pose(S, { root: { x: 22 } });
+    return [[0.3, S], [seconds, function (t, k) { return gait(pose(S, { root: { x: 22 * k } }), name, t); }],
+            [0.5, out], [0.6, pose(SIT, { root: { x: 0 } })]];
+  }
+  // A turn on the spot; `flip` ends it facing the other way (the caller then keeps that heading).
+  function turning(flip) {
+    var f = flip ? -1 : 1, mid = standWith({ root: { sx: 0.1 }, head: { r: -6 } });
+    return [[0.25, S], [0.3, mid], [0.3, standWith({ root: { sx: f } })], [0.35, sitWith({ root: { sx: f } })]];
+  }
+  function yawning() {
+    var y = eyesShut(sitWith({ head: { r: -22, y: -2 }, earL: { r: -14 }, earR: { r: -12 } }));
+    return [[0.4, pose(y, { mouth: { "=": [0, 0, 0, 1, 0.2] } })], [0.55, pose(y, mouthOpen)], [0.4, pose(y, mouthOpen)],
+            [0.45, SIT]];
+  }
+  function jumping(forward, height) {
+    var c = POSES.crouch;
+    var air = pose(POSES.fall, { root: { x: forward / 2, y: -height }, torso: { r: -12 } });
+    return [[0.3, c], [0.3, air, "out"], [0.3, pose(c, { root: { x: forward } }), "in"], [0.2, pose(S, { root: { x: forward } })],
+            [0.5, SIT]];
+  }
+
+  // The gestures of the native idle routine are a subset of the motions.
+  var GESTURES = ["lookAround", "headTilt", "sniff", "tailWag", "stretch", "sit", "play", "groomPaw", "washFace",
+                  "scratchEar", "lickBack", "knead", "yawn", "grooming", "restBreak"];
+
+  function hasOwn(o, k) { return Object.prototype.hasOwnProperty.call(o, k); }
+
+  function el(name, attrs, parent) {
+    var e = document.createElementNS(NS, name);
+    for (var k in attrs) e.setAttribute(k, attrs[k]);
+    if (parent) parent.appendChild(e);
+    return e;
+  }
+
+  // The drawing. Colours are CSS variables set from the look.
+  function draw(root) {
+    var g = {};
+    function part(name, parent) { g[name] = el("g", { "class": "part", "data-part": name }, parent); return g[name]; }
+    var fur = "var(--fur)", shade = "var(--shade)", light = "var(--light)", ink = "var(--ink)";
+    part("torso", root);
+    part("tail", g.torso);
+    el("path", { d: "M52 97 C42 97 30 90 28 72", stroke: fur, "stroke-width": 9, fill: "none", "stroke-linecap": "round" }, g.tail);
+    part("tailTip", g.tail);
+    el("path", { d: "M28 72 C27 62 30 54 37 49", stroke: "var(--tailtip)", "stroke-width": 8.5, fill: "none", "stroke-linecap": "round" }, g.tailTip);
+    function leg(id, x, top, far, back) {
+      var L = part("leg" + id, g.torso);
+      if (back) el("ellipse", { cx: x + 1, cy: top + 5, rx: 12, ry: 13, fill: far ? shade : fur }, L);
+      el("path", { d: "M" + x + " " + top + " L" + x + " " + (top + 15), stroke: far ? shade : fur, "stroke-width": back ? 12 : 10.5, "stroke-linecap": "round" }, L);
+      var s = part("shin" + id, L);
+      el("path", { d: "M" + x + " " + (top + 15) + " L" + x + " " + (top + 26), stroke: far ? shade : fur, "stroke-width": 9, "stroke-linecap": "round" }, s);
+      el("ellipse", { cx: x + 2.5, cy: top + 27.5, rx: 6.5, ry: 3.6, fill: far ? "var(--pawfar)" : "var(--paw)", stroke: "var(--shade)", "stroke-width": 0.8 }, s);
+    }
+    leg("BF", 70, 106, true, true);
+    leg("FF", 108, 106, true, false);
+    part("chest", g.torso);
+    el("ellipse", { id: "body", cx: 88, cy: 101, rx: 38, ry: 20, fill: fur }, g.chest);
+    el("ellipse", { cx: 114, cy: 99, rx: 15, ry: 18, fill: fur }, g.chest);
+    el("path", { "class": "stripes", d: "M70 84 Q72 92 68 98 M82 82 Q84 90 80 96 M94 82 Q96 90 92 96", stroke: shade, "stroke-width": 3.5, fill: "none", "stroke-linecap": "round" }, g.chest);
+    el("ellipse", { "class": "bib", cx: 121, cy: 106, rx: 7, ry: 11, fill: light }, g.chest);
+    leg("BN", 60, 108, false, true);
+    leg("FN", 118, 108, false, false);
+    part("head", g.torso);
+    el("path", { "class": "collar", d: "M112 84 Q124 96 140 86", stroke: "var(--collar)", "stroke-width": 4, fill: "none", "stroke-linecap": "round" }, g.head);
+    part("earL", g.head);
+    el("path", { id: "leftEar", d: "M110 57 L113 29 L129 45 Z", fill: fur, "stroke-linejoin": "round" }, g.earL);
+    el("path", { d: "M114 50 L115.5 35 L124.5 45 Z", fill: "var(--earin)" }, g.earL);
+    part("earR", g.head);
+    el("path", { id: "rightEar", d: "M135 44 L151 28 L154 56 Z", fill: fur }, g.earR);
+    el("path", { d: "M140 45 L149.5 34.5 L150.5 50 Z", fill: "var(--earin)" }, g.earR);
+    el("ellipse", { id: "head", cx: 131, cy: 66, rx: 24, ry: 21, fill: fur }, g.head);
+    el("path", { "class": "stripes", d: "M124 48 L125 55 M131 46 L131 54 M138 48 L137 55", stroke: shade, "stroke-width": 2.6, "stroke-linecap": "round" }, g.head);
+    el("ellipse", { cx: 133, cy: 76, rx: 13, ry: 8.5, fill: "var(--muzzle)" }, g.head);
+    part("eyes", g.head);
+    [123, 141].forEach(function (x) {
+      el("ellipse", { cx: x, cy: 64, rx: 4.8, ry: 5.8, fill: "var(--iris)" }, g.eyes);
+      el("ellipse", { cx: x + 0.6, cy: 64.2, rx: 1.9, ry: 4.4, fill: "#16100d" }, g.eyes);
+      el("circle", { cx: x + 2, cy: 61.6, r: 1.3, fill: "#fff" }, g.eyes);
+    });
+    part("shut", g.head);
+    el("path", { d: "M118 64 Q123 67.5 128 64 M136 64 Q141 67.5 146 64", stroke: ink, "stroke-width": 1.8, fill: "none", "stroke-linecap": "round" }, g.shut);
+    el("path", { d: "M129.5 71.5 L135.5 71.5 L132.5 75 Z", fill: "#e58f9a" }, g.head);
+    el("path", { d: "M132.5 75 L132.5 76.5 Q130 79.5 127 77.5 M132.5 76.5 Q135 79.5 138 77.5", stroke: ink, "stroke-width": 1.3, fill: "none", "stroke-linecap": "round" }, g.head);
+    part("mouth", g.head);
+    el("ellipse", { cx: 132.5, cy: 80, rx: 4.2, ry: 5, fill: "#6e2428" }, g.mouth);
+    el("ellipse", { cx: 132.5, cy: 83, rx: 2.7, ry: 1.7, fill: "#e58f9a" }, g.mouth);
+    el("path", { d: "M119 74 L102 71 M119 77 L103 79 M146 74 L163 70 M146 77 L163 79", stroke: "var(--whisker)", "stroke-width": 0.9, "stroke-linecap": "round" }, g.head);
+    var hat = el("g", { id: "hat", display: "none" }, g.head);
+    el("path", { d: "M119 47 L143 43 L128 18 Z", fill: "#4a6fa5", "stroke-linejoin": "round" }, hat);
+    el("path", { d: "M123 38 L136 36", stroke: "#f2c14e", "stroke-width": 2.4 }, hat);
+    el("circle", { cx: 128, cy: 18, r: 3.6, fill: "#f2c14e" }, hat);
+    g.root = root;
+    return g;
+  }
+
+  // Colours of the look: fur names, a base colour, eye names or colours.
+  var FURS = {
+    black: "#2b2a2e", blue: "#7f8a99", grey: "#8d9097", gray: "#8d9097", silver: "#b9bec6", white: "#f4f1ec",
+    cream: "#ecd3a8", orange: "#e39a4c", ginger: "#e39a4c", red: "#d4763b", brown: "#7b5538", chocolate: "#6b4630",
+    cinnamon: "#a8663e", lilac: "#b8a9b3", fawn: "#d6bc9c", tabby: "#a98463", calico: "#f0e6da", tortie: "#5a3d2e",
+    tuxedo: "#2b2a2e", golden: "#d9a95b"
+  };
+  var IRISES = {
+    amber: "#e0a030", copper: "#d08a2e", gold: "#e8c14a", yellow: "#e6cf45", green: "#7fb04a", hazel: "#a99243",
+    blue: "#6fa8dc", aqua: "#6fc3c6", odd: "#6fa8dc", orange: "#e0822e", brown: "#8a5a2b"
+  };
+  function hex(c) { return /^#[0-9a-f]{6}$/i.test(c || "") ? c : null; }
+  function shadeOf(c, k) {
+    var n = parseInt(c.slice(1), 16), r = n >> 16, g = (n >> 8) & 255, b = n & 255;
+    function f(v) { return Math.max(0, Math.min(255, Math.round(k < 0 ? v * (1 + k) : v + (255 - v) * k))); }
+    return "#" + ((1 << 24) + (f(r) << 16) + (f(g) << 8) + f(b)).toString(16).slice(1);
+  }
+  function luminance(c) {
+    var n = parseInt(c.slice(1), 16);
+    return (0.299 * (n >> 16) + 0.587 * ((n >> 8) & 255) + 0.114 * (n & 255)) / 255;
+  }
+
+  function create(svg, options) {
+    var parts = draw(svg.querySelector("#pose"));
+    var pace = options.pace > 0 ? options.pace : 1;
+    var current = pose(POSES.sit);   // the pose drawn when nothing plays
+    var facing = 1, base = "sit", active = true, reduced = false;
+    var running = [];                // Web Animations playing now
+    var motion = null;               // { finish, remaining, timer, started, dur, onEnd }
+    var loop = null;                 // name of the looping gait or state motion
+    var timers = { idle: null, breath: null, steps: null };
+    var listeners = { change: null };
+
+    function transform(n, v) {
+      var j = JOINTS[n], sx = v[3] * (n === "root" ? facing : 1);
+      return "translate(" + v[0].toFixed(2) + "px," + v[1].toFixed(2) + "px) translate(" + j[0] + "px," + j[1] + "px) rotate(" +
+        v[2].toFixed(2) + "deg) scale(" + sx.toFixed(3) + "," + v[4].toFixed(3) + ") translate(" + -j[0] + "px," + -j[1] + "px)";
+    }
+    function apply(p) {
+      current = p;
+      PARTS.forEach(function (n) { parts[n].style.transform = transform(n, p[n]); });
+    }
+    function stopRunning() {
+      running.forEach(function (a) { a.cancel(); });
+      running = [];
+    }
+    function changed() { if (listeners.change) listeners.change(); }
+
+    // Plays `sample(t)` for `dur` seconds as keyframes; `times` repeats (Infinity loops).
+    function animate(dur, sample, times, onEnd) {
+      stopRunning();
+      var rate = 20, n = Math.max(2, Math.ceil(dur * rate) + 1), frames = {};
+      PARTS.forEach(function (p) { frames[p] = []; });
+      for (var i = 0; i < n; i++) {
+        var t = dur * i / (n - 1), p = sample(t);
+        PARTS.forEach(function (name) { frames[name].push({ offset: i / (n - 1), transform: transform(name, p[name]) }); });
+      }
+      var last = sample(dur);
+      running = PARTS.filter(function (name) {
+        // Parts that stay still keep their static transform.
+        var f = frames[name], first = f[0].transform;
+        return f.some(function (k) { return k.transform !== first; });
+      }).map(function (name) {
+        return parts[name].animate(frames[name], { duration: dur * 1000, iterations: times || 1 });
+      });
+      if (times !== Infinity) apply(last);
+      else apply(sample(0));
+      if (!active) running.forEach(function (a) { a.pause(); });
+      var mine = running;
+      if (onEnd) {
+        if (!mine.length) onEnd();
+        else mine[0].finished.then(function () { if (running === mine) { running = []; onEnd(); } }, function () {});
+      }
+      return mine;
+    }
+
+    function stillPose(name) { return pose(POSES[name] || POSES.sit); }
+
+    // A one-shot motion from the motion table, answered through `onEnd` when it really ends.
+    function play(name, onEnd) {
+      var make = hasOwn(MOTIONS, name) ? MOTIONS[name] : MOTIONS.idle;
+      endMotion(false);
+      stopLoop();
+      stopIdle();
+      var steps = make({ facing: facing }), line = timeline(current, steps), dur = line.dur / pace;
+      var turn = name === "turnLeft" ? -1 : name === "turnRight" ? 1 : 0;
+      var m = { name: name, dur: dur, started: performance.now(), onEnd: onEnd, timer: null, facing: turn || facing };
+      motion = m;
+      var finish = function () { if (motion === m) endMotion(true); };
+      if (reduced) {
+        // A still picture of the motion's middle instead of the motion.
+        stopRunning();
+        apply(line.at(line.dur / 2));
+        m.timer = setTimeout(finish, dur * 1000);
+      } else {
+        animate(dur, function (t) { return line.at(t * pace); }, 1, finish);
+        if (!active) m.timer = setTimeout(finish, dur * 1000);
+      }
+      changed();
+      return dur;
+    }
+    function endMotion(report) {
+      var m = motion;
+      if (!m) return;
+      motion = null;
+      clearTimeout(m.timer);
+      stopRunning();
+      base = "sit";
+      facing = m.facing;
+      apply(stillPose("sit"));
+      changed();
+      resumeRest();
+      if (report && m.onEnd) m.onEnd();
+    }
+
+    // Looping states: a gait, the held cat's dangle, the crouch that watches a toy.
+    function startLoop(name) {
+      endMotion(false);
+      stopIdle();
+      stopBreath();
+      loop = name;
+      if (GAITS[name]) {
+        base = name === "sneak" ? "crouch" : "stand";
+        if (reduced) { stopRunning(); apply(stillPose(base)); }
+        else animate(GAITS[name].cycle, function (t) { return gait(stillPose(base), name, t); }, Infinity);
+      } else if (name === "held") {
+        base = "held";
+        if (reduced) { stopRunning(); apply(stillPose("held")); }
+        else repeat(1.8, beat(POSES.held, 1, { legFN: { r: 7 }, legFF: { r: -6 }, legBN: { r: -6 }, legBF: { r: 6 },
+                                                tail: { r: 9 }, tailTip: { r: 12 }, root: { r: 1.5 } }));
+      } else if (name === "hunt") {
+        base = "crouch";
+        if (reduced) { stopRunning(); apply(stillPose("crouch")); }
+        else repeat(1.4, beat(POSES.crouch, 1, { tailTip: { r: 22 }, tail: { r: 6 } }));
+      }
+      changed();
+    }
+    function repeat(dur, f) { animate(dur, function (t) { return f(t, t / dur); }, Infinity); }
+    function stopLoop() {
+      if (!loop) return;
+      loop = null;
+      stopRunning();
+    }
+
+    // Still states: sit (resting), lie, curl (asleep), fall, typing at the keyboard.
+    function settle(name, seconds) {
+      endMotion(false);
+      stopLoop();
+      stopIdle();
+      stopBreath();
+      base = name;
+      var target = stillPose(name);
+      if (name === "typing") target = pose(POSES.sit, { torso: { r: 10 }, head: { r: -2, y: 2 }, legFN: { r: -36 }, shinFN: { r: 30 }, legFF: { r: -40 }, shinFF: { r: 30 } });
+      if (seconds > 0 && !reduced && active) {
+        var from = current;
+        animate(seconds, function (t) { return mix(from, target, ease.inOut(t / seconds)); }, 1, function () { apply(target); changed(); });
+      } else {
+        stopRunning();
+        apply(target);
+      }
+      changed();
+      resumeRest();
+    }
+
+    // Sparse life at rest: one small gesture every few seconds, in still steps.
+    function resumeRest() {
+      stopIdle();
+      stopBreath();
+      if (!active || motion || loop) return;
+      if (base === "sit" || base === "lie" || base === "typing") {
+        timers.idle = setTimeout(twitch, 16000 + Math.random() * 12000);
+      } else if (base === "curl" && !reduced) {
+        breathe(1);
+      }
+    }
+    function stopIdle() {
+      clearTimeout(timers.idle);
+      clearTimeout(timers.steps);
+      timers.idle = timers.steps = null;
+    }
+    function steps(list, done) {
+      // list: [[milliseconds to wait, function]]
+      var i = 0;
+      (function next() {
+        if (i >= list.length) { if (done) done(); return; }
+        var s = list[i++];
+        timers.steps = setTimeout(function () { s[1](); next(); }, s[0]);
+      })();
+    }
+    function setPart(name, mods) {
+      var v = pose(current, (function () { var m = {}; m[name] = mods; return m; })())[name];
+      parts[name].style.transform = transform(name, v);
+    }
+    function twitch() {
+      timers.idle = null;
+      if (!active || motion || loop) return;
+      var pick = Math.random(), list;
+      var restore = function (n) { return function () { parts[n].style.transform = transform(n, current[n]); }; };
+      if (pick < 0.5 || reduced) {
+        list = [[0, function () { setPart("eyes", { sy: 0.08 }); setPart("shut", { "=": [0, 0, 0, 1, 1] }); }],
+                [120, function () { restore("eyes")(); restore("shut")(); }]];
+      } else if (pick < 0.75) {
+        var ear = Math.random() < 0.5 ? "earL" : "earR";
+        list = [[0, function () { setPart(ear, { r: -16 }); }], [110, restore(ear)]];
+      } else {
+        list = [[0, function () { setPart("tailTip", { r: -30 }); setPart("tail", { r: -8 }); }],
+                [160, function () { restore("tailTip")(); restore("tail")(); }]];
+      }
+      steps(list, function () { timers.steps = null; resumeRest(); });
+    }
+    // Asleep: a slow breath, in and out, one picture every three seconds.
+    function breathe(i) {
+      timers.breath = setTimeout(function () {
+        if (!active || base !== "curl" || motion || loop) return;
+        var k = i % 2;
+        parts.chest.style.transform = transform("chest", [0, 0, 0, current.chest[3], current.chest[4] * (1 + 0.05 * k)]);
+        parts.head.style.transform = transform("head", [current.head[0], current.head[1] - 0.8 * k, current.head[2], 1, 1]);
+        breathe(i + 1);
+      }, 3000);
+    }
+    function stopBreath() { clearTimeout(timers.breath); timers.breath = null; }
+
+    // Shown or hidden: a hidden page draws nothing, and a motion in progress ends on time all the same.
+    function setActive(on) {
+      if (on === active) return;
+      active = on;
+      var now = performance.now();
+      if (!on) {
+        stopIdle();
+        stopBreath();
+        running.forEach(function (a) { a.pause(); });
+        if (motion) {
+          var m = motion;
+          clearTimeout(m.timer);
+          m.timer = setTimeout(function () { if (motion === m) endMotion(true); }, Math.max(0, m.started + m.dur * 1000 - now));
+        }
+      } else {
+        if (motion && !reduced) {
+          clearTimeout(motion.timer);
+          var elapsed = now - motion.started;
+          running.forEach(function (a) { a.currentTime = Math.min(elapsed, motion.dur * 1000 - 1); a.play(); });
+        } else {
+          running.forEach(function (a) { a.play(); });
+        }
+        resumeRest();
+      }
+    }
+
+    function setFacing(dir) {
+      var f = dir < 0 ? -1 : 1;
+      if (f === facing) return;
+      facing = f;
+      if (!running.length) apply(current);
+      else if (loop) startLoop(loop);
+    }
+
+    // Hit shapes follow the drawing; the parts a shape is measured from.
+    function setLook(look) {
+      look = look || {};
+      var fur = hex(look.baseColor) || FURS[String(look.fur || "").toLowerCase()] || FURS.black;
+      var dark = luminance(fur) < 0.35;
+      var light = dark ? shadeOf(fur, 0.55) : shadeOf(fur, 0.6);
+      var iris = hex(look.eyes) || IRISES[String(look.eyes || "").toLowerCase()] || IRISES.amber;
+      var s = svg.style;
+      s.setProperty("--fur", fur);
+      s.setProperty("--shade", shadeOf(fur, dark ? 0.12 : -0.16));
+      s.setProperty("--light", look.whiteBib === "on" ? "#f6f3ee" : light);
+      s.setProperty("--muzzle", dark ? shadeOf(fur, 0.2) : shadeOf(fur, 0.35));
+      s.setProperty("--paw", look.whitePaws === "on" ? "#f6f3ee" : fur);
+      s.setProperty("--pawfar", look.whitePaws === "on" ? "#dcd8d2" : shadeOf(fur, dark ? 0.12 : -0.16));
+      s.setProperty("--tailtip", look.tailTip && look.tailTip !== "none" ? (hex(look.tailTip) || "#f6f3ee") : fur);
+      s.setProperty("--iris", iris);
+      s.setProperty("--ink", dark ? "#0c0b0d" : "#3b2a20");
+      s.setProperty("--whisker", dark ? "rgba(255,255,255,0.55)" : "rgba(60,42,32,0.55)");
+      s.setProperty("--earin", "#e7a3a8");
+      s.setProperty("--collar", hex(look.collar) || "#c8453c");
+      var stripes = /tabby|mackerel|striped|tiger/i.test((look.pattern || "") + " " + (look.fur || ""));
+      Array.prototype.forEach.call(svg.querySelectorAll(".stripes"), function (e) { e.style.display = stripes ? "" : "none"; });
+      Array.prototype.forEach.call(svg.querySelectorAll(".bib"), function (e) { e.style.display = look.whiteBib === "on" ? "" : "none"; });
+      Array.prototype.forEach.call(svg.querySelectorAll(".collar"), function (e) {
+        e.style.display = look.collar && look.collar !== "none" ? "" : "none";
+      });
+    }
+
+    // A paw taps a key: two still steps.
+    function tapKey() {
+      if (base !== "typing" || motion || loop || !active) return;
+      var leg = Math.random() < 0.5 ? "legFN" : "legFF";
+      clearTimeout(timers.steps);
+      setPart(leg, { r: -10 });
+      timers.steps = setTimeout(function () { parts[leg].style.transform = transform(leg, current[leg]); }, 110);
+    }
+    // The head turns toward a point of the drawing (x, y in view box units).
+    function look(x, y) {
+      if (motion || !active) return;
+      var j = JOINTS.head, dx = (x - j[0]) * facing, dy = y - j[1];
+      var r = Math.max(-30, Math.min(30, Math.atan2(dy, Math.max(Math.abs(dx), 1)) * 180 / Math.PI * 0.6));
+      parts.head.style.transform = transform("head", [current.head[0], current.head[1], current.head[2] + r, 1, 1]);
+    }
+
+    apply(current);
+    setLook({});
+    resumeRest();
+    return {
+      play: play, endMotion: endMotion, startLoop: startLoop, stopLoop: stopLoop, settle: settle, setActive: setActive,
+      setFacing: setFacing, setLook: setLook, tapKey: tapKey, look: look,
+      setReduced: function (on) {
+        if (reduced === !!on) return;
+        reduced = !!on;
+        if (loop) startLoop(loop);
+        else resumeRest();
+      },
+      onChange: function (fn) { listeners.change = fn; },
+      seconds: function (name) {
+        return hasOwn(MOTIONS, name) ? timeline(POSES.sit, MOTIONS[name]({ facing: facing })).dur / pace : 0;
+      },
+      hasMotion: function (name) { return hasOwn(MOTIONS, name); },
+      isGesture: function (name) { return GESTURES.indexOf(name) >= 0; },
+      get playing() { return !!(motion || loop || running.length); },
+      get motion() { return motion && motion.name; },
+      get loop() { return loop; },
+      get base() { return base; },
+      get facing() { return facing; },
+      gaitSpeed: function (name) { return GAITS[name].speed; }
+    };
+  }
+
+  window.OrvoCat = { create: create };
+})();
