@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -95,6 +96,67 @@ std::optional<QJsonObject> otherWithoutHooks(const QByteArray& bytes)
     return root;
 }
 
+// What neither linking nor unlinking may take from a file, as a list to compare: the entries of "hooks"
+// other than the arrays of managed events; in those arrays every group that is not an object, every key
+// of a group but its "hooks" array, and every handler whose command does not run a hook (only those can be
+// ours).
+QList<QByteArray> notOurs(const QByteArray& bytes, const DeskAgentSource& source)
+{
+    QList<QByteArray> items;
+    const std::optional<DeskJsonText> root = DeskJsonText::parse(bytes);
+    FUZZ_CHECK(root && root->isObject());
+    const DeskJsonText* hooks = root->find(QStringLiteral("hooks"));
+    if (!hooks)
+        return items;
+    const DeskStringMap managed = source.managedEvents();
+    for (const DeskJsonMember& event : hooks->members()) {
+        const QByteArray name = event.key.toUtf8() + ": ";
+        if (!managed.contains(event.key) || !event.value.isArray()) {
+            items.append(name + event.value.pretty());
+            continue;
+        }
+        for (const DeskJsonText& group : event.value.array) {
+            if (!group.isObject()) {
+                items.append(name + group.pretty());
+                continue;
+            }
+            for (const DeskJsonMember& member : group.members()) {
+                if (member.key != QStringLiteral("hooks") || !member.value.isArray()) {
+                    items.append(name + member.key.toUtf8() + ": " + member.value.pretty());
+                    continue;
+                }
+                for (const DeskJsonText& handler : member.value.array) {
+                    const DeskJsonText* command = handler.find(QStringLiteral("command"));
+                    if (!command || !command->isString() ||
+                        !command->string.contains(QStringLiteral(" --agent-hook ")))
+                        items.append(name + "handler: " + handler.pretty());
+                }
+            }
+        }
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// Arrays of managed events an unlink removed: only those it emptied.
+void arraysKept(const QByteArray& before, const QByteArray& after, const DeskAgentSource& source)
+{
+    const std::optional<DeskJsonText> old = DeskJsonText::parse(before);
+    const std::optional<DeskJsonText> now = DeskJsonText::parse(after);
+    FUZZ_CHECK(old && now);
+    const DeskJsonText* oldHooks = old->find(QStringLiteral("hooks"));
+    const DeskJsonText* newHooks = now->find(QStringLiteral("hooks"));
+    if (!oldHooks)
+        return;
+    FUZZ_CHECK(newHooks);
+    const DeskStringMap managed = source.managedEvents();
+    for (auto it = managed.begin(); it != managed.end(); ++it) {
+        const DeskJsonText* entry = oldHooks->find(it.key());
+        if (entry && entry->isArray() && !newHooks->find(it.key()))
+            FUZZ_CHECK(!entry->array.empty());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -130,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!link.setEnabled(true));
     FUZZ_CHECK(contents(file) == linked);
     FUZZ_CHECK(withoutHooks(*linked) == withoutHooks(original));
+    FUZZ_CHECK(notOurs(*linked, source) == notOurs(original, source));
     if (const auto other = otherWithoutHooks(original))
         FUZZ_CHECK(otherWithoutHooks(*linked) == other);
 
@@ -146,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<QByteArray> direct = contents(file);
     FUZZ_CHECK(direct);
     FUZZ_CHECK(withoutHooks(*direct) == withoutHooks(original));
+    FUZZ_CHECK(notOurs(*direct, source) == notOurs(original, source));
+    arraysKept(original, *direct, source);
     FUZZ_CHECK(comparable(*direct, source) == comparable(*unlinked, source));
     return 0;
 }
