@@ -227,11 +227,7 @@ std::optional<DeskAgentEvent> DeskAgentInbox::readFile(int folderFd, const char*
     if (size > largestFile)
         return std::nullopt;
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(buffer, size), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    auto event = DeskAgentEvent::fromJson(document.object());
+    auto event = DeskAgentEvent::decode(QByteArray::fromRawData(buffer, size));
     if (!event || event->time < now - acceptedPast || event->time > now + acceptedFuture)
         return std::nullopt;
     const bool known = std::any_of(clients.begin(), clients.end(), [&](const DeskAgentSource& source) {

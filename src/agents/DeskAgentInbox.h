@@ -43,7 +43,7 @@ public:
     void setWallClock(std::function<double()> now) { wallClock = std::move(now); }
 
     // Largest spool file read, in bytes.
-    static constexpr qint64 largestFile = 4096;
+    static constexpr qint64 largestFile = DeskAgentEvent::largestFile;
     // Seconds after which a temporary file a handler left behind is removed.
     static constexpr double abandonedAfter = 60;
 

@@ -22,12 +22,15 @@ private slots:
     void init();
     void jsonText_data();
     void jsonText();
+    void largeAndDeep();
     void linking_data();
     void linking();
     void shapeErrors_data();
     void shapeErrors();
     void newFileAndSecondLink();
     void contentSurvives();
+    void linkAndUnlinkKeepTheBytes_data();
+    void linkAndUnlinkKeepTheBytes();
     void changedBetweenReadAndWrite_data();
     void changedBetweenReadAndWrite();
     void symlinks_data();
@@ -174,11 +177,60 @@ void TestAgentLink::jsonText_data()
     QTest::newRow("repeated key: the last value")
         << QByteArray(R"({"a": 1, "a": 2})") << QByteArray("{\n  \"a\": 2\n}");
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QByteArray("{}");
+    // U+FEFF opening a string, after an escape, twice in a row: characters like any other.
+    QTest::newRow("U+FEFF inside strings kept") << QByteArray("[\"\xEF\xBB\xBF"
+                                                              "a\", \"\\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                              "b\", \"\xEF\xBB\xBF\"]")
+                                                << QByteArray("[\n  \"\xEF\xBB\xBF"
+                                                              "a\",\n  \"\\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                              "b\",\n  \"\xEF\xBB\xBF\"\n]");
+    QTest::newRow("byte-order mark, then U+FEFF in a key")
+        << QByteArray("\xEF\xBB\xBF{\"\xEF\xBB\xBFhooks\": 1, \"hooks\": 2}")
+        << QByteArray("{\n  \"hooks\": 2,\n  \"\xEF\xBB\xBFhooks\": 1\n}");
+    QTest::newRow("refused: a second byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << QByteArray();
     for (const char* bad : {"", "01", "1.", "-", ".5", "[1,]", "{\"a\" 1}", "{\"a\":1,}", "\"\t\"", "tru",
                             "\"\xFF\"", "\"\xED\xA0\x80\"", "[1] x", "\"\\x\"", "\"\\u12\"", "{1: 2}"})
         QTest::newRow(qPrintable(QStringLiteral("refused: %1").arg(QString::fromLatin1(bad))))
             << QByteArray(bad) << QByteArray();
-    QTest::newRow("refused: nested too deep") << QByteArray(600, '[') + QByteArray(600, ']') << QByteArray();
+    QTest::newRow("refused: nested 513 deep") << QByteArray(513, '[') + QByteArray(513, ']') << QByteArray();
+    QTest::newRow("refused: objects nested 513 deep")
+        << QByteArray("{\"a\":").repeated(512) + "{}" + QByteArray(512, '}') << QByteArray();
+}
+
+void TestAgentLink::largeAndDeep()
+{
+    // 80,000 keys, one repeated: the last value in the place of the first.
+    QByteArray text = "{";
+    for (int i = 0; i < 80000; ++i)
+        text += "\"key " + QByteArray::number(i) + "\": " + QByteArray::number(i) + ",";
+    text += "\"key 7\": \"again\"}";
+    const auto large = DeskJsonText::parse(text);
+    QVERIFY(large);
+    QCOMPARE(large->members().size(), size_t(80000));
+    QCOMPARE(large->members()[7].value, DeskJsonText::fromString("again"));
+    QCOMPARE(large->find("key 79999")->number, QByteArray("79999"));
+    QVERIFY(!large->find("key 80000"));
+    DeskJsonText smaller = *large;
+    smaller.remove("key 0");
+    QCOMPARE(smaller.members().size(), size_t(79999));
+    QCOMPARE(smaller.find("key 79999")->number, QByteArray("79999"));
+    QVERIFY(!(smaller == *large));
+    QCOMPARE(DeskJsonText::parse(large->pretty()), large);
+
+    // 512 containers deep is read and written back; one more is refused.
+    const auto deep = DeskJsonText::parse("{\"a\": " + QByteArray(511, '[') + QByteArray(511, ']') + "}");
+    QVERIFY(deep);
+    QCOMPARE(DeskJsonText::parse(deep->pretty()), deep);
+
+    // A file nested deeper is a shape error and stays as it is.
+    const DeskAgentLink link = linkFor("claude");
+    const QByteArray tooDeep = "{\"a\": " + QByteArray(512, '[') + QByteArray(512, ']') + "}";
+    store(link.file, tooDeep);
+    const DeskAgentLink::ConfigError shape{DeskAgentLink::ConfigError::Kind::Shape, QString()};
+    QCOMPARE(link.setEnabled(true), std::optional(shape));
+    QCOMPARE(std::get<DeskAgentLink::ConfigError>(link.isEnabled()), shape);
+    QCOMPARE(contents(link.file), std::optional(tooDeep));
 }
 
 void TestAgentLink::jsonText()
@@ -219,11 +271,16 @@ void TestAgentLink::linking_data()
         << true << true
         << QByteArray(
                R"({"SessionEnd": [{"hooks": [$cur(idle)]}], "Stop": [{"hooks": [$foreign, $cur(done)]}]})");
-    QTest::newRow("ours inside a matcher group moves out")
+    QTest::newRow("ours inside a matcher group moves out, the matcher stays")
         << "claude" << QByteArray(R"({"hooks": {"Stop": [{"matcher": "Bash", "hooks": [$cur(done)]}],
                                     "SessionEnd": [{"hooks": [$cur(idle)]}]}})")
-        << false << true
-        << QByteArray(R"({"SessionEnd": [{"hooks": [$cur(idle)]}], "Stop": [{"hooks": [$cur(done)]}]})");
+        << false << true << QByteArray(R"({"SessionEnd": [{"hooks": [$cur(idle)]}],
+                          "Stop": [{"matcher": "Bash", "hooks": []}, {"hooks": [$cur(done)]}]})");
+    QTest::newRow("ours beside an entry that is no handler moves out")
+        << "claude" << QByteArray(R"({"hooks": {"Stop": [{"hooks": [$cur(done), 1]}],
+                                    "SessionEnd": [{"hooks": [$cur(idle)]}]}})")
+        << false << true << QByteArray(R"({"SessionEnd": [{"hooks": [$cur(idle)]}],
+                          "Stop": [{"hooks": [1]}, {"hooks": [$cur(done)]}]})");
     QTest::newRow("unlinking keeps legacy handlers inside matcher groups")
         << "claude" << QByteArray(R"({"hooks": {"Stop": [{"matcher": "Bash", "hooks": [$legacy(done)]},
                                              {"hooks": [$legacy(done)]}]}})")
@@ -236,6 +293,12 @@ void TestAgentLink::linking_data()
         << QByteArray(R"({"hooks": {"Stop": [{"hooks": [$old(done)]}, {"hooks": [$cur(done), $foreign]}],
                                     "SessionEnd": [{"hooks": [$mac(idle)]}]}})")
         << true << false << QByteArray(R"({"Stop": [{"hooks": [$foreign]}]})");
+    QTest::newRow("unlinking keeps a group's own keys and arrays it did not empty")
+        << "claude"
+        << QByteArray(
+               R"({"hooks": {"Stop": [{"description": "mine", "hooks": [$cur(done)]}], "SessionEnd": []}})")
+        << true << false
+        << QByteArray(R"({"Stop": [{"description": "mine", "hooks": []}], "SessionEnd": []})");
     QTest::newRow("the copied form counts as linked and stays")
         << "claude"
         << QByteArray(
@@ -415,6 +478,33 @@ void TestAgentLink::contentSurvives()
     QCOMPARE(linked(link), std::optional(true));
     QCOMPARE(link.setEnabled(false), std::nullopt);
     QCOMPARE(QString::fromUtf8(contents(link.file).value()), QString::fromUtf8(original));
+}
+
+void TestAgentLink::linkAndUnlinkKeepTheBytes_data()
+{
+    // Files already in the form we write: linking and unlinking give back the very bytes.
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("a key that starts with U+FEFF")
+        << QByteArray("{\n  \"hooks\": {},\n  \"\xEF\xBB\xBFhooks\": {\n    \"x\": 1\n  }\n}\n");
+    QTest::newRow("U+FEFF inside a string")
+        << QByteArray("{\n  \"hooks\": {},\n  \"note\": \"\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a\\n\xEF\xBB\xBF"
+                      "b\"\n}\n");
+    QTest::newRow("a group with its own keys and no handler")
+        << QByteArray("{\n  \"hooks\": {\n    \"Stop\": [\n      {\n        \"description\": \"kept\",\n"
+                      "        \"hooks\": []\n      }\n    ]\n  }\n}\n");
+}
+
+void TestAgentLink::linkAndUnlinkKeepTheBytes()
+{
+    QFETCH(QByteArray, file);
+    const DeskAgentLink link = linkFor("claude");
+    store(link.file, file);
+    QCOMPARE(link.setEnabled(true), std::nullopt);
+    QCOMPARE(linked(link), std::optional(true));
+    QCOMPARE(link.setEnabled(false), std::nullopt);
+    QCOMPARE(linked(link), std::optional(false));
+    QCOMPARE(contents(link.file), std::optional(file));
 }
 
 void TestAgentLink::changedBetweenReadAndWrite_data()

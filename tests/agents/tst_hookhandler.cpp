@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -20,6 +21,8 @@ private slots:
     void statusTable();
     void handlerRuns_data();
     void handlerRuns();
+    void longTextsFitTheInbox_data();
+    void longTextsFitTheInbox();
     void concurrentRuns();
     void longStream();
 
@@ -84,8 +87,10 @@ QList<QJsonObject> spooled(const QString& spool)
         QFile file(folder.filePath(entry));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        const auto event = DeskAgentEvent::fromJson(object);
+        // As the inbox reads it.
+        const QByteArray bytes = file.readAll();
+        const auto event = DeskAgentEvent::decode(bytes);
+        const QJsonObject object = QJsonDocument::fromJson(bytes).object();
         if (!event || event->fileName() != entry) {
             qWarning() << "undecodable" << entry;
             return {};
@@ -394,6 +399,14 @@ void TestHookHandler::handlerRuns_data()
     const QJsonObject wbTitled{
         {"source", "WorkBuddy"}, {"workBuddyID", hex32}, {"title", "Fixed the tests"}, {"project", absent}};
     const QJsonObject wbUntitled{{"workBuddyID", hex32}, {"title", absent}};
+    QTest::newRow("title of 100 characters ending in a space")
+        << QStringList{"claude", "done"}
+        << json({{"session_id", "s"}, {"session_title", QString(99, 'a') + " b"}}) << ""
+        << QJsonObject{{"title", QString(99, 'a')}};
+    QTest::newRow("title cut to what the inbox reads, on a character")
+        << QStringList{"claude", "done"}
+        << json({{"session_id", "s"}, {"session_title", "Fix a" + QString(3000, QChar(0x301))}}) << ""
+        << QJsonObject{{"title", "Fix"}};
     QTest::newRow("WorkBuddy title from its database")
         << QStringList{"workbuddy", "done"} << wb << "db" << wbTitled;
     QTest::newRow("WorkBuddy custom title")
@@ -445,6 +458,68 @@ void TestHookHandler::handlerRuns()
     }
     const double time = outcome.event->value("time").toDouble();
     QVERIFY(qAbs(time - QDateTime::currentMSecsSinceEpoch() / 1000.0) < 600);
+}
+
+void TestHookHandler::longTextsFitTheInbox_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("otherFieldsLong");
+    // 100 characters of 41 bytes each.
+    const auto accented = [](char letter) {
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += QChar(letter) + QString(20, QChar(0x301));
+        return text;
+    };
+    QTest::newRow("a long title") << "claude" << accented('e') << "/w/p" << false;
+    QTest::newRow("every other field at its longest") << "claude" << accented('e') << "/w/p" << true;
+    QTest::newRow("WorkBuddy: long title and project")
+        << "workbuddy" << accented('e') << "/w/" + accented('o') << false;
+    QTest::newRow("WorkBuddy: long title, short project")
+        << "workbuddy" << accented('e') << "/w/proj" << true;
+    QTest::newRow("WorkBuddy: short title, long project") << "workbuddy"
+                                                          << "Tests"
+                                                          << "/w/" + accented('o') << false;
+}
+
+void TestHookHandler::longTextsFitTheInbox()
+{
+    QFETCH(QString, client);
+    QFETCH(QString, title);
+    QFETCH(QString, folder);
+    QFETCH(bool, otherFieldsLong);
+    QJsonObject payload{{"session_id", hex32}, {"session_title", title}, {"cwd", folder}};
+    if (otherFieldsLong) {
+        // 128 bytes each, six times as many once escaped.
+        const QString controls(128, QChar(1));
+        payload.insert("turn_id", controls);
+        payload.insert("tool_use_id", controls);
+        payload.insert("hook_event_name", controls);
+    }
+    const Outcome outcome = runOnce(resources.path(), {client, "done"}, json(payload));
+    QVERIFY(outcome.silent);
+    // `spooled` read it as the inbox does.
+    QVERIFY(outcome.event);
+    QCOMPARE(outcome.event->value("hook").toString().size(), otherFieldsLong ? 128 : 0);
+    const QString project = folder.mid(3);
+    const bool hasProject = client == "workbuddy";
+    for (const auto& [key, full] :
+         {std::pair{QStringLiteral("title"), title}, std::pair{QStringLiteral("project"), project}}) {
+        if (key == "project" && !hasProject)
+            continue;
+        const QString kept = outcome.event->value(key).toString();
+        QVERIFY2(full.startsWith(kept), qPrintable(key));
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, full);
+        finder.setPosition(kept.size());
+        QVERIFY2(finder.isAtBoundary(), qPrintable(key));
+        // Short texts whole; long ones keep at least a good part of the room.
+        if (full.toUtf8().size() < 100)
+            QCOMPARE(kept, full);
+        else
+            QVERIFY2(kept.toUtf8().size() > 1000, qPrintable(key));
+    }
 }
 
 void TestHookHandler::concurrentRuns()

@@ -8,8 +8,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextBoundaryFinder>
 
 #include <cerrno>
 #include <ctime>
@@ -17,6 +19,7 @@
 #include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace DeskAgentHook {
 
@@ -96,6 +99,16 @@ std::optional<QString> limited(const std::optional<QString>& text)
     return text;
 }
 
+// The text without the white space at its end; nothing left is none.
+std::optional<QString> trimmedEnd(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 // Words joined by single spaces, the first 100 characters; nothing left is none.
 std::optional<QString> label(const std::optional<QString>& text)
 {
@@ -114,8 +127,56 @@ std::optional<QString> label(const std::optional<QString>& text)
         gap = false;
         joined.append(c);
     }
-    joined = firstCharacters(joined, textLimit);
-    return joined.isEmpty() ? std::nullopt : std::optional<QString>(joined);
+    return trimmedEnd(firstCharacters(joined, textLimit));
+}
+
+// Bytes a text takes as a string of the event's JSON, quotes left out.
+qsizetype encodedSize(const QString& text)
+{
+    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).size() - 4;
+}
+
+// The longest start of the text, cut between two characters, that takes at most `room` bytes in the event.
+std::optional<QString> cutToBytes(const std::optional<QString>& text, qsizetype room)
+{
+    if (!text || encodedSize(*text) <= room)
+        return text;
+    if (room <= 0)
+        return std::nullopt;
+    QList<qsizetype> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *text);
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+        boundaries.append(at);
+    // The size grows with the length: the last boundary that fits.
+    qsizetype low = 0;
+    qsizetype high = boundaries.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (encodedSize(text->left(boundaries[middle])) <= room)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low == 0 ? std::nullopt : trimmedEnd(text->left(boundaries[low - 1]));
+}
+
+// Cuts the title and the project until the event's file is no larger than the inbox reads. Each gets at
+// least half of the room the other fields leave.
+void fitInFile(DeskAgentEvent& event)
+{
+    const auto size = [&] { return event.encoded().value_or(QByteArray()).size(); };
+    if (size() <= DeskAgentEvent::largestFile)
+        return;
+    const std::optional<QString> title = std::exchange(event.title, std::nullopt);
+    const std::optional<QString> project = std::exchange(event.project, std::nullopt);
+    // The key, its quotes, the colon, the value's quotes and a comma.
+    const auto overhead = [](const char* key) { return qsizetype(qstrlen(key)) + 6; };
+    const auto cost = [&](const char* key, const std::optional<QString>& text) {
+        return text ? encodedSize(*text) + overhead(key) : 0;
+    };
+    const qsizetype room = DeskAgentEvent::largestFile - size();
+    event.title = cutToBytes(title, room - std::min(cost("project", project), room / 2) - overhead("title"));
+    event.project = cutToBytes(project, room - cost("title", event.title) - overhead("project"));
 }
 
 // The status table; none stops the handler.
@@ -343,6 +404,8 @@ void runHook(const QStringList& arguments, const std::optional<QString>& folderA
     event.turnID = limited(value(payload, {"turn_id", "turnId"}));
     event.hook = limited(hookName);
     event.request = limited(value(payload, {"tool_use_id", "elicitation_id"}));
+
+    fitInFile(event);
 
     if (!makeFolders(QFile::encodeName(folder)))
         return;

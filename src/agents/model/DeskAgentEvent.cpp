@@ -50,6 +50,17 @@ std::optional<DeskAgentEvent> DeskAgentEvent::fromJson(const QJsonValue& value)
     return event;
 }
 
+std::optional<DeskAgentEvent> DeskAgentEvent::decode(const QByteArray& bytes)
+{
+    if (bytes.size() > largestFile)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return fromJson(document.object());
+}
+
 QJsonObject DeskAgentEvent::toJson() const
 {
     QJsonObject o{{QStringLiteral("id"), uuidString(id)},

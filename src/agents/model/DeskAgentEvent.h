@@ -37,8 +37,14 @@ struct DeskAgentEvent {
     // WorkBuddy only: the working folder's name.
     std::optional<QString> project;
 
+    // The largest spool file the inbox reads, in bytes; the handler keeps every event within it.
+    static constexpr qsizetype largestFile = 4096;
+
     // Strict: the five required keys with their types, optional keys absent, null or of their type.
     static std::optional<DeskAgentEvent> fromJson(const QJsonValue& value);
+    // The event of a spool file's bytes: at most `largestFile` bytes of one JSON object that `fromJson`
+    // takes.
+    static std::optional<DeskAgentEvent> decode(const QByteArray& bytes);
     // Absent optional fields are left out.
     QJsonObject toJson() const;
     // The compact file contents; none when the event cannot be encoded (a time JSON cannot hold).

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -286,10 +287,28 @@ bool owns(const DeskAgentLink& link, const DeskJsonText& handler, const QString&
     } else if (endsWithTail(u' ' + DeskAgentSource::settingsArgument)) {
         return true;
     }
-    if (!legacyAllowed || !endsWithTail(QString()) || handler.object.size() != 3)
+    if (!legacyAllowed || !endsWithTail(QString()) || handler.members().size() != 3)
         return false;
     const DeskJsonText* timeout = handler.find(QStringLiteral("timeout"));
     return timeout && timeout->type == DeskJsonText::Type::Number && timeout->number == "3";
+}
+
+// A group where a handler of ours links the client: an object without "matcher" whose "hooks" is an array
+// of objects only.
+bool holdsLink(const DeskJsonText& group)
+{
+    if (!group.isObject() || group.find(QStringLiteral("matcher")))
+        return false;
+    const DeskJsonText* handlers = group.find(QStringLiteral("hooks"));
+    return handlers && handlers->isArray() &&
+           std::all_of(handlers->array.begin(), handlers->array.end(),
+                       [](const DeskJsonText& h) { return h.isObject(); });
+}
+
+// Nothing is left in the group but what we write into one: a "hooks" array that is now empty.
+bool onlyOurs(const DeskJsonText& group)
+{
+    return group.members().size() == 1;
 }
 
 DeskJsonText handler(const DeskAgentLink& link, const QString& value)
@@ -335,14 +354,9 @@ std::variant<bool, DeskAgentLink::ConfigError> DeskAgentLink::isEnabled() const
             return *error;
         bool linked = false;
         for (const DeskJsonText& group : std::get<std::vector<DeskJsonText>>(found)) {
-            if (!group.isObject() || group.find(QStringLiteral("matcher")))
+            if (!holdsLink(group))
                 continue;
-            const DeskJsonText* handlers = group.find(QStringLiteral("hooks"));
-            if (!handlers || !handlers->isArray() ||
-                !std::all_of(handlers->array.begin(), handlers->array.end(),
-                             [](const DeskJsonText& h) { return h.isObject(); }))
-                continue;
-            for (const DeskJsonText& h : handlers->array) {
+            for (const DeskJsonText& h : group.find(QStringLiteral("hooks"))->array) {
                 if (isCurrentCommand(*this, stringOf(h, "command"), it.value()) &&
                     owns(*this, h, it.value(), true))
                     linked = true;
@@ -388,13 +402,14 @@ std::variant<DeskAgentLink::Rewrite, DeskAgentLink::ConfigError> DeskAgentLink::
             if (!handlers || !handlers->isArray())
                 continue;
             const bool matcher = group.find(QStringLiteral("matcher")) != nullptr;
+            // Only where `isEnabled` looks may a handler stay as the one that links the client.
+            const bool linking = enabled && holdsLink(group);
             std::vector<DeskJsonText> left;
             bool removed = false;
             for (const DeskJsonText& h : handlers->array) {
                 if (!owns(*this, h, value, !matcher)) {
                     left.push_back(h);
-                } else if (enabled && !matcher && !kept &&
-                           isCurrentCommand(*this, stringOf(h, "command"), value)) {
+                } else if (linking && !kept && isCurrentCommand(*this, stringOf(h, "command"), value)) {
                     left.push_back(h);
                     kept = true;
                 } else {
@@ -404,10 +419,10 @@ std::variant<DeskAgentLink::Rewrite, DeskAgentLink::ConfigError> DeskAgentLink::
             if (!removed)
                 continue;
             rewrite.changed = true;
-            if (left.empty())
+            handlers->array = std::move(left);
+            // A group goes only when nothing of the user's is left in it.
+            if (handlers->array.empty() && onlyOurs(group))
                 list.erase(list.begin() + i);
-            else
-                handlers->array = std::move(left);
         }
         if (enabled && !kept) {
             DeskJsonText group = DeskJsonText::emptyObject();

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Deeper nesting than any configuration file has; it bounds the recursion.
-constexpr int depthLimit = 512;
-
 class Reader {
 public:
     explicit Reader(const QByteArray& bytes) : p(bytes.constData()), end(bytes.constData() + bytes.size()) {}
@@ -100,7 +97,9 @@ private:
         }
         if (p == start)
             return true;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A U+FEFF inside a string is a character like any other.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         out += decoder(QByteArrayView(start, p - start));
         return !decoder.hasError();
     }
@@ -165,15 +164,16 @@ private:
         }
     }
 
+    // `depth`: the containers around the value.
     bool read(DeskJsonText& value, int depth)
     {
-        if (depth > depthLimit)
-            return false;
         space();
         if (p == end)
             return false;
         switch (*p) {
         case '{': {
+            if (depth >= DeskJsonText::depthLimit)
+                return false;
             ++p;
             value = DeskJsonText::emptyObject();
             space();
@@ -207,6 +207,8 @@ private:
             }
         }
         case '[': {
+            if (depth >= DeskJsonText::depthLimit)
+                return false;
             ++p;
             value = DeskJsonText::emptyArray();
             space();
@@ -348,12 +350,12 @@ void appendValue(QByteArray& out, const DeskJsonText& value, int indent)
         out += ']';
         break;
     case DeskJsonText::Type::Object: {
-        if (value.object.empty()) {
+        if (value.members().empty()) {
             out += "{}";
             break;
         }
         std::vector<const DeskJsonMember*> members;
-        for (const DeskJsonMember& member : value.object)
+        for (const DeskJsonMember& member : value.members())
             members.push_back(&member);
         std::sort(members.begin(), members.end(),
                   [](const DeskJsonMember* a, const DeskJsonMember* b) { return a->key < b->key; });
@@ -419,11 +421,8 @@ QByteArray DeskJsonText::pretty() const
 
 const DeskJsonText* DeskJsonText::find(const QString& key) const
 {
-    for (const DeskJsonMember& member : object) {
-        if (member.key == key)
-            return &member.value;
-    }
-    return nullptr;
+    const auto place = places.constFind(key);
+    return place == places.cend() ? nullptr : &object[size_t(*place)].value;
 }
 
 DeskJsonText* DeskJsonText::find(const QString& key)
@@ -433,17 +432,23 @@ DeskJsonText* DeskJsonText::find(const QString& key)
 
 void DeskJsonText::insert(const QString& key, DeskJsonText value)
 {
-    if (DeskJsonText* existing = find(key))
+    if (DeskJsonText* existing = find(key)) {
         *existing = std::move(value);
-    else
-        object.push_back(DeskJsonMember{key, std::move(value)});
+        return;
+    }
+    places.insert(key, qsizetype(object.size()));
+    object.push_back(DeskJsonMember{key, std::move(value)});
 }
 
 void DeskJsonText::remove(const QString& key)
 {
-    object.erase(std::remove_if(object.begin(), object.end(),
-                                [&](const DeskJsonMember& member) { return member.key == key; }),
-                 object.end());
+    const auto place = places.constFind(key);
+    if (place == places.cend())
+        return;
+    object.erase(object.begin() + *place);
+    places.clear();
+    for (size_t i = 0; i < object.size(); ++i)
+        places.insert(object[i].key, qsizetype(i));
 }
 
 bool DeskJsonText::operator==(const DeskJsonText& other) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -20,15 +21,17 @@ struct DeskJsonText {
     QByteArray number;
     QString string;
     std::vector<DeskJsonText> array;
-    // In the order read; a repeated key keeps its last value in the place of its first.
-    std::vector<DeskJsonMember> object;
 
     static DeskJsonText fromString(const QString& text);
     static DeskJsonText fromNumber(const QByteArray& text);
     static DeskJsonText emptyObject();
     static DeskJsonText emptyArray();
 
-    // One JSON text (RFC 8259, UTF-8, an optional byte-order mark); none when it is anything else.
+    // Containers nested deeper than this are refused.
+    static constexpr int depthLimit = 512;
+
+    // One JSON text (RFC 8259, UTF-8, a byte-order mark allowed before it); none when it is anything else or
+    // nested deeper than `depthLimit`. Strings keep every character, U+FEFF included.
     static std::optional<DeskJsonText> parse(const QByteArray& bytes);
     // Indented by two spaces, keys sorted, "/" not escaped, non-ASCII as UTF-8, no final line feed.
     QByteArray pretty() const;
@@ -37,7 +40,8 @@ struct DeskJsonText {
     bool isArray() const { return type == Type::Array; }
     bool isString() const { return type == Type::String; }
 
-    // Members of an object.
+    // Members of an object, in the order read; a repeated key keeps its last value in the place of its first.
+    const std::vector<DeskJsonMember>& members() const { return object; }
     const DeskJsonText* find(const QString& key) const;
     DeskJsonText* find(const QString& key);
     void insert(const QString& key, DeskJsonText value);
@@ -45,6 +49,11 @@ struct DeskJsonText {
 
     // The same value; members of objects in any order.
     bool operator==(const DeskJsonText& other) const;
+
+private:
+    std::vector<DeskJsonMember> object;
+    // Key -> place in `object`, so that large objects read in linear time.
+    QHash<QString, qsizetype> places;
 };
 
 struct DeskJsonMember {
