@@ -3,6 +3,7 @@
 // Prints "bench desktop ready" on stderr once the page is ready and the state is set.
 //
 //   bench_desktop [--hidden] [--input-idle]
+#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "app/loop/DesktopLoop.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             if (hidden) {
                 // What hiding the cat does to the panel.
                 controller.visibility().setHidden(true);
-                controller.mainPanel().panel()->orderOut();
+                controller.primaryCat().panel()->orderOut();
             }
             DesktopLoop& loop = controller.loop();
             if (inputIdle)

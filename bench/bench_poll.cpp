@@ -7,6 +7,7 @@
 #include "support/FakeCompanion.h"
 
 #include <QApplication>
+#include <QJsonArray>
 
 #include <chrono>
 #include <cstdio>
@@ -21,10 +22,9 @@ int main(int argc, char** argv)
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.mainPanel().panel()->setFrame(Rect(1500, 20, 356, 272));
-    MainCat::State cat;
-    cat.hitAreas = MainCat::Areas{{178, 150, 60, 50}, {178, 80, 90, 45}};
-    c.mainCat().restore(cat);
+    c.primaryCat().panel()->setFrame(Rect(1500, 20, 356, 272));
+    rig.web()->post(
+        {{"type", "frame"}, {"hit", QJsonArray{QJsonArray{178, 150, 60, 50}, QJsonArray{178, 80, 90, 45}}}});
     c.loop().setInputIdle(true);
     for (int i = 0; i < companions; ++i)
         addCompanion(c, Rect(40 + 290 * i, 20 + 40 * (i % 2), 356, 272), QStringLiteral("猫%1").arg(i));

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.mainPanel().panel()->setFrame(Rect(1500, 20, 356, 272));
+    c.primaryCat().panel()->setFrame(Rect(1500, 20, 356, 272));
     c.loop().setInputIdle(true);
     auto notice = [](const char* key, DeskAgentStatus status) {
         return DeskAgentNotice{key, "Claude Code", "修复登录", status, 100, std::nullopt};

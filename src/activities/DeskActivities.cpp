@@ -6,6 +6,7 @@
 #include "activities/model/DeskActivityReport.h"
 #include "activities/model/DeskSoundRequest.h"
 #include "app/bindings/Bindings.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
@@ -27,6 +28,7 @@ DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub) 
 
 void DeskActivities::installPageHandlers(PetPage& page)
 {
+    connect(&page, &PetPage::failed, this, &DeskActivities::refreshKeyboardMonitor);
     page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) { handleSound(m); });
     page.handle(QStringLiteral("chewEnded"),
                 [this](const QJsonObject&) { stopSound(QStringLiteral("chew")); });
@@ -62,9 +64,9 @@ void DeskActivities::installKeyCallback()
         DeskActivities& a = *self;
         MewlinController& hub = a.hub;
         if (hub.study().vocabularyFrame() || !a.followKeyboard || !a.keyboard ||
-            !hub.visibility().showingPet() || !hub.page().isReady() || a.privacy)
+            !hub.visibility().showingPet() || !hub.primaryCat().page().isReady() || a.privacy)
             return;
-        hub.page().send(QStringLiteral("key"), key);
+        hub.primaryCat().page().send(QStringLiteral("key"), key);
         a.typingStats.record(hub.uptime(), hub.defaults());
         if (a.keyboardFollowing == DeskKeyFollowState::waitingForKey)
             a.updateKeyboardFollow(DeskKeyFollowState::following);
@@ -91,7 +93,7 @@ void DeskActivities::sessionInactive()
 {
     tablet.reset();
     lastTablet.reset();
-    hub.page().send(QStringLiteral("tablet"), QJsonValue::Null);
+    hub.primaryCat().page().send(QStringLiteral("tablet"), QJsonValue::Null);
     capture.update(Point{}, std::nullopt, Rect{}, true);
     broadcast.sample(Point{0, 0}, true, hub.planner().quiet());
 }
@@ -123,7 +125,7 @@ void DeskActivities::sampleBroadcast(Point mouse)
     if (!broadcast.url())
         return;
     const auto screen = hub.mainPanel().screenNearPoint(mouse);
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     const Rect frame = screen ? screen->frame : (panel ? panel->frame() : Rect());
     broadcast.sample(DeskTabletSample::direction(mouse, frame), DeskKeyMonitor::secureInputEnabled(),
                      hub.planner().quiet());
@@ -142,13 +144,14 @@ bool DeskActivities::pollTablet(double at, Point mouse)
         sample.reset();
     }
     const auto screen = hub.mainPanel().screenNearPoint(sample ? sample->position : mouse);
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     const Rect frame = screen ? screen->frame : (panel ? panel->frame() : Rect());
     if (capture.mode())
         capture.update(mouse, sample, frame, secure);
-    if (hub.visibility().showingPet() && hub.page().isReady() && !hub.study().vocabularyFrame() && sample) {
+    if (hub.visibility().showingPet() && hub.primaryCat().page().isReady() &&
+        !hub.study().vocabularyFrame() && sample) {
         if (!(lastTablet == sample && lastTabletDisplay == frame)) {
-            hub.page().send(QStringLiteral("tablet"), sample->payload(frame));
+            hub.primaryCat().page().send(QStringLiteral("tablet"), sample->payload(frame));
             lastTablet = sample;
             lastTabletDisplay = frame;
         }
@@ -158,7 +161,7 @@ bool DeskActivities::pollTablet(double at, Point mouse)
                 hub.mainCat().setSleeping(false, false);
         }
     } else if (lastTablet) {
-        hub.page().send(QStringLiteral("tablet"));
+        hub.primaryCat().page().send(QStringLiteral("tablet"));
         lastTablet.reset();
         lastTabletDisplay = frame;
     }
@@ -169,10 +172,10 @@ void DeskActivities::penNearby()
 {
     if (cursorToyPoint) {
         cursorToyPoint.reset();
-        hub.page().send(QStringLiteral("cursorToy"));
+        hub.primaryCat().page().send(QStringLiteral("cursorToy"));
     }
     if (hub.society().resetStroke())
-        hub.page().send(QStringLiteral("stroke"));
+        hub.primaryCat().page().send(QStringLiteral("stroke"));
 }
 
 void DeskActivities::checkKeyboardPrivacy(double at)
@@ -208,7 +211,7 @@ void DeskActivities::dropCursorToy()
 {
     if (cursorToyPoint) {
         cursorToyPoint.reset();
-        hub.page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
+        hub.primaryCat().page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
     }
 }
 
@@ -270,14 +273,14 @@ void DeskActivities::updateDesktopActivity(double at, Point mouse, double system
         cat.setSleeping(false, false);
     if (r.send) {
         QJsonObject payload{{QStringLiteral("activity"), r.active}, {QStringLiteral("hunting"), hunting}};
-        const Panel* panel = hub.mainPanel().panel();
+        const Panel* panel = hub.primaryCat().panel();
         if (r.moved && panel && (nearPet(mouse - panel->frame().origin) || hunting)) {
             const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(),
                                                                  hub.records().preferences().scaleFactor());
             payload.insert(QStringLiteral("x"), d.x);
             payload.insert(QStringLiteral("y"), d.y);
         }
-        hub.page().send(QStringLiteral("pointer"), payload);
+        hub.primaryCat().page().send(QStringLiteral("pointer"), payload);
     }
     if (r.refreshTimer)
         loop.refreshDesktopTimer();

@@ -1,7 +1,6 @@
 // Study mode's page messages; the rounds themselves arrive later.
 #include "activities/StudyMode.h"
 
-#include "app/hub/MewlinController.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 
@@ -9,10 +8,11 @@
 
 using namespace BridgeFields;
 
-StudyMode::StudyMode(MewlinController& hub) : QObject(&hub), hub(hub), vocabulary(hub.defaults()) {}
+StudyMode::StudyMode(Preferences* defaults, QObject* parent) : QObject(parent), vocabulary(defaults) {}
 
 void StudyMode::installPageHandlers(PetPage& page)
 {
+    connect(&page, &PetPage::failed, this, [this] { closeVocabulary(true); });
     page.handle(QStringLiteral("vocabulary"),
                 [this](const QJsonObject& message) { handleVocabulary(message); });
     page.handle(QStringLiteral("studyExitFinished"), [this](const QJsonObject& message) {

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class MewlinController;
 class PetPage;
+class Preferences;
 class QTimer;
 
 // Study mode: vocabulary rounds in the main cat's page. Not built yet: it never opens, so there is no
@@ -18,7 +18,8 @@ class QTimer;
 class StudyMode : public QObject {
     Q_OBJECT
 public:
-    explicit StudyMode(MewlinController& hub);
+    // The study's options are kept in `defaults`.
+    explicit StudyMode(Preferences* defaults, QObject* parent = nullptr);
     void installPageHandlers(PetPage& page);
 
     DeskVocabularyOptions options() const { return vocabulary.options(); }
@@ -43,7 +44,6 @@ public:
     }
 
 private:
-    MewlinController& hub;
     DeskVocabulary vocabulary;
     std::optional<Rect> frame;
     std::optional<QList<Rect>> bounds;

@@ -5,6 +5,7 @@
 #include "activities/StudyMode.h"
 #include "agents/model/DeskAgentSource.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
@@ -158,10 +159,10 @@ void AgentNotices::showAgentReminder()
         return;
     }
     const DeskAgentNotice& first = agentNotices.first();
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = hub.primaryCat().panel();
     QWidget* content = panel ? panel->content() : nullptr;
-    if (!hub.visibility().showingPet() || !hub.page().isReady() || hub.study().vocabularyFrame() ||
-        hub.corner().animation() || !content) {
+    if (!hub.visibility().showingPet() || !hub.primaryCat().page().isReady() ||
+        hub.study().vocabularyFrame() || hub.corner().animation() || !content) {
         agentReminder.hide();
         return;
     }
@@ -184,16 +185,16 @@ void AgentNotices::showAgentReminder()
     Society& society = hub.society();
     society.deferRoutine(DeskCatProfile::primaryID);
     society.setIdleActionUntil(DeskCatProfile::primaryID, society.routineQuietUntil());
-    hub.page().send(QStringLiteral("agentAction"), key(first.status));
+    hub.primaryCat().page().send(QStringLiteral("agentAction"), key(first.status));
 }
 
 bool AgentNotices::catIsFree() const
 {
     const MainCat& cat = hub.mainCat();
-    const MainPanel& panel = hub.mainPanel();
+    const PetInputView* input = hub.primaryCat().input();
     const DeskActivities& activities = hub.activities();
     const PlannerHooks& planner = hub.planner();
-    if (cat.isInteracting() || (panel.input() && panel.input()->isReturning()) || hub.menus().isOpen())
+    if (cat.isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
         return false;
     if (hub.society().isVisiting(DeskCatProfile::primaryID) || cat.performanceToken())
         return false;

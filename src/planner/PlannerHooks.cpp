@@ -7,6 +7,7 @@
 #include "activities/StudyMode.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
@@ -22,8 +23,9 @@ PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), pla
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
+    connect(&page, &PetPage::failed, this, [this] { prop.reset(); });
     page.handle(QStringLiteral("workProp"), [this](const QJsonObject& message) {
-        const Panel* panel = hub.mainPanel().panel();
+        const Panel* panel = hub.primaryCat().panel();
         prop.update(message, panel ? panel->frame() : Rect());
         updateWorkPropVisibility();
     });
@@ -132,9 +134,9 @@ void PlannerHooks::installPlannerCallbacks()
     };
     plan.petFrame = [self]() -> std::optional<Rect> {
         if (!self || !self->hub.visibility().showingPet() || self->hub.study().vocabularyFrame() ||
-            !self->hub.mainPanel().panel())
+            !self->hub.primaryCat().panel())
             return std::nullopt;
-        return self->hub.mainPanel().panel()->frame();
+        return self->hub.primaryCat().panel()->frame();
     };
     plan.onAnimation = [self](DeskReminderMotion motion, std::optional<QUuid> cat) {
         return self && self->playReminderMotion(motion, cat);
@@ -144,7 +146,7 @@ void PlannerHooks::installPlannerCallbacks()
             return;
         MewlinController& hub = self->hub;
         const DeskActivities& activities = hub.activities();
-        if (!hub.page().isReady() || hub.study().vocabularyFrame() ||
+        if (!hub.primaryCat().page().isReady() || hub.study().vocabularyFrame() ||
             hub.mainCat().sleepStage() != MainCat::SleepStage::awake() || activities.activeKeyboard() ||
             activities.activeToy())
             return;
@@ -152,7 +154,7 @@ void PlannerHooks::installPlannerCallbacks()
             hub.corner().startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
                                               std::nullopt, std::nullopt);
         } else if (hub.visibility().showingPet()) {
-            hub.page().send(QStringLiteral("action"), QStringLiteral("meow"));
+            hub.primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow"));
         } else {
             return;
         }

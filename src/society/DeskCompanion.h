@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/DeskCatActions.h"
 #include "app/model/geometry/DeskCatBody.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/records/DeskCatRecords.h"
@@ -12,7 +13,7 @@ class Panel;
 // A companion cat with its own panel and page. Companions are not created yet: this stands in with the
 // interface the desktop uses, does nothing and answers the neutral value. What the desktop loop, the ground
 // update and quitting read or call is virtual, so a test double can stand in.
-class DeskCompanion : public QObject {
+class DeskCompanion : public QObject, public DeskCatActions {
     Q_OBJECT
 public:
     explicit DeskCompanion(const DeskCatProfile& profile, QObject* parent = nullptr);
@@ -38,7 +39,7 @@ public:
     // Scale and nest from the profile; no panel gives no origin or size.
     virtual DeskCatBody groundBody() const;
     // The head box in screen points; none without a panel.
-    virtual std::optional<Rect> contextMenuHead() const { return std::nullopt; }
+    std::optional<Rect> contextMenuHead() const override { return std::nullopt; }
     virtual bool hit(Point) const { return false; }
 
     virtual void pointer(Point, double, bool) {}
@@ -49,13 +50,26 @@ public:
     virtual void apply(const DeskCatProfile& changed) { profile = changed; }
     virtual void move(const ScreenInfo&) {}
     virtual void close() {}
-    virtual void reload() {}
     virtual void pet() {}
-    virtual void meow() {}
-    virtual void toggleSleep() {}
-    virtual void toggleWalk() {}
-    virtual void playProfession() {}
-    virtual void playHat(bool) {}
     virtual void idleAction(const QString&) {}
     void refreshWardrobe() {}
+
+    // A menu's commands.
+    void describe(PetMenuState& state) const override;
+    void stroke() override { pet(); }
+    void reload() override {}
+    void meow() override {}
+    void toggleSleep() override {}
+    void toggleWalk() override {}
+    void playProfession() override {}
+    void playHat(bool) override {}
+    // Asks for the profile with the nest (profileEdited).
+    void giveNest(DeskNest nest) override;
+    // Moves to the display, then tells `moved`.
+    void moveTo(const ScreenInfo& screen) override;
+
+signals:
+    // A command changed the profile; the settings take it as the user's edit.
+    void profileEdited(const DeskCatProfile& profile);
+    void moved();
 };

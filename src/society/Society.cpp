@@ -3,6 +3,7 @@
 #include "society/Society.h"
 
 #include "activities/DeskActivities.h"
+#include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
@@ -72,6 +73,7 @@ Society::companyHistoryFromJson(const QJsonValue& value)
 
 void Society::installPageHandlers(PetPage& page)
 {
+    connect(&page, &PetPage::failed, this, [this] { setPurr(0, DeskCatProfile::primaryID); });
     page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
         setPurr(number(m, QStringLiteral("level")).value_or(0), DeskCatProfile::primaryID);
     });
@@ -215,6 +217,9 @@ QList<std::pair<QUuid, DeskCompanion*>> Society::orderedCompanions() const
 void Society::insertCompanion(DeskCompanion* companion)
 {
     companions.insert(companion->profile.id, companion);
+    connect(companion, &DeskCompanion::profileEdited, this,
+            [this](const DeskCatProfile& profile) { hub.bindings().applyProfile(profile); });
+    connect(companion, &DeskCompanion::moved, this, &Society::updateCompanionVisibility);
 }
 
 bool Society::watchesDesktop() const

@@ -101,7 +101,7 @@ void TestActivityReport::idleInputSlowsTheLoopAndAMoveSpeedsItUp()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.mainPanel().panel()->setFrame(Rect(800, 100, 356, 272));
+    c.primaryCat().panel()->setFrame(Rect(800, 100, 356, 272));
     rig.screens.pointer = {300, 600};
     rig.globalInput.idleSeconds = 5;
 

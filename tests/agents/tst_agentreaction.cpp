@@ -18,18 +18,12 @@ private slots:
 
 namespace {
 
-const QString kAction = QStringLiteral("window.orvoDesktop?.agentAction(");
-
 // The values of every "agentAction" the page received.
 QStringList actions(FakeWebView* web)
 {
     QStringList values;
-    for (const QString& script : std::as_const(web->scripts)) {
-        if (script.startsWith(kAction)) {
-            const QString json = script.mid(kAction.size(), script.size() - kAction.size() - 1);
-            values.append(QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().first().toString());
-        }
-    }
+    for (const QJsonValue& value : web->payloads(QStringLiteral("agentAction")))
+        values.append(value.toString());
     return values;
 }
 
@@ -88,7 +82,7 @@ void setBusy(MewlinController& c, Busy busy, bool on)
         break;
     }
     case Busy::statusMenu:
-        c.menus().restore(on);
+        c.menus().setStatusMenuOpen(on);
         break;
     }
 }
@@ -118,7 +112,7 @@ void TestAgentReaction::cardShowsOverTheCat()
 
     const DeskAgentReminderCard& card = agents.reminder().card();
     QVERIFY(card.shown());
-    const Rect panel = d.c->mainPanel().panel()->frame();
+    const Rect panel = d.c->primaryCat().panel()->frame();
     QCOMPARE(card.frame().maxY(), panel.height() - 10);
     QCOMPARE(card.frame().midX(), panel.width() / 2);
     QVERIFY(agents.reminderContains(card.frame().center()));

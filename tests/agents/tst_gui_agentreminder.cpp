@@ -77,7 +77,7 @@ void TestGuiAgentReminder::cardAboveTheCat()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
 
     QProcess hook;

@@ -19,20 +19,10 @@ private slots:
 
 namespace {
 
-const QString kPrefix = QStringLiteral("window.orvoDesktop?.");
-
 // The bodies of every call of `name` the page received, in order.
 QList<QJsonValue> calls(FakeWebView* web, const QString& name)
 {
-    QList<QJsonValue> bodies;
-    const QString head = kPrefix + name + u'(';
-    for (const QString& script : std::as_const(web->scripts)) {
-        if (!script.startsWith(head))
-            continue;
-        const QString json = script.mid(head.size(), script.size() - head.size() - 1);
-        bodies.append(QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().first());
-    }
-    return bodies;
+    return web->payloads(name);
 }
 
 // A started desktop with a ready page and the cat tucked in the corner (its exit motion finished).
@@ -48,7 +38,7 @@ struct Tucked {
         rig.web()->post(QJsonObject{{"type", "cornerFinished"}, {"id", id}});
         rig.web()->scripts.clear();
     }
-    Panel* panel() const { return c->mainPanel().panel(); }
+    Panel* panel() const { return c->primaryCat().panel(); }
 };
 
 } // namespace
@@ -63,7 +53,7 @@ void TestCornerHideOut::dropIntoTheCornerTucksTheCat()
     c.mainCat().petReleased(PetInputView::Release::lifted());
 
     QVERIFY(c.corner().isInCorner());
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     QCOMPARE(panel->frame().origin,
              DeskCatCorner::peekOrigin(panel->frame().size, screen.frame, screen.visibleFrame));
     const QList<QJsonValue> motions = calls(rig.web(), "cornerMotion");
@@ -119,7 +109,7 @@ void TestCornerHideOut::approachPeekHoldsThenWithdraws()
     t.rig.web()->post(
         QJsonObject{{"type", "cornerFrame"}, {"id", id}, {"hit", QJsonArray{QJsonArray{100, 80, 60, 50}}}});
     QCOMPARE(t.panel()->windowOpacity(), 1.0);
-    QCOMPARE(t.c->mainCat().hitAreas().size(), 1);
+    QCOMPARE(t.c->primaryCat().hitAreas().size(), 1);
 
     // The pointer stays in the outer zone well past the deadline: the peek holds.
     corner.pollCorner(now + 10, {1800, 200}, true, true);
@@ -185,7 +175,7 @@ void TestCornerHideOut::staleReportsAndFramesAreIgnored()
     t.rig.web()->post(QJsonObject{{"type", "cornerFinished"}, {"id", "not-" + id}});
     QVERIFY(t.c->corner().animation());
     t.rig.web()->post(QJsonObject{{"type", "frame"}, {"hit", QJsonArray{QJsonArray{1, 2, 3, 4}}}});
-    QVERIFY(t.c->mainCat().hitAreas().isEmpty());
+    QVERIFY(t.c->primaryCat().hitAreas().isEmpty());
     t.rig.web()->post(QJsonObject{{"type", "cornerFinished"}, {"id", id}});
     QVERIFY(!t.c->corner().animation());
 }

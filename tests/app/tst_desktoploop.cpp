@@ -4,6 +4,7 @@
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QtTest>
@@ -32,15 +33,21 @@ const Rect petFrame(800, 100, 356, 272);
 // Head and body ellipses of the cat, in panel points.
 const QList<QList<double>> catAreas{{178, 150, 60, 50}, {178, 80, 90, 45}};
 
+QJsonArray areasJson(const QList<QList<double>>& areas)
+{
+    QJsonArray list;
+    for (const QList<double>& area : areas)
+        list.append(QJsonArray{area[0], area[1], area[2], area[3]});
+    return list;
+}
+
 // A started controller whose page is ready, its panel at `petFrame`, input idle.
 MewlinController& startReady(ControllerRig& rig)
 {
     MewlinController& c = rig.start();
     rig.ready();
-    c.mainPanel().panel()->setFrame(petFrame);
-    MainCat::State cat;
-    cat.hitAreas = catAreas;
-    c.mainCat().restore(cat);
+    c.primaryCat().panel()->setFrame(petFrame);
+    rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}});
     c.loop().setInputIdle(true);
     return c;
 }
@@ -48,14 +55,10 @@ MewlinController& startReady(ControllerRig& rig)
 // The payload of the last call `name` sent to the page.
 std::optional<QJsonValue> lastPayload(const FakeWebView* web, const QString& name)
 {
-    const QString prefix = QStringLiteral("window.orvoDesktop?.") + name + u'(';
-    for (auto it = web->scripts.crbegin(); it != web->scripts.crend(); ++it) {
-        if (it->startsWith(prefix)) {
-            const QString json = it->mid(prefix.size(), it->size() - prefix.size() - 1);
-            return QJsonDocument::fromJson(u'[' + json.toUtf8() + u']').array().first();
-        }
-    }
-    return std::nullopt;
+    const QList<QJsonValue> values = web->payloads(name);
+    if (values.isEmpty())
+        return std::nullopt;
+    return values.last();
 }
 
 } // namespace
@@ -107,7 +110,7 @@ void TestDesktopLoop::interval()
         else if (s == u"interacting")
             cat.interacting = true;
         else if (s == u"statusMenu")
-            c.menus().restore(true);
+            c.menus().setStatusMenuOpen(true);
         else if (s == u"toy")
             activities.activeToy = DeskToy::yarn;
         else if (s == u"keyboard")
@@ -115,7 +118,7 @@ void TestDesktopLoop::interval()
         else if (s == u"patrol")
             cat.patrol = MainCat::Patrol{1, {}, {}, QStringLiteral("walk")};
         else if (s == u"pullPointer")
-            cat.followsPullPointer = true;
+            rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"followsPullPointer", true}});
         else if (s == u"grip")
             loop.setCursorGrip(DesktopLoop::CursorGrip{1, {}, 2000});
         else if (s == u"cornerAnimation")
@@ -224,7 +227,7 @@ void TestDesktopLoop::clickThrough()
     MainCat::State cat;
     cat.interacting = interacting;
     c.mainCat().restore(cat);
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     FakeCompanion* other = nullptr;
     if (companion != u"none") {
         // Lower on the screen is nearer, so in front.

@@ -31,13 +31,13 @@ const Size catSize{356, 272};
 MewlinController& startAt(ControllerRig& rig, Point origin)
 {
     MewlinController& c = rig.start();
-    c.mainPanel().panel()->setFrame(Rect(origin, catSize));
+    c.primaryCat().panel()->setFrame(Rect(origin, catSize));
     return c;
 }
 
 Panel* mainWindow(MewlinController& c)
 {
-    return c.mainPanel().panel();
+    return c.primaryCat().panel();
 }
 
 // The ground distance between two window origins.
@@ -166,17 +166,22 @@ void TestGroundUpdate::layering()
 void TestGroundUpdate::displaysDoNotPushEachOther_data()
 {
     QTest::addColumn<bool>("twoDisplays");
-    QTest::newRow("two displays side by side") << true;
-    QTest::newRow("one wide display") << false;
+    QTest::addColumn<uint32_t>("number");
+    QTest::newRow("two displays side by side") << true << 1u;
+    QTest::newRow("one wide display") << false << 1u;
+    // A display without a number is no display to the desktop: nothing on it is pushed.
+    QTest::newRow("two displays without numbers") << true << 0u;
 }
 
 void TestGroundUpdate::displaysDoNotPushEachOther()
 {
     QFETCH(bool, twoDisplays);
+    QFETCH(uint32_t, number);
     ControllerRig rig;
     if (twoDisplays)
-        rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)),
-                                makeScreen(2, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050))});
+        rig.screens.setScreens(
+            {makeScreen(number, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)),
+             makeScreen(number ? 2 : 0, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050))});
     else
         rig.screens.setScreens({makeScreen(1, Rect(0, 0, 3840, 1080), Rect(0, 0, 3840, 1050))});
     // Centres at x 1878 and 1928: either side of the border, overlapping on the ground.

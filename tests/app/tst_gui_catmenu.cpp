@@ -66,11 +66,11 @@ void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     Menus& menus = c.menus();
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
 
     // The head box is the page's head shape once the page has reported its shapes.
-    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.primaryCat().hitAreas().isEmpty(), 10000);
     // The pointer on the cat's head; the desktop loop lets the panel take the mouse there.
     const Rect head = *menus.contextMenuHead(DeskCatProfile::primaryID);
     const QPoint onHead = QtScreens::coordinates().toQt(head.center()).toPoint();
@@ -96,7 +96,8 @@ void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
     const QPoint onTile = sleep->mapToGlobal(QPointF(sleep->width() / 2, sleep->height() / 2)).toPoint();
     QVERIFY(xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y())}));
     QVERIFY(xdotool({"click", "1"}));
-    QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(c.page().view()).contains(QStringLiteral("nap")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(c.primaryCat().page().view()).contains(QStringLiteral("nap")),
+                             10000);
     QVERIFY(menus.contextMenuOpen());
 
     QTRY_VERIFY_WITH_TIMEOUT(menu->isActive(), 10000);

@@ -60,9 +60,9 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    QVERIFY(c.page().isReady());
+    QVERIFY(c.primaryCat().page().isReady());
 
-    const QStringList calls = receivedCalls(c.page().view());
+    const QStringList calls = receivedCalls(c.primaryCat().page().view());
     const QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
     QCOMPARE(calls.mid(0, expected.size()), expected);
 
@@ -71,7 +71,7 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     yawning.sleepStage = MainCat::SleepStage::yawning(false);
     yawning.sleepToken = 12;
     c.mainCat().restore(yawning);
-    c.page().send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
+    c.primaryCat().page().send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
     QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().sleepStage(), MainCat::SleepStage::asleep(), 10000);
 }
 
@@ -82,14 +82,14 @@ void TestControllerPage::cornerRoundTrip()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     QtScreens& screens = desktop.screens;
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     CornerHideOut& corner = c.corner();
 
     corner.tuckCat(*screens.mainScreen());
     QVERIFY(corner.animation());
     // The page draws the exit (its first frame makes the panel opaque and gives the hit shapes), then ends
     // it.
-    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().hitAreas().isEmpty() && panel->windowOpacity() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.primaryCat().hitAreas().isEmpty() && panel->windowOpacity() == 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!corner.animation(), 10000);
     QVERIFY(corner.isInCorner());
     QVERIFY(!panel->isVisible());
@@ -101,7 +101,7 @@ void TestControllerPage::cornerRoundTrip()
     QTRY_VERIFY_WITH_TIMEOUT(!corner.animation(), 10000);
     QVERIFY(!corner.isInCorner());
     QVERIFY(panel->isVisible());
-    QVERIFY(receivedCalls(c.page().view()).contains(QStringLiteral("cornerMotion")));
+    QVERIFY(receivedCalls(c.primaryCat().page().view()).contains(QStringLiteral("cornerMotion")));
 }
 
 // A manual nap: the page yawns, answers with the nap's token, and wakes on the second toggle.
@@ -123,8 +123,9 @@ void TestControllerPage::manualNapRoundTrip()
     QCOMPARE(cat.sleepToken(), token + 1);
     const QJsonArray expected{QJsonArray{"stop", false}, QJsonArray{"nap", QJsonObject{{"token", token}}},
                               QJsonArray{"action", "wake"}};
-    QTRY_COMPARE_WITH_TIMEOUT(receivedValues(desktop.controller.page().view(), {"nap", "action", "stop"}),
-                              expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        receivedValues(desktop.controller.primaryCat().page().view(), {"nap", "action", "stop"}), expected,
+        10000);
 }
 
 int main(int argc, char** argv)

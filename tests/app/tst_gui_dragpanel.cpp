@@ -97,8 +97,8 @@ struct Desktop {
         controller = std::make_unique<MewlinController>(services);
         controller->startDesktop();
     }
-    DeskPetPanel* panel() const { return controller->mainPanel().panel(); }
-    PetInputView* input() const { return controller->mainPanel().input(); }
+    DeskPetPanel* panel() const { return controller->primaryCat().panel(); }
+    PetInputView* input() const { return controller->primaryCat().input(); }
     bool interacting() const { return controller->mainCat().isInteracting(); }
     // Waits for the panel on screen and lets it take the mouse, standing in for the loop's hit test; then
     // puts the pointer on its centre until X finds the panel under it.

@@ -1,5 +1,6 @@
 // Full-screen hiding on a real X server with a window manager: another process's full-screen window hides
 // the cat and closing it brings the cat back after the grace; the window list reads the client's frame.
+#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/Visibility.h"
 #include "app/panel/MainPanel.h"
@@ -76,7 +77,7 @@ private:
             controller = std::make_unique<MewlinController>(services);
             controller->startDesktop();
         }
-        Panel* panel() const { return controller->mainPanel().panel(); }
+        Panel* panel() const { return controller->primaryCat().panel(); }
     };
 
     X11Probe probe;

@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -12,29 +11,9 @@ namespace {
 using Release = PetInputView::Release;
 using Drag = PetInputView::Drag;
 
-// The page calls made so far, by name, with their argument.
-QList<std::pair<QString, QJsonValue>> sent(const FakeWebView* web)
-{
-    static const QRegularExpression call(QStringLiteral("^window\\.orvoDesktop\\?\\.(\\w+)\\((.*)\\)$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    QList<std::pair<QString, QJsonValue>> calls;
-    for (const QString& script : web->scripts) {
-        const auto m = call.match(script);
-        if (m.hasMatch())
-            calls.append(
-                {m.captured(1), QJsonDocument::fromJson(("[" + m.captured(2) + "]").toUtf8()).array().at(0)});
-    }
-    return calls;
-}
-
 QList<QJsonValue> sentAs(const FakeWebView* web, const QString& name)
 {
-    QList<QJsonValue> values;
-    for (const auto& [called, value] : sent(web)) {
-        if (called == name)
-            values.append(value);
-    }
-    return values;
+    return web->payloads(name);
 }
 
 struct StartedRig {
@@ -46,16 +25,21 @@ struct StartedRig {
         rig.ready();
     }
     FakeWebView* web() const { return rig.web(); }
-    DeskPetPanel* panel() const { return c->mainPanel().panel(); }
-    PetInputView* input() const { return c->mainPanel().input(); }
+    DeskPetPanel* panel() const { return c->primaryCat().panel(); }
+    PetInputView* input() const { return c->primaryCat().input(); }
     MainCat& cat() const { return c->mainCat(); }
 
-    // The prop shapes the page reports.
+    // The prop shapes the page reports in a frame; the keyboard's area is set as its skin would set it.
     void setProps(const MainCat::Areas& hats, const MainCat::Areas& toys, std::optional<Rect> keyboard) const
     {
+        const auto json = [](const MainCat::Areas& areas) {
+            QJsonArray list;
+            for (const QList<double>& area : areas)
+                list.append(QJsonArray{area[0], area[1], area[2], area[3]});
+            return list;
+        };
+        web()->post({{"type", "frame"}, {"hats", json(hats)}, {"toys", json(toys)}});
         MainCat::State state;
-        state.hatAreas = hats;
-        state.toyAreas = toys;
         state.keyboardArea = keyboard;
         c->mainCat().restore(state);
     }

@@ -51,13 +51,13 @@ void TestMainPanel::builtClickThroughAtCatLevel()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     QVERIFY(panel);
     QCOMPARE(panel->level(), 3);
     QVERIFY(panel->ignoresMouseEvents());
     QCOMPARE(panel->windowTitle(), c.records().preferences().name);
     QCOMPARE(panel->frame().size, (Size{356, 272}));
-    PetInputView* input = c.mainPanel().input();
+    PetInputView* input = c.primaryCat().input();
     QVERIFY(input);
     QCOMPARE(input->window(), panel);
     QVERIFY(input->acceptDrops());
@@ -71,8 +71,8 @@ void TestMainPanel::accessibilityIsOnTheInputView()
     MewlinController& c = rig.make();
     setPreferences(c, [](DeskPreferences& p) { p.name = QStringLiteral("团子"); });
     rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
-    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(c.mainPanel().input());
+    DeskPetPanel* panel = c.primaryCat().panel();
+    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(c.primaryCat().input());
     QVERIFY(input);
     QCOMPARE(input->role(), QAccessible::Button);
     QCOMPARE(input->text(QAccessible::Name), QStringLiteral("桌宠团子"));
@@ -129,7 +129,7 @@ void TestMainPanel::resizeKeepsCentreAndBottom()
 
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     panel->setFrameOrigin(origin);
     rig.prefs().remove("position");
     setDeskProps(c, DeskToy::yarn, DeskKeyboardSkin::amber);
@@ -150,7 +150,7 @@ void TestMainPanel::resizeUnderOnePointChangesNothing()
     MewlinController& c = rig.make();
     setPreferences(c, [](DeskPreferences& p) { p.scalePercent = 85; });
     rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     const Rect before = panel->frame();
     QVERIFY(before.size != c.mainPanel().baseSize());
     panel->setFrameOrigin({700, 300}); // in the air: a placement would move it
@@ -164,7 +164,7 @@ void TestMainPanel::resizeWhileTuckedGoesToThePeekOrigin()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     panel->setFrameOrigin({1564, 30});
     const DeskCatCorner inCorner(rig.clock.uptime(), rig.random);
     c.corner().restore(inCorner, std::nullopt);
@@ -184,7 +184,7 @@ void TestMainPanel::resizeDuringStudyDoesNothing()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     const Rect before = panel->frame();
     c.study().restore(Rect(0, 0, 800, 600));
     setDeskProps(c, std::nullopt, DeskKeyboardSkin::dusk);
@@ -197,7 +197,7 @@ void TestMainPanel::displayChangePlacesTheCatAgain()
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050), kA)});
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     rig.ready();
     panel->setFrameOrigin({782, 0});
     c.mainPanel().savePosition();
@@ -211,7 +211,7 @@ void TestMainPanel::displayChangeKeepsATuckedCatTucked()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     c.corner().restore(DeskCatCorner(rig.clock.uptime(), rig.random), std::nullopt);
     panel->setFrameOrigin({1920 - 356, 0});
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1600, 900), Rect(0, 30, 1600, 870))});
@@ -225,7 +225,7 @@ void TestMainPanel::displayChangeBeforeStartDoesNothing()
     MewlinController& c = rig.make();
     c.mainPanel().applicationDidChangeScreenParameters();
     rig.screens.setScreens({});
-    QVERIFY(!c.mainPanel().panel());
+    QVERIFY(!c.primaryCat().panel());
     QVERIFY(rig.webs.isEmpty());
 }
 
@@ -233,7 +233,7 @@ void TestMainPanel::studyTakesTheCloseCommand()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    DeskPetPanel* panel = c.mainPanel().panel();
+    DeskPetPanel* panel = c.primaryCat().panel();
     QVERIFY(!panel->canBecomeKey());
     int asked = 0;
     panel->setCloseStudy([&] {

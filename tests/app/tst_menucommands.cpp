@@ -205,9 +205,9 @@ void TestMenuCommands::opening()
     QFETCH(QString, setup);
     Desk desk;
     // The main cat starts at the right edge, where the menu is pushed inside the screen; here it has room.
-    desk.c->mainPanel().panel()->setFrameOrigin(Point(700, 14));
+    desk.c->primaryCat().panel()->setFrameOrigin(Point(700, 14));
     if (setup == u"hidden panel")
-        desk.c->mainPanel().panel()->orderOut();
+        desk.c->primaryCat().panel()->orderOut();
     else if (setup == u"no head")
         desk.companion->head.reset();
     else if (setup == u"head fills the screen")
@@ -260,11 +260,11 @@ void TestMenuCommands::moveToDisplay()
     QFETCH(uint, display);
     QFETCH(double, x);
     Desk desk;
-    const Rect before = desk.c->mainPanel().panel()->frame();
+    const Rect before = desk.c->primaryCat().panel()->frame();
 
     desk.c->menus().perform(PetCommand::MoveToDisplay{display}, DeskCatProfile::primaryID);
 
-    const Rect after = desk.c->mainPanel().panel()->frame();
+    const Rect after = desk.c->primaryCat().panel()->frame();
     if (x < 0) {
         QCOMPARE(after, before);
         QCOMPARE(desk.rig.web()->calls(), QStringList{});

@@ -35,19 +35,11 @@ private slots:
 
 namespace {
 
-const QString kPrefix = QStringLiteral("window.orvoDesktop?.");
-
 // The body of the last call of `name` the page received.
 QJsonValue lastCall(FakeWebView* web, const QString& name)
 {
-    const QString head = kPrefix + name + u'(';
-    for (auto it = web->scripts.crbegin(); it != web->scripts.crend(); ++it) {
-        if (it->startsWith(head)) {
-            const QString json = it->mid(head.size(), it->size() - head.size() - 1);
-            return QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().first();
-        }
-    }
-    return QJsonValue::Undefined;
+    const QList<QJsonValue> values = web->payloads(name);
+    return values.isEmpty() ? QJsonValue(QJsonValue::Undefined) : values.last();
 }
 
 // A started desktop with a ready page.
@@ -222,7 +214,7 @@ void TestNaps::queuedActionRunsAfterPerformance()
 void TestNaps::runKeepsClearOfTheScreenEdge()
 {
     Desk d;
-    Panel* panel = d.c->mainPanel().panel();
+    Panel* panel = d.c->primaryCat().panel();
     panel->setFrameOrigin({1900, 200});
     d.cat().playAction("sprint");
     QVERIFY(d.cat().patrol());

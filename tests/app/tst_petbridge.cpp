@@ -36,7 +36,7 @@ private slots:
 void TestPetBridge::nothingReachesThePageBeforeReady()
 {
     ControllerRig rig;
-    PetPage& page = rig.start().page();
+    PetPage& page = rig.start().primaryCat().page();
     QVERIFY(!page.isReady());
     QVERIFY(page.send(QStringLiteral("action"), QStringLiteral("meow")));
     QVERIFY(rig.web()->scripts.isEmpty());
@@ -58,16 +58,17 @@ void TestPetBridge::readyResendsInOrder()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.web()->post({{"type", "error"}, {"message", "old failure"}});
-    QCOMPARE(c.page().error(), std::optional<QString>(QStringLiteral("old failure")));
-    c.mainCat().restore({.followsPullPointer = true});
+    QCOMPARE(c.primaryCat().page().error(), std::optional<QString>(QStringLiteral("old failure")));
+    rig.web()->post({{"type", "frame"}, {"followsPullPointer", true}});
+    QVERIFY(c.primaryCat().followsPullPointer());
     if (asleep)
         c.mainCat().restore({.sleepStage = MainCat::SleepStage::asleep(), .sleepToken = 4});
     QSignalSpy readySpy(&c, &MewlinController::rendererReady);
     rig.web()->post(QJsonObject{{"type", "ready"}});
     QCOMPARE(readySpy.count(), 1);
-    QVERIFY(c.page().isReady());
-    QVERIFY(!c.page().error());
-    QVERIFY(!c.mainCat().followsPullPointer());
+    QVERIFY(c.primaryCat().page().isReady());
+    QVERIFY(!c.primaryCat().page().error());
+    QVERIFY(!c.primaryCat().followsPullPointer());
     QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
     if (asleep)
         expected << "nap";
@@ -85,7 +86,7 @@ void TestPetBridge::readyResendsInOrder()
 void TestPetBridge::unserializableValueIsAnError()
 {
     ControllerRig rig;
-    PetPage& page = rig.start().page();
+    PetPage& page = rig.start().primaryCat().page();
     rig.ready();
     QVERIFY(!page.send(QStringLiteral("scale"), std::nan("")));
     QVERIFY(!page.send(QStringLiteral("pullPointer"), QJsonObject{{"x", INFINITY}, {"y", 0}}));
@@ -115,7 +116,7 @@ void TestPetBridge::malformedMessagesAreIgnored()
     ControllerRig rig;
     MewlinController& c = rig.start();
     emit rig.web()->messageReceived(handler, body, mainFrame);
-    QVERIFY(!c.page().isReady());
+    QVERIFY(!c.primaryCat().page().isReady());
     QVERIFY(rig.web()->scripts.isEmpty());
 }
 
@@ -159,7 +160,7 @@ void TestPetBridge::frameReports()
     MewlinController& c = rig.start();
     rig.ready();
     const QJsonArray head{10, 20, 30, 40}, body{0, 0, 100, 60};
-    const MainCat& cat = c.mainCat();
+    const DeskCat& cat = c.primaryCat();
     rig.web()->post({{"type", "frame"},
                      {"hit", QJsonArray{head, body}},
                      {"hats", QJsonArray{QJsonArray{1, 2, 3, 4}}},
@@ -187,7 +188,7 @@ void TestPetBridge::frameReports()
 
     // A desk keyboard's area only while one is out.
     rig.web()->post({{"type", "frame"}, {"keyboard", QJsonArray{1, 2, 3, 4}}});
-    QVERIFY(!cat.keyboardArea());
+    QVERIFY(!c.mainCat().keyboardArea());
 
     // Ignored while a corner animation runs.
     c.corner().restore(std::nullopt,
@@ -232,7 +233,7 @@ void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    const Panel* panel = c.mainPanel().panel();
+    const Panel* panel = c.primaryCat().panel();
     const Point start = panel->frame().origin;
     c.mainCat().restore(
         {.patrol = MainCat::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")}});
@@ -249,7 +250,7 @@ void TestPetBridge::finishedWalkStaysOnItsScreen()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    const Panel* panel = c.mainPanel().panel();
+    const Panel* panel = c.primaryCat().panel();
     const Rect screen = panel->frame().insetBy(-300, -100);
     const Point start = panel->frame().origin;
     c.mainCat().restore({.patrol = MainCat::Patrol{8, start, screen, QStringLiteral("walk")}});
@@ -337,7 +338,7 @@ void TestPetBridge::rendererCrashes()
     rig.ready();
     FakeWebView* web = rig.web();
     QCOMPARE(web->loads.size(), 1);
-    PetPage& page = c.page();
+    PetPage& page = c.primaryCat().page();
     emit web->processTerminated(); // first crash: reload
     QCOMPARE(web->loads.size(), 2);
     QVERIFY(!page.isReady());
@@ -356,7 +357,7 @@ void TestPetBridge::rendererCrashes()
 void TestPetBridge::pageErrorFailsTheLoad()
 {
     ControllerRig rig;
-    const PetPage& page = rig.start().page();
+    const PetPage& page = rig.start().primaryCat().page();
     rig.web()->post({{"type", "error"}});
     QCOMPARE(page.error(), std::optional<QString>(QStringLiteral("栗糯模型加载失败")));
     rig.web()->post({{"type", "error"}, {"message", "no model"}});

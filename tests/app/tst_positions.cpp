@@ -96,7 +96,7 @@ void TestPositions::savePosition()
     rig.prefs().remove("position");
     rig.prefs().remove("displayPositions");
     rig.prefs().remove("preferredDisplay");
-    mainPanel.panel()->setFrameOrigin(origin);
+    rig.controller->primaryCat().panel()->setFrameOrigin(origin);
     mainPanel.savePosition();
 
     // "position" is the centre less half the base width, and the bottom; also without a display key.
@@ -116,7 +116,7 @@ void TestPositions::saveKeepsOtherDisplays()
     rig.screens.setScreens(twoDisplays());
     rig.prefs().set("displayPositions", QVariantMap{{"GONE", pair(0.5, 0.5)}, {kA, pair(0.1, 0)}});
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({1564, 0});
+    rig.controller->primaryCat().panel()->setFrameOrigin({1564, 0});
     mainPanel.savePosition();
     QCOMPARE(rig.prefs().dictionary("displayPositions"),
              (QVariantMap{{"GONE", pair(0.5, 0.5)}, {kA, pair(1, 0)}}));
@@ -127,22 +127,22 @@ void TestPositions::heldCatIsSavedWhereItWillLand()
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({400, 0});
+    rig.controller->primaryCat().panel()->setFrameOrigin({400, 0});
     // Lift the cat and hang it 300 pt up: its ground origin stays on the floor.
-    mainPanel.input()->moved = [&](Point, Point mouse, const PetInputView::Drag& drag) {
-        mainPanel.input()->holdPet(mouse, drag.velocity, 1, Rect(0, 0, 1920, 1050));
+    rig.controller->primaryCat().input()->moved = [&](Point, Point mouse, const PetInputView::Drag& drag) {
+        rig.controller->primaryCat().input()->holdPet(mouse, drag.velocity, 1, Rect(0, 0, 1920, 1050));
     };
-    const Point press = mainPanel.panel()->frame().center();
+    const Point press = rig.controller->primaryCat().panel()->frame().center();
     const auto send = [&](QEvent::Type type, Point p) {
         const QPointF global = QtScreens::coordinates().toQt(p);
-        const QPointF local = global - QPointF(mainPanel.panel()->geometry().topLeft());
+        const QPointF local = global - QPointF(rig.controller->primaryCat().panel()->geometry().topLeft());
         QMouseEvent event(type, local, local, global, Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(mainPanel.input(), &event);
+        QCoreApplication::sendEvent(rig.controller->primaryCat().input(), &event);
     };
     send(QEvent::MouseButtonPress, press);
     send(QEvent::MouseMove, press + Point{0, 300});
-    QVERIFY(mainPanel.panel()->frame().minY() > 200);
+    QVERIFY(rig.controller->primaryCat().panel()->frame().minY() > 200);
     mainPanel.savePosition();
     QCOMPARE(rig.prefs().array("position")->at(1).toDouble(), 0.0);
 }
@@ -153,14 +153,14 @@ void TestPositions::freeHeightUnderOnePoint()
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1000, 400), Rect(0, 20, 1000, 272), kA)});
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({100, 25});
+    rig.controller->primaryCat().panel()->setFrameOrigin({100, 25});
     mainPanel.savePosition();
     const QVariantList relative = rig.prefs().dictionary("displayPositions")->value(kA).toList();
     QCOMPARE(relative.at(1).toDouble(), 5.0);
 
-    mainPanel.panel()->setFrameOrigin({100, 300});
+    rig.controller->primaryCat().panel()->setFrameOrigin({100, 300});
     mainPanel.restorePosition(rig.screens.list[0], std::nullopt);
-    QCOMPARE(mainPanel.panel()->frame().origin, (Point{100, 20}));
+    QCOMPARE(rig.controller->primaryCat().panel()->frame().origin, (Point{100, 20}));
 }
 
 void TestPositions::startPlacement_data()
@@ -198,7 +198,7 @@ void TestPositions::startPlacement()
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         rig.prefs().set(it.key(), it.value());
     MainPanel& mainPanel = rig.start().mainPanel();
-    const Point placed = mainPanel.panel()->frame().origin;
+    const Point placed = rig.controller->primaryCat().panel()->frame().origin;
     // Window frames are whole pixels.
     QVERIFY2(std::abs(placed.x - origin.x) <= 0.5 && std::abs(placed.y - origin.y) <= 0.5,
              qPrintable(QStringLiteral("placed at %1, %2").arg(placed.x).arg(placed.y)));
@@ -210,9 +210,9 @@ void TestPositions::moveToDisplay()
     rig.screens.setScreens(twoDisplays());
     rig.prefs().set("displayPositions", QVariantMap{{kB, pair(0.5, 0)}});
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({391, 0});
+    rig.controller->primaryCat().panel()->setFrameOrigin({391, 0});
     mainPanel.moveToDisplay(1);
-    QCOMPARE(mainPanel.panel()->frame().origin, (Point{2382, 0}));
+    QCOMPARE(rig.controller->primaryCat().panel()->frame().origin, (Point{2382, 0}));
     // The display left keeps the cat's spot; the new one is preferred.
     QCOMPARE(rig.prefs().dictionary("displayPositions"),
              (QVariantMap{{kA, pair(0.25, 0)}, {kB, pair(0.5, 0)}}));
@@ -226,9 +226,9 @@ void TestPositions::moveToTheSameDisplay()
     rig.prefs().set("preferredDisplay", kB);
     rig.prefs().set("displayPositions", QVariantMap{{kA, pair(0.9, 0)}});
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({391, 0});
+    rig.controller->primaryCat().panel()->setFrameOrigin({391, 0});
     mainPanel.moveToDisplay(0);
-    QCOMPARE(mainPanel.panel()->frame().origin, (Point{391, 0}));
+    QCOMPARE(rig.controller->primaryCat().panel()->frame().origin, (Point{391, 0}));
     QCOMPARE(rig.prefs().string("preferredDisplay"), kA);
     QCOMPARE(rig.prefs().dictionary("displayPositions")->value(kA), QVariant(pair(0.25, 0)));
 }
@@ -238,11 +238,11 @@ void TestPositions::moveToDisplayIgnoresUnknownTags()
     ControllerRig rig;
     rig.screens.setScreens(twoDisplays());
     MainPanel& mainPanel = rig.start().mainPanel();
-    mainPanel.panel()->setFrameOrigin({391, 0});
+    rig.controller->primaryCat().panel()->setFrameOrigin({391, 0});
     rig.prefs().remove("position");
     for (int tag : {-1, 2}) {
         mainPanel.moveToDisplay(tag);
-        QCOMPARE(mainPanel.panel()->frame().origin, (Point{391, 0}));
+        QCOMPARE(rig.controller->primaryCat().panel()->frame().origin, (Point{391, 0}));
         QVERIFY(!rig.prefs().contains("position"));
     }
 }

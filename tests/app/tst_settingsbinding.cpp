@@ -110,8 +110,8 @@ void TestSettingsBinding::applyProfile()
     QCOMPARE(desk.bindings().catSavePending(), changed);
     QCOMPARE(desk.center().reports, reports + int(changed));
     QCOMPARE(desk.c->records().preferences().nest, nest);
-    QCOMPARE(desk.c->mainPanel().panel()->windowTitle(), desk.main().displayName());
-    QCOMPARE(desk.c->mainPanel().input()->accessibleName(),
+    QCOMPARE(desk.c->primaryCat().panel()->windowTitle(), desk.main().displayName());
+    QCOMPARE(desk.c->primaryCat().input()->accessibleName(),
              QStringLiteral("桌宠") + desk.main().displayName());
 }
 

@@ -30,7 +30,7 @@ void TestStartUp::constructionStartsNothing()
     QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
     QCOMPARE(c.mainCat().nextWalk(), INFINITY);
     QVERIFY(rig.webs.isEmpty());
-    QVERIFY(!c.mainPanel().panel());
+    QVERIFY(!c.primaryCat().panel());
     QVERIFY(!c.loop().timer());
 }
 
@@ -193,7 +193,7 @@ void TestStartUp::suspendAndResume()
     const qsizetype pen = sent.indexOf(QStringLiteral("window.orvoDesktop?.tablet(null)"));
     QVERIFY(pen >= 0);
     QVERIFY(sent.indexOf(QStringLiteral("window.orvoDesktop?.visible(false)")) > pen);
-    QVERIFY(!c.mainPanel().panel()->isVisible());
+    QVERIFY(!c.primaryCat().panel()->isVisible());
     c.setWorkspaceActive(true);
     QVERIFY(!c.loop().isSuspended());
     QVERIFY(!c.loop().isInputIdle());

@@ -52,7 +52,7 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     FakeCompanion* companion = addCompanion(c, Rect(300, 200, 356, 272));
     // The cats walked off since anything was saved; a debounced save is pending.
     companion->window->setFrame(Rect(600, 300, 356, 272));
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     panel->setFrameOrigin(Point{panel->frame().origin.x + 200, panel->frame().origin.y});
     const QPointer<QTimer> pending = new QTimer(&c);
     pending->start(250);

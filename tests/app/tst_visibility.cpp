@@ -90,7 +90,7 @@ void TestVisibility::fullScreenHidesAndComesBackAfterTheGrace()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    Panel* panel = c.mainPanel().panel();
+    Panel* panel = c.primaryCat().panel();
     QVERIFY(panel->isVisible());
 
     rig.windows.windows = QList<WindowInfo>{fullScreenWindow()};
@@ -149,7 +149,7 @@ void TestVisibility::settingOffShowsAtOnce()
     c.records().setPreferences(preferences);
     c.visibility().updateFullScreenVisibility();
     QVERIFY(!c.visibility().hiddenForFullScreen());
-    QVERIFY(c.mainPanel().panel()->isVisible());
+    QVERIFY(c.primaryCat().panel()->isVisible());
 }
 
 void TestVisibility::loopChecksAtMostOncePerSecond()
@@ -176,11 +176,11 @@ void TestVisibility::toggleVisibility()
     c.visibility().toggleVisibility();
     QVERIFY(c.visibility().hidden());
     QVERIFY(c.bindings().controlWindow().petHidden);
-    QVERIFY(!c.mainPanel().panel()->isVisible());
+    QVERIFY(!c.primaryCat().panel()->isVisible());
     QVERIFY(!c.loop().isPointerHunting());
     c.visibility().toggleVisibility();
     QVERIFY(!c.visibility().hidden());
-    QVERIFY(c.mainPanel().panel()->isVisible());
+    QVERIFY(c.primaryCat().panel()->isVisible());
     QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.visible(true)"));
 }
 

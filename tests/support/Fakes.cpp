@@ -1,5 +1,7 @@
 #include "support/Fakes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 ScreenInfo makeScreen(uint32_t number, const Rect& frame, const Rect& visibleFrame, const QString& key)
@@ -24,4 +26,17 @@ QStringList FakeWebView::calls() const
             names.append(m.captured(1));
     }
     return names;
+}
+
+QList<QJsonValue> FakeWebView::payloads(const QString& name) const
+{
+    const QString head = QStringLiteral("window.orvoDesktop?.") + name + u'(';
+    QList<QJsonValue> values;
+    for (const QString& script : scripts) {
+        if (!script.startsWith(head) || !script.endsWith(u')'))
+            continue;
+        const QString json = script.mid(head.size(), script.size() - head.size() - 1);
+        values.append(QJsonDocument::fromJson(u'[' + json.toUtf8() + u']').array().first());
+    }
+    return values;
 }

@@ -74,6 +74,8 @@ public:
     }
     // The names of the window.orvoDesktop calls made so far.
     QStringList calls() const;
+    // The values of every call of `name` made so far, oldest first (null for a call without one).
+    QList<QJsonValue> payloads(const QString& name) const;
 
     QList<QUrl> loads;
     QStringList scripts;

@@ -5,6 +5,7 @@
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
@@ -210,7 +211,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     model->setCats(cats);
 
     CatRecordStore& records = hub.records();
-    PetPage& page = hub.page();
+    PetPage& page = hub.primaryCat().page();
     if (profile.percent != old.percent) {
         hub.society().cancelVisit(profile.id);
         if (profile.isPrimary()) {
@@ -228,9 +229,9 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     if (profile.isPrimary()) {
         DeskPreferences preferences = records.preferences();
         preferences.name = profile.displayName();
-        if (QWidget* panel = hub.mainPanel().panel())
+        if (QWidget* panel = hub.primaryCat().panel())
             panel->setWindowTitle(preferences.name);
-        if (QWidget* input = hub.mainPanel().input())
+        if (QWidget* input = hub.primaryCat().input())
             input->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
         if (preferences.nest != profile.nest) {
             preferences.nest = profile.nest;
@@ -429,7 +430,7 @@ std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
         if (const auto screen = companion->screen())
             return screen;
     }
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     if (!panel)
         return std::nullopt;
     return hub.mainPanel().screenNearPoint(panel->frame().center());

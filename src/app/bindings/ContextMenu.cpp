@@ -5,6 +5,7 @@
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
 #include "app/bindings/Bindings.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
@@ -112,55 +113,36 @@ void Menus::dismissContextMenu()
         contextMenu->dismiss();
 }
 
+DeskCatActions* Menus::catActions(const QUuid& id) const
+{
+    if (id == DeskCatProfile::primaryID)
+        return &hub.mainCat();
+    return hub.society().companion(id);
+}
+
 std::optional<Rect> Menus::contextMenuHead(const QUuid& id) const
 {
-    if (const DeskCompanion* companion = hub.society().companion(id))
-        return companion->contextMenuHead();
-    if (id != DeskCatProfile::primaryID)
-        return std::nullopt;
-    const Panel* panel = hub.mainPanel().panel();
-    if (!panel || !panel->isVisible())
-        return std::nullopt;
-    return PetMenuPlacement::headBounds(panel->frame(), hub.mainCat().hitAreas(), !hub.corner().animation());
+    const DeskCatActions* cat = catActions(id);
+    return cat ? cat->contextMenuHead() : std::nullopt;
 }
 
 std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
 {
-    DeskCompanion* companion = hub.society().companion(id);
-    if (!companion && id != DeskCatProfile::primaryID)
+    const DeskCatActions* cat = catActions(id);
+    if (!cat)
         return std::nullopt;
-    const MainCat& cat = hub.mainCat();
     const DeskActivities& activities = hub.activities();
     PlannerHooks& planner = hub.planner();
     const DeskSettingsModel* settings = hub.records().settings();
-    const bool orvoReady = hub.page().isReady();
+    const bool orvoReady = hub.primaryCat().page().isReady();
     const AccessibilitySettings* accessibility = hub.services().accessibility;
     const bool reduceMotion = accessibility && accessibility->reduceMotion();
 
     PetMenuState state;
     state.orvoReady = orvoReady;
-    state.isCompanion = companion != nullptr;
+    state.isCompanion = id != DeskCatProfile::primaryID;
     state.hasProfession = settings->catsWearingProfessions().contains(id) && !reduceMotion;
-    if (companion) {
-        state.ready = companion->ready;
-        state.hasHat = companion->canTossHat;
-        state.hatLoose = companion->hatLoose;
-        if (companion->moving)
-            state.motion = QStringLiteral("walk");
-        state.sleeping = companion->sleeping;
-        state.name = companion->profile.displayName();
-        state.nest = companion->profile.nest;
-    } else {
-        state.ready = orvoReady;
-        state.hasHat = cat.canTossHat();
-        state.hatLoose = !cat.hatAreas().isEmpty();
-        if (cat.patrol())
-            state.motion = cat.patrol()->action;
-        state.sleeping = cat.sleepStage().kind != MainCat::SleepStage::Kind::awake;
-        state.yawning = cat.sleepStage().kind == MainCat::SleepStage::Kind::yawning;
-        state.name = hub.records().preferences().name;
-        state.nest = hub.records().preferences().nest;
-    }
+    cat->describe(state);
     state.toy = activities.activeToy();
     state.keyboard = activities.activeKeyboard();
     state.keyboardFollowing = activities.keyboardFollowState();
@@ -176,10 +158,11 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     return state;
 }
 
+// The command goes to the cat it names; what is the desktop's own goes to the main cat or the area.
 void Menus::perform(const PetMenuCommand& command, const QUuid& id)
 {
-    DeskCompanion* companion = hub.society().companion(id);
-    if (!companion && id != DeskCatProfile::primaryID)
+    DeskCatActions* target = catActions(id);
+    if (!target)
         return;
     MainCat& cat = hub.mainCat();
     DeskActivities& activities = hub.activities();
@@ -191,34 +174,25 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Toy& c) { activities.pickToy(c.toy); },
             [&](const C::Action& c) { cat.playAction(rawValue(c.action)); },
             [&](const C::Performance& c) {
-                if (companion && c.id == u"profession")
-                    companion->playProfession();
+                if (c.id == u"profession")
+                    target->playProfession();
                 else
                     cat.playAction(c.id);
             },
-            [&](const C::PlayHat& c) {
-                if (companion)
-                    companion->playHat(c.flag);
-                else
-                    hub.page().send(QStringLiteral("playHat"), c.flag);
-            },
+            [&](const C::PlayHat& c) { target->playHat(c.flag); },
             [&](const C::Keyboard& c) { activities.pickKeyboard(c.skin); },
-            [&](const C::Nest& c) { giveNest(c.nest, companion); },
+            [&](const C::Nest& c) { target->giveNest(c.nest); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
             [&](const C::IdleSleep& c) { cat.setIdleSleep(c.delay); },
-            [&](const C::MoveToDisplay& c) { moveToDisplay(c.display, companion); },
-            [&](const C::Stroke&) {
-                if (companion) {
-                    companion->pet();
-                } else {
-                    cat.stopWalk(false);
-                    hub.society().stroke(std::nullopt);
-                }
+            [&](const C::MoveToDisplay& c) {
+                if (const auto screen = displayNumbered(c.display))
+                    target->moveTo(*screen);
             },
-            [&](const C::Walk&) { companion ? companion->toggleWalk() : cat.toggleWalk(); },
-            [&](const C::Sleep&) { companion ? companion->toggleSleep() : cat.toggleSleep(); },
-            [&](const C::Meow&) { companion ? companion->meow() : activities.meow(); },
+            [&](const C::Stroke&) { target->stroke(); },
+            [&](const C::Walk&) { target->toggleWalk(); },
+            [&](const C::Sleep&) { target->toggleSleep(); },
+            [&](const C::Meow&) { target->meow(); },
             [&](const C::ClearToy&) { activities.clearToy(); },
             [&](const C::StopPerformance&) { cat.stopPerformance(); },
             [&](const C::ClearKeyboard&) { activities.clearKeyboard(); },
@@ -255,60 +229,17 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                 visibility.updateVisibility();
             },
             [&](const C::Visit&) { hub.society().startVisit(id, true); },
-            [&](const C::Reload&) { companion ? companion->reload() : hub.page().reloadPet(); },
+            [&](const C::Reload&) { target->reload(); },
             [&](const C::Quit&) { hub.termination().terminate(true); },
         },
         command);
 }
 
-void Menus::giveNest(DeskNest nest, DeskCompanion* companion)
+std::optional<ScreenInfo> Menus::displayNumbered(uint32_t number) const
 {
-    CatRecordStore& records = hub.records();
-    DeskSettingsModel* settings = records.settings();
-    if (companion) {
-        DeskCatProfile profile = companion->profile;
-        profile.nest = nest;
-        hub.bindings().applyProfile(profile);
-        return;
-    }
-    DeskPreferences preferences = records.preferences();
-    preferences.nest = nest;
-    records.setPreferences(preferences);
-    records.savePreferences();
-    DeskCatList cats = settings->cats();
-    for (DeskCatProfile& cat : cats) {
-        if (cat.isPrimary()) {
-            cat.nest = nest;
-            settings->setCats(cats);
-            records.saveCatProfiles();
-            break;
-        }
-    }
-    hub.page().send(QStringLiteral("nest"), rawValue(nest));
-}
-
-void Menus::moveToDisplay(uint32_t number, DeskCompanion* companion)
-{
-    std::optional<ScreenInfo> target;
     for (const ScreenInfo& screen : hub.services().screens->screens()) {
-        if (MainPanel::displayID(screen) == number) {
-            target = screen;
-            break;
-        }
+        if (MainPanel::displayID(screen) == number)
+            return screen;
     }
-    if (!target)
-        return;
-    if (companion) {
-        companion->move(*target);
-        hub.society().updateCompanionVisibility();
-        return;
-    }
-    MainPanel& panel = hub.mainPanel();
-    hub.study().closeVocabulary(true);
-    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-    hub.mainCat().stopWalk(false);
-    panel.savePosition();
-    panel.restorePosition(*target, std::nullopt);
-    panel.savePosition();
-    hub.visibility().updateFullScreenVisibility();
+    return std::nullopt;
 }

@@ -10,7 +10,8 @@
 
 #include <optional>
 
-class DeskCompanion;
+class DeskCatActions;
+struct ScreenInfo;
 class MewlinController;
 class PetContextMenu;
 class StatusMenu;
@@ -48,12 +49,10 @@ public:
     // Carries out one command of a menu or the control center for one cat.
     void perform(const PetMenuCommand& command, const QUuid& cat);
 
-    // Sets what an open menu sets; for test rigs.
-    void restore(bool statusMenuIsOpen) { statusMenuOpen = statusMenuIsOpen; }
-
 private:
-    void giveNest(DeskNest nest, DeskCompanion* companion);
-    void moveToDisplay(uint32_t number, DeskCompanion* companion);
+    // The main cat's or a companion's commands; none for an unknown id.
+    DeskCatActions* catActions(const QUuid& cat) const;
+    std::optional<ScreenInfo> displayNumbered(uint32_t number) const;
 
     MewlinController& hub;
     // What the page says of itself in the status item's tooltip.

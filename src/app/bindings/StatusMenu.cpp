@@ -7,6 +7,7 @@
 #include "agents/model/DeskAgentSource.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
@@ -275,7 +276,8 @@ void StatusMenu::createMenus()
     add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { hub.society().visitFromMenu(); });
     displaysMenu = menu->addMenu(QStringLiteral("移到显示器"));
     items.insert(QStringLiteral("16"), displaysMenu->menuAction());
-    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"), [this] { hub.page().reloadPet(); });
+    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"),
+        [this] { hub.primaryCat().page().reloadPet(); });
     menu->addSeparator();
     add(menu, QStringLiteral("102"), QStringLiteral("检查更新…"), [this] { checkOrvoUpdates(); });
     menu->addSeparator();
@@ -367,7 +369,7 @@ void StatusMenu::applyToolTip()
 DeskStatusMenuState StatusMenu::state() const
 {
     DeskStatusMenuState s;
-    const PetPage& page = hub.page();
+    const PetPage& page = hub.primaryCat().page();
     const MainCat& cat = hub.mainCat();
     PlannerHooks& planner = hub.planner();
     const DeskActivities& activities = hub.activities();
@@ -410,7 +412,7 @@ DeskStatusMenuState StatusMenu::state() const
     const QList<ScreenInfo> screens = hub.services().screens->screens();
     for (const ScreenInfo& screen : screens)
         s.displays.append({screen.number, screen.name});
-    if (const DeskPetPanel* panel = hub.mainPanel().panel()) {
+    if (const DeskPetPanel* panel = hub.primaryCat().panel()) {
         if (const auto screen = hub.mainPanel().screenNearPoint(panel->frame().center()))
             s.catDisplay = screen->number;
     }

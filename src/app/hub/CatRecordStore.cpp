@@ -1,7 +1,6 @@
 // The cat records: reading and writing the cat list, the main cat's preferences and look, and placements.
 #include "app/hub/CatRecordStore.h"
 
-#include "app/hub/MewlinController.h"
 #include "settings/views/DeskSettingsModel.h"
 
 #include "platform/Log.h"
@@ -9,8 +8,8 @@
 
 #include <QJsonDocument>
 
-CatRecordStore::CatRecordStore(MewlinController& hub)
-    : QObject(&hub), hub(hub), model(new DeskSettingsModel(this))
+CatRecordStore::CatRecordStore(Preferences* defaults, QObject* parent)
+    : QObject(parent), defaults(defaults), model(new DeskSettingsModel(this))
 {
 }
 
@@ -33,7 +32,6 @@ void CatRecordStore::loadPreferences()
 
 bool CatRecordStore::decodeStored(const QString& key, const std::function<bool(const QJsonValue&)>& decode)
 {
-    Preferences* defaults = hub.defaults();
     if (!defaults || !defaults->contains(key))
         return false;
     if (const auto data = defaults->data(key)) {
@@ -54,7 +52,7 @@ bool CatRecordStore::decodeStored(const QString& key, const std::function<bool(c
 void CatRecordStore::storeJson(const QString& key, const QJsonValue& json)
 {
     const QJsonDocument doc = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
-    hub.defaults()->set(key, doc.toJson(QJsonDocument::Compact));
+    defaults->set(key, doc.toJson(QJsonDocument::Compact));
 }
 
 void CatRecordStore::loadCatProfiles()

@@ -11,14 +11,15 @@
 #include <functional>
 
 class DeskSettingsModel;
-class MewlinController;
+class Preferences;
 
 // The cat records: the live cat list (the settings model's), the main cat's preferences and look, the
 // companions' placements, and reading and writing them.
 class CatRecordStore : public QObject {
     Q_OBJECT
 public:
-    explicit CatRecordStore(MewlinController& hub);
+    // The records are kept in `defaults`.
+    explicit CatRecordStore(Preferences* defaults, QObject* parent = nullptr);
 
     // The settings model; its `cats` is the live cat list, main cat first.
     DeskSettingsModel* settings() const { return model; }
@@ -44,7 +45,7 @@ public:
     void storeJson(const QString& key, const QJsonValue& json);
 
 private:
-    MewlinController& hub;
+    Preferences* defaults;
     DeskSettingsModel* const model;
     DeskPreferences prefs;
     DeskAppearance look;

@@ -6,6 +6,7 @@
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/Termination.h"
 #include "app/loop/DesktopLoop.h"
@@ -17,8 +18,11 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "society/Society.h"
 #include "updates/DeskDistribution.h"
 
@@ -31,13 +35,13 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
 {
     distribution_ = std::make_unique<DeskDistribution>(platform.defaults);
     distribution_->setClock(platform.clock);
-    records_ = std::make_unique<CatRecordStore>(*this);
+    records_ = std::make_unique<CatRecordStore>(platform.defaults, this);
     activities_ = std::make_unique<DeskActivities>(*this);
     agents_ = std::make_unique<AgentNotices>(*this);
     menus_ = std::make_unique<Menus>(*this);
     planner_ = std::make_unique<PlannerHooks>(*this);
-    study_ = std::make_unique<StudyMode>(*this);
-    page_ = std::make_unique<PetPage>(*this);
+    study_ = std::make_unique<StudyMode>(platform.defaults, this);
+    primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
     mainPanel_ = std::make_unique<MainPanel>(*this);
     bindings_ = std::make_unique<Bindings>(*this);
     society_ = std::make_unique<Society>(*this);
@@ -49,18 +53,24 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     termination_ = std::make_unique<Termination>(*this);
 
     // The page's messages go to the areas that own them.
-    mainCat_->installPageHandlers(*page_);
-    corner_->installPageHandlers(*page_);
-    society_->installPageHandlers(*page_);
-    activities_->installPageHandlers(*page_);
-    study_->installPageHandlers(*page_);
-    planner_->installPageHandlers(*page_);
+    PetPage& page = primaryCat_->page();
+    mainCat_->installPageHandlers(page);
+    corner_->installPageHandlers(page);
+    society_->installPageHandlers(page);
+    activities_->installPageHandlers(page);
+    study_->installPageHandlers(page);
+    planner_->installPageHandlers(page);
+    connect(&page, &PetPage::started, this, &MewlinController::mainPageStarted);
+    // A failed page: each area above forgets what it showed in it; the status item says so.
+    connect(&page, &PetPage::failed, menus_.get(),
+            [this] { menus_->setStatusToolTip(QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。")); });
+    connect(&page, &PetPage::loading, this, &MewlinController::mainPageLoading);
 }
 
 MewlinController::~MewlinController()
 {
     // The panel goes first: its page and input call back into the areas.
-    mainPanel_.reset();
+    primaryCat_->closePanel();
 }
 
 double MewlinController::uptime() const
@@ -160,4 +170,46 @@ void MewlinController::setWorkspaceActive(bool active)
     visibility_->updateVisibility();
     society_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
+}
+
+// The page (re)started: it is told everything it shows.
+void MewlinController::mainPageStarted()
+{
+    planner_->pageStarted();
+    activities_->pageStarted();
+    PetPage& page = primaryCat_->page();
+    page.send(QStringLiteral("separateWorkProps"));
+    page.send(QStringLiteral("visible"), visibility_->showingPet());
+    agents_->showAgentReminder();
+    page.send(QStringLiteral("scale"), records_->preferences().scaleFactor());
+    page.send(QStringLiteral("groupSize"), int(records_->settings()->cats().size()));
+    page.send(QStringLiteral("nest"), rawValue(records_->preferences().nest));
+    page.send(QStringLiteral("appearance"),
+              stringMapJson(records_->appearance().payload(records_->preferences().name)));
+    activities_->sendCursorArtwork();
+    society_->sendBond(DeskCatProfile::primaryID);
+    planner_->syncWorkScene();
+    mainCat_->resendNap();
+    const bool focusActive = planner_->focus() && planner_->focus()->isActive();
+    const auto skin = platform.defaults->string(QStringLiteral("deskKeyboardSkin"));
+    const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
+    if (!focusActive && mainCat_->sleepStage() == MainCat::SleepStage::awake() &&
+        !activities_->activeKeyboard() && keyboard)
+        activities_->pickKeyboard(*keyboard);
+    else
+        activities_->refreshKeyboardMonitor();
+    emit rendererReady();
+}
+
+// Runs while the old page is still ready: what it shows is cleared first.
+void MewlinController::mainPageLoading()
+{
+    activities_->resetCursorHunt();
+    study_->closeVocabulary(true);
+    mainCat_->stopWalk(false);
+    activities_->clearToy();
+    activities_->clearKeyboard();
+    society_->setPurr(0, DeskCatProfile::primaryID);
+    planner_->resetWork();
+    menus_->setStatusToolTip(QStringLiteral("Mewlin"));
 }

@@ -11,6 +11,7 @@ class AgentNotices;
 class Bindings;
 class CatRecordStore;
 class CornerHideOut;
+class DeskCat;
 class DeskActivities;
 class DeskDistribution;
 class DesktopLoop;
@@ -18,7 +19,6 @@ class GroundLayering;
 class MainCat;
 class MainPanel;
 class Menus;
-class PetPage;
 class PlannerHooks;
 class Preferences;
 class Society;
@@ -27,7 +27,8 @@ class Termination;
 class Visibility;
 
 // The hub of the desktop and the application's delegate: it owns one object per area, wires them at
-// start-up and runs their lifecycle. Areas reach each other through the hub's accessors.
+// start-up and runs their lifecycle. The main cat's stack (`primaryCat`) tells its page's start, failure and
+// reload by signals, which the areas connect to; areas reach each other through the hub's accessors.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
@@ -48,8 +49,9 @@ public:
     Preferences* defaults() const { return platform.defaults; }
     double uptime() const;
 
-    // Areas of the desktop core.
-    PetPage& page() const { return *page_; }
+    // The main cat's own stack: panel, page, input view, body and corner state.
+    DeskCat& primaryCat() const { return *primaryCat_; }
+    // Areas of the desktop core; MainCat, MainPanel and CornerHideOut are what only the main cat does.
     MainPanel& mainPanel() const { return *mainPanel_; }
     MainCat& mainCat() const { return *mainCat_; }
     CornerHideOut& corner() const { return *corner_; }
@@ -80,7 +82,9 @@ private:
     void readSwitches();
     void readRecords();
     void registerObservers();
-    void monitorMouseClicks();
+    // The main cat's page started or is loaded anew: what it shows is sent or cleared, in order.
+    void mainPageStarted();
+    void mainPageLoading();
 
     DesktopServices platform;
     bool started = false;
@@ -94,7 +98,7 @@ private:
     std::unique_ptr<Menus> menus_;
     std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<StudyMode> study_;
-    std::unique_ptr<PetPage> page_;
+    std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<Bindings> bindings_;
     std::unique_ptr<Society> society_;

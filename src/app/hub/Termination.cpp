@@ -7,6 +7,7 @@
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
@@ -89,8 +90,8 @@ void Termination::applicationWillTerminate()
     hub.stopObserving();
     hub.activities().stop();
     hub.agents().hideReminder();
-    if (WebView* web = hub.page().view())
-        disconnect(web, &WebView::messageReceived, &hub.page(), &PetPage::receive);
+    if (WebView* web = hub.primaryCat().page().view())
+        disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);
 
     // The placements are stored before the records are written.
     hub.society().closeCompanions();

@@ -8,6 +8,7 @@
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
@@ -92,6 +93,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return std::nullopt;
     const DeskActivities& activities = hub.activities();
     const MainCat& cat = hub.mainCat();
+    const DeskCat& pet = hub.primaryCat();
     if (activities.isCapturing() || activities.isBroadcasting() || hub.corner().animation() ||
         hub.corner().canRevealCorner())
         return fastInterval;
@@ -104,8 +106,8 @@ std::optional<double> DesktopLoop::desktopInterval() const
     if (cat.isInteracting() || hub.menus().isOpen() || activities.activeToy() ||
         activities.activeKeyboard() || cat.patrol())
         return fastInterval;
-    const PetInputView* input = hub.mainPanel().input();
-    if (cat.followsPullPointer() || (input && input->isReturning()))
+    const PetInputView* input = hub.primaryCat().input();
+    if (pet.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
     if (grip)
         return fastInterval;
@@ -179,12 +181,12 @@ bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList
 
 void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
 {
-    PetInputView* input = hub.mainPanel().input();
+    PetInputView* input = hub.primaryCat().input();
     if (!replaceable && grip) {
         grip.reset();
         if (input)
             input->showCursorHeld(false);
-        hub.page().send(QStringLiteral("cancelCursorHunt"));
+        hub.primaryCat().page().send(QStringLiteral("cancelCursorHunt"));
     }
     if (grip && input)
         input->showCursorHeld(true);
@@ -193,7 +195,7 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
         return;
     huntSample = CursorHuntSample{local, replaceable, zone};
 
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
     if (!hub.activities().cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
@@ -203,13 +205,13 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
         }
     }
-    hub.page().send(QStringLiteral("cursorHuntPoint"),
-                    QJsonObject{{"x", local.x},
-                                {"y", Coordinates::flipped(local, frame.height()).y},
-                                {"replaceable", replaceable},
-                                {"scale", hub.records().preferences().scaleFactor()},
-                                {"zone", zone},
-                                {"viewportAnchorX", anchor}});
+    hub.primaryCat().page().send(QStringLiteral("cursorHuntPoint"),
+                                 QJsonObject{{"x", local.x},
+                                             {"y", Coordinates::flipped(local, frame.height()).y},
+                                             {"replaceable", replaceable},
+                                             {"scale", hub.records().preferences().scaleFactor()},
+                                             {"zone", zone},
+                                             {"viewportAnchorX", anchor}});
 }
 
 void DesktopLoop::resetPointerHunt()
@@ -222,11 +224,11 @@ void DesktopLoop::dropCursorHold()
 {
     if (grip) {
         grip.reset();
-        if (PetInputView* input = hub.mainPanel().input())
+        if (PetInputView* input = hub.primaryCat().input())
             input->showCursorHeld(false);
     }
     huntSample.reset();
-    hub.page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
+    hub.primaryCat().page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
 }
 
 void DesktopLoop::pollDesktop()
@@ -256,7 +258,7 @@ void DesktopLoop::pollDesktop()
     }
     hub.society().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     tick.frame = panel ? panel->frame() : Rect();
     tick.local = tick.mouse - tick.frame.origin;
     if (pollStudy(tick)) {
@@ -303,10 +305,10 @@ void DesktopLoop::pollCorners(Tick& tick)
                                               [](const auto& c) { return c.second->canWatchCorner(); });
     if (reveal || companionWatches) {
         if (const auto under = ScreenPositions::screenUnder(hub.services().screens->screens(), tick.mouse)) {
-            const Panel* panel = hub.mainPanel().panel();
+            const Panel* panel = hub.primaryCat().panel();
             const auto panelScreen =
                 panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
-            if (reveal && !corner.revealsReminderCat() && hub.page().isReady() && panelScreen &&
+            if (reveal && !corner.revealsReminderCat() && hub.primaryCat().page().isReady() && panelScreen &&
                 panelScreen->number == under->number) {
                 mainOwnsApproach = true;
             } else {
@@ -332,7 +334,7 @@ bool DesktopLoop::pollStudy(Tick& tick)
     if (!study.vocabularyFrame())
         return true;
     hub.activities().resetCursorHunt();
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = hub.primaryCat().panel();
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
         const bool inside = std::any_of(bounds.cbegin(), bounds.cend(), [&](const Rect& r) {
@@ -353,6 +355,7 @@ void DesktopLoop::findPointerTarget(Tick& tick)
     tick.onReminder = hub.agents().reminderContains(tick.local);
 
     const MainCat& cat = hub.mainCat();
+    const DeskCat& pet = hub.primaryCat();
     const bool clickThrough = cat.clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
@@ -365,13 +368,13 @@ void DesktopLoop::findPointerTarget(Tick& tick)
         if (dragged != candidates.cend()) {
             tick.target = dragged->second;
         } else if (!cat.isInteracting()) {
-            const Panel* panel = hub.mainPanel().panel();
+            const Panel* panel = hub.primaryCat().panel();
             const bool shown = hub.visibility().showingPet();
             const bool overPet =
                 panel && tick.frame.contains(tick.mouse) &&
-                ((hub.corner().showingCornerPeek() && inAreas(tick.local, cat.hitAreas())) ||
-                 (shown && (inAreas(tick.local, cat.hitAreas()) || inAreas(tick.local, cat.toyAreas()) ||
-                            inAreas(tick.local, cat.hatAreas()))));
+                ((hub.corner().showingCornerPeek() && inAreas(tick.local, pet.hitAreas())) ||
+                 (shown && (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.toyAreas()) ||
+                            inAreas(tick.local, pet.hatAreas()))));
             // Our windows from front to back: the first that takes the pointer wins.
             const QList<Panel*> order = Panel::stackingOrder();
             bool found = false;
@@ -397,8 +400,8 @@ void DesktopLoop::findPointerTarget(Tick& tick)
 
     const DeskActivities& activities = hub.activities();
     tick.onPetArea = hub.visibility().showingPet() &&
-                     (inAreas(tick.local, cat.hitAreas()) || inAreas(tick.local, cat.hatAreas()) ||
-                      (activities.activeToy() && inAreas(tick.local, cat.toyAreas())) ||
+                     (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.hatAreas()) ||
+                      (activities.activeToy() && inAreas(tick.local, pet.toyAreas())) ||
                       (cat.keyboardArea() && cat.keyboardArea()->contains(tick.local)));
 }
 
@@ -424,20 +427,22 @@ void DesktopLoop::pollDeskProp(Tick& tick)
 // ends the tick.
 bool DesktopLoop::pollCornerPeek(Tick& tick)
 {
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = hub.primaryCat().panel();
     const MainCat& cat = hub.mainCat();
+    const DeskCat& pet = hub.primaryCat();
     if (hub.corner().showingCornerPeek()) {
         hub.activities().resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
                               (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
-                               tick.frame.contains(tick.mouse) && inAreas(tick.local, cat.hitAreas()));
+                               tick.frame.contains(tick.mouse) && inAreas(tick.local, pet.hitAreas()));
             if (panel->ignoresMouseEvents() != !take)
                 panel->setIgnoresMouseEvents(!take);
         }
         return false;
     }
-    if (!hub.visibility().showingPet() || !hub.page().isReady() || hub.corner().animation() || !panel) {
+    if (!hub.visibility().showingPet() || !hub.primaryCat().page().isReady() || hub.corner().animation() ||
+        !panel) {
         hub.activities().resetCursorHunt();
         return false;
     }
@@ -450,17 +455,19 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
 void DesktopLoop::setClickThrough(Tick& tick)
 {
     const MainCat& cat = hub.mainCat();
-    if (cat.followsPullPointer() && !cat.isInteracting())
-        hub.page().send(QStringLiteral("pullPointer"), QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
+    const DeskCat& pet = hub.primaryCat();
+    if (pet.followsPullPointer() && !cat.isInteracting())
+        hub.primaryCat().page().send(QStringLiteral("pullPointer"),
+                                     QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
     hub.activities().checkKeyboardPrivacy(tick.now);
 
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = hub.primaryCat().panel();
     const bool ignore =
         cat.clickThrough() || (!cat.isInteracting() &&
                                (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
-    tick.zone = cursorZone(tick.local, cat.hitAreas(), hub.records().preferences().scaleFactor());
+    tick.zone = cursorZone(tick.local, pet.hitAreas(), hub.records().preferences().scaleFactor());
 }
 
 void DesktopLoop::pollCursorHunt(Tick& tick)
@@ -471,10 +478,10 @@ void DesktopLoop::pollCursorHunt(Tick& tick)
         activities.resetCursorHunt();
         return;
     }
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     const double scale = hub.records().preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
-    const bool near = cursorNear(tick.local, tick.zone, hub.mainCat().hitAreas(), scale);
+    const bool near = cursorNear(tick.local, tick.zone, hub.primaryCat().hitAreas(), scale);
     if (inside && (activities.nearPet(tick.local) || near))
         huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
     else if (!inside && near)
@@ -490,7 +497,7 @@ void DesktopLoop::pollPointerPlay(Tick& tick)
         activities.penNearby();
         return;
     }
-    const PetInputView* input = hub.mainPanel().input();
+    const PetInputView* input = hub.primaryCat().input();
     const bool canTouch = tick.buttons() == 0 || (tick.buttons() == 1 && input && input->isPressingPet());
     activities.updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
 }

@@ -4,6 +4,7 @@
 
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
@@ -63,7 +64,7 @@ std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& ca
 Panel* GroundLayering::windowForCat(const QUuid& cat) const
 {
     if (cat == DeskCatProfile::primaryID)
-        return hub.mainPanel().panel();
+        return hub.primaryCat().panel();
     if (const DeskCompanion* companion = hub.society().companion(cat))
         return companion->panel();
     return nullptr;
@@ -72,8 +73,8 @@ Panel* GroundLayering::windowForCat(const QUuid& cat) const
 std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
 {
     if (cat == DeskCatProfile::primaryID) {
-        const Panel* panel = hub.mainPanel().panel();
-        const PetInputView* input = hub.mainPanel().input();
+        const Panel* panel = hub.primaryCat().panel();
+        const PetInputView* input = hub.primaryCat().input();
         const CornerHideOut& corner = hub.corner();
         if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) ||
             corner.hiddenInCorner())
@@ -81,15 +82,16 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
         const MainCat& cat = hub.mainCat();
+        const DeskCat& pet = hub.primaryCat();
         const DeskPreferences& preferences = hub.records().preferences();
         const DeskActivities& activities = hub.activities();
         DeskCatBody body;
         body.origin = dragOrigin.value_or(frame.origin);
         body.size = frame.size;
         body.scale = preferences.scaleFactor();
-        body.yaw = cat.heading();
-        body.lying = cat.lying();
-        body.lift = cat.lift();
+        body.yaw = pet.heading();
+        body.lying = pet.lying();
+        body.lift = pet.lift();
         body.nest = preferences.nest != DeskNest::none && !cat.patrol() &&
                     !sceneMoves(DeskCatProfile::primaryID) && !activities.activeToy() &&
                     !activities.activeKeyboard();
@@ -166,7 +168,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
 void GroundLayering::updateGround()
 {
     if (!hub.society().hasCompanions()) {
-        Panel* panel = hub.mainPanel().panel();
+        Panel* panel = hub.primaryCat().panel();
         if (panel && panel->level() != baseLevel)
             panel->setLevel(baseLevel);
         return;
@@ -205,7 +207,7 @@ void GroundLayering::updateGround()
 
     const auto isDragged = [this](const QUuid& id) {
         if (id == DeskCatProfile::primaryID) {
-            const PetInputView* input = hub.mainPanel().input();
+            const PetInputView* input = hub.primaryCat().input();
             return input && input->dragGroundOrigin().has_value();
         }
         const DeskCompanion* companion = hub.society().companion(id);
@@ -225,9 +227,11 @@ void GroundLayering::updateGround()
             return;
         const Rect frame = window->frame();
         const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(frame.center());
-        if (!screen)
+        // A display without a number is skipped, as everywhere on the desktop.
+        const std::optional<uint32_t> display = screen ? MainPanel::displayID(*screen) : std::nullopt;
+        if (!display)
             return;
-        DiscList& discs = obstacles[screen->number];
+        DiscList& discs = obstacles[*display];
         if (!held) {
             const Rect area = DeskCatCorner::dragArea(screen->visibleFrame, frame.width());
             const Point p = DeskCatGround::nudge(*body, span(discs), area, nudgeMaximum);

@@ -2,6 +2,7 @@
 #include "app/maincat/CornerHideOut.h"
 
 #include "activities/DeskActivities.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
@@ -20,7 +21,11 @@
 
 using namespace BridgeFields;
 
-CornerHideOut::CornerHideOut(MewlinController& hub) : QObject(&hub), hub(hub) {}
+CornerHideOut::CornerHideOut(MewlinController& hub)
+    : QObject(&hub), hub(hub), cat(hub.primaryCat()), corner(cat.corner().tucked),
+      cornerAnimation(cat.corner().animation)
+{
+}
 
 void CornerHideOut::installPageHandlers(PetPage& page)
 {
@@ -28,9 +33,8 @@ void CornerHideOut::installPageHandlers(PetPage& page)
         const auto id = string(message, QStringLiteral("id"));
         if (cornerAnimation && id && *id == cornerAnimation->id) {
             cornerAnimation->receivedFrame();
-            hub.mainCat().setCornerShapes(
-                rectangles(message, QStringLiteral("hit")).value_or(MainCat::Areas{}));
-            if (Panel* panel = hub.mainPanel().panel()) {
+            cat.setCornerShapes(rectangles(message, QStringLiteral("hit")).value_or(DeskCat::Areas{}));
+            if (Panel* panel = cat.panel()) {
                 panel->setWindowOpacity(1);
                 if (!panel->isVisible())
                     panel->orderFront();
@@ -60,7 +64,7 @@ bool CornerHideOut::showingCornerPeek() const
 void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
                                          std::optional<ScreenInfo> on, std::optional<Point> from)
 {
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = cat.panel();
     if (!panel)
         return;
     const Point start = from.value_or(panel->frame().origin);
@@ -74,8 +78,8 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
                 DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
     }
     cornerAnimation = DeskCatCorner::Animation(motion, reason, hub.uptime());
-    hub.mainCat().clearShapes();
-    PetPage& page = hub.page();
+    cat.clearShapes();
+    PetPage& page = cat.page();
     showDeskCornerAnimation(
         *cornerAnimation, panel, start,
         [&page](const QString& name, const QJsonValue& value) { page.send(name, value); });
@@ -95,9 +99,9 @@ void CornerHideOut::finishCornerAnimation()
             arrival();
         return;
     }
-    if (Panel* panel = hub.mainPanel().panel())
+    if (Panel* panel = cat.panel())
         panel->orderOut();
-    hub.page().send(QStringLiteral("visible"), false);
+    cat.page().send(QStringLiteral("visible"), false);
     clearCornerAnimation();
     if (corner)
         corner->scheduleNextPeek(hub.uptime(), *hub.services().random);
@@ -109,15 +113,15 @@ void CornerHideOut::clearCornerAnimation()
         return;
     cornerAnimation.reset();
     cornerArrival = nullptr;
-    hub.page().send(QStringLiteral("cornerMotion"), QJsonValue::Null);
-    if (Panel* panel = hub.mainPanel().panel())
+    cat.page().send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+    if (Panel* panel = cat.panel())
         panel->setWindowOpacity(1);
-    hub.mainCat().clearShapes();
+    cat.clearShapes();
 }
 
 void CornerHideOut::placeOutsideCorner()
 {
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = cat.panel();
     const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen)
         return;
@@ -133,7 +137,7 @@ void CornerHideOut::placeOutsideCorner()
 void CornerHideOut::tuckCat(const ScreenInfo& screen)
 {
     hub.planner().endReminderMotion(false, false);
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = cat.panel();
     const std::optional<Point> start = panel ? std::optional<Point>(panel->frame().origin) : std::nullopt;
     DeskActivities& activities = hub.activities();
     activities.clearToy();
@@ -153,12 +157,12 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
         corner.reset();
         hub.planner().endReminderMotion(false, false);
         hub.society().deferRoutine(DeskCatProfile::primaryID);
-        if (!animated || !hub.page().isReady() || !hub.visibility().showingPet()) {
+        if (!animated || !cat.page().isReady() || !hub.visibility().showingPet()) {
             clearCornerAnimation();
             placeOutsideCorner();
             hub.visibility().updateVisibility();
         } else {
-            Panel* panel = hub.mainPanel().panel();
+            Panel* panel = cat.panel();
             startCornerAnimation(DeskCatCorner::Motion::enter, reason, std::nullopt,
                                  panel ? std::optional<Point>(panel->frame().origin) : std::nullopt);
             hub.mainCat().noteInteraction(hub.uptime());
@@ -190,9 +194,9 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
 {
     if (cornerAnimation && at >= cornerAnimation->deadline)
         finishCornerAnimation();
-    if (!canRevealCorner() || revealReminderCat || !hub.page().isReady())
+    if (!canRevealCorner() || revealReminderCat || !cat.page().isReady())
         return;
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = cat.panel();
     const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen)
         return;
@@ -206,7 +210,7 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
     if (cornerAnimation && cornerAnimation->watchesPointer()) {
         const bool inside = DeskCatCorner::inOuterZone(mouse, frame, floor, scale) && allowed;
         if (!interacting && !inside && cornerAnimation->withdraw(at))
-            hub.page().send(QStringLiteral("withdrawCorner"), cornerAnimation->id);
+            cat.page().send(QStringLiteral("withdrawCorner"), cornerAnimation->id);
         return;
     }
     if (approach)

@@ -9,12 +9,13 @@
 #include <functional>
 #include <optional>
 
+class DeskCat;
 class MewlinController;
 class Panel;
 class PetPage;
 
 // The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
-// motions.
+// motions. Where the cat is tucked and the motion playing are its DeskCat's corner state.
 class CornerHideOut : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +62,9 @@ public:
 
 private:
     MewlinController& hub;
-    std::optional<DeskCatCorner> corner;
-    std::optional<DeskCatCorner::Animation> cornerAnimation;
+    DeskCat& cat;
+    std::optional<DeskCatCorner>& corner;
+    std::optional<DeskCatCorner::Animation>& cornerAnimation;
     std::function<void()> cornerArrival;
     std::optional<ScreenInfo> cornerDrop;
     bool revealReminderCat = false;

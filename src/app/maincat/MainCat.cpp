@@ -6,6 +6,7 @@
 #include "activities/StudyMode.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/GroundLayering.h"
@@ -15,6 +16,7 @@
 #include "app/model/geometry/ScreenPositions.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/AccessibilitySettings.h"
@@ -26,16 +28,21 @@
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
+#include "ui/model/PetContextMenuPlacement.h"
+#include "ui/model/PetMenuState.h"
 
 #include <QApplication>
 
 using namespace BridgeFields;
 
-MainCat::MainCat(MewlinController& hub) : QObject(&hub), hub(hub) {}
+MainCat::MainCat(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat())
+{
+    connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
+}
 
 void MainCat::installPageHandlers(PetPage& page)
 {
-    page.handle(QStringLiteral("frame"), [this](const QJsonObject& m) { handleFrame(m); });
+    connect(&page, &PetPage::failed, this, [this] { stopWalk(false); });
     page.handle(QStringLiteral("finished"), [this](const QJsonObject& m) { handleFinished(m); });
     page.handle(QStringLiteral("performanceFinished"),
                 [this](const QJsonObject& m) { performanceFinished(m); });
@@ -48,7 +55,7 @@ void MainCat::installPageHandlers(PetPage& page)
         }
     });
     page.handle(QStringLiteral("dragSettled"), [this](const QJsonObject& m) {
-        PetInputView* input = this->hub.mainPanel().input();
+        PetInputView* input = cat.input();
         if (const auto token = integer(m, QStringLiteral("token")); token && input)
             input->finishLanding(*token);
     });
@@ -70,60 +77,19 @@ void MainCat::readSwitches(Preferences* defaults)
     passThrough = defaults->boolean(QStringLiteral("clickThrough"));
 }
 
-void MainCat::pageStarted()
-{
-    pullPointer = false;
-}
-
-void MainCat::loadFailed()
-{
-    hats.clear();
-    tossHat = false;
-}
-
-void MainCat::clearShapes()
-{
-    hit.clear();
-    hats.clear();
-}
-
 void MainCat::resendNap()
 {
     if (sleep != SleepStage::awake()) {
-        hub.page().send(
+        cat.page().send(
             QStringLiteral("nap"),
             QJsonObject{{"token", napToken}, {"animate", sleep.kind == SleepStage::Kind::yawning}});
     }
 }
 
-void MainCat::setCornerShapes(const Areas& hitAreas)
-{
-    hats.clear();
-    hit = hitAreas;
-    applyHitShape();
-}
-
-// Without a compositing manager the panel is cut to the cat; an empty report keeps the last cut.
-void MainCat::applyHitShape()
-{
-    if (Panel* panel = hub.mainPanel().panel(); panel && !hit.isEmpty())
-        panel->setCompositorFallbackShapes(hit);
-}
-
 void MainCat::restore(const State& s)
 {
-    if (s.hitAreas)
-        hit = *s.hitAreas;
-    if (s.toyAreas)
-        toys = *s.toyAreas;
-    if (s.hatAreas)
-        hats = *s.hatAreas;
     if (s.interacting)
         interacting = *s.interacting;
-    if (s.followsPullPointer)
-        pullPointer = *s.followsPullPointer;
-    if (s.canTossHat)
-        tossHat = *s.canTossHat;
     if (s.holdingHat)
         holdingHat = *s.holdingHat;
     if (s.sleepStage)
@@ -136,34 +102,13 @@ void MainCat::restore(const State& s)
         performance = *s.performanceToken;
     if (s.keyboardArea)
         keyboard = *s.keyboardArea;
-    if (s.heading)
-        yaw = *s.heading;
-    if (s.lift)
-        raise = *s.lift;
 }
 
-void MainCat::handleFrame(const QJsonObject& body)
+// The body is read by the cat already.
+void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
 {
-    if (hub.corner().animation())
-        return;
-    pullPointer = boolean(body, QStringLiteral("followsPullPointer")).value_or(false);
-    if (const auto areas = rectangles(body, QStringLiteral("hit"))) {
-        hit = *areas;
-        applyHitShape();
-    }
-    if (const auto areas = rectangles(body, QStringLiteral("toys")))
-        toys = *areas;
-    const bool hadHats = !hats.isEmpty();
-    hats = rectangles(body, QStringLiteral("hats")).value_or(Areas{});
-    tossHat = boolean(body, QStringLiteral("canTossHat")).value_or(false);
-    if (!hats.isEmpty() && !hadHats && walk)
+    if (hatsAppeared && walk)
         stopWalk(false);
-    if (const auto value = finite(body, QStringLiteral("yaw")))
-        yaw = *value;
-    if (const auto value = finite(body, QStringLiteral("lying")))
-        lie = std::clamp(*value, 0.0, 1.0);
-    if (const auto value = finite(body, QStringLiteral("lift")))
-        raise = std::clamp(*value, 0.0, 2.0);
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
     const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
     if (companyToken && companyDistance)
@@ -173,7 +118,7 @@ void MainCat::handleFrame(const QJsonObject& body)
         keyboard = rect(body.value(QStringLiteral("keyboard")));
 
     // Walk progress.
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = cat.panel();
     const auto token = integer(body, QStringLiteral("token"));
     const auto walked = finite(body, QStringLiteral("distance"));
     if (!walk || !token || *token != walk->token || !walked || !hub.visibility().showingPet() || !panel)
@@ -212,7 +157,7 @@ void MainCat::handleFinished(const QJsonObject& body)
         const auto stoppedAt = finite(body, QStringLiteral("stoppedAt"));
         target = Point{ended.start.x + stoppedAt.value_or(0), ended.start.y};
     }
-    Panel* panel = hub.mainPanel().panel();
+    Panel* panel = cat.panel();
     if (target && panel) {
         // Without a ground answer the target is kept on the walk's screen, so
         // a page's report can never put the cat off screen.
@@ -273,7 +218,7 @@ void MainCat::setSleeping(bool sleeping, bool automaticNap)
     ++napToken;
     const double now = hub.uptime();
     DeskActivities& activities = hub.activities();
-    PetPage& page = hub.page();
+    PetPage& page = cat.page();
     bool fromAutomaticNap = false;
     if (sleeping) {
         napEndsAt.reset();
@@ -323,7 +268,7 @@ void MainCat::toggleSleep()
     unhide();
     const bool wasAwake = sleep == SleepStage::awake();
     setSleeping(wasAwake, false);
-    if (!wasAwake && hub.page().isReady() && hub.visibility().showingPet())
+    if (!wasAwake && cat.page().isReady() && hub.visibility().showingPet())
         hub.activities().playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
 }
 
@@ -331,7 +276,7 @@ void MainCat::stopWalk(bool preservingDrag)
 {
     Society& society = hub.society();
     society.dropPibbinCornerVisit();
-    if (PetInputView* input = hub.mainPanel().input(); input && !preservingDrag)
+    if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
     hub.planner().endBreakMotion();
     society.stopFollowers(DeskCatProfile::primaryID);
@@ -344,7 +289,7 @@ void MainCat::stopWalk(bool preservingDrag)
     walk.reset();
     performance.reset();
     queuedAction.reset();
-    hub.page().send(QStringLiteral("stop"), preservingDrag);
+    cat.page().send(QStringLiteral("stop"), preservingDrag);
     scheduleWalk(false);
 }
 
@@ -371,7 +316,7 @@ void MainCat::toggleWalk()
             // The walk ends when the page reports it finished.
             society.stopFollowers(DeskCatProfile::primaryID);
             queuedAction.reset();
-            hub.page().send(QStringLiteral("settle"), true);
+            cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
@@ -397,7 +342,7 @@ void MainCat::playAction(const QString& name)
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
     hub.study().closeVocabulary(true);
-    PetPage& page = hub.page();
+    PetPage& page = cat.page();
     if (!page.isReady())
         return;
     Society& society = hub.society();
@@ -425,7 +370,7 @@ void MainCat::playAction(const QString& name)
         return;
     }
     MainPanel& mainPanel = hub.mainPanel();
-    Panel* panel = mainPanel.panel();
+    Panel* panel = cat.panel();
     if ((name == u"run" || name == u"sprint") && panel) {
         if (const auto screen = mainPanel.screenNearPoint(panel->frame().center())) {
             const Rect area = screen->visibleFrame;
@@ -450,7 +395,7 @@ void MainCat::stopPerformance()
 {
     hub.planner().endBreakMotion();
     queuedAction.reset();
-    hub.page().send(QStringLiteral("settle"), true);
+    cat.page().send(QStringLiteral("settle"), true);
 }
 
 void MainCat::resumeManualAction()
@@ -489,7 +434,7 @@ void MainCat::setIdleSleep(DeskIdleSleep delay)
 
 void MainCat::refreshWardrobes()
 {
-    hub.page().send(QStringLiteral("refreshWardrobe"));
+    cat.page().send(QStringLiteral("refreshWardrobe"));
     for (const auto& [id, companion] : hub.society().orderedCompanions())
         companion->refreshWardrobe();
     hub.activities().refreshCaptureWardrobe();
@@ -525,7 +470,7 @@ void MainCat::installInputCallbacks()
             !self->hub.planner().respondToWater(confirmed))
             QApplication::beep();
     };
-    PetInputView* input = hub.mainPanel().input();
+    PetInputView* input = cat.input();
     if (!input)
         return;
     input->pressed = [self](bool onProp) {
@@ -598,7 +543,7 @@ void MainCat::petReleased(const PetInputView::Release& release)
         break;
     }
     hub.society().deferRoutine(DeskCatProfile::primaryID);
-    PetInputView* input = hub.mainPanel().input();
+    PetInputView* input = cat.input();
     if (const auto drop = corner.drop()) {
         corner.tuckCat(*drop);
     } else if (release.kind == Kind::lifted) {
@@ -606,13 +551,13 @@ void MainCat::petReleased(const PetInputView::Release& release)
             const QPointer<MainCat> self(this);
             const QJsonObject fall = input->dropToGround([self](int token) {
                 if (self)
-                    self->hub.page().send(QStringLiteral("dragGrounded"), token);
+                    self->cat.page().send(QStringLiteral("dragGrounded"), token);
             });
-            hub.page().send(QStringLiteral("dropPet"), fall);
+            cat.page().send(QStringLiteral("dropPet"), fall);
         }
     } else {
         const Point p = release.point.value_or(Point{});
-        hub.page().send(QStringLiteral("releasePull"),
+        cat.page().send(QStringLiteral("releasePull"),
                         QJsonObject{{QStringLiteral("x"), p.x}, {QStringLiteral("y"), p.y}});
     }
     corner.setDrop(std::nullopt);
@@ -622,9 +567,9 @@ void MainCat::petReleased(const PetInputView::Release& release)
 
 bool MainCat::petPropHit(Point point) const
 {
-    if (ScreenPositions::contains(point, hats, 0))
+    if (ScreenPositions::contains(point, cat.hatAreas(), 0))
         return true;
-    if (hub.activities().activeToy() && ScreenPositions::contains(point, toys, 0))
+    if (hub.activities().activeToy() && ScreenPositions::contains(point, cat.toyAreas(), 0))
         return true;
     return keyboard && keyboard->contains(point);
 }
@@ -632,23 +577,23 @@ bool MainCat::petPropHit(Point point) const
 void MainCat::petPropEvent(const QString& type, Point point)
 {
     // The page's y runs downwards.
-    PetInputView* input = hub.mainPanel().input();
+    PetInputView* input = cat.input();
     const double y = Coordinates::flipped(point, input ? input->height() : 0).y;
     DeskActivities& activities = hub.activities();
     if (type == u"pointerdown")
-        holdingHat = ScreenPositions::contains(point, hats, 0);
+        holdingHat = ScreenPositions::contains(point, cat.hatAreas(), 0);
     if (holdingHat) {
-        hub.page().send(QStringLiteral("hatInput"), QJsonObject{{QStringLiteral("type"), type},
+        cat.page().send(QStringLiteral("hatInput"), QJsonObject{{QStringLiteral("type"), type},
                                                                 {QStringLiteral("x"), point.x},
                                                                 {QStringLiteral("y"), y}});
         if (type != u"pointermove" && type != u"pointerdown")
             holdingHat = false;
     } else if (activities.activeKeyboard() && type == u"pointerdown" && !activities.keyboardPrivacy() &&
                !DeskKeyMonitor::secureInputEnabled()) {
-        hub.page().send(QStringLiteral("keyPoint"),
+        cat.page().send(QStringLiteral("keyPoint"),
                         QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), y}});
     } else if (activities.activeToy()) {
-        hub.page().send(QStringLiteral("toyInput"), QJsonObject{{QStringLiteral("type"), type},
+        cat.page().send(QStringLiteral("toyInput"), QJsonObject{{QStringLiteral("type"), type},
                                                                 {QStringLiteral("x"), point.x},
                                                                 {QStringLiteral("y"), y}});
     }
@@ -659,4 +604,85 @@ void MainCat::petShowMenu(Point point)
     hub.corner().leaveCorner(true, DeskCatCorner::Reason::click);
     hub.activities().playMouseClick(1, point, true);
     hub.menus().showContextMenu(point, DeskCatProfile::primaryID);
+}
+
+// --- Menu commands
+
+void MainCat::describe(PetMenuState& state) const
+{
+    state.ready = cat.page().isReady();
+    state.hasHat = cat.canTossHat();
+    state.hatLoose = !cat.hatAreas().isEmpty();
+    if (walk)
+        state.motion = walk->action;
+    state.sleeping = sleep.kind != SleepStage::Kind::awake;
+    state.yawning = sleep.kind == SleepStage::Kind::yawning;
+    state.name = hub.records().preferences().name;
+    state.nest = hub.records().preferences().nest;
+}
+
+std::optional<Rect> MainCat::contextMenuHead() const
+{
+    const Panel* panel = cat.panel();
+    if (!panel || !panel->isVisible())
+        return std::nullopt;
+    return PetMenuPlacement::headBounds(panel->frame(), cat.hitAreas(), !cat.corner().animation);
+}
+
+void MainCat::stroke()
+{
+    stopWalk(false);
+    hub.society().stroke(std::nullopt);
+}
+
+void MainCat::meow()
+{
+    hub.activities().meow();
+}
+
+void MainCat::reload()
+{
+    cat.page().reloadPet();
+}
+
+void MainCat::playHat(bool flag)
+{
+    cat.page().send(QStringLiteral("playHat"), flag);
+}
+
+void MainCat::playProfession()
+{
+    playAction(QStringLiteral("profession"));
+}
+
+void MainCat::giveNest(DeskNest nest)
+{
+    CatRecordStore& records = hub.records();
+    DeskSettingsModel* settings = records.settings();
+    DeskPreferences preferences = records.preferences();
+    preferences.nest = nest;
+    records.setPreferences(preferences);
+    records.savePreferences();
+    DeskCatList cats = settings->cats();
+    for (DeskCatProfile& profile : cats) {
+        if (profile.isPrimary()) {
+            profile.nest = nest;
+            settings->setCats(cats);
+            records.saveCatProfiles();
+            break;
+        }
+    }
+    cat.page().send(QStringLiteral("nest"), rawValue(nest));
+}
+
+void MainCat::moveTo(const ScreenInfo& screen)
+{
+    MainPanel& panel = hub.mainPanel();
+    hub.study().closeVocabulary(true);
+    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+    stopWalk(false);
+    panel.savePosition();
+    panel.restorePosition(screen, std::nullopt);
+    panel.savePosition();
+    hub.visibility().updateFullScreenVisibility();
 }

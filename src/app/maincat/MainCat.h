@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/DeskCatActions.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "settings/model/DeskNeighbourTypes.h"
@@ -11,13 +12,14 @@
 
 #include <optional>
 
+class DeskCat;
 class MewlinController;
 class PetPage;
 class Preferences;
 
-// The main cat itself: what its page reports (shapes, pose, walk progress), its naps, walks and named
-// actions, and its reactions to its input view.
-class MainCat : public QObject {
+// What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
+// its naps, walks and named actions, its reactions to its input view, and the menu commands given to it.
+class MainCat : public QObject, public DeskCatActions {
     Q_OBJECT
 public:
     struct SleepStage {
@@ -44,25 +46,10 @@ public:
     // "automatic", "idleSleepSeconds", "clickThrough".
     void readSwitches(Preferences* defaults);
 
-    // The page (re)started or failed.
-    void pageStarted();
-    void loadFailed();
-    // Forgets the shapes of a page that is being replaced.
-    void clearShapes();
     // Tells a restarted page the nap it is in.
     void resendNap();
 
-    // What the page reports.
-    const Areas& hitAreas() const { return hit; }
-    const Areas& toyAreas() const { return toys; }
-    const Areas& hatAreas() const { return hats; }
-    // A corner motion's frames carry only the body.
-    void setCornerShapes(const Areas& hitAreas);
-    bool canTossHat() const { return tossHat; }
-    bool followsPullPointer() const { return pullPointer; }
-    double heading() const { return yaw; }
-    double lying() const { return lie; }
-    double lift() const { return raise; }
+    // The keyboard skin's area the page reports while one is out.
     const std::optional<Rect>& keyboardArea() const { return keyboard; }
 
     // Press, drag and release.
@@ -80,9 +67,9 @@ public:
     bool isAutomatic() const { return automatic; }
     std::optional<double> automaticNapEndsAt() const { return napEndsAt; }
     void setSleeping(bool sleeping, bool automatic);
-    void toggleSleep();
+    void toggleSleep() override;
     void stopWalk(bool preservingDrag);
-    void toggleWalk();
+    void toggleWalk() override;
     // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn).
     void playAction(const QString& name);
     void stopPerformance();
@@ -107,39 +94,40 @@ public:
     void petPropEvent(const QString& type, Point point);
     void petShowMenu(Point point);
 
+    // A menu's commands for the main cat.
+    void describe(PetMenuState& state) const override;
+    std::optional<Rect> contextMenuHead() const override;
+    void stroke() override;
+    void meow() override;
+    void reload() override;
+    void playHat(bool flag) override;
+    void playProfession() override;
+    void giveNest(DeskNest nest) override;
+    void moveTo(const ScreenInfo& screen) override;
+
     // Sets what only a page or a running motion sets; for test rigs.
     struct State {
-        std::optional<Areas> hitAreas, toyAreas, hatAreas;
-        std::optional<bool> interacting, followsPullPointer, canTossHat, holdingHat;
+        std::optional<bool> interacting, holdingHat;
         std::optional<SleepStage> sleepStage;
         std::optional<int> sleepToken;
         std::optional<std::optional<Patrol>> patrol;
         std::optional<std::optional<int>> performanceToken;
         std::optional<std::optional<Rect>> keyboardArea;
-        std::optional<double> heading, lift;
     };
     void restore(const State& state);
     bool isHoldingHat() const { return holdingHat; }
 
 private:
-    void handleFrame(const QJsonObject& body);
+    void handleFrame(const QJsonObject& body, bool hatsAppeared);
     void handleFinished(const QJsonObject& body);
     void performanceFinished(const QJsonObject& body);
     void napStarted(const QJsonObject& body);
-    void applyHitShape();
     // Clears the user's hiding before a command that shows the cat.
     void unhide();
 
     MewlinController& hub;
-    Areas hit;
-    Areas toys;
-    Areas hats;
-    bool tossHat = false;
+    DeskCat& cat;
     bool holdingHat = false;
-    bool pullPointer = false;
-    double yaw = 0;
-    double lie = 0;
-    double raise = 0;
     std::optional<Rect> keyboard;
 
     bool interacting = false;

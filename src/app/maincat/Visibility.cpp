@@ -6,6 +6,7 @@
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
@@ -55,8 +56,8 @@ void Visibility::updateVisibility()
     const bool show = showingPet();
     if (!show && !hub.corner().canRevealCorner())
         hub.corner().clearCornerAnimation();
-    Panel* panel = hub.mainPanel().panel();
-    PetPage& page = hub.page();
+    Panel* panel = hub.primaryCat().panel();
+    PetPage& page = hub.primaryCat().page();
     MainCat& cat = hub.mainCat();
     DeskActivities& activities = hub.activities();
     if (show) {
@@ -117,7 +118,7 @@ void Visibility::updateFullScreenVisibility()
         fullScreen = DeskFullScreen();
     }
 
-    const Panel* panel = hub.mainPanel().panel();
+    const Panel* panel = hub.primaryCat().panel();
     const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen || screen->number == 0) {
         if (fullScreenHidden) {

@@ -1,24 +1,11 @@
-// The main cat's page: loading, renderer recovery, calls into the page and the dispatch of its messages.
+// A cat's page: loading, renderer recovery, calls into the page and the dispatch of its messages.
 #include "app/page/PetPage.h"
 
-#include "activities/DeskActivities.h"
-#include "activities/StudyMode.h"
-#include "agents/AgentNotices.h"
-#include "app/bindings/Menus.h"
-#include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/maincat/MainCat.h"
-#include "app/maincat/Visibility.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/page/PetResources.h"
-#include "app/panel/MainPanel.h"
-#include "planner/PlannerHooks.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/Preferences.h"
 #include "platform/WebView.h"
-#include "platform/qt/Panel.h"
-#include "settings/views/DeskSettingsModel.h"
-#include "society/Society.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,7 +37,7 @@ bool serializable(const QJsonValue& value)
 
 } // namespace
 
-PetPage::PetPage(MewlinController& hub) : QObject(&hub), hub(hub)
+PetPage::PetPage(Clock* clock, QObject* parent) : QObject(parent), clock(clock)
 {
     handle(QStringLiteral("ready"), [this](const QJsonObject&) { pageReady(); });
     handle(QStringLiteral("error"), [this](const QJsonObject& message) {
@@ -108,70 +95,34 @@ void PetPage::receive(const QString& name, const QJsonValue& body, bool mainFram
         (*handler)(message);
 }
 
-// The page (re)started: it is told everything it shows.
+// The page (re)started: whoever shows something in it tells it again.
 void PetPage::pageReady()
 {
     ready = true;
-    hub.mainCat().pageStarted();
-    hub.planner().pageStarted();
-    hub.activities().pageStarted();
     error_.reset();
     qCInfo(lcDesktop) << "Mewlin renderer ready";
-    const CatRecordStore& records = hub.records();
-    send(QStringLiteral("separateWorkProps"));
-    send(QStringLiteral("visible"), hub.visibility().showingPet());
-    hub.agents().showAgentReminder();
-    send(QStringLiteral("scale"), records.preferences().scaleFactor());
-    send(QStringLiteral("groupSize"), int(records.settings()->cats().size()));
-    send(QStringLiteral("nest"), rawValue(records.preferences().nest));
-    send(QStringLiteral("appearance"),
-         stringMapJson(records.appearance().payload(records.preferences().name)));
-    hub.activities().sendCursorArtwork();
-    hub.society().sendBond(DeskCatProfile::primaryID);
-    hub.planner().syncWorkScene();
-    hub.mainCat().resendNap();
-    DeskActivities& activities = hub.activities();
-    const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
-    const auto skin = hub.defaults()->string(QStringLiteral("deskKeyboardSkin"));
-    const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
-    if (!focusActive && hub.mainCat().sleepStage() == MainCat::SleepStage::awake() &&
-        !activities.activeKeyboard() && keyboard)
-        activities.pickKeyboard(*keyboard);
-    else
-        activities.refreshKeyboardMonitor();
-    emit hub.rendererReady();
+    emit started();
 }
 
-void PetPage::loadPet()
+void PetPage::load()
 {
-    hub.activities().resetCursorHunt();
-    hub.study().closeVocabulary(true);
-    hub.mainCat().stopWalk(false);
-    hub.activities().clearToy();
-    hub.activities().clearKeyboard();
-    hub.society().setPurr(0, DeskCatProfile::primaryID);
-    ready = false;
-    error_.reset();
-    hub.mainCat().clearShapes();
-    hub.planner().resetWork();
-    if (Panel* panel = hub.mainPanel().panel())
-        panel->setIgnoresMouseEvents(true);
-    hub.menus().setStatusToolTip(QStringLiteral("Mewlin"));
     if (web)
         web->load(PetResources::page(QStringLiteral("pet.html")));
 }
 
+void PetPage::loadPet()
+{
+    emit loading();
+    ready = false;
+    error_.reset();
+    load();
+}
+
 void PetPage::loadFailed(const QString& message)
 {
-    hub.study().closeVocabulary(true);
     ready = false;
-    hub.mainCat().loadFailed();
-    hub.planner().workProp().reset();
     error_ = message;
-    hub.society().setPurr(0, DeskCatProfile::primaryID);
-    hub.mainCat().stopWalk(false);
-    hub.activities().refreshKeyboardMonitor();
-    hub.menus().setStatusToolTip(QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。"));
+    emit failed(message);
     qCCritical(lcDesktop, "Mewlin renderer failed: %s", qUtf8Printable(message));
 }
 
@@ -188,7 +139,7 @@ void PetPage::webContentProcessDidTerminate(WebView* view)
             view->reload();
         return;
     }
-    if (rendererRecovery.shouldReload(hub.uptime()))
+    if (rendererRecovery.shouldReload(clock->uptime()))
         loadPet();
     else
         loadFailed(QStringLiteral("3D 渲染进程已结束"));

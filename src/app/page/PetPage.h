@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/page/PetRendererRecovery.h"
+#include "platform/WebView.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -11,17 +12,16 @@
 #include <functional>
 #include <optional>
 
-class MewlinController;
-class WebView;
+class Clock;
 
-// The main cat's page: loading it, recovering its renderer, calls into it, and the messages it posts,
-// dispatched by type to the handler of the area that owns them.
+// A cat's page: loading it, recovering its renderer, calls into it, and the messages it posts, dispatched
+// by type to the handler of the area that owns them. It tells its start, failure and reload by signals.
 class PetPage : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QJsonObject& message)>;
 
-    explicit PetPage(MewlinController& hub);
+    explicit PetPage(Clock* clock, QObject* parent = nullptr);
 
     // Takes the page's view: its messages, failures and navigation come here.
     void attach(WebView* view);
@@ -38,15 +38,26 @@ public:
     void receive(const QString& name, const QJsonValue& body, bool mainFrame);
     static bool allowsNavigation(const QUrl& url);
 
+    // Loads pet.html, no more.
+    void load();
+    // Tells `loading`, then loads the page anew.
     void loadPet();
     void loadFailed(const QString& message);
     void reloadPet();
     void webContentProcessDidTerminate(WebView* view);
 
+signals:
+    // The page said "ready" ("started" carries no state: isReady() is true already).
+    void started();
+    // The page failed to load or its renderer could not be recovered.
+    void failed(const QString& message);
+    // The page is about to be loaded anew; it is still ready while this runs.
+    void loading();
+
 private:
     void pageReady();
 
-    MewlinController& hub;
+    Clock* clock;
     QPointer<WebView> web;
     bool ready = false;
     std::optional<QString> error_;

@@ -6,6 +6,7 @@
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/GroundLayering.h"
@@ -25,8 +26,6 @@
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
 
-#include <QGridLayout>
-
 namespace {
 
 const QString kHelp =
@@ -40,12 +39,7 @@ constexpr double kHalfBaseWidth = 178;
 
 } // namespace
 
-MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub) {}
-
-MainPanel::~MainPanel()
-{
-    delete window;
-}
+MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat()) {}
 
 Size MainPanel::baseSize() const
 {
@@ -62,27 +56,11 @@ void MainPanel::createPanel()
 {
     const Size size = baseSize();
     const DeskPreferences& preferences = hub.records().preferences();
-    delete window;
-    delete hub.page().view();
-    window = new DeskPetPanel(size);
-    window->setWindowTitle(preferences.name);
-    window->setLevel(3);
-    window->setIgnoresMouseEvents(true);
-
-    // The page, the input view over it and the reminder card, stacked in one container.
-    auto* container = new QWidget;
-    container->resize(int(size.width), int(size.height));
-    auto* layout = new QGridLayout(container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    WebView* web = hub.services().makeWebView(&hub);
-    if (QWidget* view = web->widget())
-        layout->addWidget(view, 0, 0);
-    hub.page().attach(web);
-    inputView = new PetInputView(hub.services().clock, container);
-    layout->addWidget(inputView, 0, 0);
-    inputView->raise();
-    hub.agents().attachReminder(container);
-    window->setContent(container);
+    cat.createPanel(size, preferences.name);
+    DeskPetPanel* window = cat.panel();
+    PetInputView* inputView = cat.input();
+    // The reminder card over the page and the input view.
+    hub.agents().attachReminder(cat.content());
 
     hub.mainCat().installInputCallbacks();
     inputView->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
@@ -115,7 +93,7 @@ void MainPanel::createPanel()
                     &MainPanel::applicationDidChangeScreenParameters, Qt::UniqueConnection))
         hub.observe(c);
 
-    web->load(PetResources::page(QStringLiteral("pet.html")));
+    cat.load();
 }
 
 void MainPanel::resizeOverlay(bool save)
@@ -124,6 +102,7 @@ void MainPanel::resizeOverlay(bool save)
         return;
     hub.activities().closeCursorJump();
     const Size size = baseSize();
+    DeskPetPanel* window = cat.panel();
     if (!window)
         return;
     const Rect current = window->frame();
@@ -162,6 +141,7 @@ void MainPanel::applicationDidChangeScreenParameters()
     hub.menus().dismissContextMenu();
     hub.study().closeVocabulary(true);
 
+    DeskPetPanel* window = cat.panel();
     const auto screen = window ? screenNearPoint(window->frame().center()) : std::nullopt;
     if (!screen) {
         hub.bindings().updateControlDisplays();
@@ -177,7 +157,7 @@ void MainPanel::applicationDidChangeScreenParameters()
             DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
     hub.society().repositionAfterDisplayChange();
-    hub.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
+    cat.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
     hub.visibility().updateFullScreenVisibility();
     hub.bindings().updateControlDisplays();
 }
@@ -208,6 +188,7 @@ std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
 
 void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> fallback)
 {
+    DeskPetPanel* window = cat.panel();
     if (!window)
         return;
     const Rect& visible = screen.visibleFrame;
@@ -232,8 +213,10 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
 
 void MainPanel::savePosition()
 {
+    DeskPetPanel* window = cat.panel();
     if (hub.study().vocabularyFrame() || !window)
         return;
+    PetInputView* inputView = cat.input();
     Preferences* defaults = hub.defaults();
     const Rect frame = window->frame();
     const std::optional<Point> ground = inputView ? inputView->dragGroundOrigin() : std::nullopt;
@@ -276,18 +259,14 @@ void MainPanel::moveToDisplay(int tag)
     const QList<ScreenInfo> screens = hub.services().screens->screens();
     if (tag < 0 || tag >= screens.size())
         return;
-    hub.study().closeVocabulary(true);
-    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-    hub.mainCat().stopWalk(false);
-    savePosition();
-    restorePosition(screens.at(tag), std::nullopt);
-    savePosition();
-    hub.visibility().updateFullScreenVisibility();
+    hub.mainCat().moveTo(screens.at(tag));
 }
 
 void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
 {
     const auto screen = screenNearPoint(mouse);
+    DeskPetPanel* window = cat.panel();
+    PetInputView* inputView = cat.input();
     if (!screen || !window || !inputView)
         return;
     const Rect& frame = screen->frame;
@@ -297,7 +276,7 @@ void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
 
     if (drag.kind == PetInputView::Drag::Kind::air) {
         corner.setDrop(DeskCatCorner::acceptsDrop(mouse, to, frame, visible, scale) ? screen : std::nullopt);
-        hub.page().send(QStringLiteral("dragPet"), inputView->holdPet(mouse, drag.velocity, scale, visible));
+        cat.page().send(QStringLiteral("dragPet"), inputView->holdPet(mouse, drag.velocity, scale, visible));
         return;
     }
 
@@ -313,7 +292,7 @@ void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
     const double previousMinX = window->frame().minX();
     if (origin != window->frame().origin)
         window->setFrameOrigin(origin);
-    hub.page().send(QStringLiteral("pullPet"), inputView->groundPull(previousMinX, to.x, drag.velocity.x));
+    cat.page().send(QStringLiteral("pullPet"), inputView->groundPull(previousMinX, to.x, drag.velocity.x));
     const bool reached =
         ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
     corner.setDrop(reached ? screen : std::nullopt);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/panel/DeskPetPanel.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -10,19 +9,15 @@
 
 #include <optional>
 
+class DeskCat;
 class DeskCompanion;
-class DeskPetPanel;
 class MewlinController;
 
-// The main cat's panel and input view, its size, and where it stands on which display.
+// The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
 class MainPanel : public QObject {
     Q_OBJECT
 public:
     explicit MainPanel(MewlinController& hub);
-    ~MainPanel() override;
-
-    DeskPetPanel* panel() const { return window; }
-    PetInputView* input() const { return inputView; }
 
     // Makes the panel with its page and input view, places it and loads the page.
     void createPanel();
@@ -53,8 +48,7 @@ public:
 
 private:
     MewlinController& hub;
-    QPointer<DeskPetPanel> window;
-    QPointer<PetInputView> inputView;
+    DeskCat& cat;
     Size petSize{356, 272};
     double playHeight = 367;
     Size keyboardSize{444, 301};

@@ -1,0 +1,111 @@
+// One cat on the desktop: its panel, page, input view and what its page reports of its body.
+#include "app/cat/DeskCat.h"
+
+#include "app/model/page/BridgeFields.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "app/panel/PetInputView.h"
+#include "platform/WebView.h"
+
+#include <QGridLayout>
+
+using namespace BridgeFields;
+
+DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent)
+    : QObject(parent), catID(id), clock(clock), makeWebView(std::move(makeWebView)),
+      page_(std::make_unique<PetPage>(clock))
+{
+    page_->handle(QStringLiteral("frame"), [this](const QJsonObject& body) { readFrame(body); });
+    connect(page_.get(), &PetPage::started, this, [this] { pullPointer = false; });
+    connect(page_.get(), &PetPage::failed, this, [this] {
+        hats.clear();
+        tossHat = false;
+    });
+    connect(page_.get(), &PetPage::loading, this, [this] {
+        clearShapes();
+        if (window)
+            window->setIgnoresMouseEvents(true);
+    });
+}
+
+DeskCat::~DeskCat()
+{
+    closePanel();
+}
+
+void DeskCat::createPanel(Size size, const QString& title)
+{
+    closePanel();
+    window = new DeskPetPanel(size);
+    window->setWindowTitle(title);
+    window->setLevel(3);
+    window->setIgnoresMouseEvents(true);
+
+    // The page and the input view over it, stacked in one container.
+    container = new QWidget;
+    container->resize(int(size.width), int(size.height));
+    auto* layout = new QGridLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    WebView* web = makeWebView(this);
+    if (QWidget* view = web->widget())
+        layout->addWidget(view, 0, 0);
+    page_->attach(web);
+    inputView = new PetInputView(clock, container);
+    layout->addWidget(inputView, 0, 0);
+    inputView->raise();
+    window->setContent(container);
+}
+
+void DeskCat::load()
+{
+    page_->load();
+}
+
+void DeskCat::closePanel()
+{
+    delete window;
+    delete page_->view();
+}
+
+void DeskCat::clearShapes()
+{
+    hit.clear();
+    hats.clear();
+}
+
+void DeskCat::setCornerShapes(const Areas& hitAreas)
+{
+    hats.clear();
+    hit = hitAreas;
+    applyHitShape();
+}
+
+// Without a compositing manager the panel is cut to the cat; an empty report keeps the last cut.
+void DeskCat::applyHitShape()
+{
+    if (window && !hit.isEmpty())
+        window->setCompositorFallbackShapes(hit);
+}
+
+void DeskCat::readFrame(const QJsonObject& body)
+{
+    if (corner_.animation)
+        return;
+    pullPointer = boolean(body, QStringLiteral("followsPullPointer")).value_or(false);
+    if (const auto areas = rectangles(body, QStringLiteral("hit"))) {
+        hit = *areas;
+        applyHitShape();
+    }
+    if (const auto areas = rectangles(body, QStringLiteral("toys")))
+        toys = *areas;
+    const bool hadHats = !hats.isEmpty();
+    hats = rectangles(body, QStringLiteral("hats")).value_or(Areas{});
+    tossHat = boolean(body, QStringLiteral("canTossHat")).value_or(false);
+    if (const auto value = finite(body, QStringLiteral("yaw")))
+        yaw = *value;
+    if (const auto value = finite(body, QStringLiteral("lying")))
+        lie = std::clamp(*value, 0.0, 1.0);
+    if (const auto value = finite(body, QStringLiteral("lift")))
+        raise = std::clamp(*value, 0.0, 2.0);
+    emit frameReported(body, !hats.isEmpty() && !hadHats);
+}
