@@ -8,7 +8,7 @@
 // the path belong to the control center; these functions work on the chosen path.
 namespace DeskBondBackup {
 
-// Larger files are refused unread.
+// Larger files are refused before they are decoded.
 inline constexpr qint64 importLimit = 65536;
 
 enum class Outcome { saved, saveFailed, tooLarge, unreadable, merged };
