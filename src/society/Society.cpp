@@ -8,7 +8,6 @@
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
 #include "app/model/page/BridgeFields.h"
-#include "app/model/records/DeskRoutine.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "platform/Preferences.h"
@@ -16,7 +15,7 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
 #include "society/DeskPibbinCornerItem.h"
-#include "society/model/DeskBondCoding.h"
+#include "society/model/DeskRoutine.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -180,8 +179,8 @@ void Society::readRecords()
         }
         return true;
     });
-    records.decodeStored(DeskBondCoding::storageKey, [this](const QJsonValue& v) {
-        const auto decoded = DeskBondCoding::tableFromJson(v);
+    records.decodeStored(DeskBond::storageKey, [this](const QJsonValue& v) {
+        const auto decoded = DeskBond::tableFromJson(v);
         if (decoded)
             bondTable = *decoded;
         return decoded.has_value();

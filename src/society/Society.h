@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "settings/model/DeskNeighbourTypes.h"
+#include "society/model/DeskBond.h"
 #include "society/model/DeskCornerItem.h"
 #include "society/model/DeskLampSettings.h"
 #include "society/model/DeskStrokeInput.h"

@@ -1,7 +1,8 @@
-#include "app/model/records/DeskRoutine.h"
-#include "society/model/DeskBondCoding.h"
+#include "platform/Random.h"
 #include "society/model/DeskCornerItem.h"
 #include "society/model/DeskLampSettings.h"
+#include "society/model/DeskRoutine.h"
+#include "society/model/DeskStrokeInput.h"
 #include "society/model/DeskWalkPlan.h"
 
 #include <QJsonDocument>
@@ -18,11 +19,14 @@ private slots:
     void walkPlan();
     void cornerItems();
     void gestures();
-    void bondRoundTrip();
-    void bondForm();
-    void bondRejected_data();
-    void bondRejected();
-    void bondTable();
+    void dayAndNight_data();
+    void dayAndNight();
+    void breaks_data();
+    void breaks();
+    void gestureSequence_data();
+    void gestureSequence();
+    void stroke_data();
+    void stroke();
 };
 
 namespace {
@@ -33,6 +37,28 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 QJsonValue json(const char* text)
 {
     return QJsonDocument::fromJson(text).object();
+}
+
+// Draws the lower or the upper end of every range.
+class EdgeRandom final : public Random {
+public:
+    explicit EdgeRandom(bool upper) : upper(upper) {}
+    double uniform(double low, double high) override { return upper ? high : low; }
+    int uniformInt(int low, int high) override { return upper ? high : low; }
+    bool upper;
+};
+
+QStringList names(const QList<DeskRoutine::Gesture>& gestures)
+{
+    QStringList list;
+    for (DeskRoutine::Gesture g : gestures)
+        list.append(rawValue(g));
+    return list;
+}
+
+std::optional<DeskRoutine::Gesture> gestureNamed(const QString& name)
+{
+    return name.isEmpty() ? std::nullopt : fromRaw<DeskRoutine::Gesture>(name);
 }
 
 } // namespace
@@ -106,6 +132,12 @@ void TestSocietyValues::walkPlan()
     QCOMPARE(plan->yaw, o["yaw"].toDouble());
     QCOMPARE(plan->unit, o["unit"].toDouble());
     QCOMPARE(plan->reduced, reduced);
+    // Followers read the heading as "leaderYaw".
+    QCOMPARE(plan->payload(), (QJsonObject{{"left", o["left"]},
+                                           {"right", o["right"]},
+                                           {"leaderYaw", o["yaw"]},
+                                           {"unit", o["unit"]},
+                                           {"reduced", reduced}}));
 }
 
 void TestSocietyValues::cornerItems()
@@ -136,105 +168,167 @@ void TestSocietyValues::gestures()
     }
     QCOMPARE(fromRaw<DeskRoutine::Gesture>(QStringLiteral("LookAround")), std::nullopt);
     QCOMPARE(fromRaw<DeskRoutine::Gesture>(QStringLiteral("idle")), std::nullopt);
+    QCOMPARE(fromRaw<DeskRoutine::Gesture>(QStringLiteral("nap")), std::nullopt);
+    QStringList longOnes;
+    for (DeskRoutine::Gesture g : all) {
+        if (isLongActivity(g))
+            longOnes.append(rawValue(g));
+    }
+    QCOMPARE(longOnes, (QStringList{"sit", "play", "grooming", "restBreak"}));
 }
 
-void TestSocietyValues::bondRoundTrip()
+void TestSocietyValues::dayAndNight_data()
 {
-    DeskBond bond;
-    bond.touches = {{"head", 3}, {"back", 1}};
-    bond.play = {{"feather", 4}};
-    bond.rests = {{"oat", 2}};
-    bond.moments = {{"head", QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC)}};
-    bond.lastSeen = QDateTime::fromMSecsSinceEpoch(1710000000500, Qt::UTC);
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<double>("idle");
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<bool>("visit");
 
-    const QJsonObject encoded = DeskBondCoding::toJson(bond);
-    QCOMPARE(DeskBondCoding::fromJson(encoded), bond);
-    // Through the bytes, as stored.
-    const QByteArray bytes = QJsonDocument(encoded).toJson(QJsonDocument::Compact);
-    QCOMPARE(DeskBondCoding::fromJson(QJsonDocument::fromJson(bytes).object()), bond);
-
-    QCOMPARE(DeskBondCoding::fromJson(DeskBondCoding::toJson(DeskBond())), DeskBond());
-    QVERIFY(!DeskBondCoding::toJson(DeskBond()).contains("lastSeen"));
+    QTest::newRow("6:00, idle 2.9 s") << 6 << 2.9 << false << false;
+    QTest::newRow("6:00, idle 3 s") << 6 << 3.0 << false << true;
+    QTest::newRow("7:00, idle 1.49 s") << 7 << 1.49 << true << false;
+    QTest::newRow("7:00, idle 1.5 s") << 7 << 1.5 << true << true;
+    QTest::newRow("21:59, idle 1.5 s") << 21 << 1.5 << true << true;
+    QTest::newRow("22:00, idle 1.5 s") << 22 << 1.5 << false << false;
+    QTest::newRow("22:00, idle 3 s") << 22 << 3.0 << false << true;
+    QTest::newRow("0:00, idle 0") << 0 << 0.0 << false << false;
 }
 
-// Touches alternate name and count; dates count seconds from 2001-01-01 UTC.
-void TestSocietyValues::bondForm()
+void TestSocietyValues::dayAndNight()
 {
-    const auto bond = DeskBondCoding::fromJson(json(R"({"touches":["head",3,"back",1],"play":{"yarn":2},
-        "rests":{},"moments":{"play":0.5},"lastSeen":-978307200,"extra":true})"));
-    QVERIFY(bond);
-    QCOMPARE(bond->touches, (QMap<QString, int>{{"head", 3}, {"back", 1}}));
-    QCOMPARE(bond->play, (QMap<QString, int>{{"yarn", 2}}));
-    QCOMPARE(bond->moments.value("play"), QDateTime(QDate(2001, 1, 1), QTime(0, 0, 0, 500), Qt::UTC));
-    QCOMPARE(bond->lastSeen, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    QFETCH(int, hour);
+    QFETCH(double, idle);
+    QFETCH(bool, walk);
+    QFETCH(bool, visit);
 
-    const QJsonObject encoded = DeskBondCoding::toJson(*bond);
-    QCOMPARE(encoded["lastSeen"].toDouble(), -978307200.0);
-    QCOMPARE(encoded["moments"]["play"].toDouble(), 0.5);
-    QCOMPARE(encoded["touches"].toArray().size(), 4);
-
-    const auto missingLastSeen =
-        DeskBondCoding::fromJson(json(R"({"touches":[],"play":{},"rests":{},"moments":{}})"));
-    QVERIFY(missingLastSeen);
-    QCOMPARE(missingLastSeen->lastSeen, std::nullopt);
+    const DeskRoutine routine{hour, idle};
+    QCOMPARE(routine.allowsWalk(), walk);
+    QCOMPARE(routine.allowsVisit(), visit);
 }
 
-void TestSocietyValues::bondRejected_data()
+void TestSocietyValues::breaks_data()
 {
-    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("groupSize");
+    QTest::addColumn<double>("visitLower");
+    QTest::addColumn<double>("visitUpper");
+    QTest::addColumn<double>("gestureLower");
+    QTest::addColumn<double>("gestureUpper");
 
-    QTest::newRow("no touches") << json(R"({"play":{},"rests":{},"moments":{}})");
-    QTest::newRow("no moments") << json(R"({"touches":[],"play":{},"rests":{}})");
-    QTest::newRow("unknown touch") << json(R"({"touches":["tail",1],"play":{},"rests":{},"moments":{}})");
-    QTest::newRow("touch name in capitals")
-        << json(R"({"touches":["Head",1],"play":{},"rests":{},"moments":{}})");
-    QTest::newRow("odd touches") << json(R"({"touches":["head"],"play":{},"rests":{},"moments":{}})");
-    QTest::newRow("touches as an object")
-        << json(R"({"touches":{"head":1},"play":{},"rests":{},"moments":{}})");
-    QTest::newRow("fractional count")
-        << json(R"({"touches":[],"play":{"yarn":1.5},"rests":{},"moments":{}})");
-    QTest::newRow("count as a string")
-        << json(R"({"touches":[],"play":{},"rests":{"oat":"2"},"moments":{}})");
-    QTest::newRow("date as a string")
-        << json(R"({"touches":[],"play":{},"rests":{},"moments":{"play":"x"}})");
-    QTest::newRow("lastSeen as a string")
-        << json(R"({"touches":[],"play":{},"rests":{},"moments":{},"lastSeen":"today"})");
-    QTest::newRow("date out of range")
-        << json(R"({"touches":[],"play":{},"rests":{},"moments":{"play":1e300}})");
-    QTest::newRow("not an object") << QJsonValue(QJsonArray());
+    QTest::newRow("day, two cats") << 12 << 2 << 30.0 << 50.0 << 2.0 << 5.0;
+    QTest::newRow("day, three cats") << 21 << 3 << 22.0 << 38.0 << 2.0 << 5.0;
+    QTest::newRow("day, five cats") << 7 << 5 << 22.0 << 38.0 << 2.0 << 5.0;
+    QTest::newRow("night, two cats") << 22 << 2 << 50.0 << 90.0 << 4.0 << 8.0;
+    QTest::newRow("night, five cats") << 3 << 5 << 50.0 << 90.0 << 4.0 << 8.0;
 }
 
-void TestSocietyValues::bondRejected()
+void TestSocietyValues::breaks()
 {
-    QFETCH(QJsonValue, value);
-    QCOMPARE(DeskBondCoding::fromJson(value), std::nullopt);
+    QFETCH(int, hour);
+    QFETCH(int, groupSize);
+    QFETCH(double, visitLower);
+    QFETCH(double, visitUpper);
+    QFETCH(double, gestureLower);
+    QFETCH(double, gestureUpper);
+
+    const DeskRoutine routine{hour, 10};
+    EdgeRandom low(false);
+    EdgeRandom high(true);
+    QCOMPARE(routine.visitBreak(groupSize, low), visitLower);
+    QCOMPARE(routine.visitBreak(groupSize, high), visitUpper);
+    QCOMPARE(routine.gestureBreak(low), gestureLower);
+    QCOMPARE(routine.gestureBreak(high), gestureUpper);
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        SystemRandom random(seed);
+        const double visit = routine.visitBreak(groupSize, random);
+        const double gesture = routine.gestureBreak(random);
+        QVERIFY(visit >= visitLower && visit <= visitUpper);
+        QVERIFY(gesture >= gestureLower && gesture <= gestureUpper);
+    }
 }
 
-void TestSocietyValues::bondTable()
+void TestSocietyValues::gestureSequence_data()
 {
-    const QUuid a = QUuid::fromString(QStringLiteral("ABCDEF00-0000-4000-8000-000000000001"));
-    const QUuid b = QUuid::fromString(QStringLiteral("abcdef00-0000-4000-8000-000000000002"));
-    DeskBond fed;
-    fed.play = {{"fish", 1}};
-    const QHash<QUuid, DeskBond> bonds{{a, DeskBond()}, {b, fed}};
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("lastLong");
+    QTest::addColumn<QStringList>("expected");
 
-    const QJsonArray table = DeskBondCoding::tableToJson(bonds);
-    QCOMPARE(table.size(), 4);
-    const int at = table[0].toString() == uuidString(b) ? 0 : 2;
-    QCOMPARE(table[at].toString(), QStringLiteral("ABCDEF00-0000-4000-8000-000000000002"));
-    QCOMPARE(table[at + 1], QJsonValue(DeskBondCoding::toJson(fed)));
-    QCOMPARE(DeskBondCoding::tableFromJson(table), bonds);
-    QCOMPARE(DeskBondCoding::tableFromJson(QJsonArray()), (QHash<QUuid, DeskBond>()));
+    const QStringList allShort{"lookAround", "headTilt",   "sniff",    "tailWag", "stretch", "groomPaw",
+                               "washFace",   "scratchEar", "lickBack", "knead",   "yawn"};
+    const QStringList quietShort{"lookAround", "headTilt", "stretch", "groomPaw",
+                                 "washFace",   "knead",    "yawn"};
 
-    // One bad entry rejects the whole table.
-    QJsonArray damaged = table;
-    damaged.append(QStringLiteral("not-a-uuid"));
-    damaged.append(DeskBondCoding::toJson(DeskBond()));
-    QCOMPARE(DeskBondCoding::tableFromJson(damaged), std::nullopt);
-    QJsonArray odd = table;
-    odd.removeLast();
-    QCOMPARE(DeskBondCoding::tableFromJson(odd), std::nullopt);
-    QCOMPARE(DeskBondCoding::tableFromJson(QJsonObject()), std::nullopt);
+    QTest::newRow("first, day") << 12 << ""
+                                << "" << QStringList{"grooming", "restBreak", "sit"};
+    QTest::newRow("first, night") << 23 << ""
+                                  << "" << QStringList{"grooming", "restBreak", "sit"};
+    QTest::newRow("after play, day") << 12 << "play"
+                                     << "play" << allShort;
+    QTest::newRow("after sit, 21:59") << 21 << "sit"
+                                      << "sit" << allShort;
+    QTest::newRow("after grooming, 22:00") << 22 << "grooming"
+                                           << "grooming" << quietShort;
+    QTest::newRow("short after play, day") << 12 << "sniff"
+                                           << "play" << QStringList{"grooming", "restBreak", "sit"};
+    QTest::newRow("short after sit, day") << 12 << "yawn"
+                                          << "sit" << QStringList{"grooming", "restBreak", "play"};
+    QTest::newRow("short, no long yet, 21:59") << 21 << "knead"
+                                               << "" << QStringList{"grooming", "restBreak", "sit", "play"};
+    QTest::newRow("short, no long yet, 22:00") << 22 << "knead"
+                                               << "" << QStringList{"grooming", "restBreak", "sit"};
+    QTest::newRow("short after restBreak, night") << 2 << "stretch"
+                                                  << "restBreak" << QStringList{"grooming", "sit"};
+}
+
+void TestSocietyValues::gestureSequence()
+{
+    QFETCH(int, hour);
+    QFETCH(QString, after);
+    QFETCH(QString, lastLong);
+    QFETCH(QStringList, expected);
+
+    const DeskRoutine routine{hour, 0};
+    QCOMPARE(names(routine.gestures(gestureNamed(after), gestureNamed(lastLong))), expected);
+}
+
+// Commands: "s x y t" samples (window 100 points high), "r" resets. Results: "-" for nothing,
+// "m x y" / "s x y" for a moving / still sample (y from the top), "true" / "false" for a reset.
+void TestSocietyValues::stroke_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("results");
+
+    QTest::newRow("first at once, the next 0.02 s later not even after a long move")
+        << QStringList{"s 10 10 5", "s 60 40 5.02", "s 60 40 5.04"} << QStringList{"m 10 90", "-", "m 60 60"};
+    QTest::newRow("a resting pointer keeps the stroke alive")
+        << QStringList{"s 10 10 5", "s 10.5 10 5.1", "s 10.5 10 5.15", "s 10.6 10 5.2", "s 10.8 10 5.2"}
+        << QStringList{"m 10 90", "-", "s 10.5 90", "-", "m 10.8 90"};
+    QTest::newRow("reset") << QStringList{"r", "s 10 10 5", "r", "r", "s 20 20 5"}
+                           << QStringList{"false", "m 10 90", "true", "false", "m 20 80"};
+}
+
+void TestSocietyValues::stroke()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, results);
+
+    DeskStrokeInput input;
+    QStringList seen;
+    for (const QString& command : commands) {
+        const QStringList part = command.split(u' ');
+        if (part[0] == u"r") {
+            seen.append(input.reset() ? "true" : "false");
+            continue;
+        }
+        const auto sample = input.sample({part[1].toDouble(), part[2].toDouble()}, 100, part[3].toDouble());
+        seen.append(!sample ? QStringLiteral("-")
+                            : QStringLiteral("%1 %2 %3")
+                                  .arg(sample->value("moved").toBool() ? "m" : "s")
+                                  .arg(sample->value("x").toDouble())
+                                  .arg(sample->value("y").toDouble()));
+    }
+    QCOMPARE(seen, results);
 }
 
 QTEST_GUILESS_MAIN(TestSocietyValues)

@@ -8,17 +8,6 @@
 
 #include <QDateTime>
 
-// The relationship record between the user and one cat.
-struct DeskBond {
-    QMap<QString, int> touches;
-    QMap<QString, int> play;
-    QMap<QString, int> rests;
-    QMap<QString, QDateTime> moments;
-    std::optional<QDateTime> lastSeen;
-
-    bool operator==(const DeskBond&) const = default;
-};
-
 // The study options of the vocabulary mode.
 struct DeskVocabularyOptions {
     enum class Mode { reviewFirst, newOnly, reviewOnly };

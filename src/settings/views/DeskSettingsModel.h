@@ -3,6 +3,7 @@
 #include "app/model/records/DeskCatRecords.h"
 #include "settings/model/DeskGlobalOptions.h"
 #include "settings/model/DeskNeighbourTypes.h"
+#include "society/model/DeskBond.h"
 
 #include <QObject>
 #include <QPointer>

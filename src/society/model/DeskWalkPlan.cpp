@@ -28,3 +28,12 @@ std::optional<DeskWalkPlan> DeskWalkPlan::fromBody(const QJsonValue& body)
     const QJsonValue reduced = object.value(QLatin1String("reduced"));
     return DeskWalkPlan{*left, *right, *yaw, *unit, reduced.isBool() && reduced.toBool()};
 }
+
+QJsonObject DeskWalkPlan::payload() const
+{
+    return {{QStringLiteral("left"), left},
+            {QStringLiteral("right"), right},
+            {QStringLiteral("leaderYaw"), yaw},
+            {QStringLiteral("unit"), unit},
+            {QStringLiteral("reduced"), reduced}};
+}

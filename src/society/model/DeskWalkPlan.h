@@ -16,6 +16,8 @@ struct DeskWalkPlan {
     // "left", "right", "yaw" and "unit" must be finite numbers with left, right >= 0 and unit > 0;
     // "reduced" reads as false unless it is a Boolean.
     static std::optional<DeskWalkPlan> fromBody(const QJsonValue& body);
+    // The base of a follower's "follow" message; the heading is "leaderYaw".
+    QJsonObject payload() const;
 
     bool operator==(const DeskWalkPlan&) const = default;
 };

@@ -11,11 +11,6 @@ namespace {
 
 constexpr qint64 kFileLimit = 4 * 1024 * 1024;
 
-const char* const kGestureNames[] = {
-    "lookAround", "headTilt",   "sniff",    "tailWag", "stretch", "sit",      "play",      "groomPaw",
-    "washFace",   "scratchEar", "lickBack", "knead",   "yawn",    "grooming", "restBreak",
-};
-
 // A number in plain decimal notation (no surrounding white space), as a double.
 std::optional<double> parseNumber(const QString& text)
 {
@@ -35,19 +30,6 @@ std::optional<QString> value(const DeskStringMap& map, const QString& key)
 }
 
 } // namespace
-
-QString rawValue(DeskRoutine::Gesture gesture)
-{
-    return QLatin1String(kGestureNames[int(gesture)]);
-}
-
-template <> QList<DeskRoutine::Gesture> allCases<DeskRoutine::Gesture>()
-{
-    QList<DeskRoutine::Gesture> all;
-    for (int i = 0; i <= int(DeskRoutine::Gesture::restBreak); ++i)
-        all.append(DeskRoutine::Gesture(i));
-    return all;
-}
 
 const DeskCatOptions& DeskCatOptions::shared()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/records/DeskRecordSupport.h"
-#include "app/model/records/DeskRoutine.h"
+#include "society/model/DeskRoutine.h"
 
 // The voice, personality and legacy-breed tables of the cats, loaded once from
 // "orvo-cat-options.json" in the Web resources. Empty tables when that fails.
