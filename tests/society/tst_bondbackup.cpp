@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using Outcome = DeskBondBackup::Outcome;
 
 class TestBondBackup : public QObject {
@@ -184,7 +186,10 @@ void TestBondBackup::importing()
 void TestBondBackup::importUnreadablePaths()
 {
     const DeskBond local = bond(localRecord);
-    for (const QString& path : {dir.filePath("nothing-here.json"), dir.path()}) {
+    // A FIFO without a writer is refused at once instead of blocking the import.
+    const QString fifo = dir.filePath("pipe.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {dir.filePath("nothing-here.json"), dir.path(), fifo}) {
         DeskBond record = local;
         QCOMPARE(DeskBondBackup::importBond(record, path, now()), Outcome::unreadable);
         QCOMPARE(record, local);

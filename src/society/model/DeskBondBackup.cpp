@@ -4,14 +4,29 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-// At most `limit` bytes of the file; none when it cannot be opened or read.
+// At most `limit` bytes of a regular file; none when it cannot be opened or read, or is not a regular file.
+// Opened without blocking, so a FIFO picked by mistake is refused instead of waiting for a writer.
 std::optional<QByteArray> readAtMost(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QByteArray bytes(limit, Qt::Uninitialized);
     qint64 total = 0;
     while (total < limit) {
