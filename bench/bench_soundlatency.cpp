@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     QtSoundPlayback playback;
     const QList<std::pair<const char*, QString>> files{
-        {"wav", Files::applicationResources() + QStringLiteral("/orvo-paw.wav")},
+        {"wav", Files::applicationResources() + QStringLiteral("/orvo-sleep.wav")},
         {"mp3", Files::webResources() + QStringLiteral("/sounds/kitten-meow.mp3")}};
     for (const auto& [kind, path] : files) {
         std::vector<double> cold, warm;

@@ -91,7 +91,7 @@ std::unique_ptr<SoundPlayer> QtSoundPlayback::open(const QString& path)
     return player;
 }
 
-QtSoundPlayer::QtSoundPlayer() : source(new Source(*this)) {}
+QtSoundPlayer::QtSoundPlayer() = default;
 
 QtSoundPlayer::~QtSoundPlayer()
 {
@@ -243,16 +243,18 @@ void QtSoundPlayer::startOutput()
         playing = false;
         return;
     }
-    if (!sink) {
-        sink = new QAudioSink(device, format, this);
-        connect(sink, &QAudioSink::stateChanged, this, &QtSoundPlayer::outputStateChanged);
-    }
-    if (sink->state() != QAudio::StoppedState) {
-        const QSignalBlocker quiet(sink);
+    // A fresh stream and source each time: PulseAudio stops pulling from a restarted one.
+    if (sink) {
+        sink->disconnect(this);
         sink->stop();
+        sink->deleteLater();
     }
-    if (!source->isOpen())
-        source->open(QIODevice::ReadOnly);
+    sink = new QAudioSink(device, format, this);
+    connect(sink, &QAudioSink::stateChanged, this, &QtSoundPlayer::outputStateChanged);
+    if (source)
+        source->deleteLater();
+    source = new Source(*this);
+    source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     announced = false;
     sink->start(source);
     outputStateChanged();

@@ -11,9 +11,9 @@
 class QAudioSink;
 class QtSoundPlayer;
 
-// Players on Qt Multimedia: each file is decoded once into memory (WAV by our own reader, anything else
-// by QAudioDecoder) and played through its own QAudioSink, which the audio system pulls from; the
-// rate resamples on the fly. Without an audio output, or when it fails, one log line and silence.
+// Players on Qt Multimedia: each file is decoded into memory when opened (WAV by our own reader, anything
+// else by QAudioDecoder) and played through a QAudioSink that the audio system pulls from; the rate
+// resamples on the fly. Without an audio output, or when it fails, one log line and silence.
 class QtSoundPlayback final : public SoundPlayback {
 public:
     QtSoundPlayback();
