@@ -90,6 +90,11 @@ QString webResources()
     return clean(exe + QStringLiteral("/Web"));
 }
 
+QString applicationResources()
+{
+    return QFileInfo(webResources()).absolutePath();
+}
+
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
 {
     QFile file(path);

@@ -19,6 +19,9 @@ QString configFolder();
 // source tree the binary was built from. Always without a trailing slash.
 QString webResources();
 
+// The application's resources: the folder that holds "Web" (its top-level files are beside it).
+QString applicationResources();
+
 // The folder that holds the running executable.
 QString executableFolder();
 
