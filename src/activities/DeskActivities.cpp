@@ -1,7 +1,8 @@
-// Desk activities on the main cat. The monitors, toys, sounds and pointer play arrive later and stand in
-// as no-ops; the page messages and the desktop loop's steps are routed here already.
+// Desk activities on the main cat. Sounds go to `DeskSounds`; the monitors, toys and pointer play arrive
+// later and stand in as no-ops; the page messages and the desktop loop's steps are routed here already.
 #include "activities/DeskActivities.h"
 
+#include "activities/DeskSounds.h"
 #include "activities/StudyMode.h"
 #include "activities/model/DeskActivityReport.h"
 #include "activities/model/DeskSoundRequest.h"
@@ -10,12 +11,14 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/loop/DesktopLoop.h"
+#include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
+#include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -24,14 +27,58 @@
 
 using namespace BridgeFields;
 
-DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub) {}
+namespace {
+
+// Where the platform offers no audio: no player, so every sound stays silent.
+class SilentPlayback final : public SoundPlayback {
+public:
+    std::unique_ptr<SoundPlayer> open(const QString&) override { return nullptr; }
+};
+
+} // namespace
+
+DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub)
+{
+    static SilentPlayback silent;
+    DeskSounds::Hooks h;
+    MewlinController* c = &hub;
+    h.quiet = [c] { return c->planner().quiet(); };
+    h.userVolume = [c] { return c->records().preferences().volume; };
+    h.voice = [c] { return c->records().appearance().voice(std::nullopt); };
+    h.playKeySound = [this](const QString& name, double volume, double rate) {
+        playKeySound(name, volume, rate);
+    };
+    h.stopKeySounds = [this] { stopKeySounds(); };
+    h.refreshPurr = [c] { c->society().refreshPurr(); };
+    h.asleepAndShown = [c] {
+        return c->mainCat().sleepStage() == MainCat::SleepStage::asleep() && c->visibility().showingPet();
+    };
+    h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
+    h.waitForCornerArrival = [c](std::function<void()> again) {
+        return c->corner().waitForCornerArrival(std::move(again));
+    };
+    h.recall = [c] {
+        c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        c->society().deferRoutine(DeskCatProfile::primaryID);
+        c->study().closeVocabulary(true);
+        if (c->visibility().hidden())
+            c->visibility().setHidden(false);
+        if (c->mainCat().sleepStage() != MainCat::SleepStage::awake())
+            c->mainCat().setSleeping(false, false);
+    };
+    h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
+    SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
+    sounds = std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(),
+                                          Files::webResources(), playback, std::move(h));
+}
+
+DeskActivities::~DeskActivities() = default;
 
 void DeskActivities::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, &DeskActivities::refreshKeyboardMonitor);
     page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) { handleSound(m); });
-    page.handle(QStringLiteral("chewEnded"),
-                [this](const QJsonObject&) { stopSound(QStringLiteral("chew")); });
+    page.handle(QStringLiteral("chewEnded"), [this](const QJsonObject&) { sounds->chewEnded(); });
     page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
     page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
         const auto token = integer(m, QStringLiteral("token"));
@@ -48,7 +95,7 @@ void DeskActivities::installPageHandlers(PetPage& page)
 
 void DeskActivities::readSwitches(Preferences* defaults)
 {
-    muted = defaults->boolean(QStringLiteral("muted"));
+    sounds->readSwitch();
     followKeyboard = defaults->boolean(QStringLiteral("followKeyboard"));
     followTablet = defaults->boolValue(QStringLiteral("followTablet")).value_or(true);
     hub.bindings().controlWindow().tabletFollowing = followTablet;
@@ -186,25 +233,12 @@ void DeskActivities::checkKeyboardPrivacy(double at)
 
 void DeskActivities::handleSound(const QJsonObject& body)
 {
-    if (!hub.visibility().showingPet())
-        return;
     DeskSoundRequest::Conditions now;
     now.keyboardOut = keyboard.has_value();
     now.keySoundsAllowed = !privacy && !DeskKeyMonitor::secureInputEnabled();
     now.toyOut = toy.has_value();
     now.mainCatGreets = hub.society().greetingGuest() == DeskCatProfile::primaryID;
-    const auto play = DeskSoundRequest::read(body, now);
-    if (!play)
-        return;
-    if (play->key) {
-        playKeySound(play->name, play->volume, play->rate);
-    } else if (play->inVoice) {
-        // The cat's own voice: its sample and rate.
-        const auto voice = hub.records().appearance().voice(std::nullopt);
-        playSound(play->name, play->volume, false, voice.rate, voice.sample);
-    } else {
-        playSound(play->name, play->volume, false, play->rate, std::nullopt);
-    }
+    sounds->handleSound(body, hub.visibility().showingPet(), now);
 }
 
 void DeskActivities::dropCursorToy()
@@ -246,11 +280,35 @@ void DeskActivities::pickToy(DeskToy) {}
 void DeskActivities::clearToy() {}
 void DeskActivities::pickFromMenu(const QVariant&) {}
 void DeskActivities::keyboardFromMenu(const QVariant&) {}
-void DeskActivities::playSound(const QString&, double, bool, double, const std::optional<QString>&) {}
-void DeskActivities::stopSound(const QString&) {}
-void DeskActivities::stopSounds() {}
-void DeskActivities::meow() {}
-void DeskActivities::toggleSound() {}
+bool DeskActivities::isMuted() const
+{
+    return sounds->isMuted();
+}
+void DeskActivities::playSound(const QString& name, double volume, bool looping, double rate,
+                               const std::optional<QString>& voice)
+{
+    sounds->playSound(name, volume, looping, rate, voice);
+}
+void DeskActivities::stopSound(const QString& name)
+{
+    sounds->stopSound(name);
+}
+void DeskActivities::stopSounds()
+{
+    sounds->stopSounds();
+}
+SoundPlayer* DeskActivities::soundPlayer(const QString& name) const
+{
+    return sounds->player(name);
+}
+void DeskActivities::meow()
+{
+    sounds->meow();
+}
+void DeskActivities::toggleSound()
+{
+    sounds->toggleSound();
+}
 void DeskActivities::playMouseClick(int, Point, bool) {}
 void DeskActivities::updatePointerPlay(Point, Point, double, bool, bool) {}
 bool DeskActivities::nearPet(Point) const

@@ -17,17 +17,20 @@
 #include <memory>
 #include <optional>
 
+class DeskSounds;
 class MewlinController;
 class PetPage;
 class Preferences;
+class SoundPlayer;
 
 // Desk activities on the main cat: the keyboard and its sounds, the tablet pen, the capture window and the
-// streaming source, toys, sounds, pointer play and the cursor hunt. Not built yet: no keyboard, toy or
-// sound is ever out, no pen is near and nothing is captured.
+// streaming source, toys, sounds, pointer play and the cursor hunt. Sounds play through `DeskSounds`; the
+// rest is not built yet: no keyboard or toy is ever out, no pen is near and nothing is captured.
 class DeskActivities : public QObject {
     Q_OBJECT
 public:
     explicit DeskActivities(MewlinController& hub);
+    ~DeskActivities() override;
     void installPageHandlers(PetPage& page);
     // "muted", "followKeyboard", "followTablet"; the pen monitor starts when followed.
     void readSwitches(Preferences* defaults);
@@ -44,7 +47,7 @@ public:
     const std::optional<DeskToy>& activeToy() const { return toy; }
     const std::optional<DeskKeyboardSkin>& activeKeyboard() const { return keyboard; }
     bool keyboardPrivacy() const { return privacy; }
-    bool isMuted() const { return muted; }
+    bool isMuted() const;
     bool followsKeyboard() const { return followKeyboard; }
     DeskKeyFollowState keyboardFollowState() const { return keyboardFollowing; }
     bool followsTablet() const { return followTablet; }
@@ -110,6 +113,8 @@ public:
     // Stops the cached player of one named sound; every player.
     void stopSound(const QString& name);
     void stopSounds();
+    // The player of a sound, none before its first use.
+    SoundPlayer* soundPlayer(const QString& name) const;
     // Puts a cursor toy away, telling the page.
     void dropCursorToy();
     void meow();
@@ -168,7 +173,7 @@ private:
     double lastKeyboardPermissionCheck = -INFINITY;
     bool privacy = false;
     double lastSecureInputAt = -INFINITY;
-    bool muted = false;
+    std::unique_ptr<DeskSounds> sounds;
     std::optional<Point> cursorToyPoint;
     std::optional<CursorJumpFrame> cursorJumpFrame;
     std::shared_ptr<void> mouseClickMonitor;

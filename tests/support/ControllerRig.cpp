@@ -18,6 +18,7 @@ MewlinController& ControllerRig::make()
     services.windows = &windows;
     services.accessibility = &accessibility;
     services.urls = &urls;
+    services.sounds = &sounds;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

@@ -24,6 +24,7 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/Society.h"
 #include "support/FakeAccessibilitySettings.h"
+#include "support/FakeSoundPlayback.h"
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@ public:
     FakeWindowList windows;
     FakeAccessibilitySettings accessibility;
     FakeUrlOpener urls;
+    FakeSoundPlayback sounds;
     QList<FakeWebView*> webs;
     std::unique_ptr<MewlinController> controller;
 };

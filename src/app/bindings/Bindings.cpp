@@ -15,6 +15,7 @@
 #include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
+#include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
@@ -142,9 +143,12 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     hub.society().refreshPurr();
 
     if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
-        hub.visibility().showingPet())
+        hub.visibility().showingPet()) {
+        // The playing loop takes the new volume too.
+        if (SoundPlayer* sleep = activities.soundPlayer(QStringLiteral("sleep")))
+            sleep->setVolume(float(0.15 * preferences.volume));
         activities.playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
-    else if (preferences.volume == 0)
+    } else if (preferences.volume == 0)
         activities.stopSounds();
 
     refreshSettingsOptions();

@@ -17,6 +17,7 @@
 #include "platform/qt/ProcessSetup.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/QtSoundPlayback.h"
 #include "platform/qt/QtWebView.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
@@ -86,6 +87,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                      [](bool on) { QtWebView::setReducedMotion(on); });
     XdgUrlOpener urls;
     services.urls = &urls;
+    QtSoundPlayback sounds;
+    services.sounds = &sounds;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);

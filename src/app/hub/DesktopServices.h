@@ -8,6 +8,7 @@ class GlobalInput;
 class Preferences;
 class Random;
 class Screens;
+class SoundPlayback;
 class UrlOpener;
 class WindowList;
 class Workspace;
@@ -24,4 +25,5 @@ struct DesktopServices {
     WindowList* windows = nullptr;                  // the on-screen windows; unreadable without one
     AccessibilitySettings* accessibility = nullptr; // Reduce Motion and the like; all off without one
     UrlOpener* urls = nullptr;                      // opens links; none opens without one
+    SoundPlayback* sounds = nullptr;                // effect sounds; silent without one
 };
