@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/X11CompositorCheck.h"
 #include "platform/qt/X11Window.h"
 #include "ui/kit/DeskKit.h"
 #include "ui/kit/DeskTheme.h"
@@ -39,7 +40,7 @@ PetContextMenu::PetContextMenu(const QUuid& catID, const PetMenuState& state, co
     setTitle(state.name + QStringLiteral("控制"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     DeskKit::install(engine(), services_.accessibility);
-    DeskTheme::configure(this, cornerRadius, false);
+    DeskTheme::configure(this, cornerRadius, false, X11CompositorCheck::active(this));
     setFrame(frame);
 
     QPointer<PetContextMenu> self(this);

@@ -1,4 +1,4 @@
-#include "app/model/menus/DeskStatusMenuRules.h"
+#include "ui/model/DeskStatusMenuRules.h"
 
 #include <QtTest>
 

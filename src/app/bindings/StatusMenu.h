@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/menus/DeskStatusMenuRules.h"
+#include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/model/PetMenuVocabulary.h"
+#include "settings/model/DeskIdleSleep.h"
 
 // The eight global options shown by the preference sections, the context menu
 // and the control center's header.

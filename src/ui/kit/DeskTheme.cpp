@@ -1,7 +1,5 @@
 #include "ui/kit/DeskTheme.h"
 
-#include "platform/qt/X11CompositorCheck.h"
-
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QQmlComponent>
@@ -154,12 +152,11 @@ QFont DeskTheme::caption()
     return font;
 }
 
-void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius, bool movable)
+void DeskTheme::configure(QQuickWindow* window, qreal cornerRadius, bool movable, bool composited)
 {
     if (!window)
         return;
     window->setFlag(Qt::FramelessWindowHint, true);
-    const bool composited = X11CompositorCheck::active(window);
     if (composited) {
         QSurfaceFormat format = window->format();
         format.setAlphaBufferSize(8);

@@ -99,12 +99,14 @@ public:
     static QFont body();
     static QFont caption();
 
-    // Prepares a window for a full-size themed content view: transparent
-    // background (an ARGB visual where the screen has one), no title bar, moved
-    // by dragging its background. Rounded corners (`cornerRadius` > 0) need a
-    // compositor; without one the window is cut to the rounded shape instead.
-    // A window that is not `movable` stays where it is put.
-    static void configure(QQuickWindow* window, qreal cornerRadius = 0, bool movable = true);
+    // Prepares a window for a full-size themed content view: no title bar,
+    // moved by dragging its background, and where a compositor runs
+    // (`composited`, which the desktop asks the platform) a transparent
+    // background with an ARGB visual. Rounded corners (`cornerRadius` > 0) need
+    // the compositor; without one the window is cut to the rounded shape
+    // instead. A window that is not `movable` stays where it is put.
+    static void configure(QQuickWindow* window, qreal cornerRadius = 0, bool movable = true,
+                          bool composited = false);
 
     // A new backdrop item (`DeskMaterial`) with that frame, material and radius,
     // made in `engine`. Null when the component cannot be made.

@@ -11,13 +11,6 @@ struct Entry {
     const char* symbol;
 };
 
-const Entry kToys[] = {
-    {"feather", "羽毛棒", "leaf"}, {"ribbon", "彩带棒", "scribble"},
-    {"bell", "铃铛球", "bell"},    {"yarn", "毛线球", "circle.grid.cross"},
-    {"mouse", "布偶老鼠", "hare"}, {"fish", "猫薄荷鱼", "fish"},
-    {"laser", "激光点", "scope"},
-};
-
 const Entry kActions[] = {
     {"stretch", "伸懒腰", "arrow.up.left.and.arrow.down.right"},
     {"sit", "蹲坐", "pawprint"},
@@ -27,27 +20,6 @@ const Entry kActions[] = {
 };
 
 } // namespace
-
-QString rawValue(DeskToy toy)
-{
-    return QString::fromUtf8(kToys[int(toy)].raw);
-}
-
-QString title(DeskToy toy)
-{
-    return QString::fromUtf8(kToys[int(toy)].title);
-}
-
-QString symbol(DeskToy toy)
-{
-    return QString::fromUtf8(kToys[int(toy)].symbol);
-}
-
-template <> QList<DeskToy> allCases<DeskToy>()
-{
-    return {DeskToy::feather, DeskToy::ribbon, DeskToy::bell, DeskToy::yarn,
-            DeskToy::mouse,   DeskToy::fish,   DeskToy::laser};
-}
 
 QString rawValue(PetAction action)
 {
@@ -67,91 +39,6 @@ QString symbol(PetAction action)
 template <> QList<PetAction> allCases<PetAction>()
 {
     return {PetAction::stretch, PetAction::sit, PetAction::jump, PetAction::rollover, PetAction::run};
-}
-
-QString rawValue(DeskKeyboardSkin skin)
-{
-    switch (skin) {
-    case DeskKeyboardSkin::amber:
-        return QStringLiteral("amber");
-    case DeskKeyboardSkin::ice:
-        return QStringLiteral("ice");
-    case DeskKeyboardSkin::dusk:
-        return QStringLiteral("dusk");
-    }
-    return {};
-}
-
-QString title(DeskKeyboardSkin skin)
-{
-    switch (skin) {
-    case DeskKeyboardSkin::amber:
-        return QStringLiteral("奶油琥珀");
-    case DeskKeyboardSkin::ice:
-        return QStringLiteral("冰川蓝");
-    case DeskKeyboardSkin::dusk:
-        return QStringLiteral("暮紫灰");
-    }
-    return {};
-}
-
-DeskKeyboardSwatch swatch(DeskKeyboardSkin skin)
-{
-    switch (skin) {
-    case DeskKeyboardSkin::amber:
-        return {{0.89, 0.80, 0.67}, {1.00, 0.95, 0.83}, {0.94, 0.72, 0.40}, {0.54, 0.31, 0.21}};
-    case DeskKeyboardSkin::ice:
-        return {{0.79, 0.88, 0.97}, {0.96, 0.99, 1.00}, {0.62, 0.79, 0.91}, {0.18, 0.31, 0.52}};
-    case DeskKeyboardSkin::dusk:
-        return {{0.31, 0.31, 0.42}, {0.73, 0.70, 0.84}, {0.66, 0.54, 0.80}, {0.26, 0.22, 0.39}};
-    }
-    return {};
-}
-
-template <> QList<DeskKeyboardSkin> allCases<DeskKeyboardSkin>()
-{
-    return {DeskKeyboardSkin::amber, DeskKeyboardSkin::ice, DeskKeyboardSkin::dusk};
-}
-
-int rawValue(DeskIdleSleep delay)
-{
-    return int(delay);
-}
-
-QString name(DeskIdleSleep delay)
-{
-    switch (delay) {
-    case DeskIdleSleep::thirtySeconds:
-        return QStringLiteral("thirtySeconds");
-    case DeskIdleSleep::oneMinute:
-        return QStringLiteral("oneMinute");
-    case DeskIdleSleep::threeMinutes:
-        return QStringLiteral("threeMinutes");
-    case DeskIdleSleep::off:
-        return QStringLiteral("off");
-    }
-    return {};
-}
-
-QString title(DeskIdleSleep delay)
-{
-    switch (delay) {
-    case DeskIdleSleep::thirtySeconds:
-        return QStringLiteral("30 秒");
-    case DeskIdleSleep::oneMinute:
-        return QStringLiteral("1 分钟");
-    case DeskIdleSleep::threeMinutes:
-        return QStringLiteral("3 分钟");
-    case DeskIdleSleep::off:
-        return QStringLiteral("关闭");
-    }
-    return {};
-}
-
-template <> QList<DeskIdleSleep> allCases<DeskIdleSleep>()
-{
-    return {DeskIdleSleep::thirtySeconds, DeskIdleSleep::oneMinute, DeskIdleSleep::threeMinutes,
-            DeskIdleSleep::off};
 }
 
 const QList<PetPerformanceGroup>& orvoPerformanceGroups()

@@ -2,9 +2,12 @@
 
 // The vocabulary the context menu, the status menu and the control center speak with the controller.
 
+#include "activities/model/DeskKeyboardSkin.h"
+#include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/model/records/DeskRecordSupport.h"
 #include "planner/model/DeskReminderMotion.h"
+#include "settings/model/DeskIdleSleep.h"
 
 #include <QList>
 #include <QString>
@@ -14,52 +17,12 @@
 #include <optional>
 #include <variant>
 
-// The toys; the raw value is the name the cat's page receives.
-enum class DeskToy { feather, ribbon, bell, yarn, mouse, fish, laser };
-QString rawValue(DeskToy toy);
-QString title(DeskToy toy);
-QString symbol(DeskToy toy);
-template <> QList<DeskToy> allCases<DeskToy>();
-
 // A one-shot action; the raw value is the motion the cat's page plays.
 enum class PetAction { stretch, sit, jump, rollover, run };
 QString rawValue(PetAction action);
 QString title(PetAction action);
 QString symbol(PetAction action);
 template <> QList<PetAction> allCases<PetAction>();
-
-// An sRGB colour with full opacity, components between 0 and 1.
-struct DeskRgb {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-
-    bool operator==(const DeskRgb&) const = default;
-};
-
-// The colours of the miniature keyboard: body, key caps, accent keys, darkest detail.
-struct DeskKeyboardSwatch {
-    DeskRgb shell;
-    DeskRgb caps;
-    DeskRgb accent;
-    DeskRgb deep;
-};
-
-// The skins of the desk keyboard; the raw value is stored under "deskKeyboardSkin".
-enum class DeskKeyboardSkin { amber, ice, dusk };
-QString rawValue(DeskKeyboardSkin skin);
-QString title(DeskKeyboardSkin skin);
-DeskKeyboardSwatch swatch(DeskKeyboardSkin skin);
-template <> QList<DeskKeyboardSkin> allCases<DeskKeyboardSkin>();
-
-// The idle delay before a cat falls asleep; the raw value is in seconds, 0 meaning never. It is stored
-// under "idleSleepSeconds".
-enum class DeskIdleSleep { thirtySeconds = 30, oneMinute = 60, threeMinutes = 180, off = 0 };
-int rawValue(DeskIdleSleep delay);
-// The case name ("thirtySeconds", …, "off").
-QString name(DeskIdleSleep delay);
-QString title(DeskIdleSleep delay);
-template <> QList<DeskIdleSleep> allCases<DeskIdleSleep>();
 
 // One display a cat can be moved to.
 struct PetMenuDisplay {

@@ -1,0 +1,3 @@
+#include "alpha/Alpha.h"
+
+#include "beta/Beta.h"

@@ -1,0 +1,4 @@
+#include "known/Delta.h"
+
+#include "alpha/Alpha.h"
+#include "known/Gamma.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/qt/Panel.h"
+#include "ui/model/Menu.h"
