@@ -118,7 +118,7 @@ void TestMenuCommands::commands_data()
     each("stroke", {"page stop"}, {"companion pet"});
     each("walk", {}, {"companion toggleWalk"});
     each("sleep", {"page stop", "page nap"}, {"companion toggleSleep"});
-    each("meow", {}, {"companion meow"});
+    each("meow", {"page action"}, {"companion meow"});
     both("clearToy", {});
     both("stopPerformance", {"page settle"});
     both("clearKeyboard", {});

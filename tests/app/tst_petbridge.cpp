@@ -27,6 +27,7 @@ private slots:
     void finishedWalkStaysOnItsScreen();
     void sounds_data();
     void sounds();
+    void soundsReachThePlayer();
     void navigationPolicy_data();
     void navigationPolicy();
     void rendererCrashes();
@@ -308,6 +309,26 @@ void TestPetBridge::sounds()
         QVERIFY(qFuzzyCompare(1 + play->volume, 1 + volume));
         QCOMPARE(play->rate, rate);
     }
+}
+
+// The page's sounds and the menu's mute switch reach the desktop's audio service.
+void TestPetBridge::soundsReachThePlayer()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    const QJsonObject paw{{"type", "sound"}, {"name", "paw"}, {"volume", 1}};
+    rig.web()->post(paw);
+    QCOMPARE(rig.sounds.opened.size(), 1);
+    QVERIFY2(rig.sounds.opened.first().endsWith("/orvo-paw.wav"), qPrintable(rig.sounds.opened.first()));
+    QCOMPARE(rig.sounds.players.first()->plays, 1);
+
+    c.activities().toggleSound();
+    QVERIFY(c.activities().isMuted());
+    QCOMPARE(rig.prefs().boolean("muted"), true);
+    QCOMPARE(rig.sounds.players.first()->stops, 1);
+    rig.web()->post(paw);
+    QCOMPARE(rig.sounds.players.first()->plays, 1);
 }
 
 void TestPetBridge::navigationPolicy_data()
