@@ -1,8 +1,8 @@
 #include "society/model/DeskBond.h"
 
+#include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
-#include "ui/model/PetMenuVocabulary.h"
 
 #include <algorithm>
 #include <cmath>
