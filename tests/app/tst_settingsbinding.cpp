@@ -16,6 +16,7 @@ private slots:
     void options_data();
     void options();
     void editsWithinTheDelaySaveOnce();
+    void volumeReachesTheSleepLoop();
     void selectCat();
     void openControlCenter();
     void studioPetsTheSelectedCat();
@@ -182,6 +183,28 @@ void TestSettingsBinding::options()
     const int reports = desk.center().reports;
     desk.bindings().refreshSettingsOptions();
     QCOMPARE(desk.center().reports, reports);
+}
+
+// A new volume reaches the sleep loop that is already playing.
+void TestSettingsBinding::volumeReachesTheSleepLoop()
+{
+    Desk desk;
+    desk.c->mainCat().setSleeping(true, false);
+    desk.web()->post({{"type", "napStarted"}, {"token", desk.c->mainCat().sleepToken()}});
+    QCOMPARE(desk.c->mainCat().sleepStage(), MainCat::SleepStage::asleep());
+    FakeSoundPlayer* loop = nullptr;
+    for (FakeSoundPlayer* player : std::as_const(desk.rig.sounds.players)) {
+        if (player->path.endsWith("/orvo-sleep.wav"))
+            loop = player;
+    }
+    QVERIFY(loop);
+    QVERIFY(loop->playing && loop->looping);
+
+    DeskGlobalOptions options = desk.settings().options();
+    options.volume = 0.4;
+    desk.settings().changeOptions(options);
+    QCOMPARE(loop->level, float(0.15 * 0.4));
+    QCOMPARE(loop->plays, 1);
 }
 
 // A burst of edits writes the cat records once, after the last one.
