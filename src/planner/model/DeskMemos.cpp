@@ -6,14 +6,14 @@
 
 DeskMemos::DeskMemos(const QString& file, QObject* parent) : QObject(parent), file_(file)
 {
-    fileLock = DeskPlanFiles::lock(file_);
+    const DeskPlanFiles::Opened opened = DeskPlanFiles::open(file_);
+    fileLock = opened.lock;
     if (fileLock < 0) {
         readFailed_ = true;
         error_ = lockMessage;
         return;
     }
-    DeskPlanFiles::removeTemporaries(file_);
-    const DeskPlanFiles::ReadResult read = DeskPlanFiles::read(file_);
+    const DeskPlanFiles::ReadResult& read = opened.read;
     if (read.missing)
         return;
     if (read.bytes) {

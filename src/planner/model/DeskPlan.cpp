@@ -9,14 +9,14 @@ DeskPlan::DeskPlan(QObject* parent) : DeskPlan(defaultFile(), parent) {}
 DeskPlan::DeskPlan(const std::optional<QString>& file, QObject* parent)
     : QObject(parent), file_(file.value_or(QString()))
 {
-    fileLock = lock(file_);
+    const DeskPlanFiles::Opened opened = DeskPlanFiles::open(file_);
+    fileLock = opened.lock;
     if (fileLock < 0) {
         readFailed_ = true;
         error_ = lockMessage;
         return;
     }
-    DeskPlanFiles::removeTemporaries(file_);
-    const DeskPlanFiles::ReadResult read = DeskPlanFiles::read(file_);
+    const DeskPlanFiles::ReadResult& read = opened.read;
     if (read.missing)
         return;
     if (read.bytes) {

@@ -165,4 +165,15 @@ bool writeAtomically(const QString& file, const QByteArray& bytes, const WriteBy
     return true;
 }
 
+Opened open(const QString& file)
+{
+    Opened opened;
+    opened.lock = lock(file);
+    if (opened.lock < 0)
+        return opened;
+    removeTemporaries(file);
+    opened.read = read(file);
+    return opened;
+}
+
 } // namespace DeskPlanFiles

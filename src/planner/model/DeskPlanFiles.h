@@ -37,6 +37,13 @@ struct ReadResult {
 };
 ReadResult read(const QString& file);
 
+// A store's start: its lock, then, once held, the temporaries removed and the file read.
+struct Opened {
+    int lock = -1; // -1: not locked, nothing read
+    ReadResult read;
+};
+Opened open(const QString& file);
+
 // Writes `bytes` into a private temporary file beside `file`, syncs it, renames it over `file` and syncs
 // the folder. On failure the temporary file is gone and `file` is as it was.
 bool writeAtomically(const QString& file, const QByteArray& bytes, const WriteBytes& write = systemWrite);
