@@ -91,4 +91,57 @@ std::optional<QDateTime> nextOccurrence(const DeskRepeat& repeat, const QDateTim
     return wallTime(day, hour, minute, zone);
 }
 
+QList<DeskPlanNotice> takeDue(DeskPlanState& state, const QDateTime& now, DeskPlanGate canPresent,
+                              std::optional<bool> canPresentWater)
+{
+    const DeskDate at = DeskDate::fromDateTime(now);
+    const auto inWindow = [&](const DeskDate& time) { return at.seconds - time.seconds <= noticeWindow; };
+    struct Due {
+        DeskDate time;
+        QString key;
+        DeskPlanNotice notice;
+    };
+    QList<Due> due;
+    const auto add = [&](const QUuid& id, DeskPlanNotice::Kind kind, const QString& title,
+                         const QString& link, const DeskDate& time) {
+        due.append({time, id.toString(QUuid::WithoutBraces).toUpper(),
+                    DeskPlanNotice{id, kind, title, link, time.toDateTime()}});
+    };
+    // Whether a due record is taken now, and with a notice.
+    const auto take = [&](const DeskDate& time, bool& acknowledged) {
+        if (canPresent == DeskPlanGate::notNow && inWindow(time))
+            return false;
+        acknowledged = true;
+        return canPresent == DeskPlanGate::now && inWindow(time);
+    };
+
+    for (DeskPlanItem& item : state.items) {
+        const std::optional<DeskDate> reminder = item.reminder();
+        if (reminder && *reminder <= at && take(*reminder, item.acknowledged))
+            add(item.id, DeskPlanNotice::Kind::item, item.title, item.link, *reminder);
+    }
+    for (DeskCountdown& countdown : state.countdowns) {
+        if (!countdown.acknowledged && countdown.deadline <= at &&
+            take(countdown.deadline, countdown.acknowledged))
+            add(countdown.id, DeskPlanNotice::Kind::countdown, countdown.title, QString(),
+                countdown.deadline);
+    }
+    if (state.water && !state.water->pendingSince && state.water->nextDue <= at) {
+        DeskWaterSchedule& water = *state.water;
+        water.pendingSince = water.nextDue;
+        if (due.isEmpty() && canPresentWater.value_or(canPresent == DeskPlanGate::now) &&
+            inWindow(water.nextDue))
+            add(QUuid::createUuid(), DeskPlanNotice::Kind::water, waterTitle, QString(), water.nextDue);
+    }
+
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.time != b.time ? a.time < b.time : a.key < b.key;
+    });
+    QList<DeskPlanNotice> notices;
+    notices.reserve(due.size());
+    for (const Due& d : std::as_const(due))
+        notices.append(d.notice);
+    return notices;
+}
+
 } // namespace DeskPlanRules

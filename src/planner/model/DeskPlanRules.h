@@ -1,7 +1,11 @@
 #pragma once
 
+#include "planner/model/DeskPlanNotice.h"
+#include "planner/model/DeskPlanState.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTimeZone>
 #include <QUrl>
@@ -22,6 +26,11 @@ struct DeskRepeat {
     std::optional<qint64> repeatMinute;
 };
 
+// Whether a due to-do or countdown may be presented: now; not now, but perhaps in a moment (a menu is
+// open, the cat is held): it stays due and is looked at again; never (do-not-disturb, asleep, a focus
+// session that may not be interrupted): it is taken silently.
+enum class DeskPlanGate { now, notNow, never };
+
 // Pure rules of the planner. A calendar is a time zone with the Gregorian calendar; it defaults to the
 // system's.
 namespace DeskPlanRules {
@@ -31,6 +40,10 @@ QTimeZone currentZone();
 
 // The longest lateness, in seconds, with which a due reminder is still presented.
 inline constexpr int noticeWindow = 120;
+// Seconds after which a reminder the gate held back is looked at again.
+inline constexpr int gateRetry = 5;
+// The title of a water notice.
+inline const QString waterTitle = QStringLiteral("一起喝口水？");
 
 // The trimmed text as an http or https URL (scheme in any case) with a non-empty host, else none.
 std::optional<DeskWebLink> linkURL(const QString& text);
@@ -66,6 +79,20 @@ std::optional<QDateTime> nextOccurrence(const Item& item, const QDateTime& after
     if (item.repeatMinute)
         repeat.repeatMinute = qint64(*item.repeatMinute);
     return nextOccurrence(repeat, after, zone);
+}
+
+// The due pass: takes everything due at `now` out of the plan and returns the notices to present, by time
+// and then by the upper-case text of their ids. A due to-do or countdown is acknowledged, with a notice
+// when the gate says now and it is at most `noticeWindow` late; one the gate holds back (`notNow`) stays
+// due while inside the window. A water schedule that falls due becomes pending, with a notice only when
+// nothing else is presented and `canPresentWater` (absent: the gate says now) allows it.
+QList<DeskPlanNotice> takeDue(DeskPlanState& state, const QDateTime& now, DeskPlanGate canPresent,
+                              std::optional<bool> canPresentWater = std::nullopt);
+// With a yes or no for to-dos and countdowns: no takes them silently.
+inline QList<DeskPlanNotice> takeDue(DeskPlanState& state, const QDateTime& now, bool canPresent,
+                                     std::optional<bool> canPresentWater = std::nullopt)
+{
+    return takeDue(state, now, canPresent ? DeskPlanGate::now : DeskPlanGate::never, canPresentWater);
 }
 
 } // namespace DeskPlanRules
