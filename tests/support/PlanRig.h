@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <sys/stat.h>
 
@@ -20,7 +21,7 @@ public:
     {
         seconds = s;
         tolerance = t;
-        due = clock.now().addMSecs(qint64(s * 1000));
+        due = clock.now().addMSecs(std::llround(s * 1000));
         action = std::move(fire);
     }
     void disarm() override
@@ -87,7 +88,7 @@ struct PlanRig {
     // Moves the clock on by `seconds`, firing the timer at each moment it was armed for on the way.
     void run(double seconds)
     {
-        const QDateTime end = clock.now().addMSecs(qint64(seconds * 1000));
+        const QDateTime end = clock.now().addMSecs(std::llround(seconds * 1000));
         while (timer->seconds && timer->due <= end) {
             clock.wallTime = timer->due;
             timer->fire();
