@@ -14,12 +14,18 @@ struct QtOption {
 
 // QGuiApplication's, QApplication's and the xcb platform's own options.
 constexpr QtOption qtOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qmljsdebugger", true}, {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},
-    {"session", true},    {"display", true},            {"geometry", true},      {"name", true},
-    {"title", true},      {"visual", true},             {"ncols", true},         {"cmap", true},
-    {"style", true},      {"stylesheet", true},         {"reverse", false},      {"widgetcount", false},
-    {"nograb", false},    {"dograb", false},            {"sync", false},
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"session", true},       {"display", true},
+    {"geometry", true},      {"name", true},
+    {"title", true},         {"visual", true},
+    {"ncols", true},         {"cmap", true},
+    {"style", true},         {"stylesheet", true},
+    {"reverse", false},      {"widgetcount", false},
+    {"nograb", false},       {"dograb", false},
+    {"sync", false},
 };
 
 } // namespace
