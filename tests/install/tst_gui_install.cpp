@@ -70,7 +70,10 @@ private slots:
 
 private:
     QString installed(const QString& path) const { return prefix_.filePath(path); }
-    QString entryPath() const { return installed(QStringLiteral("share/applications/" MEWLIN_APP_ID ".desktop")); }
+    QString entryPath() const
+    {
+        return installed(QStringLiteral("share/applications/" MEWLIN_APP_ID ".desktop"));
+    }
 
     QTemporaryDir prefix_;
     QTemporaryDir home_;
@@ -100,9 +103,11 @@ void TestInstall::installedFiles_data()
     QTest::addColumn<QString>("path");
     for (const char* path :
          {"bin/mewlin", "lib/mewlin/libmewlin-desktop.so", "lib/mewlin/libmewlin_desktop.so",
-          "share/mewlin/Web/pet.html", "share/mewlin/orvo-meow.wav", "share/applications/" MEWLIN_APP_ID ".desktop",
-          "share/metainfo/" MEWLIN_APP_ID ".metainfo.xml", "share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
-          "share/icons/hicolor/16x16/apps/" MEWLIN_APP_ID ".png", "share/icons/hicolor/48x48/apps/" MEWLIN_APP_ID ".png",
+          "share/mewlin/Web/pet.html", "share/mewlin/orvo-meow.wav",
+          "share/applications/" MEWLIN_APP_ID ".desktop", "share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
+          "share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
+          "share/icons/hicolor/16x16/apps/" MEWLIN_APP_ID ".png",
+          "share/icons/hicolor/48x48/apps/" MEWLIN_APP_ID ".png",
           "share/icons/hicolor/256x256/apps/" MEWLIN_APP_ID ".png"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
@@ -143,8 +148,8 @@ void TestInstall::validators()
 void TestInstall::autostartEntryTakesTheInstalledValues_data()
 {
     QTest::addColumn<QString>("key");
-    for (const char* key : {"Type", "Name", "Name[zh_CN]", "Comment", "Comment[zh_CN]", "Icon", "Terminal",
-                            "StartupWMClass"})
+    for (const char* key :
+         {"Type", "Name", "Name[zh_CN]", "Comment", "Comment[zh_CN]", "Icon", "Terminal", "StartupWMClass"})
         QTest::newRow(key) << QString::fromLatin1(key);
 }
 
@@ -182,7 +187,8 @@ void TestInstall::installedBinaryShowsItsCat()
     QByteArray log;
     QElapsedTimer clock;
     clock.start();
-    while (!log.contains("Mewlin renderer ready") && clock.elapsed() < 90000 && app_.state() == QProcess::Running) {
+    while (!log.contains("Mewlin renderer ready") && clock.elapsed() < 90000 &&
+           app_.state() == QProcess::Running) {
         app_.waitForReadyRead(200);
         log += app_.readAll();
     }
@@ -200,7 +206,8 @@ void TestInstall::installedBinaryShowsItsCat()
 
     // Everything of ours it loaded comes from the prefix.
     const QString maps = QString::fromUtf8(readAll(QStringLiteral("/proc/%1/maps").arg(app_.processId())));
-    const QStringList ours = maps.split(u'\n').filter(QRegularExpression(QStringLiteral("/lib[^/]*mewlin[^/]*\\.so")));
+    const QStringList ours =
+        maps.split(u'\n').filter(QRegularExpression(QStringLiteral("/lib[^/]*mewlin[^/]*\\.so")));
     QVERIFY(!ours.isEmpty());
     QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(app_.processId())).symLinkTarget(),
              QFileInfo(installed(QStringLiteral("bin/mewlin"))).canonicalFilePath());

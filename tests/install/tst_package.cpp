@@ -83,8 +83,9 @@ void TestPackage::files_data()
     QTest::addColumn<QString>("path");
     for (const char* path :
          {"/usr/bin/mewlin", "/usr/lib/mewlin/libmewlin-desktop.so", "/usr/lib/mewlin/libmewlin_desktop.so",
-          "/usr/lib/mewlin/libmewlin_views.so", "/usr/share/mewlin/Web/pet.html", "/usr/share/mewlin/orvo-meow.wav",
-          "/usr/share/applications/" MEWLIN_APP_ID ".desktop", "/usr/share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
+          "/usr/lib/mewlin/libmewlin_views.so", "/usr/share/mewlin/Web/pet.html",
+          "/usr/share/mewlin/orvo-meow.wav", "/usr/share/applications/" MEWLIN_APP_ID ".desktop",
+          "/usr/share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
           "/usr/share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
           "/usr/share/icons/hicolor/32x32/apps/" MEWLIN_APP_ID ".png",
           "/usr/share/icons/hicolor/256x256/apps/" MEWLIN_APP_ID ".png"})

@@ -21,15 +21,17 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "^$";
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << "^$";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << "^$";
-    QTest::newRow("with Qt's options") << QStringList{"-platform", "xcb", "-reverse", "--version"} << 0 << version
-                                       << "^$";
-    QTest::newRow("unknown option") << QStringList{"--purr"} << 2 << "^$" << "^mewlin: Unknown option 'purr'.\n$";
+    QTest::newRow("with Qt's options")
+        << QStringList{"-platform", "xcb", "-reverse", "--version"} << 0 << version << "^$";
+    QTest::newRow("unknown option") << QStringList{"--purr"} << 2 << "^$"
+                                    << "^mewlin: Unknown option 'purr'.\n$";
     QTest::newRow("unknown before --version") << QStringList{"--purr", "--version"} << 2 << "^$"
                                               << "^mewlin: Unknown option 'purr'.\n$";
     QTest::newRow("missing value") << QStringList{"-platform"} << 2 << "^$"
                                    << "^mewlin: Missing value after '-platform'.\n$";
     // No option of ours: the desktop starts, and without a display says so.
-    QTest::newRow("Qt's option only") << QStringList{"-platform", "xcb"} << 1 << "^$" << "DISPLAY is not set\n$";
+    QTest::newRow("Qt's option only") << QStringList{"-platform", "xcb"} << 1 << "^$"
+                                      << "DISPLAY is not set\n$";
     QTest::newRow("the web engine's") << QStringList{"--webEngineArgs", "--purr"} << 1 << "^$"
                                       << "DISPLAY is not set\n$";
 }
