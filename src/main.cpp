@@ -1,5 +1,7 @@
-// Process entry: the agent hook branch, else the desktop from its own library.
+// Process entry: the agent hook branch, the command line's own options, else the desktop from its own
+// library.
 #include "agents/hook/DeskAgentHook.h"
+#include "platform/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,5 +56,8 @@ int main(int argc, char** argv)
         DeskAgentHook::run(argc - 2, argv + 2);
         return 0;
     }
+    // --help, --version and bad options are answered without a display.
+    if (const std::optional<int> status = CommandLine::answer(argc, argv))
+        return *status;
     return startDesktop(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,43 @@ QString configFolder()
     if (base.isEmpty())
         base = home() + QStringLiteral("/.config");
     return clean(base + QStringLiteral("/mewlin"));
+}
+
+QString dataFolder()
+{
+    return applicationSupport(QStringLiteral("mewlin"));
+}
+
+QString cacheFolder()
+{
+    QString base = envPath("XDG_CACHE_HOME");
+    if (base.isEmpty())
+        base = home() + QStringLiteral("/.cache");
+    return clean(base + QStringLiteral("/mewlin"));
+}
+
+QStringList moveEntries(const QString& from, const QString& to)
+{
+    const QFileInfo source(from);
+    if (!source.isDir() || source.isSymLink())
+        return {};
+    const QDir folder(from);
+    const QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList left;
+    if (!names.isEmpty() && !QDir().mkpath(to))
+        return names;
+    for (const QString& name : names) {
+        const QString target = to + u'/' + name;
+        // rename(2) would replace an empty folder or a file of that name: an existing one stays.
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() ||
+            ::rename(QFile::encodeName(folder.filePath(name)).constData(),
+                     QFile::encodeName(target).constData()) != 0)
+            left << name;
+    }
+    if (left.isEmpty())
+        QDir().rmdir(from);
+    return left;
 }
 
 QString executablePath()

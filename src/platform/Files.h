@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,15 @@ QString applicationSupport(const QString& name);
 
 // The folder of our own settings: $XDG_CONFIG_HOME/mewlin.
 QString configFolder();
+
+// Our own data and cache folders: $XDG_DATA_HOME/mewlin and $XDG_CACHE_HOME/mewlin.
+QString dataFolder();
+QString cacheFolder();
+
+// Moves every entry of the folder `from` into the folder `to` (made when missing) and removes `from`
+// once it is empty. An entry whose name `to` already holds, or that cannot be moved, stays where it
+// is; those are returned. Nothing is ever deleted.
+QStringList moveEntries(const QString& from, const QString& to);
 
 // The "Web" resource folder. MEWLIN_RESOURCES overrides it; otherwise the
 // folder beside the executable, then the installed share folder, then the

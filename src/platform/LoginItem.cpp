@@ -40,8 +40,8 @@ QString entryValue(const QByteArray& text, const QString& key)
 } // namespace
 
 LoginItem::LoginItem(const QString& applicationId, const QString& executable, const QString& configFolder)
-    : path((configFolder.isEmpty() ? configHome() : configFolder) + QStringLiteral("/autostart/") +
-           applicationId + QStringLiteral(".desktop")),
+    : id(applicationId), path((configFolder.isEmpty() ? configHome() : configFolder) +
+                              QStringLiteral("/autostart/") + applicationId + QStringLiteral(".desktop")),
       executable(executable.isEmpty() ? QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()
                                       : executable)
 {
@@ -65,7 +65,7 @@ bool LoginItem::registerItem(QString* error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(executable)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(id, executable)) < 0 || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
@@ -83,15 +83,21 @@ bool LoginItem::unregisterItem(QString* error)
     return false;
 }
 
-QByteArray LoginItem::entryText(const QString& executable)
+QByteArray LoginItem::entryText(const QString& applicationId, const QString& executable)
 {
+    // The values of resources/desktop/<id>.desktop, the installed entry.
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=Mewlin\n"
-                                  "Exec=%1\n"
+                                  "Name[zh_CN]=Mewlin 桌面猫\n"
+                                  "Comment=A cat companion that lives along the bottom of the screen\n"
+                                  "Comment[zh_CN]=住在屏幕底边的猫咪伙伴\n"
+                                  "Icon=%1\n"
+                                  "Exec=%2\n"
                                   "Terminal=false\n"
+                                  "StartupWMClass=mewlin\n"
                                   "X-GNOME-Autostart-enabled=true\n")
-                       .arg(execArgument(executable));
+                       .arg(applicationId, execArgument(executable));
     return text.toUtf8();
 }
 

@@ -22,12 +22,14 @@ public:
     // Removes the entry; no entry is no failure.
     bool unregisterItem(QString* error = nullptr);
 
-    // The entry's text for an executable.
-    static QByteArray entryText(const QString& executable);
+    // The entry's text for an executable: the installed application entry's values (its name, comment,
+    // icon and window class) with Exec running exactly that executable.
+    static QByteArray entryText(const QString& applicationId, const QString& executable);
     // One Exec argument quoted as the Desktop Entry rules require, then escaped as a string value.
     static QString execArgument(const QString& argument);
 
 private:
+    QString id;
     QString path;
     QString executable;
 };

@@ -48,6 +48,8 @@ private slots:
     void failedLoginChangeShowsTheAlert();
     void toolTipKeepsThePageFailure();
     void agentItemsCopyTheirClient();
+    void trayIconFallsBackOnTheApplicationIcon_data();
+    void trayIconFallsBackOnTheApplicationIcon();
 
 private:
     std::unique_ptr<QTemporaryDir> config;
@@ -228,6 +230,44 @@ void TestStatusMenu::toolTipKeepsThePageFailure()
     QCOMPARE(icon->toolTip(), failure);
     c.menus().setStatusToolTip(QStringLiteral("Mewlin"));
     QCOMPARE(icon->toolTip(), QStringLiteral("Mewlin"));
+}
+
+// The resources' brand first; without it the application's icon, else the paw.
+void TestStatusMenu::trayIconFallsBackOnTheApplicationIcon_data()
+{
+    QTest::addColumn<bool>("resources");
+    QTest::addColumn<bool>("applicationIcon");
+    QTest::addColumn<bool>("showsApplicationIcon");
+    QTest::newRow("brand") << true << true << false;
+    QTest::newRow("no brand") << false << true << true;
+    QTest::newRow("no brand, no icon") << false << false << false;
+}
+
+void TestStatusMenu::trayIconFallsBackOnTheApplicationIcon()
+{
+    QFETCH(bool, resources);
+    QFETCH(bool, applicationIcon);
+    QFETCH(bool, showsApplicationIcon);
+    QImage yellow(64, 64, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    QGuiApplication::setWindowIcon(applicationIcon ? QIcon(QPixmap::fromImage(yellow)) : QIcon());
+    const QByteArray original = qgetenv("MEWLIN_RESOURCES");
+    QTemporaryDir empty;
+    if (!resources)
+        qputenv("MEWLIN_RESOURCES", empty.path().toUtf8());
+    QImage shown;
+    {
+        ControllerRig rig;
+        MewlinController& c = rig.start();
+        QSystemTrayIcon* icon = statusMenu(c).statusItem();
+        QVERIFY(icon);
+        shown = icon->icon().pixmap(QSize(64, 64)).toImage();
+    }
+    qputenv("MEWLIN_RESOURCES", original);
+    QGuiApplication::setWindowIcon(QIcon());
+    QVERIFY(!shown.isNull());
+    QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)) == QColor(Qt::yellow),
+             showsApplicationIcon);
 }
 
 QTEST_MAIN(TestStatusMenu)

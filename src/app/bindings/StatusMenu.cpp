@@ -316,6 +316,9 @@ void StatusMenu::updateIcon()
     if (!icon)
         return;
     QImage image = DeskCenterAssets::image(QStringLiteral("brand"));
+    // Without the resources' brand: the application's icon, else the paw.
+    if (image.isNull() && !QGuiApplication::windowIcon().isNull())
+        image = QGuiApplication::windowIcon().pixmap(QSize(64, 64)).toImage();
     if (image.isNull())
         image = SymbolImageProvider::render(QStringLiteral("pawprint.fill"), QSize(64, 64),
                                             QColor(0x4a, 0x3a, 0x2e));

@@ -27,6 +27,7 @@
 #include "updates/DeskDistribution.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -54,15 +55,19 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
         qCWarning(lcDesktop, "Cannot make sure only one Mewlin runs: %s", qUtf8Printable(lock.error()));
         break;
     }
+    ProcessSetup::moveDoubledFolders();
     useOneRendererPerSite();
     allowRendererAsRoot();
     registerPetScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ProcessSetup::forgetPlatformRequest();
+    // The name is the windows' class; no organisation, so Qt's own folders are not doubled (~/.cache/mewlin).
     QApplication::setApplicationName(QStringLiteral("mewlin"));
-    QApplication::setOrganizationName(QStringLiteral("mewlin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mewlin"));
+    QApplication::setApplicationVersion(QStringLiteral(MEWLIN_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MEWLIN_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" MEWLIN_APP_ID ".svg")));
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemClock clock;

@@ -1,5 +1,8 @@
 #include "platform/qt/ProcessSetup.h"
 
+#include "platform/Files.h"
+#include "platform/Log.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 
@@ -51,6 +54,16 @@ bool requireX11Display(int argc, char** argv)
         std::fprintf(stderr, "mewlin: an X11 display is needed, and DISPLAY=%s cannot be opened\n",
                      display.constData());
     return false;
+}
+
+void moveDoubledFolders()
+{
+    for (const QString& folder : {Files::dataFolder(), Files::cacheFolder()}) {
+        const QString doubled = folder + QStringLiteral("/mewlin");
+        for (const QString& name : Files::moveEntries(doubled, folder))
+            qCWarning(lcPlatform, "Cannot move %s into %s; it stays where it is",
+                      qUtf8Printable(doubled + u'/' + name), qUtf8Printable(folder));
+    }
 }
 
 void forgetPlatformRequest()

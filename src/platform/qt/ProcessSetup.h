@@ -11,6 +11,10 @@ void quietQtLogging();
 // X11 display can be opened.
 bool requireX11Display(int argc, char** argv);
 
+// Moves what Qt and the web engine kept in doubled folders (~/.cache/mewlin/mewlin,
+// ~/.local/share/mewlin/mewlin) into ours, once; what cannot be moved stays and is logged.
+void moveDoubledFolders();
+
 // Takes back the platform request once the application object exists, so that
 // programs we start choose their own.
 void forgetPlatformRequest();

@@ -1,5 +1,7 @@
 #include "platform/qt/WebEngineProfile.h"
 
+#include "platform/Files.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QPointer>
@@ -58,6 +60,10 @@ QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(storageName, qApp);
+        // Our own folders, whatever the application's and organisation's names.
+        profile->setPersistentStoragePath(Files::dataFolder() + QStringLiteral("/QtWebEngine/") +
+                                          storageName);
+        profile->setCachePath(Files::cacheFolder() + QStringLiteral("/QtWebEngine/") + storageName);
         profile->installUrlSchemeHandler(scheme, new SchemeHandler(std::move(resolver), profile));
     }
     return profile;
