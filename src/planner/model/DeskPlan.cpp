@@ -60,6 +60,21 @@ bool inRange(qint64 value, qint64 low, qint64 high)
     return value >= low && value <= high;
 }
 
+// The first to-do with that id that `accept` takes, in `items`.
+template <typename Accept> DeskPlanItem* findItem(QList<DeskPlanItem>& items, const QUuid& id, Accept accept)
+{
+    for (DeskPlanItem& item : items) {
+        if (item.id == id && accept(item))
+            return &item;
+    }
+    return nullptr;
+}
+
+bool isOpen(const DeskPlanItem& item)
+{
+    return !item.completedAt;
+}
+
 } // namespace
 
 DeskPlan::DeskPlan(QObject* parent) : DeskPlan(defaultFile(), parent) {}
@@ -269,9 +284,8 @@ bool DeskPlan::saveItem(const std::optional<QUuid>& id, const QString& title, co
         return true;
     }
 
-    const auto found = std::find_if(next.items.begin(), next.items.end(),
-                                    [&](const DeskPlanItem& item) { return item.id == *id; });
-    if (found == next.items.end())
+    DeskPlanItem* found = findItem(next.items, *id, [](const DeskPlanItem&) { return true; });
+    if (!found)
         return false;
     DeskPlanItem& item = *found;
     const bool dueChanged = !sameDue(item.due, due);
@@ -312,29 +326,10 @@ bool DeskPlan::capture(const QString& text, const QDateTime& at)
     return saveItem(std::nullopt, entry.title, QString(), entry.due, std::nullopt);
 }
 
-namespace {
-
-// The first to-do with that id that `accept` takes, in `items`.
-template <typename Accept> DeskPlanItem* findItem(QList<DeskPlanItem>& items, const QUuid& id, Accept accept)
-{
-    for (DeskPlanItem& item : items) {
-        if (item.id == id)
-            return accept(item) ? &item : nullptr;
-    }
-    return nullptr;
-}
-
-bool open(const DeskPlanItem& item)
-{
-    return !item.completedAt;
-}
-
-} // namespace
-
 bool DeskPlan::complete(const QUuid& id, const QDateTime& at)
 {
     DeskPlanState next = state_;
-    DeskPlanItem* item = findItem(next.items, id, open);
+    DeskPlanItem* item = findItem(next.items, id, isOpen);
     if (!item)
         return false;
     const QDateTime when = valid(at);
@@ -357,7 +352,7 @@ bool DeskPlan::complete(const QUuid& id, const QDateTime& at)
 bool DeskPlan::snooze(const QUuid& id, const QDateTime& at)
 {
     DeskPlanState next = state_;
-    DeskPlanItem* item = findItem(next.items, id, open);
+    DeskPlanItem* item = findItem(next.items, id, isOpen);
     if (!item)
         return false;
     item->snoozedUntil = later(DeskDate::fromDateTime(valid(at)), 600);
@@ -397,12 +392,11 @@ bool DeskPlan::parkThought(const QString& text)
 bool DeskPlan::promoteThought(const QUuid& id)
 {
     DeskPlanState next = state_;
-    const auto found = std::find_if(next.items.begin(), next.items.end(), [&](const DeskPlanItem& item) {
-        return item.id == id && item.parkedDuringFocus == true;
-    });
-    if (found == next.items.end())
+    DeskPlanItem* thought =
+        findItem(next.items, id, [](const DeskPlanItem& item) { return item.parkedDuringFocus == true; });
+    if (!thought)
         return false;
-    found->parkedDuringFocus.reset();
+    thought->parkedDuringFocus.reset();
     return commit(next);
 }
 
