@@ -25,7 +25,8 @@ bool plant(const QString& root, const QStringList& files)
 QStringList tree(const QString& root)
 {
     QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         const QString relative = QDir(root).relativeFilePath(info.filePath());
@@ -59,22 +60,23 @@ void TestDataFolders::doubledFoldersMoveUpOnce_data()
     QTest::newRow("old folders move up")
         << QStringList{"mewlin/mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/mewlin/qmlcache/a.qmlc=q",
                        "mewlin/mewlin/.hidden=h"}
-        << QStringList{"mewlin/.hidden=h", "mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/qmlcache/a.qmlc=q"};
+        << QStringList{"mewlin/.hidden=h", "mewlin/QtWebEngine/mewlin/Cookies=old",
+                       "mewlin/qmlcache/a.qmlc=q"};
     QTest::newRow("already moved") << QStringList{"mewlin/QtWebEngine/mewlin/Cookies=new"}
                                    << QStringList{"mewlin/QtWebEngine/mewlin/Cookies=new"};
     QTest::newRow("both there: each kept")
-        << QStringList{"mewlin/mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/QtWebEngine/mewlin/Cookies=new",
-                       "mewlin/mewlin/qmlcache/a.qmlc=q"}
-        << QStringList{"mewlin/QtWebEngine/mewlin/Cookies=new", "mewlin/mewlin/QtWebEngine/mewlin/Cookies=old",
-                       "mewlin/qmlcache/a.qmlc=q"};
+        << QStringList{"mewlin/mewlin/QtWebEngine/mewlin/Cookies=old",
+                       "mewlin/QtWebEngine/mewlin/Cookies=new", "mewlin/mewlin/qmlcache/a.qmlc=q"}
+        << QStringList{"mewlin/QtWebEngine/mewlin/Cookies=new",
+                       "mewlin/mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/qmlcache/a.qmlc=q"};
     QTest::newRow("a file in the way stays")
         << QStringList{"mewlin/mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/QtWebEngine=file"}
         << QStringList{"mewlin/QtWebEngine=file", "mewlin/mewlin/QtWebEngine/mewlin/Cookies=old"};
     QTest::newRow("an empty folder in the way stays")
         << QStringList{"mewlin/mewlin/QtWebEngine/mewlin/Cookies=old", "mewlin/QtWebEngine/"}
         << QStringList{"mewlin/QtWebEngine/", "mewlin/mewlin/QtWebEngine/mewlin/Cookies=old"};
-    QTest::newRow("a file named like the old folder") << QStringList{"mewlin/mewlin=file"}
-                                                      << QStringList{"mewlin/mewlin=file"};
+    QTest::newRow("a file named like the old folder")
+        << QStringList{"mewlin/mewlin=file"} << QStringList{"mewlin/mewlin=file"};
 }
 
 void TestDataFolders::doubledFoldersMoveUpOnce()
