@@ -1,10 +1,11 @@
-// One desktop tick (`pollDesktop`) at rest: the main cat alone, or with companions standing apart along
-// the ground. Prints the wall time per tick; under callgrind (bench/poll_instructions.sh) the instructions
-// per tick are counted.
+// One desktop tick (`pollDesktop`) at rest: the main cat alone, or with companion cats (their own stacks on
+// fake pages) standing apart along the ground. Prints the wall time per tick; under callgrind
+// (bench/poll_instructions.sh) the instructions per tick are counted.
 //
 //   bench_poll [companions] [ticks]
+#include "society/DeskCompanion.h"
+#include "society/Society.h"
 #include "support/ControllerRig.h"
-#include "support/FakeCompanion.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -26,8 +27,16 @@ int main(int argc, char** argv)
     rig.web()->post(
         {{"type", "frame"}, {"hit", QJsonArray{QJsonArray{178, 150, 60, 50}, QJsonArray{178, 80, 90, 45}}}});
     c.loop().setInputIdle(true);
-    for (int i = 0; i < companions; ++i)
-        addCompanion(c, Rect(40 + 290 * i, 20 + 40 * (i % 2), 356, 272), QStringLiteral("猫%1").arg(i));
+    for (int i = 0; i < companions; ++i) {
+        DeskCatProfile profile;
+        profile.name = QStringLiteral("猫%1").arg(i);
+        DeskCompanion* companion = c.society().makeCompanion(profile, {40.0 + 290 * i, 20.0 + 40 * (i % 2)});
+        companion->setVisible(true);
+        rig.webs.last()->post({{"type", "ready"}});
+        rig.webs.last()->post(
+            {{"type", "frame"},
+             {"hit", QJsonArray{QJsonArray{178, 150, 60, 50}, QJsonArray{178, 80, 90, 45}}}});
+    }
     rig.screens.pointer = {960, 700};
 
     // Settle once: levels assigned, first reports sent.

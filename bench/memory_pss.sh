@@ -2,7 +2,8 @@
 # Resident memory (PSS, /proc/<pid>/smaps_rollup summed over the process and all its descendants, the
 # QtWebEngineProcess renderers included) of the application with one cat at rest, beside a bare
 # QtWebEngine program showing one static page (bench_bare_webengine), under xvfb-run. Goal: at most 1.15
-# times the bare program.
+# times the bare program. Then the desktop with one cat and with five (bench_cats: four companions), and
+# the renderer processes of each; goal: five cats at most 300 MB, one renderer for all cat pages.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +22,16 @@ measure() {
   start_until_ready "$ready" "$@" || exit 1
   sleep "$settle"
   local total=0 p
-  for p in "$pid" $(descendants "$pid"); do total=$((total + $(pss_kb "$p"))); done
+  # Renderers are forked by the zygote and keep its command line: a zygote whose parent is one.
+  renderers=0
+  for p in "$pid" $(descendants "$pid"); do
+    total=$((total + $(pss_kb "$p")))
+    if tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -- "--type=zygote" &&
+      tr '\0' ' ' <"/proc/$(awk '{ print $4 }' "/proc/$p/stat")/cmdline" 2>/dev/null | grep -q -- "--type=zygote"; then
+      renderers=$((renderers + 1))
+    fi
+  done
+  echo "$* : $renderers renderer process(es)" >&2
   kill -TERM "$pid"; wait "$pid" || true
   rm -rf "$home"
   echo "$total"
@@ -30,3 +40,7 @@ measure() {
 bare=$(measure "bare page ready" "$bin/bench_bare_webengine")
 app=$(measure "Mewlin renderer ready" "$bin/mewlin")
 awk -v a="$app" -v b="$bare" 'BEGIN { printf "bare QtWebEngine page %.1f MB, application with one cat %.1f MB PSS, ratio %.3f\n", b / 1024, a / 1024, a / b }'
+[ "${ONLY_APP:-}" ] && exit 0
+one=$(measure "cats ready: 1" "$bin/bench_cats" 0)
+five=$(measure "cats ready: 5" "$bin/bench_cats" 4)
+awk -v o="$one" -v f="$five" 'BEGIN { printf "one cat %.1f MB, five cats %.1f MB PSS, ratio %.3f\n", o / 1024, f / 1024, f / o }'

@@ -8,7 +8,7 @@ bin="${MEWLIN_BUILD_DIR:-$root/build}/bin"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 count() {
-  valgrind --tool=callgrind --toggle-collect='MewlinController::pollDesktop()' \
+  valgrind --tool=callgrind --toggle-collect='DesktopLoop::pollDesktop()' \
     --callgrind-out-file="$out/cg" "$bin/bench_poll" "$1" "$2" >/dev/null 2>&1
   callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
 }

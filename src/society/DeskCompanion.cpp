@@ -1,35 +1,1118 @@
+// A companion cat on its own DeskCat stack: its page's messages, corner, input, pointer play, routes,
+// naps and commands.
 #include "society/DeskCompanion.h"
 
+#include "app/model/geometry/ScreenPositions.h"
+#include "app/model/page/BridgeFields.h"
+#include "app/model/records/DeskRecordSupport.h"
+#include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
+#include "app/panel/DeskPetPanel.h"
+#include "platform/AccessibilitySettings.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "platform/Workspace.h"
+#include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
 
-DeskCompanion::DeskCompanion(const DeskCatProfile& profile, QObject* parent)
-    : QObject(parent), profile(profile)
+#include <QPointer>
+
+#include <cmath>
+
+using namespace BridgeFields;
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
+
+// Gaze: the pointer's offset from the panel centre in these units, sent while within the limit.
+constexpr double kGazeX = 110;
+constexpr double kGazeY = 105;
+constexpr double kGazeLimit = 2.7;
+constexpr double kPointerInterval = 0.15;
+// A placement moves the panel only by more than this.
+constexpr double kMoveThreshold = 0.12;
+
+// A sound the page asks for: its volume factor and cap.
+struct SoundRule {
+    const char16_t* name;
+    double factor;
+    double cap;
+};
+constexpr SoundRule kSounds[] = {
+    {u"greet", 0.72, 0.44},
+    {u"meow", 0.72, 0.44},
+    {u"paw", 0.35, 0.25},
+    {u"land", 0.35, 0.25},
+};
+
+QJsonObject xy(double x, double y)
 {
+    return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}};
+}
+
+} // namespace
+
+DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const DesktopServices& services,
+                             QObject* parent)
+    : QObject(parent), profile_(profile), services(services)
+{
+    lastWakeAt = now();
+    const WebViewFactory make = services.makeWebView;
+    stack = std::make_unique<DeskCat>(
+        profile.id, services.clock,
+        [make](QObject* owner) { return make ? make(owner) : makePetWebView(owner); }, nullptr,
+        QStringLiteral("pet.html?companion=1"));
+    // A companion's page reports no failure of its own: the main cat's texts are not shown for it.
+    stack->page().handle(QStringLiteral("error"), {});
+    stack->page().handle(QStringLiteral("studyRenderError"), {});
+    stack->createPanel(size(profile), profile.displayName());
+    stack->panel()->setFrame(Rect(origin, size(profile)));
+    if (PetInputView* input = stack->input()) {
+        input->setAccessibleName(QStringLiteral("桌宠") + profile.displayName());
+        input->setAccessibleDescription(kHelp);
+    }
+    installPageHandlers();
+    installInputCallbacks();
+    stack->load();
+}
+
+DeskCompanion::~DeskCompanion() = default;
+
+Size DeskCompanion::size(const DeskCatProfile& profile)
+{
+    const double f = profile.factor();
+    return {356 * f, 272 * f};
+}
+
+Point DeskCompanion::clamp(Point origin, Size size, const Rect& area)
+{
+    return {std::min(std::max(origin.x, area.minX()), std::max(area.minX(), area.maxX() - size.width)),
+            std::min(std::max(origin.y, area.minY()), std::max(area.minY(), area.maxY() - size.height))};
+}
+
+DeskPetPanel* DeskCompanion::panel() const
+{
+    return stack->panel();
+}
+
+bool DeskCompanion::isReady() const
+{
+    return !closed && stack->page().isReady();
+}
+
+bool DeskCompanion::canTossHat() const
+{
+    return stack->canTossHat();
+}
+
+bool DeskCompanion::hatLoose() const
+{
+    return !stack->hatAreas().isEmpty();
+}
+
+std::optional<Point> DeskCompanion::dragGroundOrigin() const
+{
+    const PetInputView* input = stack->input();
+    return input ? input->dragGroundOrigin() : std::nullopt;
+}
+
+double DeskCompanion::heading() const
+{
+    return stack->heading();
+}
+
+double DeskCompanion::lying() const
+{
+    return stack->lying();
+}
+
+const DeskCat::Corner& DeskCompanion::corner() const
+{
+    return stack->corner();
+}
+
+DeskCat::Corner& DeskCompanion::cornerState()
+{
+    return stack->corner();
+}
+
+double DeskCompanion::now() const
+{
+    return services.clock ? services.clock->uptime() : 0;
+}
+
+bool DeskCompanion::shown() const
+{
+    const DeskPetPanel* window = panel();
+    return window && window->isVisible();
+}
+
+bool DeskCompanion::send(const QString& name, const QJsonValue& value)
+{
+    return !closed && stack->page().send(name, value);
+}
+
+std::optional<ScreenInfo> DeskCompanion::screenNear(Point point) const
+{
+    if (!services.screens)
+        return std::nullopt;
+    return ScreenPositions::screenNear(services.screens->screens(), point);
+}
+
+// --- Page bridge
+
+void DeskCompanion::installPageHandlers()
+{
+    PetPage& page = stack->page();
+    connect(&page, &PetPage::started, this, &DeskCompanion::pageReady);
+    connect(&page, &PetPage::loading, this, &DeskCompanion::resetRenderer);
+    connect(&page, &PetPage::failed, this, &DeskCompanion::resetRenderer);
+    connect(stack.get(), &DeskCat::frameReported, this, &DeskCompanion::handleFrame);
+    connect(stack.get(), &DeskCat::cornerFinished, this, &DeskCompanion::finishCornerAnimation);
+    page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
+        wearingProfession = boolean(m, QStringLiteral("profession")).value_or(false);
+        professionChanged(wearingProfession);
+    });
+    page.handle(QStringLiteral("walkStarted"), [this](const QJsonObject& m) {
+        const auto t = integer(m, QStringLiteral("token"));
+        if (!route || !t || *t != route->token)
+            return;
+        if (const auto plan = DeskWalkPlan::fromBody(m))
+            walkStarted(profile_.id, *plan);
+    });
+    page.handle(QStringLiteral("finished"), [this](const QJsonObject& m) { handleFinished(m); });
+    page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
+        onPurr(visible() ? number(m, QStringLiteral("level")).value_or(0) : 0);
+    });
+    page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) {
+        if (visible())
+            onBond(m);
+    });
+    page.handle(QStringLiteral("stepAside"), [this](const QJsonObject& m) {
+        const auto side = integer(m, QStringLiteral("side"));
+        if (side && !hatLoose() && canStartIdleAction() && !focusRest)
+            onStepAside(*side);
+    });
+    page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) { handleSound(m); });
+}
+
+void DeskCompanion::pageReady()
+{
+    send(QStringLiteral("visible"), visible());
+    send(QStringLiteral("scale"), factor());
+    send(QStringLiteral("appearance"), stringMapJson(profile_.look.payload(profile_.displayName())));
+    send(QStringLiteral("nest"), rawValue(profile_.nest));
+    if (sleeping)
+        send(QStringLiteral("nap"), QJsonObject{{QStringLiteral("animate"), false}});
+    if (focusRest)
+        send(QStringLiteral("focus"), true);
+    readyChanged();
+}
+
+// The renderer ended or the page is loaded anew: nothing of the old page counts.
+void DeskCompanion::resetRenderer()
+{
+    onPurr(0);
+    strokeInput.reset();
+    stack->clearShapes();
+    cancelVisit(profile_.id);
+    stopMoving(false);
+}
+
+void DeskCompanion::handleFrame(const QJsonObject& body, bool hatsAppeared)
+{
+    if (hatsAppeared && route)
+        stopMoving(false);
+    const auto companyToken = integer(body, QStringLiteral("companyToken"));
+    const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
+    if (companyToken && companyDistance)
+        companyMoved(*companyToken, *companyDistance);
+
+    const auto t = integer(body, QStringLiteral("token"));
+    const auto distance = finite(body, QStringLiteral("distance"));
+    if (!route || !t || *t != route->token || !distance || !visible())
+        return;
+    DeskPetPanel* window = panel();
+    const auto screen = screenNear(window->frame().center());
+    if (!screen)
+        return;
+    const DeskGroundMotion motion = DeskGroundMotion::route(route->token);
+    if (!route->to && !route->following) {
+        place({route->from.x + *distance, route->from.y},
+              DeskCatCorner::dragArea(screen->visibleFrame, window->frame().width()), motion);
+        return;
+    }
+    const double rise = number(body, QStringLiteral("rise")).value_or(0);
+    if (!std::isfinite(rise))
+        return;
+    place({route->from.x + *distance, route->from.y + rise}, screen->visibleFrame, motion);
+}
+
+void DeskCompanion::handleFinished(const QJsonObject& body)
+{
+    const auto t = integer(body, QStringLiteral("token"));
+    if (!route || !t || *t != route->token)
+        return;
+    const Route ended = *route;
+    DeskPetPanel* window = panel();
+    const auto screen = window ? screenNear(window->frame().center()) : std::nullopt;
+    if (!ended.following && screen) {
+        const DeskGroundMotion motion = DeskGroundMotion::route(ended.token);
+        if (ended.to) {
+            place(*ended.to, screen->visibleFrame, motion);
+        } else {
+            const double stoppedAt = finite(body, QStringLiteral("stoppedAt")).value_or(0);
+            place({ended.from.x + stoppedAt, ended.from.y},
+                  DeskCatCorner::dragArea(screen->visibleFrame, window->frame().width()), motion);
+        }
+    }
+    route.reset();
+    savePosition(this);
+    if (ended.to)
+        arrived(profile_.id);
+    else if (ended.following)
+        routeEnded(profile_.id, true);
+}
+
+void DeskCompanion::handleSound(const QJsonObject& body)
+{
+    if (!visible())
+        return;
+    const auto name = string(body, QStringLiteral("name"));
+    const auto volume = finite(body, QStringLiteral("volume"));
+    if (!name || !volume)
+        return;
+    for (const SoundRule& rule : kSounds) {
+        if (*name == QStringView(rule.name)) {
+            playSound(*name, std::min(std::max(*volume * rule.factor, 0.0), rule.cap), 1.0);
+            return;
+        }
+    }
+}
+
+void DeskCompanion::place(Point origin, const Rect& area, const DeskGroundMotion& motion)
+{
+    DeskPetPanel* window = panel();
+    if (!window)
+        return;
+    const Point target =
+        groundPosition(origin, area, motion).value_or(clamp(origin, window->frame().size, area));
+    if (distance(target, window->frame().origin) > kMoveThreshold)
+        window->setFrameOrigin(target);
+}
+
+void DeskCompanion::stopMoving(bool preservingDrag)
+{
+    if (!preservingDrag) {
+        if (PetInputView* input = stack->input())
+            input->finishReturn();
+    }
+    noteUntil = 0;
+    const std::optional<Route> ended = route;
+    if (ended)
+        savePosition(this);
+    route.reset();
+    send(QStringLiteral("stop"), preservingDrag);
+    if (ended)
+        routeEnded(profile_.id, ended->following);
+}
+
+void DeskCompanion::apply(const DeskCatProfile& changed)
+{
+    const DeskCatProfile old = profile_;
+    profile_ = changed;
+    const bool renamed = old.displayName() != changed.displayName();
+    DeskPetPanel* window = panel();
+    if (renamed && window) {
+        window->setWindowTitle(changed.displayName());
+        if (PetInputView* input = stack->input())
+            input->setAccessibleName(QStringLiteral("桌宠") + changed.displayName());
+    }
+    if (old.factor() != changed.factor() && window) {
+        stopMoving(false);
+        const Rect frame = window->frame();
+        const Size newSize = size(changed);
+        Point origin{frame.midX() - newSize.width / 2, frame.minY()};
+        const auto screen = screenNear(frame.center());
+        const Rect area =
+            screen ? DeskCatCorner::dragArea(screen->visibleFrame, newSize.width) : Rect(origin, newSize);
+        if (screen && !isTucked())
+            origin = clamp(origin, newSize, area);
+        else if (screen)
+            origin = DeskCatCorner::peekOrigin(newSize, screen->frame, screen->visibleFrame);
+        window->setFrame(Rect(origin, newSize));
+        if (screen && !isTucked())
+            place(origin, area, DeskGroundMotion::placement());
+        send(QStringLiteral("scale"), changed.factor());
+        savePosition(this);
+    }
+    if (old.nest != changed.nest)
+        send(QStringLiteral("nest"), rawValue(changed.nest));
+    if (!(old.look == changed.look) || renamed)
+        send(QStringLiteral("appearance"), stringMapJson(changed.look.payload(changed.displayName())));
+}
+
+void DeskCompanion::close()
+{
+    if (closed)
+        return;
+    if (DeskPetPanel* window = panel())
+        window->orderOut();
+    closed = true;
+    stack->closePanel();
+}
+
+void DeskCompanion::reload()
+{
+    if (!closed)
+        stack->page().reloadPet();
+}
+
+// --- Visibility and corner
+
+bool DeskCompanion::visible() const
+{
+    return shown() && !isTucked();
+}
+
+bool DeskCompanion::isEmerging() const
+{
+    return corner().animation && corner().animation->motion == DeskCatCorner::Motion::enter;
+}
+
+bool DeskCompanion::canWatchCorner() const
+{
+    return isTucked() && isReady() && desktopVisible;
+}
+
+std::optional<ScreenInfo> DeskCompanion::screen() const
+{
+    const DeskPetPanel* window = panel();
+    return window ? screenNear(window->frame().center()) : std::nullopt;
 }
 
 DeskCatBody DeskCompanion::groundBody() const
 {
     DeskCatBody body;
-    body.scale = profile.factor();
-    body.nest = profile.nest != DeskNest::none && !moving;
+    if (const DeskPetPanel* window = panel()) {
+        body.origin = dragGroundOrigin().value_or(window->frame().origin);
+        body.size = window->frame().size;
+    }
+    body.scale = factor();
+    body.yaw = stack->heading();
+    body.lying = stack->lying();
+    body.lift = stack->lift();
+    body.nest = profile_.nest != DeskNest::none && !isMoving();
     return body;
 }
 
+std::optional<Rect> DeskCompanion::contextMenuHead() const
+{
+    const DeskPetPanel* window = panel();
+    if (!window || !window->isVisible())
+        return std::nullopt;
+    return PetMenuPlacement::headBounds(window->frame(), stack->hitAreas(), !corner().animation);
+}
+
+void DeskCompanion::setVisible(bool visible)
+{
+    desktopVisible = visible;
+    DeskPetPanel* window = panel();
+    if (!window || closed)
+        return;
+    if (isTucked()) {
+        if (!visible)
+            finishCornerAnimation();
+        return;
+    }
+    if (!window->isVisible()) {
+        if (visible) {
+            window->orderFront();
+            send(QStringLiteral("visible"), true);
+        }
+        return;
+    }
+    if (visible)
+        return;
+    stack->clearShapes();
+    clearCornerAnimation();
+    onPurr(0);
+    strokeInput.reset();
+    cancelVisit(profile_.id);
+    stopMoving(false);
+    window->orderOut();
+    send(QStringLiteral("visible"), false);
+}
+
+void DeskCompanion::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
+                                         Point origin, std::optional<Point> from)
+{
+    DeskPetPanel* window = panel();
+    if (!window)
+        return;
+    const Point previous = from.value_or(window->frame().origin);
+    window->setFrameOrigin(origin);
+    cornerState().animation = DeskCatCorner::Animation(motion, reason, now());
+    stack->clearShapes();
+    stack->showCornerAnimation(*corner().animation, previous);
+}
+
+void DeskCompanion::finishCornerAnimation()
+{
+    std::function<void()> arrival;
+    if (isEmerging())
+        arrival = std::move(cornerArrival);
+    if (isTucked()) {
+        if (DeskPetPanel* window = panel())
+            window->orderOut();
+        send(QStringLiteral("visible"), false);
+        if (services.random)
+            cornerState().tucked->scheduleNextPeek(now(), *services.random);
+    }
+    clearCornerAnimation();
+    if (arrival)
+        arrival();
+}
+
+void DeskCompanion::clearCornerAnimation()
+{
+    if (!corner().animation)
+        return;
+    cornerState().animation.reset();
+    cornerArrival = nullptr;
+    if (DeskPetPanel* window = panel())
+        window->setWindowOpacity(1);
+    stack->clearShapes();
+    send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+}
+
+void DeskCompanion::tuck(const ScreenInfo& screen)
+{
+    DeskPetPanel* window = panel();
+    if (!window || !services.random)
+        return;
+    setSleeping(false, false);
+    cornerState().tucked = DeskCatCorner(now(), *services.random);
+    onPurr(0);
+    strokeInput.reset();
+    cursorShowing = false;
+    startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell,
+                         DeskCatCorner::peekOrigin(window->frame().size, screen.frame, screen.visibleFrame));
+}
+
+void DeskCompanion::pollCorner(double at, Point mouse, bool allowed, bool ownsApproach)
+{
+    if (corner().animation && at >= corner().animation->deadline)
+        finishCornerAnimation();
+    DeskPetPanel* window = panel();
+    if (!isTucked() || !isReady() || !desktopVisible || !window)
+        return;
+    const auto screen = screenNear(window->frame().center());
+    if (!screen)
+        return;
+    const double floor = screen->visibleFrame.minY();
+    const double scale = factor();
+    const int buttons = services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
+    const bool mouseFree = allowed && !dragging && buttons == 0;
+    DeskCat::Corner& state = cornerState();
+    const bool approaching = state.tucked->approachReady(
+        at, mouse, screen->frame, floor, scale, ownsApproach && allowed, mouseFree && !state.animation);
+    if (state.animation && state.animation->watchesPointer()) {
+        const bool near = DeskCatCorner::pointerNearCorner(mouse, screen->frame, floor, scale, true);
+        if (!dragging && (!near || !allowed) && state.animation->withdraw(at))
+            send(QStringLiteral("withdrawCorner"), state.animation->id);
+        return;
+    }
+    const Point peek = DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame);
+    if (approaching) {
+        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, peek);
+        return;
+    }
+    if (mouseFree && !state.animation && at >= state.tucked->nextPeek)
+        startCornerAnimation(DeskCatCorner::Motion::peek,
+                             DeskCatCorner::peekReason(mouse, screen->frame, floor), peek);
+}
+
+void DeskCompanion::leaveCorner(bool animated, DeskCatCorner::Reason reason)
+{
+    DeskPetPanel* window = panel();
+    if (!isTucked()) {
+        if (!animated && isEmerging()) {
+            cornerState().animation.reset();
+            cornerArrival = nullptr;
+            if (window)
+                window->setWindowOpacity(1);
+            stack->clearShapes();
+            send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+        }
+        return;
+    }
+    cornerState().tucked.reset();
+    if (!window)
+        return;
+    const Point previous = window->frame().origin;
+    if (const auto screen = screenNear(window->frame().center())) {
+        const Rect& work = screen->visibleFrame;
+        place({work.maxX() - window->frame().width(), work.minY()}, work, DeskGroundMotion::placement());
+    }
+    if (animated && desktopVisible && isReady()) {
+        startCornerAnimation(DeskCatCorner::Motion::enter, reason, window->frame().origin, previous);
+        return;
+    }
+    clearCornerAnimation();
+    setVisible(desktopVisible);
+}
+
+bool DeskCompanion::waitForCornerArrival(std::function<void()> command)
+{
+    if (isTucked())
+        leaveCorner(true, DeskCatCorner::Reason::recall);
+    if (isEmerging()) {
+        cornerArrival = std::move(command);
+        return true;
+    }
+    return false;
+}
+
+void DeskCompanion::repositionAfterDisplayChange()
+{
+    stopMoving(false);
+    DeskPetPanel* window = panel();
+    const auto screen = window ? screenNear(window->frame().center()) : std::nullopt;
+    if (!screen)
+        return;
+    if (!isTucked()) {
+        place(window->frame().origin, DeskCatCorner::dragArea(screen->visibleFrame, window->frame().width()),
+              DeskGroundMotion::placement());
+        return;
+    }
+    finishCornerAnimation();
+    window->setFrameOrigin(
+        DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
+}
+
+// --- Input
+
+void DeskCompanion::installInputCallbacks()
+{
+    PetInputView* input = stack->input();
+    if (!input)
+        return;
+    const QPointer<DeskCompanion> self(this);
+    input->propHit = [self](Point point) { return self && self->hatHit(point); };
+    input->propEvent = [self](const QString& type, Point point) {
+        if (!self)
+            return;
+        const PetInputView* view = self->stack->input();
+        self->send(QStringLiteral("hatInput"), QJsonObject{{QStringLiteral("type"), type},
+                                                           {QStringLiteral("x"), point.x},
+                                                           {QStringLiteral("y"), view->height() - point.y}});
+    };
+    input->pressed = [self](bool onProp) {
+        if (self)
+            self->pressed(onProp);
+    };
+    input->moved = [self](Point origin, Point mouse, const PetInputView::Drag& drag) {
+        if (self)
+            self->dragged(origin, mouse, drag);
+    };
+    input->released = [self](const PetInputView::Release& release) {
+        if (self)
+            self->released(release);
+    };
+    input->showMenu = [self](Point point) {
+        if (!self)
+            return;
+        self->leaveCorner(true, DeskCatCorner::Reason::click);
+        self->showContextMenu(point);
+    };
+    input->allowNoteDrops([self](const QString& text) { return self && self->receiveNote(text); });
+}
+
+bool DeskCompanion::hatHit(Point point) const
+{
+    return ScreenPositions::contains(point, stack->hatAreas(), 0);
+}
+
+void DeskCompanion::pressed(bool onProp)
+{
+    dragging = true;
+    if (!onProp) {
+        cancelVisit(profile_.id);
+        stopMoving(true);
+    }
+}
+
+void DeskCompanion::dragged(Point origin, Point mouse, const PetInputView::Drag& drag)
+{
+    leaveCorner(false, DeskCatCorner::Reason::recall);
+    setSleeping(false, false);
+    const auto screen = screenNear(mouse);
+    DeskPetPanel* window = panel();
+    PetInputView* input = stack->input();
+    if (!screen || !window || !input)
+        return;
+    const double scale = factor();
+    if (drag.kind == PetInputView::Drag::Kind::air) {
+        cornerDrop = DeskCatCorner::acceptsDrop(mouse, origin, screen->frame, screen->visibleFrame, scale)
+                         ? screen
+                         : std::nullopt;
+        send(QStringLiteral("dragPet"), input->holdPet(mouse, drag.velocity, scale, screen->visibleFrame));
+        return;
+    }
+    if (input->isReturning())
+        stopMoving(false);
+    const DeskCatCorner::GroundDrag ground = DeskCatCorner::groundDrag(
+        origin, drag.verticalOffset, mouse, screen->frame, screen->visibleFrame, window->frame().size, scale);
+    const double previousMinX = window->frame().minX();
+    place(ground.target, ground.area, DeskGroundMotion::drag());
+    send(QStringLiteral("pullPet"), input->groundPull(previousMinX, origin.x, drag.velocity.x));
+    cornerDrop = ground.corner && DeskCatCorner::reachedCorner(window->frame(), screen->frame,
+                                                               screen->visibleFrame, scale)
+                     ? screen
+                     : std::nullopt;
+}
+
+void DeskCompanion::released(const PetInputView::Release& release)
+{
+    using Kind = PetInputView::Release::Kind;
+    dragging = false;
+    onInteraction();
+    switch (release.kind) {
+    case Kind::click:
+        if (isTucked()) {
+            leaveCorner(true, DeskCatCorner::Reason::click);
+        } else {
+            setSleeping(false, false);
+            if (release.point)
+                send(QStringLiteral("tap"), xy(release.point->x, release.point->y));
+            else
+                send(QStringLiteral("action"), QStringLiteral("pet"));
+        }
+        return;
+    case Kind::touch:
+    case Kind::prop:
+        return;
+    case Kind::movedOnGround:
+    case Kind::lifted:
+        break;
+    }
+    if (cornerDrop) {
+        tuck(*cornerDrop);
+    } else if (release.kind == Kind::lifted) {
+        if (PetInputView* input = stack->input()) {
+            const QPointer<DeskCompanion> self(this);
+            const QJsonObject fall = input->dropToGround([self](int landing) {
+                if (self)
+                    self->send(QStringLiteral("dragGrounded"), landing);
+            });
+            send(QStringLiteral("dropPet"), fall);
+        }
+    } else {
+        const Point p = release.point.value_or(Point{});
+        send(QStringLiteral("releasePull"), xy(p.x, p.y));
+    }
+    cornerDrop.reset();
+    savePosition(this);
+}
+
+bool DeskCompanion::hit(Point point) const
+{
+    const auto& motion = corner().animation;
+    if (motion && motion->motion == DeskCatCorner::Motion::enter)
+        return false;
+    const bool cornerShowing = motion && (motion->motion == DeskCatCorner::Motion::exit ||
+                                          motion->motion == DeskCatCorner::Motion::peek);
+    const DeskPetPanel* window = panel();
+    if (!window || ((!shown() || isTucked()) && !cornerShowing))
+        return false;
+    const Rect frame = window->frame();
+    if (!frame.contains(point))
+        return false;
+    const Point local{point.x - frame.minX(), point.y - frame.minY()};
+    if (!isReady())
+        return distance(local, Point{frame.width() / 2, frame.height() / 2}) < 45;
+    return ScreenPositions::contains(local, stack->hatAreas(), 0) ||
+           ScreenPositions::contains(local, stack->hitAreas(), 0);
+}
+
+void DeskCompanion::pointer(Point mouse, double time, bool enabled)
+{
+    DeskPetPanel* window = panel();
+    if (!window || closed)
+        return;
+    const bool ignore = !(enabled || dragging);
+    if (window->ignoresMouseEvents() != ignore)
+        window->setIgnoresMouseEvents(ignore);
+    if (isTucked() || isEmerging())
+        return;
+    const QString cursor = profile_.look.cursor;
+    const bool plainCursor = cursor == u"system" || cursor == u"brush";
+    const Rect frame = window->frame();
+    const Point local{mouse.x - frame.minX(), mouse.y - frame.minY()};
+    const bool ready = isReady();
+    const bool isShown = window->isVisible();
+
+    if (stack->followsPullPointer() && ready && isShown && !dragging)
+        send(QStringLiteral("pullPointer"), xy(local.x, local.y));
+
+    const DeskCat::Areas& areas = stack->hitAreas();
+    const bool overHead = ScreenPositions::contains(local, areas.mid(0, 2), 0);
+    const int buttons = services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
+    const PetInputView* input = stack->input();
+    const bool buttonsFree = buttons == 0 || (buttons == 1 && input && input->isPressingPet());
+    if (enabled && plainCursor && ready && isShown && !sleeping && !route && !focusRest && overHead &&
+        buttonsFree && time >= noteUntil) {
+        if (const auto sample = strokeInput.sample(local, frame.height(), time))
+            send(QStringLiteral("stroke"), *sample);
+    } else if (strokeInput.reset()) {
+        send(QStringLiteral("stroke"), QJsonValue::Null);
+    }
+
+    if (!isShown || !ready || sleeping || time - lastPointer < kPointerInterval)
+        return;
+    const double f = factor();
+    const Point rel{(mouse.x - frame.midX()) / (kGazeX * f), (mouse.y - frame.midY()) / (kGazeY * f)};
+    if (std::abs(rel.x) < kGazeLimit && std::abs(rel.y) < kGazeLimit)
+        send(QStringLiteral("pointer"), xy(rel.x, rel.y));
+    if (enabled && !plainCursor && !route && !focusRest && frame.contains(mouse)) {
+        send(QStringLiteral("cursorToy"),
+             QJsonObject{{QStringLiteral("x"), mouse.x - frame.minX()},
+                         {QStringLiteral("y"), frame.maxY() - mouse.y},
+                         {QStringLiteral("aimX"), std::clamp(rel.x, -1.0, 1.0)},
+                         {QStringLiteral("aimY"), std::clamp(rel.y, -1.0, 1.0)}});
+        cursorShowing = true;
+    } else if (cursorShowing) {
+        send(QStringLiteral("cursorToy"), QJsonValue::Null);
+        cursorShowing = false;
+    }
+    lastPointer = time;
+}
+
+// --- Sleep, routes and commands
+
+void DeskCompanion::setSleeping(bool asleep, bool automatic)
+{
+    if (sleeping == asleep)
+        return;
+    sleeping = asleep;
+    automaticNapEndsAt.reset();
+    if (asleep && automatic && services.random)
+        automaticNapEndsAt =
+            now() + services.random->uniform(DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper);
+    if (asleep) {
+        send(QStringLiteral("nap"), QJsonObject{{QStringLiteral("animate"), true}});
+    } else {
+        lastWakeAt = now();
+        send(QStringLiteral("action"), QStringLiteral("wake"));
+    }
+}
+
+void DeskCompanion::updateIdle(double idle, DeskIdleSleep delay, double at)
+{
+    if (!shown() || isTucked() || isEmerging() || !isReady() || dragging || route || at < noteUntil)
+        return;
+    if (!automaticNapEndsAt) {
+        if (sleeping || delay == DeskIdleSleep::off)
+            return;
+        if (std::min(at - lastWakeAt, idle) >= rawValue(delay))
+            setSleeping(true, true);
+        return;
+    }
+    if (delay == DeskIdleSleep::off || idle < 2 || at >= *automaticNapEndsAt)
+        setSleeping(false, false);
+}
+
+void DeskCompanion::startRoute(std::optional<Point> to, bool following)
+{
+    ++token;
+    route = Route{token, panel()->frame().origin, to, following};
+}
+
+void DeskCompanion::move(Point destination)
+{
+    if (!panel())
+        return;
+    stopMoving(false);
+    setSleeping(false, false);
+    startRoute(destination, false);
+    send(QStringLiteral("meet"), QJsonObject{{QStringLiteral("x"), destination.x - route->from.x},
+                                             {QStringLiteral("y"), destination.y - route->from.y},
+                                             {QStringLiteral("token"), token}});
+}
+
+void DeskCompanion::joinWalk(const QJsonObject& payload)
+{
+    if (!panel())
+        return;
+    stopMoving(false);
+    setSleeping(false, false);
+    startRoute(std::nullopt, true);
+    QJsonObject message = payload;
+    message.insert(QStringLiteral("token"), token);
+    send(QStringLiteral("follow"), message);
+}
+
+void DeskCompanion::toggleWalk()
+{
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self] {
+            if (self)
+                self->toggleWalk();
+        }))
+        return;
+    if (!isReady())
+        return;
+    onInteraction();
+    const bool wasMoving = route.has_value();
+    cancelVisit(profile_.id);
+    if (!wasMoving)
+        startWalk(false);
+    else if (route && !route->to && !route->following)
+        send(QStringLiteral("settle"), true);
+    else
+        stopMoving(false);
+}
+
+void DeskCompanion::startWalk(bool local)
+{
+    DeskPetPanel* window = panel();
+    if (!window || !window->isVisible() || isTucked() || !isReady())
+        return;
+    const auto screen = screenNear(window->frame().center());
+    if (!screen)
+        return;
+    const Rect frame = window->frame();
+    const Rect area = DeskCatCorner::dragArea(screen->visibleFrame, frame.width());
+    const double left = std::max(frame.minX() - area.minX(), 0.0);
+    const double right = std::max(area.maxX() - frame.maxX(), 0.0);
+    if (std::max(left, right) < 115 * factor())
+        return;
+    setSleeping(false, false);
+    startRoute(std::nullopt, false);
+    send(QStringLiteral("walk"), QJsonObject{{QStringLiteral("left"), left},
+                                             {QStringLiteral("right"), right},
+                                             {QStringLiteral("token"), token},
+                                             {QStringLiteral("local"), local}});
+}
+
+void DeskCompanion::move(const ScreenInfo& screen)
+{
+    DeskPetPanel* window = panel();
+    if (!window)
+        return;
+    leaveCorner(false, DeskCatCorner::Reason::recall);
+    cancelVisit(profile_.id);
+    stopMoving(false);
+    const Rect& work = screen.visibleFrame;
+    place({work.maxX() - window->frame().width() - 98, work.minY() + 14}, work,
+          DeskGroundMotion::placement());
+    savePosition(this);
+}
+
+void DeskCompanion::pet()
+{
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self] {
+            if (self)
+                self->pet();
+        }))
+        return;
+    cancelVisit(profile_.id);
+    stopMoving(false);
+    onInteraction();
+    setSleeping(false, false);
+    send(QStringLiteral("action"), QStringLiteral("pet"));
+}
+
+void DeskCompanion::feed(std::function<void()> onStart)
+{
+    const PetInputView* input = stack->input();
+    if (!isReady() || !desktopVisible || dragging || (input && input->isReturning()) || focusRest ||
+        now() < noteUntil)
+        return;
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self, onStart] {
+            if (self)
+                self->feed(onStart);
+        }))
+        return;
+    if (!shown() || isTucked())
+        return;
+    cancelVisit(profile_.id);
+    if (route)
+        stopMoving(false);
+    onInteraction();
+    setSleeping(false, false);
+    if (onStart)
+        onStart();
+    send(QStringLiteral("action"), QStringLiteral("feed"));
+}
+
+void DeskCompanion::meow()
+{
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self] {
+            if (self)
+                self->meow();
+        }))
+        return;
+    if (!isReady())
+        return;
+    onInteraction();
+    setSleeping(false, false);
+    send(QStringLiteral("action"), QStringLiteral("meow"));
+    playSound(QStringLiteral("meow"), 0.68, profile_.role == DeskCatRole::kitten ? 1.08 : 1.0);
+}
+
+void DeskCompanion::toggleSleep()
+{
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self] {
+            if (self)
+                self->toggleSleep();
+        }))
+        return;
+    if (!isReady())
+        return;
+    onInteraction();
+    cancelVisit(profile_.id);
+    stopMoving(false);
+    setSleeping(!sleeping, false);
+    if (shown() && !isTucked())
+        playSound(sleeping ? QStringLiteral("yawn") : QStringLiteral("wake"), 0.43, 1.0);
+}
+
+void DeskCompanion::playProfession()
+{
+    const bool reduceMotion = services.accessibility && services.accessibility->reduceMotion();
+    if (!wearingProfession || !isReady() || reduceMotion)
+        return;
+    const QPointer<DeskCompanion> self(this);
+    if (waitForCornerArrival([self] {
+            if (self)
+                self->playProfession();
+        }))
+        return;
+    cancelVisit(profile_.id);
+    stopMoving(false);
+    onInteraction();
+    setSleeping(false, false);
+    send(QStringLiteral("action"), QStringLiteral("profession"));
+}
+
+void DeskCompanion::playHat(bool flag)
+{
+    send(QStringLiteral("playHat"), flag);
+}
+
+bool DeskCompanion::collectNote()
+{
+    DeskPetPanel* window = panel();
+    if (!shown() || isTucked() || !isReady() || dragging)
+        return false;
+    stopMoving(false);
+    setSleeping(false, false);
+    noteUntil = now() + 2.25;
+    window->orderFront();
+    send(QStringLiteral("remind"), QStringLiteral("takeNote"));
+    return true;
+}
+
+void DeskCompanion::setFocusRest(bool resting)
+{
+    if (focusRest == resting)
+        return;
+    focusRest = resting;
+    if (resting) {
+        stopMoving(false);
+        if (cursorShowing) {
+            send(QStringLiteral("cursorToy"), QJsonValue::Null);
+            cursorShowing = false;
+        }
+    }
+    send(QStringLiteral("focus"), resting);
+}
+
+void DeskCompanion::refreshWardrobe()
+{
+    send(QStringLiteral("refreshWardrobe"));
+}
+
+void DeskCompanion::collide()
+{
+    send(QStringLiteral("collision"));
+}
+
+void DeskCompanion::greet(const QJsonObject& payload)
+{
+    send(QStringLiteral("greet"), payload);
+}
+
+void DeskCompanion::playWithCat(const QJsonObject& payload)
+{
+    send(QStringLiteral("playWithCat"), payload);
+}
+
+void DeskCompanion::watchCats(const QJsonObject& payload)
+{
+    send(QStringLiteral("watchCats"), payload);
+}
+
+void DeskCompanion::updateBond(const QJsonObject& payload)
+{
+    send(QStringLiteral("bond"), payload);
+}
+
+void DeskCompanion::welcome(int count)
+{
+    send(QStringLiteral("welcome"), count);
+}
+
+void DeskCompanion::idleAction(const QString& name)
+{
+    send(QStringLiteral("idleAction"), name);
+}
+
+void DeskCompanion::startIdleGesture(DeskRoutine::Gesture gesture, std::function<void(double)> completion)
+{
+    if (closed)
+        return;
+    ::startIdleGesture(stack->page().view(), rawValue(gesture), std::move(completion));
+}
+
+bool DeskCompanion::canStartIdleAction() const
+{
+    const PetInputView* input = stack->input();
+    return shown() && !isTucked() && !isEmerging() && isReady() && !dragging &&
+           !(input && input->isReturning()) && !route && !sleeping && !focusRest && now() >= noteUntil &&
+           now() - lastWakeAt >= 1;
+}
+
+bool DeskCompanion::canVisit() const
+{
+    return !hatLoose() && canStartIdleAction();
+}
+
+// --- Menu
+
 void DeskCompanion::describe(PetMenuState& state) const
 {
-    state.ready = ready;
-    state.hasHat = canTossHat;
-    state.hatLoose = hatLoose;
-    if (moving)
+    state.ready = isReady();
+    state.hasHat = canTossHat();
+    state.hatLoose = hatLoose();
+    if (isMoving())
         state.motion = QStringLiteral("walk");
     state.sleeping = sleeping;
-    state.name = profile.displayName();
-    state.nest = profile.nest;
+    state.name = profile_.displayName();
+    state.nest = profile_.nest;
 }
 
 void DeskCompanion::giveNest(DeskNest nest)
 {
-    DeskCatProfile changed = profile;
+    DeskCatProfile changed = profile_;
     changed.nest = nest;
     emit profileEdited(changed);
 }

@@ -1,75 +1,207 @@
 #pragma once
 
+#include "app/cat/DeskCat.h"
 #include "app/cat/DeskCatActions.h"
+#include "app/hub/DesktopServices.h"
 #include "app/model/geometry/DeskCatBody.h"
 #include "app/model/geometry/DeskCatCorner.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/records/DeskCatRecords.h"
+#include "app/panel/PetInputView.h"
 #include "platform/Screens.h"
+#include "settings/model/DeskIdleSleep.h"
+#include "society/model/DeskRoutine.h"
+#include "society/model/DeskStrokeInput.h"
+#include "society/model/DeskWalkPlan.h"
 
+#include <QJsonObject>
 #include <QObject>
 
-class Panel;
+#include <functional>
+#include <memory>
+#include <optional>
 
-// A companion cat with its own panel and page. Companions are not created yet: this stands in with the
-// interface the desktop uses, does nothing and answers the neutral value. What the desktop loop, the ground
-// update and quitting read or call is virtual, so a test double can stand in.
+class DeskPetPanel;
+class PetPage;
+
+// A companion cat: one more DeskCat stack (panel, page in companion mode, input view, body and corner)
+// with what a companion does on its own: the page's messages, the corner hide-out, hit testing and pointer
+// play, routes, naps and the menu's commands. It reports to its owner only through the callbacks below.
+// What the desktop loop, the ground update and quitting read or call is virtual, so a test double can
+// stand in.
 class DeskCompanion : public QObject, public DeskCatActions {
     Q_OBJECT
 public:
-    explicit DeskCompanion(const DeskCatProfile& profile, QObject* parent = nullptr);
+    // Made with its panel at `origin`, not shown; the page starts loading.
+    DeskCompanion(const DeskCatProfile& profile, Point origin, const DesktopServices& services,
+                  QObject* parent = nullptr);
+    ~DeskCompanion() override;
 
-    DeskCatProfile profile;
+    // The panel size of a profile: 356 x 272 times its size factor.
+    static Size size(const DeskCatProfile& profile);
+    // The origin that keeps a window of `size` inside `area` (at its left or bottom edge when too big).
+    static Point clamp(Point origin, Size size, const Rect& area);
 
-    // None until companions get their windows.
-    virtual Panel* panel() const { return nullptr; }
+    const DeskCatProfile& profile() const { return profile_; }
+    DeskCat& cat() const { return *stack; }
+    DeskPetPanel* panel() const;
 
-    bool ready = false;
-    bool moving = false;
-    bool sleeping = false;
-    bool canTossHat = false;
-    bool hatLoose = false;
-    bool dragging = false;
-    std::optional<Point> dragGroundOrigin;
+    virtual bool isReady() const;
+    virtual bool isMoving() const { return route.has_value(); }
+    bool isSleeping() const { return sleeping; }
+    bool canTossHat() const;
+    bool hatLoose() const;
+    bool isDragging() const { return dragging; }
+    // The ground origin while a drag or a fall is in progress.
+    virtual std::optional<Point> dragGroundOrigin() const;
+    double heading() const;
+    double lying() const;
 
-    virtual bool visible() const { return false; }
-    virtual bool isTucked() const { return false; }
-    virtual bool isEmerging() const { return false; }
-    virtual bool canWatchCorner() const { return false; }
-    virtual std::optional<ScreenInfo> screen() const { return std::nullopt; }
-    // Scale and nest from the profile; no panel gives no origin or size.
+    // The body, corner and input.
+    virtual bool visible() const;
+    virtual bool isTucked() const { return corner().tucked.has_value(); }
+    virtual bool isEmerging() const;
+    virtual bool canWatchCorner() const;
+    virtual std::optional<ScreenInfo> screen() const;
     virtual DeskCatBody groundBody() const;
-    // The head box in screen points; none without a panel.
-    std::optional<Rect> contextMenuHead() const override { return std::nullopt; }
-    virtual bool hit(Point) const { return false; }
+    // The head box in screen points; none while the panel is hidden.
+    std::optional<Rect> contextMenuHead() const override;
+    virtual bool hit(Point point) const;
+    virtual void setVisible(bool visible);
+    // The corner tick: `allowed` says corner behaviour may run; `ownsApproach` that this cat answers the
+    // pointer approaching the corner.
+    virtual void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
+    void leaveCorner(bool animated, DeskCatCorner::Reason reason = DeskCatCorner::Reason::recall);
+    void repositionAfterDisplayChange();
+    // The pointer tick; `enabled` when the desktop found this cat under the pointer.
+    virtual void pointer(Point mouse, double time, bool enabled);
 
-    virtual void pointer(Point, double, bool) {}
-    virtual void pollCorner(double, Point, bool, bool) {}
-    void leaveCorner(bool, DeskCatCorner::Reason = DeskCatCorner::Reason::recall) {}
-    void repositionAfterDisplayChange() {}
-    // Keeps the changed profile.
-    virtual void apply(const DeskCatProfile& changed) { profile = changed; }
-    virtual void move(const ScreenInfo&) {}
-    virtual void close() {}
-    virtual void pet() {}
-    virtual void idleAction(const QString&) {}
-    void refreshWardrobe() {}
+    // Profile edits, closing and reloading.
+    virtual void apply(const DeskCatProfile& changed);
+    virtual void close();
+    void reload() override;
+    void stopMoving(bool preservingDrag);
+
+    // Motion and commands.
+    void move(Point destination);
+    virtual void move(const ScreenInfo& screen);
+    void joinWalk(const QJsonObject& payload);
+    void toggleWalk() override;
+    void startWalk(bool local);
+    virtual void pet();
+    void feed(std::function<void()> onStart);
+    void meow() override;
+    void toggleSleep() override;
+    void playProfession() override;
+    void playHat(bool flag) override;
+    bool collectNote();
+    void setFocusRest(bool resting);
+    void refreshWardrobe();
+    void collide();
+    void greet(const QJsonObject& payload);
+    void playWithCat(const QJsonObject& payload);
+    void watchCats(const QJsonObject& payload);
+    void updateBond(const QJsonObject& payload);
+    void welcome(int count);
+    virtual void idleAction(const QString& name);
+    void startIdleGesture(DeskRoutine::Gesture gesture, std::function<void(double)> completion);
+    // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting.
+    void updateIdle(double idle, DeskIdleSleep delay, double at);
+    bool canStartIdleAction() const;
+    bool canVisit() const;
 
     // A menu's commands.
     void describe(PetMenuState& state) const override;
     void stroke() override { pet(); }
-    void reload() override {}
-    void meow() override {}
-    void toggleSleep() override {}
-    void toggleWalk() override {}
-    void playProfession() override {}
-    void playHat(bool) override {}
     // Asks for the profile with the nest (profileEdited).
     void giveNest(DeskNest nest) override;
     // Moves to the display, then tells `moved`.
     void moveTo(const ScreenInfo& screen) override;
 
+    // The owner's callbacks; each default does nothing (receiveNote answers false, groundPosition none).
+    std::function<void(DeskCompanion*)> savePosition = [](DeskCompanion*) {};
+    std::function<void(Point)> showContextMenu = [](Point) {};
+    std::function<bool(const QString&)> receiveNote = [](const QString&) { return false; };
+    std::function<void(const QUuid&)> cancelVisit = [](const QUuid&) {};
+    std::function<void(const QUuid&)> arrived = [](const QUuid&) {};
+    std::function<void(int, double)> companyMoved = [](int, double) {};
+    std::function<void(const QUuid&, const DeskWalkPlan&)> walkStarted = [](const QUuid&,
+                                                                            const DeskWalkPlan&) {};
+    std::function<void(const QUuid&, bool)> routeEnded = [](const QUuid&, bool) {};
+    std::function<void()> readyChanged = [] {};
+    std::function<void(bool)> professionChanged = [](bool) {};
+    std::function<void()> onInteraction = [] {};
+    std::function<void(const QJsonObject&)> onBond = [](const QJsonObject&) {};
+    std::function<void(int)> onStepAside = [](int) {};
+    std::function<void(double)> onPurr = [](double) {};
+    std::function<void(const QString&, double, double)> playSound = [](const QString&, double, double) {};
+    std::function<std::optional<Point>(Point, const Rect&, const DeskGroundMotion&)> groundPosition =
+        [](Point, const Rect&, const DeskGroundMotion&) { return std::optional<Point>(); };
+
 signals:
     // A command changed the profile; the settings take it as the user's edit.
     void profileEdited(const DeskCatProfile& profile);
     void moved();
+
+private:
+    // The movement under way: a meeting (with `to`), a free walk, or following another cat's walk.
+    struct Route {
+        int token = 0;
+        Point from;
+        std::optional<Point> to;
+        bool following = false;
+    };
+
+    const DeskCat::Corner& corner() const;
+    DeskCat::Corner& cornerState();
+    double now() const;
+    double factor() const { return profile_.factor(); }
+    bool shown() const;
+    bool send(const QString& name, const QJsonValue& value = QJsonValue::Null);
+    void installPageHandlers();
+    void installInputCallbacks();
+    void pageReady();
+    void resetRenderer();
+    void handleFrame(const QJsonObject& body, bool hatsAppeared);
+    void handleFinished(const QJsonObject& body);
+    void handleSound(const QJsonObject& body);
+    void place(Point origin, const Rect& area, const DeskGroundMotion& motion);
+    std::optional<ScreenInfo> screenNear(Point point) const;
+    void setSleeping(bool asleep, bool automatic);
+    void startRoute(std::optional<Point> to, bool following);
+
+    // Corner.
+    // Moves the panel to `origin` and plays the motion from `from` (the panel's origin unless given).
+    void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason, Point origin,
+                              std::optional<Point> from = std::nullopt);
+    void finishCornerAnimation();
+    void clearCornerAnimation();
+    bool waitForCornerArrival(std::function<void()> command);
+    void tuck(const ScreenInfo& screen);
+
+    // Input.
+    void pressed(bool onProp);
+    void dragged(Point origin, Point mouse, const PetInputView::Drag& drag);
+    void released(const PetInputView::Release& release);
+    bool hatHit(Point point) const;
+
+    DeskCatProfile profile_;
+    DesktopServices services;
+    std::unique_ptr<DeskCat> stack;
+    bool wearingProfession = false;
+    bool dragging = false;
+    bool desktopVisible = false;
+    std::function<void()> cornerArrival;
+    std::optional<ScreenInfo> cornerDrop;
+    bool sleeping = false;
+    std::optional<double> automaticNapEndsAt;
+    double lastWakeAt = 0;
+    bool focusRest = false;
+    double noteUntil = 0;
+    double lastPointer = -INFINITY;
+    bool cursorShowing = false;
+    DeskStrokeInput strokeInput;
+    std::optional<Route> route;
+    int token = 0;
+    bool closed = false;
 };

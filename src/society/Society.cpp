@@ -4,12 +4,15 @@
 
 #include "activities/DeskActivities.h"
 #include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/loop/GroundLayering.h"
 #include "app/maincat/MainCat.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -215,10 +218,77 @@ QList<std::pair<QUuid, DeskCompanion*>> Society::orderedCompanions() const
 
 void Society::insertCompanion(DeskCompanion* companion)
 {
-    companions.insert(companion->profile.id, companion);
+    companions.insert(companion->profile().id, companion);
     connect(companion, &DeskCompanion::profileEdited, this,
             [this](const DeskCatProfile& profile) { hub.bindings().applyProfile(profile); });
     connect(companion, &DeskCompanion::moved, this, &Society::updateCompanionVisibility);
+}
+
+DeskCompanion* Society::makeCompanion(const DeskCatProfile& profile, Point origin)
+{
+    auto* companion = new DeskCompanion(profile, origin, hub.services(), this);
+    const QUuid id = profile.id;
+    const QPointer<Society> self(this);
+    companion->savePosition = [self](DeskCompanion* c) {
+        if (self)
+            self->hub.mainPanel().savePlacement(c);
+    };
+    companion->showContextMenu = [self, id](Point point) {
+        if (self)
+            self->hub.menus().showContextMenu(point, id);
+    };
+    companion->receiveNote = [self, id](const QString& text) {
+        return self && self->hub.planner().today().capture(text, id);
+    };
+    companion->cancelVisit = [self](const QUuid& cat) {
+        if (self)
+            self->cancelVisit(cat);
+    };
+    companion->arrived = [self](const QUuid& cat) {
+        if (self)
+            self->completeVisit(cat);
+    };
+    companion->companyMoved = [self, id](int token, double distance) {
+        if (self)
+            self->moveCompanyCat(id, token, distance);
+    };
+    companion->walkStarted = [self](const QUuid& cat, const DeskWalkPlan& plan) {
+        if (self)
+            self->inviteFollowers(cat, plan);
+    };
+    companion->routeEnded = [self](const QUuid& cat, bool following) {
+        if (self && following)
+            self->finishFollowing(cat);
+    };
+    companion->professionChanged = [self, id](bool wearing) {
+        if (self)
+            self->hub.mainCat().setWearingProfession(wearing, id);
+    };
+    companion->onInteraction = [self, id] {
+        if (self)
+            self->deferRoutine(id);
+    };
+    companion->onBond = [self, id](const QJsonObject& body) {
+        if (self)
+            self->handleBond(body, id);
+    };
+    companion->onStepAside = [self, id](int side) {
+        if (self)
+            self->stepAside(id, side);
+    };
+    companion->onPurr = [self, id](double level) {
+        if (self)
+            self->setPurr(level, id);
+    };
+    companion->playSound = [self](const QString& name, double volume, double rate) {
+        if (self)
+            self->hub.activities().playSound(name, volume, false, rate, std::nullopt);
+    };
+    companion->groundPosition = [self, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
+        return self ? self->hub.ground().groundPosition(id, origin, area, motion) : std::nullopt;
+    };
+    insertCompanion(companion);
+    return companion;
 }
 
 bool Society::watchesDesktop() const

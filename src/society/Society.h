@@ -56,8 +56,11 @@ public:
     DeskCompanion* companion(const QUuid& cat) const { return companions.value(cat); }
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
-    // Takes a companion made elsewhere (a test double while companions are not built).
+    // Takes a companion made elsewhere.
     void insertCompanion(DeskCompanion* companion);
+    // Makes a companion for `profile` with its panel at `origin`, wires its callbacks to the desktop and
+    // takes it; it is not shown yet.
+    DeskCompanion* makeCompanion(const DeskCatProfile& profile, Point origin);
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
     bool cornerItemShown() const;

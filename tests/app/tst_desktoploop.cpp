@@ -431,7 +431,7 @@ void TestDesktopLoop::companionsPolledInCatOrder()
     QList<DeskCatProfile> cats = settings->cats();
     const auto at = [&](const FakeCompanion* companion) {
         return std::find_if(cats.cbegin(), cats.cend(),
-                            [&](const DeskCatProfile& cat) { return cat.id == companion->profile.id; }) -
+                            [&](const DeskCatProfile& cat) { return cat.id == companion->profile().id; }) -
                cats.cbegin();
     };
     cats.swapItemsAt(at(first), at(second));

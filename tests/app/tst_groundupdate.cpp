@@ -77,7 +77,7 @@ void TestGroundUpdate::nearerStaysFartherGivesWay()
     MewlinController& c = startAt(rig, {800, 100});
     // Four points higher on the screen: farther from the viewer, overlapping the main cat.
     FakeCompanion* companion = addCompanion(c, Rect(800, 104, 356, 272));
-    const QUuid id = companion->profile.id;
+    const QUuid id = companion->profile().id;
     QVERIFY(penetration(c, id, DeskCatProfile::primaryID) > 5);
 
     int ticks = 0;
@@ -110,9 +110,9 @@ void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop()
     MewlinController& c = startAt(rig, {800, 200});
     // The dragged cat is farther, yet the main cat gives way and it is drawn on top.
     FakeCompanion* companion = addCompanion(c, Rect(800, 204, 356, 272));
-    companion->dragging = true;
-    companion->dragGroundOrigin = Point{800, 204};
-    const double overlap = penetration(c, DeskCatProfile::primaryID, companion->profile.id);
+    companion->cat().input()->pressed(false);
+    companion->heldAt = Point{800, 204};
+    const double overlap = penetration(c, DeskCatProfile::primaryID, companion->profile().id);
     for (int i = 0; i < 5; ++i) {
         const Point before = mainWindow(c)->frame().origin;
         c.ground().updateGround();
@@ -122,7 +122,7 @@ void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop()
         QCOMPARE(companion->window->level(), 4);
         QCOMPARE(mainWindow(c)->level(), 3);
     }
-    QVERIFY(penetration(c, DeskCatProfile::primaryID, companion->profile.id) < overlap);
+    QVERIFY(penetration(c, DeskCatProfile::primaryID, companion->profile().id) < overlap);
 }
 
 void TestGroundUpdate::layering_data()
@@ -254,7 +254,7 @@ void TestGroundUpdate::dragForgetsTheRoute()
     const QUuid main = DeskCatProfile::primaryID;
     GroundLayering& ground = c.ground();
     ground.restoreRoute(main, {3, {600, 100}, {400, 100}, 1});
-    ground.restoreRoute(companion->profile.id, {4, {900, 100}, {800, 100}, 0});
+    ground.restoreRoute(companion->profile().id, {4, {900, 100}, {800, 100}, 0});
 
     // Dragged into the companion: stops short of it.
     const auto origin =
@@ -262,14 +262,14 @@ void TestGroundUpdate::dragForgetsTheRoute()
     QVERIFY(origin);
     QVERIFY(origin->x > 400 && origin->x < 800);
     QVERIFY(!ground.route(main));
-    QVERIFY(ground.route(companion->profile.id));
+    QVERIFY(ground.route(companion->profile().id));
 
     // A nudge keeps a companion's route memory on the window's new origin.
     companion->window->setFrame(Rect(450, 104, 356, 272));
     mainWindow(c)->setFrame(Rect(400, 100, 356, 272));
     c.ground().updateGround();
-    QVERIFY(ground.route(companion->profile.id));
-    QCOMPARE(ground.route(companion->profile.id)->origin, companion->window->frame().origin);
+    QVERIFY(ground.route(companion->profile().id));
+    QCOMPARE(ground.route(companion->profile().id)->origin, companion->window->frame().origin);
     QVERIFY(companion->window->frame().origin != (Point{450, 104}));
 }
 
@@ -278,15 +278,15 @@ void TestGroundUpdate::placementFindsAFreeSpot()
     ControllerRig rig;
     MewlinController& c = startAt(rig, {800, 100});
     FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
-    const auto origin = c.ground().groundPosition(companion->profile.id, {810, 100}, Rect(0, 0, 1920, 1050),
+    const auto origin = c.ground().groundPosition(companion->profile().id, {810, 100}, Rect(0, 0, 1920, 1050),
                                                   DeskGroundMotion::placement());
     QVERIFY(origin);
     QVERIFY(*origin != (Point{810, 100}));
     companion->window->setFrame(Rect(*origin, catSize));
-    QVERIFY(penetration(c, companion->profile.id, DeskCatProfile::primaryID) < DeskCatGround::acceptance);
+    QVERIFY(penetration(c, companion->profile().id, DeskCatProfile::primaryID) < DeskCatGround::acceptance);
 
     // A cat outside the area is no obstacle.
-    const auto outside = c.ground().groundPosition(companion->profile.id, {810, 100},
+    const auto outside = c.ground().groundPosition(companion->profile().id, {810, 100},
                                                    Rect(1000, 0, 900, 1050), DeskGroundMotion::placement());
     QVERIFY(outside);
     QCOMPARE(*outside, (Point{1000, 100}));
@@ -331,7 +331,7 @@ void TestGroundUpdate::bodies()
     if (state == u"emerging")
         companion->emerging = true;
 
-    const QUuid id = companion->profile.id;
+    const QUuid id = companion->profile().id;
     QCOMPARE(c.ground().groundBody(DeskCatProfile::primaryID, false).has_value(), mainBody);
     QCOMPARE(c.ground().groundBody(DeskCatProfile::primaryID, true).has_value(), mainLanding);
     QCOMPARE(c.ground().groundBody(id, false).has_value(), companionBody);

@@ -43,7 +43,7 @@ struct Desk {
     }
     QUuid id(const QString& cat) const
     {
-        return cat == u"main" ? DeskCatProfile::primaryID : companion->profile.id;
+        return cat == u"main" ? DeskCatProfile::primaryID : companion->profile().id;
     }
 
     // What a command did: the page's calls, the companion's calls and what changed on the desktop.
@@ -232,7 +232,7 @@ void TestMenuCommands::opening()
 void TestMenuCommands::nestWithoutPrimaryProfile()
 {
     Desk desk;
-    desk.c->records().settings()->setCats({desk.companion->profile});
+    desk.c->records().settings()->setCats({desk.companion->profile()});
 
     desk.c->menus().perform(PetCommand::Nest{DeskNest::lavender}, DeskCatProfile::primaryID);
 
@@ -279,18 +279,20 @@ void TestMenuCommands::moveToDisplay()
 void TestMenuCommands::snapshot()
 {
     Desk desk;
-    desk.companion->ready = true;
-    desk.companion->moving = true;
-    desk.companion->profile.nest = DeskNest::oat;
+    desk.companion->web()->post({{"type", "ready"}});
+    desk.companion->move(Point{2500, 100});
+    DeskCatProfile nested = desk.companion->profile();
+    nested.nest = DeskNest::oat;
+    desk.companion->apply(nested);
     DeskActivities::State s;
     s.activeToy = DeskToy::yarn;
     desk.c->activities().restore(s);
 
-    const auto companion = desk.c->menus().contextMenuState(desk.companion->profile.id);
+    const auto companion = desk.c->menus().contextMenuState(desk.companion->profile().id);
     QVERIFY(companion);
     QVERIFY(companion->isCompanion && companion->ready && companion->orvoReady && companion->hasCompanions);
     QCOMPARE(companion->motion, std::optional<QString>(QStringLiteral("walk")));
-    QCOMPARE(companion->name, desk.companion->profile.displayName());
+    QCOMPARE(companion->name, desk.companion->profile().displayName());
     QCOMPARE(companion->nest, DeskNest::oat);
     QCOMPARE(companion->toy, std::optional<DeskToy>(DeskToy::yarn));
     QCOMPARE(companion->status(), std::optional<QString>(QStringLiteral("正在散步")));

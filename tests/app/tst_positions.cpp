@@ -1,5 +1,6 @@
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
+#include "app/panel/DeskPetPanel.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "society/DeskCompanion.h"
@@ -33,12 +34,13 @@ QVariantList pair(double x, double y)
 // A companion whose panel the test places.
 class PlacedCompanion final : public DeskCompanion {
 public:
-    explicit PlacedCompanion(const Rect& frame) : DeskCompanion(DeskCatProfile{}), window(frame.size)
+    PlacedCompanion(MewlinController& c, const Rect& frame)
+        : DeskCompanion(DeskCatProfile{}, frame.origin, c.services())
     {
-        window.setFrame(frame);
+        panel()->setFrame(frame);
     }
-    Panel* panel() const override { return const_cast<Panel*>(&window); }
-    Panel window;
+    std::optional<Point> dragGroundOrigin() const override { return ground; }
+    std::optional<Point> ground;
 };
 
 } // namespace
@@ -274,10 +276,10 @@ void TestPositions::companionPlacement()
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1200), Rect(0, 0, 1920, 1050), kA)});
     MewlinController& c = rig.start();
     MainPanel& mainPanel = c.mainPanel();
-    PlacedCompanion companion(frame);
-    companion.dragGroundOrigin = ground;
+    PlacedCompanion companion(c, frame);
+    companion.ground = ground;
     mainPanel.savePlacement(&companion);
-    const DeskCatPlacement placement = c.records().placements().value(companion.profile.id);
+    const DeskCatPlacement placement = c.records().placements().value(companion.profile().id);
     QCOMPARE(placement.display, kA);
     QCOMPARE(placement.x, x);
     QCOMPARE(placement.y, y);

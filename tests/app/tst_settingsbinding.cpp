@@ -122,21 +122,21 @@ void TestSettingsBinding::oneMother()
     Desk desk;
     FakeCompanion* first = addCompanion(*desk.c, Rect(100, 100, 356, 272), QStringLiteral("一"));
     FakeCompanion* second = addCompanion(*desk.c, Rect(600, 100, 356, 272), QStringLiteral("二"));
-    DeskCatProfile mother = desk.cat(first->profile.id);
+    DeskCatProfile mother = desk.cat(first->profile().id);
     mother.role = DeskCatRole::mother;
     desk.settings().changeCat(mother);
     QCOMPARE(first->calls, QStringList{"apply"});
     first->calls.clear();
 
-    DeskCatProfile next = desk.cat(second->profile.id);
+    DeskCatProfile next = desk.cat(second->profile().id);
     next.role = DeskCatRole::mother;
     desk.settings().changeCat(next);
 
-    QCOMPARE(desk.cat(first->profile.id).role, DeskCatRole::independent);
-    QCOMPARE(first->profile.role, DeskCatRole::independent);
+    QCOMPARE(desk.cat(first->profile().id).role, DeskCatRole::independent);
+    QCOMPARE(first->profile().role, DeskCatRole::independent);
     QCOMPARE(first->calls, QStringList{"apply"});
-    QCOMPARE(desk.cat(second->profile.id).role, DeskCatRole::mother);
-    QCOMPARE(second->profile.role, DeskCatRole::mother);
+    QCOMPARE(desk.cat(second->profile().id).role, DeskCatRole::mother);
+    QCOMPARE(second->profile().role, DeskCatRole::mother);
 }
 
 // The options step stores each option where the controller keeps it and mirrors the result back.
@@ -242,10 +242,10 @@ void TestSettingsBinding::selectCat()
     QCOMPARE(desk.settings().selected(), DeskCatProfile::primaryID);
     QCOMPARE(desk.settings().feedback(), QStringLiteral("已保存"));
 
-    desk.settings().selectCat(companion->profile.id);
-    QCOMPARE(desk.settings().selected(), companion->profile.id);
+    desk.settings().selectCat(companion->profile().id);
+    QCOMPARE(desk.settings().selected(), companion->profile().id);
     QCOMPARE(desk.settings().feedback(), QString());
-    QCOMPARE(desk.center().profile->id, companion->profile.id);
+    QCOMPARE(desk.center().profile->id, companion->profile().id);
 }
 
 // An unknown cat opens nothing; a companion is selected and shown on the asked page.
@@ -256,10 +256,10 @@ void TestSettingsBinding::openControlCenter()
     desk.bindings().openControlCenter(QUuid::createUuid(), DeskCenterPage::outfit);
     QVERIFY(!desk.center().shown);
 
-    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::outfit);
-    QCOMPARE(desk.center().shown->cat.id, companion->profile.id);
+    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::outfit);
+    QCOMPARE(desk.center().shown->cat.id, companion->profile().id);
     QCOMPARE(desk.center().shown->page, DeskCenterPage::outfit);
-    QCOMPARE(desk.settings().selected(), companion->profile.id);
+    QCOMPARE(desk.settings().selected(), companion->profile().id);
     QVERIFY(desk.center().performPet && desk.center().setCornerItem && desk.center().captureVideo);
 }
 
@@ -268,7 +268,7 @@ void TestSettingsBinding::studioPetsTheSelectedCat()
 {
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
-    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::companion);
+    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
     const auto command = desk.center().studioCommand;
 
     command(QJsonObject{{"type", "centerInteract"}, {"action", "pet"}});
@@ -337,7 +337,7 @@ void TestSettingsBinding::displays()
 
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", true}, {7, "HDMI-1", false}}));
-    desk.bindings().openControlCenter(companion->profile.id, DeskCenterPage::companion);
+    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", false}, {7, "HDMI-1", true}}));
 }
 

@@ -73,8 +73,8 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     // The placement stored for the companion is where it stands now.
     const QHash<QUuid, DeskCatPlacement> stored = *DeskCatPlacement::dictionaryFromJson(
         QJsonDocument::fromJson(*rig.prefs().data(DeskCatPlacement::storageKey)).object());
-    QVERIFY(stored.contains(companion->profile.id));
-    const DeskCatPlacement placement = stored.value(companion->profile.id);
+    QVERIFY(stored.contains(companion->profile().id));
+    const DeskCatPlacement placement = stored.value(companion->profile().id);
     QCOMPARE(placement.display, rig.screens.list.first().key);
     QCOMPARE(placement.x, (600.0 - 0) / (1920 - 356));
     QCOMPARE(placement.y, (300.0 - 0) / (1050 - 272));

@@ -1,26 +1,29 @@
 #pragma once
 
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
+#include "app/page/PetPage.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
+#include "support/Fakes.h"
 
-// A companion with a real panel whose state the test sets: where it stands, whether the pointer hits it,
-// whether it is tucked, emerging or watching the corner. It records what the desktop asks of it and the
-// commands it is given.
+// A companion on its real stack (panel, fake page) whose desktop-facing state the test sets: where it
+// stands, whether the pointer hits it, whether it is tucked, emerging or watching the corner. It records
+// what the desktop asks of it and the commands it is given.
 class FakeCompanion final : public DeskCompanion {
 public:
-    FakeCompanion(const DeskCatProfile& profile, const Rect& frame)
-        : DeskCompanion(profile), window(new Panel(frame.size))
+    FakeCompanion(MewlinController& c, const DeskCatProfile& profile, const Rect& frame)
+        : DeskCompanion(profile, frame.origin, c.services()), window(panel())
     {
         window->setFrame(frame);
         window->orderFront();
     }
-    ~FakeCompanion() override { delete window; }
 
-    Panel* panel() const override { return window; }
+    // Its page's view.
+    FakeWebView* web() const { return qobject_cast<FakeWebView*>(cat().page().view()); }
     bool visible() const override { return window->isVisible() && !tucked; }
     bool isTucked() const override { return tucked; }
     bool isEmerging() const override { return emerging; }
@@ -30,13 +33,14 @@ public:
     {
         const Rect frame = window->frame();
         DeskCatBody body;
-        body.origin = dragGroundOrigin.value_or(frame.origin);
+        body.origin = dragGroundOrigin().value_or(frame.origin);
         body.size = frame.size;
-        body.scale = profile.factor();
-        body.nest = profile.nest != DeskNest::none && !moving;
+        body.scale = profile().factor();
+        body.nest = profile().nest != DeskNest::none && !isMoving();
         return body;
     }
     std::optional<Rect> contextMenuHead() const override { return head; }
+    std::optional<Point> dragGroundOrigin() const override { return heldAt; }
     bool hit(Point point) const override { return hits && window->frame().contains(point); }
     void pointer(Point, double, bool enabled) override { pointerTarget = enabled; }
     void pollCorner(double, Point, bool, bool owns) override { ownsApproach = owns; }
@@ -63,6 +67,8 @@ public:
     void playHat(bool flag) override { calls.append(QStringLiteral("playHat %1").arg(flag)); }
     void idleAction(const QString& name) override { calls.append(QStringLiteral("idleAction ") + name); }
 
+    using DeskCompanion::move;
+
     Panel* const window;
     bool tucked = false;
     bool emerging = false;
@@ -70,6 +76,7 @@ public:
     bool hits = false;
     std::optional<ScreenInfo> onScreen;
     std::optional<Rect> head;
+    std::optional<Point> heldAt;
     bool pointerTarget = false;
     bool ownsApproach = false;
     bool closed = false;
@@ -83,7 +90,7 @@ inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame,
 {
     DeskCatProfile profile;
     profile.name = name;
-    auto* companion = new FakeCompanion(profile, frame);
+    auto* companion = new FakeCompanion(c, profile, frame);
     companion->setParent(&c);
     DeskSettingsModel* settings = c.records().settings();
     QList<DeskCatProfile> cats = settings->cats();

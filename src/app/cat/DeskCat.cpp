@@ -11,11 +11,23 @@
 
 using namespace BridgeFields;
 
-DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent)
+DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent,
+                 const QString& pageName)
     : QObject(parent), catID(id), clock(clock), makeWebView(std::move(makeWebView)),
       page_(std::make_unique<PetPage>(clock))
 {
+    page_->setPageName(pageName);
     page_->handle(QStringLiteral("frame"), [this](const QJsonObject& body) { readFrame(body); });
+    page_->handle(QStringLiteral("cornerFrame"), [this](const QJsonObject& body) { readCornerFrame(body); });
+    page_->handle(QStringLiteral("cornerFinished"), [this](const QJsonObject& body) {
+        const auto id = string(body, QStringLiteral("id"));
+        if (corner_.animation && id && *id == corner_.animation->id)
+            emit cornerFinished();
+    });
+    page_->handle(QStringLiteral("dragSettled"), [this](const QJsonObject& body) {
+        if (const auto token = integer(body, QStringLiteral("token")); token && inputView)
+            inputView->finishLanding(*token);
+    });
     connect(page_.get(), &PetPage::started, this, [this] { pullPointer = false; });
     connect(page_.get(), &PetPage::failed, this, [this] {
         hats.clear();
@@ -85,6 +97,38 @@ void DeskCat::applyHitShape()
 {
     if (window && !hit.isEmpty())
         window->setCompositorFallbackShapes(hit);
+}
+
+void DeskCat::readCornerFrame(const QJsonObject& body)
+{
+    const auto id = string(body, QStringLiteral("id"));
+    if (!corner_.animation || !id || *id != corner_.animation->id)
+        return;
+    corner_.animation->receivedFrame();
+    setCornerShapes(rectangles(body, QStringLiteral("hit")).value_or(Areas{}));
+    if (window) {
+        window->setWindowOpacity(1);
+        if (!window->isVisible())
+            window->orderFront();
+    }
+}
+
+void DeskCat::showCornerAnimation(const DeskCatCorner::Animation& animation, Point from)
+{
+    if (!window)
+        return;
+    window->setIgnoresMouseEvents(true);
+    if (window->isVisible() && window->frame().origin == from) {
+        window->orderFront();
+    } else if (Panel::translucent()) {
+        window->setWindowOpacity(0);
+        window->orderFront();
+    } else {
+        // Without a compositing manager a window cannot fade in: it stays unmapped until the first frame.
+        window->orderOut();
+    }
+    page_->send(QStringLiteral("cornerMotion"), animation.payload(from, window->frame().origin));
+    page_->send(QStringLiteral("visible"), true);
 }
 
 void DeskCat::readFrame(const QJsonObject& body)

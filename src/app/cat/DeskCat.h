@@ -36,7 +36,9 @@ public:
         std::optional<DeskCatCorner::Animation> animation;
     };
 
-    DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent = nullptr);
+    // `pageName` is the page and query the cat's page loads.
+    DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent = nullptr,
+            const QString& pageName = QStringLiteral("pet.html"));
     ~DeskCat() override;
 
     const QUuid& id() const { return catID; }
@@ -72,14 +74,21 @@ public:
     // The corner state; the corner hide-out changes it.
     const Corner& corner() const { return corner_; }
     Corner& corner() { return corner_; }
+    // Shows the corner motion (stored in corner().animation) in the panel, which stood at `from`: the panel
+    // ignores the mouse, stays transparent until the motion's first frame unless it already showed the
+    // cat there, comes to the front, and the page gets "cornerMotion" and "visible" true.
+    void showCornerAnimation(const DeskCatCorner::Animation& animation, Point from);
 
 signals:
     // The page reported a frame outside a corner motion; the body is read already. `hatsAppeared` when the
     // frame brought loose hats where there were none.
     void frameReported(const QJsonObject& body, bool hatsAppeared);
+    // The page ended the corner motion under way ("cornerFinished" with its id).
+    void cornerFinished();
 
 private:
     void readFrame(const QJsonObject& body);
+    void readCornerFrame(const QJsonObject& body);
     void applyHitShape();
 
     QUuid catID;

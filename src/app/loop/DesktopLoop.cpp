@@ -359,12 +359,13 @@ void DesktopLoop::findPointerTarget(Tick& tick)
     const bool clickThrough = cat.clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
-        if (entry.second->dragging || (!clickThrough && !tick.overBlocker && entry.second->hit(tick.mouse)))
+        if (entry.second->isDragging() ||
+            (!clickThrough && !tick.overBlocker && entry.second->hit(tick.mouse)))
             candidates.append(entry);
     }
     if (!candidates.isEmpty()) {
         const auto dragged = std::find_if(candidates.cbegin(), candidates.cend(),
-                                          [](const auto& c) { return c.second->dragging; });
+                                          [](const auto& c) { return c.second->isDragging(); });
         if (dragged != candidates.cend()) {
             tick.target = dragged->second;
         } else if (!cat.isInteracting()) {

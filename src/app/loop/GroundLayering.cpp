@@ -211,7 +211,7 @@ void GroundLayering::updateGround()
             return input && input->dragGroundOrigin().has_value();
         }
         const DeskCompanion* companion = hub.society().companion(id);
-        return companion && companion->dragGroundOrigin.has_value();
+        return companion && companion->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;
     QVarLengthArray<QUuid, 8> rest;

@@ -27,25 +27,9 @@ CornerHideOut::CornerHideOut(MewlinController& hub)
 {
 }
 
-void CornerHideOut::installPageHandlers(PetPage& page)
+void CornerHideOut::installPageHandlers(PetPage&)
 {
-    page.handle(QStringLiteral("cornerFrame"), [this](const QJsonObject& message) {
-        const auto id = string(message, QStringLiteral("id"));
-        if (cornerAnimation && id && *id == cornerAnimation->id) {
-            cornerAnimation->receivedFrame();
-            cat.setCornerShapes(rectangles(message, QStringLiteral("hit")).value_or(DeskCat::Areas{}));
-            if (Panel* panel = cat.panel()) {
-                panel->setWindowOpacity(1);
-                if (!panel->isVisible())
-                    panel->orderFront();
-            }
-        }
-    });
-    page.handle(QStringLiteral("cornerFinished"), [this](const QJsonObject& message) {
-        const auto id = string(message, QStringLiteral("id"));
-        if (cornerAnimation && id && *id == cornerAnimation->id)
-            finishCornerAnimation();
-    });
+    connect(&cat, &DeskCat::cornerFinished, this, &CornerHideOut::finishCornerAnimation);
 }
 
 bool CornerHideOut::canRevealCorner() const
@@ -79,10 +63,7 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
     }
     cornerAnimation = DeskCatCorner::Animation(motion, reason, hub.uptime());
     cat.clearShapes();
-    PetPage& page = cat.page();
-    showDeskCornerAnimation(
-        *cornerAnimation, panel, start,
-        [&page](const QString& name, const QJsonValue& value) { page.send(name, value); });
+    cat.showCornerAnimation(*cornerAnimation, start);
 }
 
 void CornerHideOut::finishCornerAnimation()
@@ -231,24 +212,4 @@ void CornerHideOut::callTuckedCats()
     leaveCorner(true, DeskCatCorner::Reason::recall);
     for (const auto& [id, companion] : hub.society().orderedCompanions())
         companion->leaveCorner(true, DeskCatCorner::Reason::recall);
-}
-
-void CornerHideOut::showDeskCornerAnimation(
-    const DeskCatCorner::Animation& animation, Panel* target, Point origin,
-    const std::function<void(const QString&, const QJsonValue&)>& call)
-{
-    if (!target)
-        return;
-    target->setIgnoresMouseEvents(true);
-    if (target->isVisible() && target->frame().origin == origin) {
-        target->orderFront();
-    } else if (Panel::translucent()) {
-        target->setWindowOpacity(0);
-        target->orderFront();
-    } else {
-        // Without a compositing manager a window cannot fade in: it stays unmapped until the first frame.
-        target->orderOut();
-    }
-    call(QStringLiteral("cornerMotion"), animation.payload(origin, target->frame().origin));
-    call(QStringLiteral("visible"), true);
 }

@@ -47,9 +47,6 @@ public:
     bool waitForCornerArrival(std::function<void()> arrival);
     // The status-menu command that calls every tucked cat out.
     void callTuckedCats();
-    // Shows a corner motion in `panel` from `origin`; `call` sends to that panel's page.
-    static void showDeskCornerAnimation(const DeskCatCorner::Animation& animation, Panel* panel, Point origin,
-                                        const std::function<void(const QString&, const QJsonValue&)>& call);
 
     // Sets what the hide-out's motions set; for test rigs.
     void restore(std::optional<DeskCatCorner> inCorner, std::optional<DeskCatCorner::Animation> motion,

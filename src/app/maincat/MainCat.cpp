@@ -54,11 +54,6 @@ void MainCat::installPageHandlers(PetPage& page)
                 this->hub.society().inviteFollowers(DeskCatProfile::primaryID, *plan);
         }
     });
-    page.handle(QStringLiteral("dragSettled"), [this](const QJsonObject& m) {
-        PetInputView* input = cat.input();
-        if (const auto token = integer(m, QStringLiteral("token")); token && input)
-            input->finishLanding(*token);
-    });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
         setWearingProfession(boolean(m, QStringLiteral("profession")).value_or(false),
                              DeskCatProfile::primaryID);

@@ -60,7 +60,10 @@ void PetPage::attach(WebView* view)
 
 void PetPage::handle(const QString& type, Handler handler)
 {
-    handlers.insert(type, std::move(handler));
+    if (handler)
+        handlers.insert(type, std::move(handler));
+    else
+        handlers.remove(type);
 }
 
 bool PetPage::send(const QString& name, const QJsonValue& value)
@@ -107,7 +110,7 @@ void PetPage::pageReady()
 void PetPage::load()
 {
     if (web)
-        web->load(PetResources::page(QStringLiteral("pet.html")));
+        web->load(PetResources::page(pageName));
 }
 
 void PetPage::loadPet()

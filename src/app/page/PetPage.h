@@ -26,8 +26,10 @@ public:
     // Takes the page's view: its messages, failures and navigation come here.
     void attach(WebView* view);
     WebView* view() const { return web; }
-    // One handler per message type; a later one replaces an earlier one.
+    // One handler per message type; a later one replaces an earlier one, an empty one removes it.
     void handle(const QString& type, Handler handler);
+    // The page and query that load() opens, "pet.html" unless set.
+    void setPageName(const QString& name) { pageName = name; }
 
     bool isReady() const { return ready; }
     const std::optional<QString>& error() const { return error_; }
@@ -38,7 +40,7 @@ public:
     void receive(const QString& name, const QJsonValue& body, bool mainFrame);
     static bool allowsNavigation(const QUrl& url);
 
-    // Loads pet.html, no more.
+    // Loads the page, no more.
     void load();
     // Tells `loading`, then loads the page anew.
     void loadPet();
@@ -63,4 +65,5 @@ private:
     std::optional<QString> error_;
     PetRendererRecovery rendererRecovery;
     QHash<QString, Handler> handlers;
+    QString pageName = QStringLiteral("pet.html");
 };

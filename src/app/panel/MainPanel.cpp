@@ -240,7 +240,7 @@ void MainPanel::savePlacement(DeskCompanion* companion)
     if (!panel)
         return;
     const Rect frame = panel->frame();
-    const Rect rect(companion->dragGroundOrigin.value_or(frame.origin), frame.size);
+    const Rect rect(companion->dragGroundOrigin().value_or(frame.origin), frame.size);
     const auto screen = screenNearPoint(rect.center());
     const auto key = screen ? displayKey(*screen) : std::nullopt;
     if (!key)
@@ -250,7 +250,7 @@ void MainPanel::savePlacement(DeskCompanion* companion)
     placement.display = *key;
     placement.x = place.x;
     placement.y = place.y;
-    hub.records().setPlacement(companion->profile.id, placement);
+    hub.records().setPlacement(companion->profile().id, placement);
     hub.bindings().scheduleCatSave();
 }
 
