@@ -27,6 +27,7 @@
 #include "updates/DeskDistribution.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -60,6 +61,10 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ProcessSetup::forgetPlatformRequest();
+    // Without a graphics processor, Qt Quick's own software renderer draws the menus and the pages' frames
+    // far cheaper than OpenGL emulated on the processor.
+    if (ProcessSetup::softwareOpenGL())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setApplicationName(QStringLiteral("mewlin"));
     QApplication::setOrganizationName(QStringLiteral("mewlin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mewlin"));
