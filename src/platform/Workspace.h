@@ -51,6 +51,13 @@ public:
         (void)handler;
         return nullptr;
     }
+    // Called on input of any kind anywhere (pointer motion, keys, buttons) while the monitor is held. Null
+    // when input cannot be watched.
+    virtual std::shared_ptr<void> addActivityMonitor(std::function<void()> handler)
+    {
+        (void)handler;
+        return nullptr;
+    }
     // Seconds since the last input event of any kind, system-wide.
     virtual double secondsSinceLastInput() const = 0;
     // The mouse buttons held down now, system-wide: bit 0 left, bit 1 right, bit 2 middle.

@@ -159,6 +159,23 @@ void PetContextMenu::updateState(const PetMenuState& state)
     selection_->updateState(state);
 }
 
+void PetContextMenu::reset(const PetMenuState& state, const Rect& frame)
+{
+    setTitle(state.name + QStringLiteral("控制"));
+    selection_->updateState(state);
+    selection_->setPage(initialMenuPage(state));
+    setFrame(frame);
+}
+
+void PetContextMenu::prepare()
+{
+    if (isVisible())
+        return;
+    create();
+    // Rendering offscreen loads the scene's textures, glyphs and shaders.
+    grabWindow();
+}
+
 void PetContextMenu::keepClear(const Rect& head, const Rect& area)
 {
     const PetMenuPlacement::KeepClear step = PetMenuPlacement::keepClear(frame(), head, area);

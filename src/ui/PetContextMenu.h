@@ -67,6 +67,10 @@ public:
 
     // Shows a new snapshot; an equal one changes nothing.
     void updateState(const PetMenuState& state);
+    // A closed menu made ready to open again as a new one would: the snapshot's first page at `frame`.
+    void reset(const PetMenuState& state, const Rect& frame);
+    // Makes the window and draws the scene once without showing it, so that the first present() is quick.
+    void prepare();
     // Moves the menu away from a head that came near, or closes it when there is no room.
     void keepClear(const Rect& head, const Rect& area);
 

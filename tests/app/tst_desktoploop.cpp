@@ -15,6 +15,8 @@ private slots:
     void interval_data();
     void interval();
     void suspendRemovesTimerAndResumeRecreatesIt();
+    void stillPointerSlowsTheTimerUntilInput_data();
+    void stillPointerSlowsTheTimerUntilInput();
     void clickThrough_data();
     void clickThrough();
     void cursorZone_data();
@@ -187,6 +189,58 @@ void TestDesktopLoop::suspendRemovesTimerAndResumeRecreatesIt()
     QCOMPARE(loop.timer()->interval(), 100);
     QVERIFY(loop.timer() != fast.data());
     QVERIFY(!fast || !fast->isActive());
+}
+
+void TestDesktopLoop::stillPointerSlowsTheTimerUntilInput_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("ruleInterval");
+    QTest::newRow("resting") << false << 100;
+    QTest::newRow("hidden") << true << 500;
+}
+
+void TestDesktopLoop::stillPointerSlowsTheTimerUntilInput()
+{
+    QFETCH(bool, hidden);
+    QFETCH(int, ruleInterval);
+    ControllerRig rig;
+    rig.globalInput.watchesActivity = true;
+    MewlinController& c = startReady(rig);
+    DesktopLoop& loop = c.loop();
+    if (hidden)
+        c.visibility().setHidden(true);
+    c.visibility().updateVisibility();
+    rig.globalInput.idleSeconds = 600;
+    rig.screens.pointer = Point(100, 700);
+    loop.pollDesktop();
+    loop.setInputIdle(true);
+    loop.refreshDesktopTimer();
+    QCOMPARE(loop.timer()->interval(), ruleInterval);
+    QVERIFY(rig.globalInput.activityHandlers.isEmpty());
+
+    // A second later with the pointer where it was: slow ticks, input watched.
+    rig.clock.advance(1.0);
+    loop.pollDesktop();
+    QCOMPARE(loop.timer()->interval(), 1000);
+    QCOMPARE(rig.globalInput.activityHandlers.size(), 1);
+
+    // Input anywhere: a tick at once, which sees the pointer move, and no longer watched.
+    rig.clock.advance(0.3);
+    rig.screens.pointer = Point(140, 700);
+    rig.globalInput.activity();
+    QTRY_VERIFY(rig.globalInput.activityHandlers.isEmpty());
+    if (!hidden)
+        QCOMPARE(loop.lastMousePosition(), std::optional<Point>(Point(140, 700)));
+    QVERIFY(loop.timer()->interval() < 1000);
+
+    // A pointer that keeps moving is never slowed.
+    for (int i = 0; i < 3; ++i) {
+        rig.clock.advance(1.0);
+        rig.screens.pointer.x += 5;
+        loop.pollDesktop();
+        QVERIFY(loop.timer()->interval() < 1000);
+        QVERIFY(rig.globalInput.activityHandlers.isEmpty());
+    }
 }
 
 void TestDesktopLoop::clickThrough_data()

@@ -14,6 +14,8 @@ private slots:
     void otherButtonsAreNotClicks_data();
     void otherButtonsAreNotClicks();
     void droppedMonitorStopsDelivery();
+    void activityMonitorSeesMotionAndKeys_data();
+    void activityMonitorSeesMotionAndKeys();
     void pressedButtons_data();
     void pressedButtons();
     void idleTimeGrows();
@@ -120,6 +122,36 @@ void TestGlobalInput::droppedMonitorStopsDelivery()
     QCOMPARE(kept.size(), 2);
     QCOMPARE(later.size(), 1);
     QCOMPARE(later[0].button, 1);
+}
+
+void TestGlobalInput::activityMonitorSeesMotionAndKeys_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Relative motion goes through the device (XTEST); a warp is no input.
+    QTest::newRow("pointer motion") << QStringList{"mousemove_relative", "--", "30", "20"};
+    QTest::newRow("key") << QStringList{"key", "shift"};
+    QTest::newRow("button") << QStringList{"click", "2"};
+}
+
+void TestGlobalInput::activityMonitorSeesMotionAndKeys()
+{
+    QFETCH(QStringList, arguments);
+    xdotool({"mousemove", "50", "50"});
+    QTest::qWait(100);
+    int seen = 0;
+    auto monitor = input.addActivityMonitor([&] { ++seen; });
+    QVERIFY(monitor);
+    QTest::qWait(100);
+    QCOMPARE(seen, 0);
+    xdotool(arguments);
+    QTRY_VERIFY(seen > 0);
+
+    // Dropped, it hears nothing more.
+    monitor.reset();
+    const int before = seen;
+    xdotool({"mousemove_relative", "--", "10", "10", "key", "shift"});
+    QTest::qWait(300);
+    QCOMPARE(seen, before);
 }
 
 void TestGlobalInput::pressedButtons_data()

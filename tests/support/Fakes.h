@@ -129,8 +129,28 @@ public:
             delete static_cast<int*>(p);
         });
     }
+    // Watched only when `watchesActivity` is set; the handle lasts as long as the monitor.
+    std::shared_ptr<void> addActivityMonitor(std::function<void()> handler) override
+    {
+        if (!watchesActivity)
+            return nullptr;
+        activityHandlers.append(handler);
+        return std::shared_ptr<void>(new int(0), [this](void* p) {
+            activityHandlers.clear();
+            delete static_cast<int*>(p);
+        });
+    }
     double secondsSinceLastInput() const override { return idleSeconds; }
     int pressedMouseButtons() const override { return buttons; }
+    // Input anywhere, to every activity monitor.
+    void activity()
+    {
+        const auto handlers = activityHandlers;
+        for (const auto& handler : handlers)
+            handler();
+    }
+    bool watchesActivity = false;
+    QList<std::function<void()>> activityHandlers;
 
     // Delivers a mouse-down to every monitor.
     void click(const GlobalMouseDown& event) const

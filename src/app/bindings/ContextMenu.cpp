@@ -5,6 +5,7 @@
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
 #include "app/bindings/Bindings.h"
+#include "app/bindings/StatusMenu.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
@@ -22,6 +23,8 @@
 #include "society/Society.h"
 #include "ui/PetContextMenu.h"
 #include "ui/model/PetContextMenuPlacement.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -54,10 +57,41 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
     const auto state = contextMenuState(cat);
     if (!state)
         return;
+    PetContextMenu* menu = std::exchange(spareMenu, nullptr);
+    if (menu && menu->catID() == cat) {
+        menu->reset(*state, *frame);
+        watchDismiss(menu);
+    } else {
+        delete menu;
+        menu = makeContextMenu(cat, *state, *frame);
+    }
+    contextMenu = menu;
+    menu->present();
+}
+
+void Menus::prepareMenus()
+{
+    if (status && status->menu() && !status->menu()->testAttribute(Qt::WA_WState_Created)) {
+        status->menu()->ensurePolished();
+        status->menu()->adjustSize();
+        status->menu()->winId();
+    }
+    if (spareMenu || !hub.primaryCat().page().isReady())
+        return;
+    const auto state = contextMenuState(DeskCatProfile::primaryID);
+    if (!state)
+        return;
+    const Size size = PetContextMenu::largestSize;
+    spareMenu = makeContextMenu(DeskCatProfile::primaryID, *state, Rect(0, 0, size.width, size.height));
+    spareMenu->prepare();
+}
+
+PetContextMenu* Menus::makeContextMenu(const QUuid& cat, const PetMenuState& state, const Rect& frame)
+{
     const QPointer<Menus> self(this);
     const DesktopServices& services = hub.services();
     auto* menu = new PetContextMenu(
-        cat, *state, *frame,
+        cat, state, frame,
         [self, cat](const PetMenuCommand& command) {
             if (!self)
                 return;
@@ -65,16 +99,26 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
             self->refreshContextMenu();
         },
         PetContextMenu::Services{services.globalInput, services.accessibility, services.clock});
+    watchDismiss(menu);
+    return menu;
+}
+
+void Menus::watchDismiss(PetContextMenu* menu)
+{
+    const QPointer<Menus> self(this);
     const QPointer<PetContextMenu> closing(menu);
     menu->didDismiss = [self, closing] {
         if (!closing)
             return;
         if (self && self->contextMenu == closing)
             self->contextMenu = nullptr;
+        // The main cat's menu is kept, closed, for the next right click.
+        if (self && !self->spareMenu && closing->catID() == DeskCatProfile::primaryID) {
+            self->spareMenu = closing;
+            return;
+        }
         closing->deleteLater();
     };
-    contextMenu = menu;
-    menu->present();
 }
 
 void Menus::refreshContextMenu()

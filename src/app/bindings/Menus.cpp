@@ -5,6 +5,17 @@
 #include "app/hub/MewlinController.h"
 #include "ui/PetContextMenu.h"
 
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// After the page says it is ready, its first frame is still on its way.
+constexpr int kPrepareDelayMilliseconds = 500;
+
+} // namespace
+
 Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
 
 Menus::~Menus()
@@ -12,6 +23,7 @@ Menus::~Menus()
     PetContextMenu* open = contextMenu;
     contextMenu = nullptr;
     delete open;
+    delete std::exchange(spareMenu, nullptr);
 }
 
 void Menus::createMenus()
@@ -21,6 +33,9 @@ void Menus::createMenus()
     status = new StatusMenu(hub, this);
     status->createMenus();
     status->setPageToolTip(pageToolTip);
+    // Once the cat is drawn and the event queue is quiet, the menus are made ready.
+    connect(&hub, &MewlinController::rendererReady, this,
+            [this] { QTimer::singleShot(kPrepareDelayMilliseconds, this, &Menus::prepareMenus); });
 }
 
 void Menus::refreshStatusTitle()

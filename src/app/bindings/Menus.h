@@ -37,6 +37,8 @@ public:
     PetContextMenu* contextMenuPanel() const { return contextMenu; }
 
     void showContextMenu(Point at, const QUuid& cat);
+    // Builds the main cat's menu and the status menu's window ahead of their first opening.
+    void prepareMenus();
     // The cat's head box in screen points; none for an unknown cat or a main cat not on screen.
     std::optional<Rect> contextMenuHead(const QUuid& cat) const;
     // The snapshot a menu shows for the cat; none when the id names no cat.
@@ -60,4 +62,7 @@ private:
     StatusMenu* status = nullptr; // a child, made by createMenus()
     bool statusMenuOpen = false;
     PetContextMenu* contextMenu = nullptr; // the open context menu, at most one
+    PetContextMenu* spareMenu = nullptr;   // the main cat's, closed and ready to open
+    PetContextMenu* makeContextMenu(const QUuid& cat, const PetMenuState& state, const Rect& frame);
+    void watchDismiss(PetContextMenu* menu);
 };

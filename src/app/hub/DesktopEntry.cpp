@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QQuickWindow>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -62,6 +63,10 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ProcessSetup::forgetPlatformRequest();
+    // Without a graphics processor, Qt Quick's own software renderer draws the menus and the pages' frames
+    // far cheaper than OpenGL emulated on the processor.
+    if (ProcessSetup::softwareOpenGL())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The name is the windows' class; no organisation, so Qt's own folders are not doubled (~/.cache/mewlin).
     QApplication::setApplicationName(QStringLiteral("mewlin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mewlin"));

@@ -37,6 +37,9 @@ constexpr double fastInterval = 1.0 / 30;
 constexpr double hiddenInterval = 0.5;
 // At rest: index 0 while a tablet sample is remembered, index 1 without one.
 constexpr double restingInterval[2] = {fastInterval, 0.1};
+// Resting or hidden with the pointer still this long, the timer keeps the once-a-second duties only.
+constexpr double stillAfter = 1.0;
+constexpr double stillInterval = 1.0;
 
 const QString zoneHead = QStringLiteral("head");
 const QString zoneAbove = QStringLiteral("above");
@@ -116,7 +119,11 @@ std::optional<double> DesktopLoop::desktopInterval() const
 
 void DesktopLoop::refreshDesktopTimer()
 {
-    const std::optional<double> interval = desktopInterval();
+    std::optional<double> interval = desktopInterval();
+    if (interval && restsStill(*interval))
+        interval = stillInterval;
+    else
+        stillWatch.reset();
     const int milliseconds = interval ? qRound(*interval * 1000) : 0;
     if (interval && ticker && ticker->interval() == milliseconds)
         return;
@@ -130,6 +137,36 @@ void DesktopLoop::refreshDesktopTimer()
     connect(next, &QTimer::timeout, this, &DesktopLoop::pollDesktop);
     next->start();
     ticker = next;
+}
+
+bool DesktopLoop::restsStill(double interval)
+{
+    const double now = hub.uptime();
+    if (interval < restingInterval[1] || now - stillSince < stillAfter || grip ||
+        hub.planner().reminderMotionUntil() > now)
+        return false;
+    if (stillWatch)
+        return true;
+    GlobalInput* input = hub.services().globalInput;
+    if (!input)
+        return false;
+    const QPointer<DesktopLoop> self(this);
+    stillWatch = input->addActivityMonitor([self] {
+        if (self && self->stillWatch)
+            QMetaObject::invokeMethod(self, &DesktopLoop::wakeFromStill, Qt::QueuedConnection);
+    });
+    return bool(stillWatch);
+}
+
+// Input came: the rule's interval again, and a tick now.
+void DesktopLoop::wakeFromStill()
+{
+    if (!stillWatch)
+        return;
+    stillWatch.reset();
+    stillSince = hub.uptime();
+    if (ticker)
+        pollDesktop();
 }
 
 void DesktopLoop::stop()
@@ -240,6 +277,9 @@ void DesktopLoop::pollDesktop()
     hub.visibility().pollFullScreen(tick.now);
     hub.planner().endExpiredReminderMotion(tick.now);
     tick.mouse = hub.services().screens->pointerLocation();
+    if (!tickMouse || *tickMouse != tick.mouse)
+        stillSince = tick.now;
+    tickMouse = tick.mouse;
     releaseExpiredGrip(tick);
     hub.planner().updateWorkPropVisibility();
     hub.agents().poll(tick.now);

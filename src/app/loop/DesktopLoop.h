@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class DeskCompanion;
@@ -86,8 +87,15 @@ private:
         QString zone;
     };
 
+    // At rest with the pointer still the timer slows down and input anywhere wakes it.
+    bool restsStill(double interval);
+    void wakeFromStill();
+
     MewlinController& hub;
     QPointer<QTimer> ticker;
+    std::optional<Point> tickMouse;
+    double stillSince = 0;
+    std::shared_ptr<void> stillWatch;
     bool suspended = false;
     bool inputIdle = false;
     bool pointerHunting = false;

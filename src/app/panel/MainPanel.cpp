@@ -59,8 +59,6 @@ void MainPanel::createPanel()
     cat.createPanel(size, preferences.name);
     DeskPetPanel* window = cat.panel();
     PetInputView* inputView = cat.input();
-    // The reminder card over the page and the input view.
-    hub.agents().attachReminder(cat.content());
 
     hub.mainCat().installInputCallbacks();
     inputView->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
@@ -94,6 +92,9 @@ void MainPanel::createPanel()
         hub.observe(c);
 
     cat.load();
+    // The reminder card over the page and the input view, its QML engine started while the web engine
+    // starts the page's renderer.
+    hub.agents().attachReminder(cat.content());
 }
 
 void MainPanel::resizeOverlay(bool save)

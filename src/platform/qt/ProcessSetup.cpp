@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include <xcb/xcb.h>
 
@@ -71,6 +74,22 @@ void forgetPlatformRequest()
     if (platformRequested)
         qunsetenv("QT_QPA_PLATFORM");
     platformRequested = false;
+}
+
+bool softwareOpenGL()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return false;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
+        return false;
+    const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    context.doneCurrent();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer") ||
+           name.contains("swrast");
 }
 
 } // namespace ProcessSetup

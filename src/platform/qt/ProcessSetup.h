@@ -19,4 +19,9 @@ void moveDoubledFolders();
 // programs we start choose their own.
 void forgetPlatformRequest();
 
+// Whether OpenGL here is a software rasterizer (llvmpipe, softpipe and the like): then a scene graph
+// drawn with it costs more than Qt Quick's own software renderer. False without OpenGL, and when the
+// user chose a scene graph (QT_QUICK_BACKEND, QSG_RHI_BACKEND). Needs the application object.
+bool softwareOpenGL();
+
 } // namespace ProcessSetup

@@ -89,26 +89,48 @@ X11GlobalInput::addButtonPressMonitor(std::function<void(const GlobalMouseDown&)
     return monitor;
 }
 
+std::shared_ptr<void> X11GlobalInput::addActivityMonitor(std::function<void()> handler)
+{
+    if (!display_ || inputOpcode_ < 0 || !handler)
+        return nullptr;
+    auto monitor = std::make_shared<Monitor>();
+    monitor->input = this;
+    monitor->id = nextMonitor_++;
+    const bool first = activityMonitors_.empty();
+    activityMonitors_.emplace(monitor->id, std::move(handler));
+    if (first)
+        selectEvents();
+    return monitor;
+}
+
 quint64 X11GlobalInput::addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons)
 {
     const quint64 id = nextMonitor_++;
-    if (monitors_.empty() && pressMonitors_.empty())
-        selectPresses(true);
+    const bool first = monitors_.empty() && pressMonitors_.empty();
     (allButtons ? pressMonitors_ : monitors_).emplace(id, std::move(handler));
+    if (first)
+        selectEvents();
     return id;
 }
 
 void X11GlobalInput::removeMonitor(quint64 id)
 {
     if ((monitors_.erase(id) || pressMonitors_.erase(id)) && monitors_.empty() && pressMonitors_.empty())
-        selectPresses(false);
+        selectEvents();
+    else if (activityMonitors_.erase(id) && activityMonitors_.empty())
+        selectEvents();
 }
 
-void X11GlobalInput::selectPresses(bool on)
+// Presses while a press monitor is held; motion and keys only while an activity monitor is.
+void X11GlobalInput::selectEvents()
 {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (on)
+    if (!monitors_.empty() || !pressMonitors_.empty() || !activityMonitors_.empty())
         XISetMask(bits, XI_RawButtonPress);
+    if (!activityMonitors_.empty()) {
+        XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawKeyPress);
+    }
     XIEventMask mask;
     mask.deviceid = XIAllMasterDevices;
     mask.mask_len = sizeof bits;
@@ -135,6 +157,10 @@ void X11GlobalInput::readEvents()
             source = raw->sourceid;
         }
         XFreeEventData(display_, cookie);
+        if (!activityMonitors_.empty())
+            activity();
+        if (!self)
+            return;
         // 4 to 7 are wheel steps, not presses.
         if (button == 0 || (button >= Button4 && button <= 7))
             continue;
@@ -143,6 +169,24 @@ void X11GlobalInput::readEvents()
         // Mouse-down monitors take left and right only.
         if (self && (button == Button1 || button == Button3))
             mouseDown(button, source);
+    }
+}
+
+void X11GlobalInput::activity()
+{
+    // A handler may drop its own or another monitor.
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, handler] : activityMonitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = activityMonitors_.find(id);
+        if (it == activityMonitors_.end())
+            continue;
+        const auto handler = it->second;
+        handler();
     }
 }
 

@@ -22,6 +22,7 @@ public:
 
     std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
     std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
+    std::shared_ptr<void> addActivityMonitor(std::function<void()> handler) override;
     double secondsSinceLastInput() const override;
     int pressedMouseButtons() const override;
 
@@ -38,7 +39,8 @@ private:
     void buttonPress(int button, int sourceDevice);
     unsigned long windowUnderPointer() const;
     bool isPen(int device) const;
-    void selectPresses(bool on);
+    void selectEvents();
+    void activity();
     void removeMonitor(quint64 id);
     quint64 addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons);
 
@@ -49,5 +51,6 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     std::map<quint64, std::function<void(const GlobalMouseDown&)>> monitors_;      // left and right
     std::map<quint64, std::function<void(const GlobalMouseDown&)>> pressMonitors_; // every button
+    std::map<quint64, std::function<void()>> activityMonitors_;                    // any input
     quint64 nextMonitor_ = 1;
 };

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The running application as a user meets it, on Xvfb with openbox (scripts/gui-session), a fresh home per
+# run: launch to the first drawn cat, right click to the context menu mapped and drawn (first and second
+# open), CPU of the whole process tree (the QtWebEngineProcess children included, /proc/<pid>/stat) at rest
+# over $DURATION seconds with the cat shown and with the cat hidden (an xclock made full screen covers its
+# display), and the tree's PSS (/proc/<pid>/smaps_rollup). What is drawn is read from the root window's
+# pixels by screen_probe (the image `import -window root` takes, polled every few milliseconds).
+#   bench/app_perf.sh [BUILD_DIR...]     each build in turn, $RUNS times (default 5), then the medians
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ "${1:-}" != "--inside" ]; then
+  exec "$root/scripts/gui-session" "$0" --inside "$@"
+fi
+shift
+. "$root/bench/lib.sh"
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=("${MEWLIN_BUILD_DIR:-$root/build}")
+runs="${RUNS:-5}"
+duration="${DURATION:-60}"
+probe="${PROBE:-$root/build/bin/screen_probe}"
+tick=$(getconf CLK_TCK)
+out="$(mktemp -d)"
+
+cpu() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }' || echo 0; }
+tree() { echo "$1"; descendants "$1"; }
+tree_cpu() { local s=0 p; for p in $(tree "$1"); do s=$((s + $(cpu "$p"))); done; echo $s; }
+tree_pss() {
+  local s=0 p
+  for p in $(tree "$1"); do s=$((s + $(awk '/^Pss:/ { print $2 }' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0))); done
+  echo $s
+}
+# CPU of the tree over $duration seconds in % of one core (children that come and go are missed).
+rest_cpu() {
+  local before after
+  before=$(tree_cpu "$1")
+  sleep "$duration"
+  after=$(tree_cpu "$1")
+  awk -v d=$((after - before)) -v t="$tick" -v s="$duration" 'BEGIN { printf "%.3f", 100 * d / t / s }'
+}
+# Right click at $1,$2; prints "mapped drawn" in ms.
+menu_open() {
+  local line
+  xdotool mousemove "$1" "$2"
+  sleep 1
+  # The start is taken before xdotool runs: its own start-up counts against the menu.
+  line=$({ sleep 0.3; date +%s%N; xdotool click 3; } | "$probe" menu - 10 2>/dev/null || true)
+  set -- $line
+  if [ "${1:-}" = timeout ] || [ $# -lt 2 ]; then echo "nan nan"; else echo "$1 $2"; fi
+}
+
+one_run() {
+  local bin="$1" label="$2" start line cx cy
+  xdotool mousemove 40 40
+  home="$(mktemp -d)"
+  mkdir -m 700 "$home/runtime"
+  start=$(date +%s%N)
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true" QTWEBENGINE_DISABLE_SANDBOX=1 \
+    QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" "$bin/mewlin" 2>"$home/log" &
+  pid=$!
+  line=$("$probe" cat "$start" 30 || true)
+  set -- $line
+  if [ "${1:-}" = timeout ] || [ $# -lt 5 ]; then
+    echo "$label: no cat drawn" >&2
+    cat "$home/log" >&2
+    kill "$pid" || true
+    wait "$pid" || true
+    return
+  fi
+  local launch=$1 cx=$(($2 + $4 / 2)) cy=$(($3 + $5 / 2))
+  sleep 5
+  local first second
+  first=$(menu_open "$cx" "$cy")
+  xdotool key Escape
+  sleep 2
+  second=$(menu_open "$cx" "$cy")
+  xdotool key Escape
+  # The pointer away from the cat, still.
+  xdotool mousemove 960 100
+  sleep 10
+  local shown pss hidden
+  shown=$(rest_cpu "$pid")
+  pss=$(tree_pss "$pid")
+  xclock -geometry 200x200+800+300 &
+  local clock=$!
+  for _ in $(seq 50); do wmctrl -l | grep -q xclock && break; sleep 0.1; done
+  wmctrl -r xclock -b add,fullscreen
+  sleep 5
+  hidden=$(rest_cpu "$pid")
+  kill "$clock"
+  wait "$clock" 2>/dev/null || true
+  kill -TERM "$pid"
+  wait "$pid" || true
+  rm -rf "$home"
+  echo "$label $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
+}
+
+echo "load: $(uptime)"
+echo "build launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB"
+for r in $(seq "$runs"); do
+  for b in "${builds[@]}"; do
+    one_run "$b/bin" "$(basename "$b")"
+  done
+done
+echo "load: $(uptime)"
+echo "medians of $runs runs:"
+for b in "${builds[@]}"; do
+  awk -v l="$(basename "$b")" '
+    $1 == l { n++; for (i = 2; i <= NF; i++) v[i, n] = $i; f = NF }
+    function median(i,   a, j, k, t, m) {
+      m = 0
+      for (j = 1; j <= n; j++) if (v[i, j] != "nan") a[++m] = v[i, j] + 0
+      for (j = 1; j <= m; j++) for (k = j + 1; k <= m; k++) if (a[k] < a[j]) { t = a[j]; a[j] = a[k]; a[k] = t }
+      if (m == 0) return "nan"
+      return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+    }
+    END {
+      printf "%s: launch to drawn cat %s ms; menu first open mapped %s ms, drawn %s ms; second open mapped %s ms, drawn %s ms; ", l, median(2), median(3), median(4), median(5), median(6)
+      printf "tree CPU at rest shown %s %%, hidden %s %% of one core; PSS %s MB\n", median(7), median(8), median(9)
+    }' "$out/figures"
+done
+rm -rf "$out"
