@@ -19,7 +19,10 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 
-PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this) {}
+PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this)
+{
+    connect(&hub, &MewlinController::quitting, this, [this] { today().stop(); });
+}
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {

@@ -5,7 +5,11 @@
 #include "app/hub/MewlinController.h"
 #include "ui/PetContextMenu.h"
 
-Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
+Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub)
+{
+    connect(&hub, &MewlinController::displaysChanged, this, &Menus::dismissContextMenu);
+    connect(&hub, &MewlinController::quitting, this, &Menus::dismissContextMenu);
+}
 
 Menus::~Menus()
 {
