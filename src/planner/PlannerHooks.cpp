@@ -77,7 +77,6 @@ void PlannerHooks::endFocus()
 {
     focusSession.reset();
     workSession.title.clear();
-    setFocusPose(false);
     updateFocusClock();
 }
 
@@ -191,7 +190,6 @@ void PlannerHooks::startFocus(int, const std::optional<QString>&) {}
 void PlannerHooks::toggleFocusPause() {}
 void PlannerHooks::takeFocusBreak() {}
 void PlannerHooks::updateFocusClock() {}
-void PlannerHooks::setFocusPose(bool) {}
 void PlannerHooks::updateFocusMenu() {}
 bool PlannerHooks::performWork(const DeskWorkCommand&)
 {

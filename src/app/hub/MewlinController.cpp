@@ -85,9 +85,14 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
     activities_ = std::make_unique<DeskActivities>(*this);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
+    connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     menus_ = std::make_unique<Menus>(*this);
     planner_ = std::make_unique<PlannerHooks>(*this);
     study_ = std::make_unique<StudyMode>(platform.defaults, this);
+    // A study closes before the panel moves to the new displays.
+    connect(this, &MewlinController::displaysChanged, study_.get(),
+            [this] { study_->closeVocabulary(true); });
+    connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     mainPanel_ = std::make_unique<MainPanel>(*this);
     bindings_ = std::make_unique<Bindings>(*this);
     society_ = std::make_unique<Society>(*this);
@@ -111,10 +116,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(&page, &PetPage::failed, menus_.get(),
             [this] { menus_->setStatusToolTip(QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。")); });
     connect(&page, &PetPage::loading, this, &MewlinController::mainPageLoading);
-    connect(this, &MewlinController::displaysChanged, study_.get(),
-            [this] { study_->closeVocabulary(true); });
-    connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
-    connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
 }
 
 MewlinController::~MewlinController()
