@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/model/DeskToy.h"
 #include "activities/model/DeskVocabularyOptions.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "settings/model/DeskGlobalOptions.h"
