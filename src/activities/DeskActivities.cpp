@@ -39,6 +39,12 @@ public:
 
 DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub)
 {
+    connect(&hub, &MewlinController::displaysChanged, this, &DeskActivities::resetCursorHunt);
+    connect(&hub, &MewlinController::workspaceAsleep, this, &DeskActivities::sessionInactive);
+    connect(&hub, &MewlinController::quitting, this, [this] {
+        resetCursorHunt();
+        stop();
+    });
     static SilentPlayback silent;
     DeskSounds::Hooks h;
     MewlinController* c = &hub;

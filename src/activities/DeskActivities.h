@@ -4,12 +4,13 @@
 #include "activities/DeskCapture.h"
 #include "activities/DeskKeyMonitor.h"
 #include "activities/DeskTabletMonitor.h"
+#include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskKeyFollowState.h"
+#include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskTabletSample.h"
+#include "activities/model/DeskToy.h"
 #include "activities/model/DeskTypingStats.h"
 #include "platform/Geometry.h"
-#include "settings/model/DeskNeighbourTypes.h"
-#include "ui/model/PetMenuVocabulary.h"
 
 #include <QObject>
 #include <QVariant>

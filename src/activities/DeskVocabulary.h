@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/model/DeskNeighbourTypes.h"
+#include "activities/model/DeskVocabularyOptions.h"
 
 #include <QObject>
 

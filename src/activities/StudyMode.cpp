@@ -39,6 +39,4 @@ void StudyMode::openVocabulary(bool) {}
 
 void StudyMode::closeVocabulary(bool) {}
 
-void StudyMode::requestVocabularyExit() {}
-
 void StudyMode::handleVocabulary(const QJsonValue&) {}

@@ -31,7 +31,6 @@ public:
 
     void openVocabulary(bool startNextRound);
     void closeVocabulary(bool restoreVisibility);
-    void requestVocabularyExit();
     void handleVocabulary(const QJsonValue& body);
 
     // Sets what an open study sets; for test rigs.

@@ -1,33 +1,23 @@
 // Agent notices on the desktop: the inbox, the Codex reader and the card over the main cat.
 #include "agents/AgentNotices.h"
 
-#include "activities/DeskActivities.h"
-#include "activities/StudyMode.h"
 #include "agents/model/DeskAgentSource.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/MewlinController.h"
-#include "app/maincat/CornerHideOut.h"
-#include "app/maincat/MainCat.h"
-#include "app/maincat/Visibility.h"
-#include "app/model/records/DeskCatRecords.h"
 #include "app/page/PetPage.h"
-#include "app/panel/MainPanel.h"
-#include "planner/PlannerHooks.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
-#include "society/Society.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <algorithm>
 
-AgentNotices::AgentNotices(MewlinController& hub)
-    : QObject(&hub), hub(hub), codexActivity(hub.defaults()), agentReminder(hub.services().accessibility)
+AgentNotices::AgentNotices(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), codexActivity(this->desk.defaults),
+      agentReminder(this->desk.accessibility)
 {
-    if (const Clock* clock = hub.services().clock)
+    if (const Clock* clock = this->desk.clock)
         agentInbox.setWallClock([clock] { return double(clock->now().toMSecsSinceEpoch()) / 1000; });
 }
 
@@ -76,14 +66,14 @@ void AgentNotices::updateAgentNotices()
     presentedAgentNotices.intersect(listed);
 
     agentReminder.update(agentNotices);
-    hub.activities().setBroadcastAgent(
+    desk.setStreamingAgent(
         agentNotices.isEmpty() ? std::nullopt : std::optional<QVariantMap>(agentNotices.first().payload()));
 
     if (!agentNotices.isEmpty()) {
         const DeskAgentNotice& first = agentNotices.first();
         if (first.key != previousFirst && !presentedAgentNotices.contains(first.key) &&
-            first.status != DeskAgentStatus::working && hub.corner().canRevealCorner())
-            hub.corner().leaveCorner(true, DeskCatCorner::Reason::recall);
+            first.status != DeskAgentStatus::working)
+            desk.recall();
     }
     showAgentReminder();
 }
@@ -95,7 +85,7 @@ void AgentNotices::openAgentNotice(const DeskAgentNotice& notice)
     if (listed == agentNotices.cend())
         return;
     if (notice.destination) {
-        UrlOpener* urls = hub.services().urls;
+        UrlOpener* urls = desk.urls;
         if (!urls || !urls->open(*notice.destination)) {
             if (questions)
                 questions->run(
@@ -159,10 +149,9 @@ void AgentNotices::showAgentReminder()
         return;
     }
     const DeskAgentNotice& first = agentNotices.first();
-    Panel* panel = hub.primaryCat().panel();
+    Panel* panel = desk.cat->panel();
     QWidget* content = panel ? panel->content() : nullptr;
-    if (!hub.visibility().showingPet() || !hub.primaryCat().page().isReady() ||
-        hub.study().vocabularyFrame() || hub.corner().animation() || !content) {
+    if (!desk.cardMayShow() || !desk.cat->page().isReady() || !content) {
         agentReminder.hide();
         return;
     }
@@ -170,36 +159,13 @@ void AgentNotices::showAgentReminder()
     const Rect frame = panel->frame();
     const Rect bounds(0, 0, content->width(), content->height());
     Rect available = bounds;
-    if (const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(frame.center()))
+    if (const std::optional<ScreenInfo> screen = desk.screenNearPoint(frame.center()))
         available = screen->visibleFrame.offsetBy(-frame.origin.x, -frame.origin.y);
     agentReminder.show(bounds, available);
 
-    if (presentedAgentNotices.contains(first.key) || !catIsFree())
+    if (presentedAgentNotices.contains(first.key) || !desk.catIsFree())
         return;
     presentedAgentNotices.insert(first.key);
-    MainCat& cat = hub.mainCat();
-    if (cat.patrol())
-        cat.stopWalk(false);
-    if (cat.sleepStage().kind != MainCat::SleepStage::Kind::awake)
-        cat.setSleeping(false, false);
-    Society& society = hub.society();
-    society.deferRoutine(DeskCatProfile::primaryID);
-    society.setIdleActionUntil(DeskCatProfile::primaryID, society.routineQuietUntil());
-    hub.primaryCat().page().send(QStringLiteral("agentAction"), key(first.status));
-}
-
-bool AgentNotices::catIsFree() const
-{
-    const MainCat& cat = hub.mainCat();
-    const PetInputView* input = hub.primaryCat().input();
-    const DeskActivities& activities = hub.activities();
-    const PlannerHooks& planner = hub.planner();
-    if (cat.isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
-        return false;
-    if (hub.society().isVisiting(DeskCatProfile::primaryID) || cat.performanceToken())
-        return false;
-    if (cat.patrol() && cat.patrol()->action != QStringLiteral("localWalk"))
-        return false;
-    return !planner.reminderMotion() && !planner.focus() && !activities.activeToy() &&
-           !activities.activeKeyboard();
+    desk.turnToNotice();
+    desk.cat->page().send(QStringLiteral("agentAction"), key(first.status));
 }

@@ -6,21 +6,49 @@
 #include "agents/model/DeskAgentNotice.h"
 #include "platform/Alerts.h"
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
 
 #include <QObject>
 #include <QSet>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
+class AccessibilitySettings;
 class Alerts;
-class MewlinController;
+class Clock;
+class DeskCat;
+class Preferences;
 class QWidget;
+class UrlOpener;
 
 // AI agents' notices on the desktop: the event inbox, the Codex activity reader and the reminder card
 // above the main cat.
 class AgentNotices : public QObject {
     Q_OBJECT
 public:
-    explicit AgentNotices(MewlinController& hub);
+    // What the notices use of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, page and input view
+        Preferences* defaults = nullptr;
+        const Clock* clock = nullptr;
+        AccessibilitySettings* accessibility = nullptr;
+        UrlOpener* urls = nullptr;
+        // The card may show: the cat is shown, not studying and not moving to or from its corner.
+        std::function<bool()> cardMayShow;
+        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
+        // The cat may react to a notice now.
+        std::function<bool()> catIsFree;
+        // The cat turns to a notice: it stops walking, wakes, and its idle routine waits.
+        std::function<void()> turnToNotice;
+        // A new first notice calls the cat out of its corner when it may come.
+        std::function<void()> recall;
+        // The streaming state's agent entry.
+        std::function<void(std::optional<QVariantMap>)> setStreamingAgent;
+    };
+
+    AgentNotices(Desk desk, QObject* parent);
     // The reminder card opens a notice when clicked.
     void installCallbacks();
     // Puts the reminder card in the main cat's panel.
@@ -57,12 +85,10 @@ public:
     void restorePresented(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
 
 private:
-    // The main cat may react to the first notice now.
-    bool catIsFree() const;
     // Rebuilds the notices when the Codex reader's change.
     DeskCodexActivity::Changed codexChanged();
 
-    MewlinController& hub;
+    Desk desk;
     DeskAgentInbox agentInbox;
     DeskCodexActivity codexActivity;
     DeskAgentReminder agentReminder;

@@ -19,7 +19,10 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 
-PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this) {}
+PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this)
+{
+    connect(&hub, &MewlinController::quitting, this, [this] { today().stop(); });
+}
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
@@ -74,7 +77,6 @@ void PlannerHooks::endFocus()
 {
     focusSession.reset();
     workSession.title.clear();
-    setFocusPose(false);
     updateFocusClock();
 }
 
@@ -188,7 +190,6 @@ void PlannerHooks::startFocus(int, const std::optional<QString>&) {}
 void PlannerHooks::toggleFocusPause() {}
 void PlannerHooks::takeFocusBreak() {}
 void PlannerHooks::updateFocusClock() {}
-void PlannerHooks::setFocusPose(bool) {}
 void PlannerHooks::updateFocusMenu() {}
 bool PlannerHooks::performWork(const DeskWorkCommand&)
 {

@@ -57,7 +57,6 @@ public:
     void endFocus();
     void takeFocusBreak();
     void updateFocusClock();
-    void setFocusPose(bool on);
     void updateFocusMenu();
     bool performWork(const DeskWorkCommand& command);
     // The desk-prop scene now due ("focus", "water" or another value).

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "activities/model/DeskVocabularyOptions.h"
 #include "platform/Geometry.h"
-#include "settings/model/DeskNeighbourTypes.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskCornerItem.h"
 #include "society/model/DeskLampSettings.h"

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Gesture = DeskRoutine::Gesture;
+using Gesture = DeskCatGesture;
 using StringMap = DeskStringMap;
-using Gestures = QList<DeskRoutine::Gesture>;
+using Gestures = QList<DeskCatGesture>;
 using OptionalString = std::optional<QString>;
 
 Q_DECLARE_METATYPE(OptionalString)

@@ -16,7 +16,11 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 } // namespace
 
-Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub) {}
+Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub)
+{
+    connect(&hub, &MewlinController::displaysChanged, this, &Menus::dismissContextMenu);
+    connect(&hub, &MewlinController::quitting, this, &Menus::dismissContextMenu);
+}
 
 Menus::~Menus()
 {

@@ -28,6 +28,52 @@
 
 #include <QTimer>
 
+namespace {
+
+// The notices see the main cat and ask the areas around it whether it is free.
+AgentNotices::Desk agentDesk(MewlinController& hub)
+{
+    AgentNotices::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = hub.services().defaults;
+    desk.clock = hub.services().clock;
+    desk.accessibility = hub.services().accessibility;
+    desk.urls = hub.services().urls;
+    desk.cardMayShow = [&hub] {
+        return hub.visibility().showingPet() && !hub.study().vocabularyFrame() && !hub.corner().animation();
+    };
+    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.catIsFree = [&hub] {
+        const PetInputView* input = hub.primaryCat().input();
+        if (hub.mainCat().isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
+            return false;
+        if (hub.society().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
+            return false;
+        if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
+            return false;
+        return !hub.planner().reminderMotion() && !hub.planner().focus() && !hub.activities().activeToy() &&
+               !hub.activities().activeKeyboard();
+    };
+    desk.turnToNotice = [&hub] {
+        if (hub.mainCat().patrol())
+            hub.mainCat().stopWalk(false);
+        if (hub.mainCat().sleepStage().kind != MainCat::SleepStage::Kind::awake)
+            hub.mainCat().setSleeping(false, false);
+        hub.society().deferRoutine(DeskCatProfile::primaryID);
+        hub.society().setIdleActionUntil(DeskCatProfile::primaryID, hub.society().routineQuietUntil());
+    };
+    desk.recall = [&hub] {
+        if (hub.corner().canRevealCorner())
+            hub.corner().leaveCorner(true, DeskCatCorner::Reason::recall);
+    };
+    desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
+        hub.activities().setBroadcastAgent(std::move(state));
+    };
+    return desk;
+}
+
+} // namespace
+
 // The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
 // timer.
 MewlinController::MewlinController(const DesktopServices& services, QObject* parent)
@@ -36,19 +82,24 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     distribution_ = std::make_unique<DeskDistribution>(platform.defaults);
     distribution_->setClock(platform.clock);
     records_ = std::make_unique<CatRecordStore>(platform.defaults, this);
+    primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
     activities_ = std::make_unique<DeskActivities>(*this);
-    agents_ = std::make_unique<AgentNotices>(*this);
+    agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
+    connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     menus_ = std::make_unique<Menus>(*this);
     planner_ = std::make_unique<PlannerHooks>(*this);
     study_ = std::make_unique<StudyMode>(platform.defaults, this);
-    primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
+    // A study closes before the panel moves to the new displays.
+    connect(this, &MewlinController::displaysChanged, study_.get(),
+            [this] { study_->closeVocabulary(true); });
+    connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     mainPanel_ = std::make_unique<MainPanel>(*this);
     bindings_ = std::make_unique<Bindings>(*this);
     society_ = std::make_unique<Society>(*this);
     mainCat_ = std::make_unique<MainCat>(*this);
     corner_ = std::make_unique<CornerHideOut>(*this);
-    visibility_ = std::make_unique<Visibility>(*this);
     loop_ = std::make_unique<DesktopLoop>(*this);
+    visibility_ = std::make_unique<Visibility>(*this);
     ground_ = std::make_unique<GroundLayering>(*this);
     termination_ = std::make_unique<Termination>(*this);
 
@@ -148,6 +199,9 @@ void MewlinController::readRecords()
 
 void MewlinController::registerObservers()
 {
+    if (platform.screens)
+        observe(
+            connect(platform.screens, &Screens::screensChanged, this, &MewlinController::displaysChanged));
     Workspace* workspace = platform.workspace;
     if (!workspace)
         return;
@@ -160,14 +214,10 @@ void MewlinController::registerObservers()
 
 void MewlinController::setWorkspaceActive(bool active)
 {
-    loop_->setSuspended(!active);
-    if (active) {
-        loop_->setInputIdle(false);
-        visibility_->updateFullScreenVisibility();
-    } else {
-        activities_->sessionInactive();
-    }
-    visibility_->updateVisibility();
+    if (active)
+        emit workspaceAwake();
+    else
+        emit workspaceAsleep();
     society_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
 }

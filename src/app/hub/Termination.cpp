@@ -2,15 +2,10 @@
 // and the cat records and positions are written.
 #include "app/hub/Termination.h"
 
-#include "activities/DeskActivities.h"
-#include "activities/StudyMode.h"
-#include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/loop/DesktopLoop.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
@@ -80,16 +75,10 @@ void Termination::applicationWillTerminate()
         return;
     done = true;
 
-    hub.activities().resetCursorHunt();
-    hub.menus().dismissContextMenu();
     hub.society().markSeenCats();
-    hub.study().closeVocabulary(false);
-    hub.planner().today().stop();
-    hub.loop().stop();
+    emit hub.quitting();
     hub.society().closeCornerItems();
     hub.stopObserving();
-    hub.activities().stop();
-    hub.agents().hideReminder();
     if (WebView* web = hub.primaryCat().page().view())
         disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);
 

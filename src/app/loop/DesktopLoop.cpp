@@ -88,7 +88,15 @@ struct DesktopLoop::Tick {
     }
 };
 
-DesktopLoop::DesktopLoop(MewlinController& hub) : QObject(&hub), hub(hub) {}
+DesktopLoop::DesktopLoop(MewlinController& hub) : QObject(&hub), hub(hub)
+{
+    connect(&hub, &MewlinController::workspaceAsleep, this, [this] { suspended = true; });
+    connect(&hub, &MewlinController::workspaceAwake, this, [this] {
+        suspended = false;
+        setInputIdle(false);
+    });
+    connect(&hub, &MewlinController::quitting, this, &DesktopLoop::stop);
+}
 
 std::optional<double> DesktopLoop::desktopInterval() const
 {

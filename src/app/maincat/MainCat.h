@@ -3,7 +3,7 @@
 #include "app/cat/DeskCatActions.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
-#include "settings/model/DeskNeighbourTypes.h"
+#include "settings/model/DeskIdleSleep.h"
 
 #include <QJsonObject>
 #include <QList>

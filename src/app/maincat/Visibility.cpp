@@ -22,7 +22,14 @@
 
 #include <QJsonObject>
 
-Visibility::Visibility(MewlinController& hub) : QObject(&hub), hub(hub) {}
+Visibility::Visibility(MewlinController& hub) : QObject(&hub), hub(hub)
+{
+    connect(&hub, &MewlinController::workspaceAsleep, this, &Visibility::updateVisibility);
+    connect(&hub, &MewlinController::workspaceAwake, this, [this] {
+        updateFullScreenVisibility();
+        updateVisibility();
+    });
+}
 
 bool Visibility::showingPet() const
 {

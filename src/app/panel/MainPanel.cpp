@@ -39,7 +39,10 @@ constexpr double kHalfBaseWidth = 178;
 
 } // namespace
 
-MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat()) {}
+MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat())
+{
+    connect(&hub, &MewlinController::displaysChanged, this, &MainPanel::applicationDidChangeScreenParameters);
+}
 
 Size MainPanel::baseSize() const
 {
@@ -85,11 +88,6 @@ void MainPanel::createPanel()
     hub.visibility().updateFullScreenVisibility();
     if (hub.visibility().showingPet())
         window->orderFront();
-
-    if (const QMetaObject::Connection c =
-            connect(hub.services().screens, &Screens::screensChanged, this,
-                    &MainPanel::applicationDidChangeScreenParameters, Qt::UniqueConnection))
-        hub.observe(c);
 
     cat.load();
     // The reminder card over the page and the input view, its QML engine started while the web engine
@@ -138,9 +136,6 @@ void MainPanel::applicationDidChangeScreenParameters()
 {
     if (!hub.desktopStarted())
         return;
-    hub.activities().resetCursorHunt();
-    hub.menus().dismissContextMenu();
-    hub.study().closeVocabulary(true);
 
     DeskPetPanel* window = cat.panel();
     const auto screen = window ? screenNearPoint(window->frame().center()) : std::nullopt;

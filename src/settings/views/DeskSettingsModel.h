@@ -1,8 +1,9 @@
 #pragma once
 
+#include "activities/model/DeskToy.h"
+#include "activities/model/DeskVocabularyOptions.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "settings/model/DeskGlobalOptions.h"
-#include "settings/model/DeskNeighbourTypes.h"
 #include "society/model/DeskBond.h"
 
 #include <QObject>

@@ -6,25 +6,7 @@ namespace {
 
 using Gesture = DeskRoutine::Gesture;
 
-const char* const kGestureNames[] = {
-    "lookAround", "headTilt",   "sniff",    "tailWag", "stretch", "sit",      "play",      "groomPaw",
-    "washFace",   "scratchEar", "lickBack", "knead",   "yawn",    "grooming", "restBreak",
-};
-
 } // namespace
-
-QString rawValue(DeskRoutine::Gesture gesture)
-{
-    return QLatin1String(kGestureNames[int(gesture)]);
-}
-
-template <> QList<DeskRoutine::Gesture> allCases<DeskRoutine::Gesture>()
-{
-    QList<DeskRoutine::Gesture> all;
-    for (int i = 0; i <= int(Gesture::restBreak); ++i)
-        all.append(Gesture(i));
-    return all;
-}
 
 bool isLongActivity(DeskRoutine::Gesture gesture)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "app/model/records/DeskCatGesture.h"
 
 class Random;
 
@@ -13,24 +13,7 @@ struct DeskRoutine {
         double upper;
     };
 
-    // The idle gestures; raw values equal the case names.
-    enum class Gesture {
-        lookAround,
-        headTilt,
-        sniff,
-        tailWag,
-        stretch,
-        sit,
-        play,
-        groomPaw,
-        washFace,
-        scratchEar,
-        lickBack,
-        knead,
-        yawn,
-        grooming,
-        restBreak,
-    };
+    using Gesture = DeskCatGesture;
 
     // After an interaction the routine leaves the cat alone this long.
     static constexpr double interactionCooldown = 5;
@@ -72,7 +55,5 @@ struct DeskRoutine {
     QList<Gesture> gestures(std::optional<Gesture> after, std::optional<Gesture> lastLongActivity) const;
 };
 
-QString rawValue(DeskRoutine::Gesture gesture);
-template <> QList<DeskRoutine::Gesture> allCases<DeskRoutine::Gesture>();
 // sit, play, grooming and restBreak.
 bool isLongActivity(DeskRoutine::Gesture gesture);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/model/DeskNeighbourTypes.h"
+#include "activities/model/DeskToy.h"
 
 #include <QByteArray>
 #include <QImage>

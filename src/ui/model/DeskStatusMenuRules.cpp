@@ -1,7 +1,7 @@
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include "activities/model/DeskCaptureMode.h"
-#include "settings/model/DeskNeighbourTypes.h"
+#include "activities/model/DeskVocabularyOptions.h"
 #include "ui/model/PetMenuVocabulary.h"
 
 namespace {

@@ -81,8 +81,7 @@ std::optional<DeskCatOptions> DeskCatOptions::fromJson(const QJsonValue& value)
         if (!p.ok() || !gestures.isArray())
             return std::nullopt;
         for (const QJsonValue& name : gestures.toArray()) {
-            const auto gesture =
-                name.isString() ? fromRaw<DeskRoutine::Gesture>(name.toString()) : std::nullopt;
+            const auto gesture = name.isString() ? fromRaw<DeskCatGesture>(name.toString()) : std::nullopt;
             if (!gesture)
                 return std::nullopt;
             personality.gestures.append(*gesture);
@@ -142,7 +141,7 @@ DeskCatOptions::personality(const std::optional<DeskStringMap>& customization) c
     custom.activity = std::clamp(activity, 0.45, 1.6);
     if (const auto text = value(*customization, QStringLiteral("personalityGestures"))) {
         for (const QString& piece : text->split(u',', Qt::SkipEmptyParts)) {
-            if (const auto gesture = fromRaw<DeskRoutine::Gesture>(piece))
+            if (const auto gesture = fromRaw<DeskCatGesture>(piece))
                 custom.gestures.append(*gesture);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/model/records/DeskCatGesture.h"
 #include "app/model/records/DeskRecordSupport.h"
-#include "society/model/DeskRoutine.h"
 
 // The voice, personality and legacy-breed tables of the cats, loaded once from
 // "orvo-cat-options.json" in the Web resources. Empty tables when that fails.
@@ -12,7 +12,7 @@ struct DeskCatOptions {
     };
     struct Personality {
         double activity = 1;
-        QList<DeskRoutine::Gesture> gestures;
+        QList<DeskCatGesture> gestures;
         bool operator==(const Personality&) const = default;
     };
     struct LegacyBreed {

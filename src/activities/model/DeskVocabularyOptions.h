@@ -1,12 +1,6 @@
 #pragma once
 
-// Records of neighbouring subsystems that the settings model publishes or
-// passes to its callbacks. Their owning subsystems extend them.
-
 #include "app/model/records/DeskRecordSupport.h"
-#include "ui/model/PetMenuVocabulary.h"
-
-#include <QDateTime>
 
 // The study options of the vocabulary mode.
 struct DeskVocabularyOptions {

@@ -1,4 +1,4 @@
-#include "settings/model/DeskNeighbourTypes.h"
+#include "activities/model/DeskVocabularyOptions.h"
 
 QString rawValue(DeskVocabularyOptions::Mode mode)
 {
