@@ -11,12 +11,12 @@ namespace {
 // Writes files given as "relative/path=content" under `root`.
 bool plant(const QString& root, const QStringList& files)
 {
-    for (const QString& spec : files) {
-        const QString path = root + u'/' + spec.section(u'=', 0, 0);
+    for (const QString& entry : files) {
+        const QString path = root + u'/' + entry.section(u'=', 0, 0);
         QFile file(path);
         if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
             return false;
-        file.write(spec.section(u'=', 1).toUtf8());
+        file.write(entry.section(u'=', 1).toUtf8());
     }
     return true;
 }
@@ -89,9 +89,9 @@ void TestDataFolders::doubledFoldersMoveUpOnce()
         QVERIFY(root.isValid() && other.isValid());
         QStringList files = before;
         // "folder/" plants an empty folder.
-        for (const QString& spec : before.filter(QRegularExpression(QStringLiteral("/$")))) {
-            files.removeAll(spec);
-            QVERIFY(QDir().mkpath(root.filePath(spec)));
+        for (const QString& entry : before.filter(QRegularExpression(QStringLiteral("/$")))) {
+            files.removeAll(entry);
+            QVERIFY(QDir().mkpath(root.filePath(entry)));
         }
         QVERIFY(plant(root.path(), files));
         qputenv("XDG_DATA_HOME", other.path().toUtf8());
