@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/model/DeskVocabularyOptions.h"
+#include "app/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskCornerItem.h"
