@@ -214,6 +214,8 @@ void LinuxWorkspace::timeZoneFilesChanged()
     if (id == zoneId_)
         return;
     zoneId_ = id;
+    // The C library keeps the zone it read first until told to read it again.
+    ::tzset();
     emit timeZoneDidChange();
     armDayTimer();
 }
