@@ -132,11 +132,12 @@ void TestMenuCommands::commands_data()
     both("endFocus", {"focus ended"});
     both("takeFocusBreak", {});
     both("extendFocus", {});
-    both("today", {"planner 0"});
-    both("waterSettings", {"planner 2"});
-    both("memos", {"planner 4"});
+    each("today", {"center 1 main", "planner 0"}, {"center 1 companion", "planner 0"});
+    each("waterSettings", {"center 1 main", "planner 2"}, {"center 1 companion", "planner 2"});
+    each("memos", {"center 1 main", "planner 4"}, {"center 1 companion", "planner 4"});
     both("vocabulary", {});
-    both("toggleQuiet", {});
+    // Do-not-disturb takes the main cat off the desktop.
+    each("toggleQuiet", {"page stop", "page toyInput", "page visible"}, {"page visible"});
     both("toggleAutomaticWalk", {"automatic walk"});
     both("toggleClickThrough", {"click-through"});
     both("toggleSound", {});
