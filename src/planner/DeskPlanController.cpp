@@ -92,13 +92,14 @@ void DeskPlanController::start(Workspace* workspace, Screens* screenList, HotKey
     }
 
     if (hotKeys) {
-        hotKey = hotKeys->registerControlAlt(HotKeys::Key::r, [self] {
+        hotKey = hotKeys->registerControlAlt(HotKeys::Key::r, false, [self] {
             if (self)
                 self->open(DeskPlanDraft::Destination::tasks, std::nullopt);
             return bool(self);
         });
-        thoughtHotKey = hotKeys->registerControlAlt(
-            HotKeys::Key::j, [self] { return self && self->onThoughtShortcut && self->onThoughtShortcut(); });
+        thoughtHotKey = hotKeys->registerControlAlt(HotKeys::Key::j, true, [self] {
+            return self && self->onThoughtShortcut && self->onThoughtShortcut();
+        });
     }
 
     reconcile();

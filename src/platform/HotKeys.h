@@ -10,7 +10,8 @@ public:
     enum class Key { r, j };
 
     virtual ~HotKeys() = default;
-    // Control+Alt+`key`; the handler answers whether it took the press, a press it declines goes on to the
-    // focused application. Null when the combination cannot be had (another client holds it).
-    virtual std::shared_ptr<void> registerControlAlt(Key key, std::function<bool()> handler) = 0;
+    // Control+Alt+`key`; the handler answers whether it took the press. With `passOn`, a press it declines
+    // goes on to the focused application (the keyboard waits for the answer); without, every press is
+    // taken. Null when the combination cannot be had (another client holds it).
+    virtual std::shared_ptr<void> registerControlAlt(Key key, bool passOn, std::function<bool()> handler) = 0;
 };

@@ -19,10 +19,11 @@ namespace {
 
 class FakeHotKeys final : public HotKeys {
 public:
-    std::shared_ptr<void> registerControlAlt(Key key, std::function<bool()> handler) override
+    std::shared_ptr<void> registerControlAlt(Key key, bool passOn, std::function<bool()> handler) override
     {
         if (held.contains(int(key)))
             return nullptr;
+        passedOn[int(key)] = passOn;
         handlers[int(key)] = std::move(handler);
         return std::shared_ptr<void>(new int(0), [this, key](void* token) {
             delete static_cast<int*>(token);
@@ -38,6 +39,7 @@ public:
 
     QSet<int> held;
     std::map<int, std::function<bool()>> handlers;
+    std::map<int, bool> passedOn;
 };
 
 // A card of 120 points at any width.
@@ -561,6 +563,9 @@ void TestPlanController::hotKeys()
     Desk desk;
     QVERIFY(desk.c->hotKeyAvailable());
     QVERIFY(desk.c->thoughtHotKeyAvailable());
+    // Only a thought request may be declined and go on to the focused application.
+    QCOMPARE(desk.hotKeys.passedOn,
+             (std::map<int, bool>{{int(HotKeys::Key::r), false}, {int(HotKeys::Key::j), true}}));
 
     desk.c->open(Destination::memos, catA);
     desk.calls.clear();

@@ -58,7 +58,7 @@ QList<uint16_t> X11HotKeys::lockVariants(uint16_t modifiers)
             uint16_t(modifiers | XCB_MOD_MASK_LOCK | numLock)};
 }
 
-std::shared_ptr<void> X11HotKeys::registerControlAlt(Key key, std::function<bool()> handler)
+std::shared_ptr<void> X11HotKeys::registerControlAlt(Key key, bool passOn, std::function<bool()> handler)
 {
     const uint8_t code = keycode(key);
     if (!connection_ || handlers_.count(code))
@@ -67,7 +67,7 @@ std::shared_ptr<void> X11HotKeys::registerControlAlt(Key key, std::function<bool
     QList<xcb_void_cookie_t> cookies;
     for (uint16_t modifiers : variants)
         cookies.append(xcb_grab_key_checked(connection_, 0, root_, modifiers, code, XCB_GRAB_MODE_ASYNC,
-                                            XCB_GRAB_MODE_SYNC));
+                                            passOn ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC));
     bool held = false;
     for (const xcb_void_cookie_t& cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
@@ -87,7 +87,7 @@ std::shared_ptr<void> X11HotKeys::registerControlAlt(Key key, std::function<bool
         }
         return nullptr;
     }
-    handlers_[code] = std::move(handler);
+    handlers_[code] = {passOn, std::move(handler)};
     // Replies may have queued events already.
     QMetaObject::invokeMethod(this, &X11HotKeys::readEvents, Qt::QueuedConnection);
     const QPointer<X11HotKeys> self(this);
@@ -116,12 +116,14 @@ void X11HotKeys::readEvents()
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
             const auto found = handlers_.find(press->detail);
             // Copied: the handler may drop its own registration.
-            const std::function<bool()> handler = found != handlers_.end() ? found->second : nullptr;
-            // The keyboard is frozen until this answer, whatever the handler does.
-            const bool taken = handler && handler();
-            xcb_allow_events(connection_, taken ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD,
-                             press->time);
-            xcb_flush(connection_);
+            const Handler handler = found != handlers_.end() ? found->second : Handler{true, nullptr};
+            const bool taken = handler.run && handler.run();
+            // A key passed on keeps the keyboard frozen until this answer, whatever the handler did.
+            if (handler.passOn) {
+                xcb_allow_events(connection_, taken ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD,
+                                 press->time);
+                xcb_flush(connection_);
+            }
         }
         std::free(event);
     }
