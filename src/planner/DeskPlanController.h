@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planner/DeskNoticePanel.h"
 #include "planner/DeskPlan.h"
 #include "planner/DeskPlanDraft.h"
 #include "planner/model/DeskReminderMotion.h"
@@ -10,13 +11,16 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The planner controller: plan store, notices, hot keys and workspace observers. The planner is not built
-// yet: apart from following the workspace's activity this stands in, registers no hot key and calls no
-// other callback.
+class HotKeys;
+class Screens;
 class Workspace;
 
+// The planner controller: the plan store, the task notice card, the two hot keys and the workspace's
+// activity. Everything it shows outside the card goes through the callbacks, which the owner sets before
+// `start`; each default keeps the controller usable alone.
 class DeskPlanController : public QObject {
     Q_OBJECT
 public:
@@ -24,35 +28,64 @@ public:
     explicit DeskPlanController(QObject* parent = nullptr);
     // Takes the plan store (not null) and owns it.
     explicit DeskPlanController(DeskPlan* plan, QObject* parent = nullptr);
+    // With the card's dismissal timer (none: a QTimer).
+    DeskPlanController(DeskPlan* plan, std::unique_ptr<DeskPlanTimer> dismissTimer,
+                       QObject* parent = nullptr);
+    ~DeskPlanController() override;
 
     DeskPlan& plan;
     DeskPlanDraft* const draft = new DeskPlanDraft(this);
 
-    // Starts following sleep, screen sleep and the user session through `workspace` (none: nothing is
-    // followed). The workspace counts as active until it reports otherwise.
-    void start(Workspace* workspace = nullptr);
+    // Seconds an untouched card stays.
+    double noticeLifetime = 22;
+    // The card's design width and the margins around it, in points.
+    static constexpr double cardWidth = 348;
+
+    // Wires the plan store, follows sleep, screen sleep, the session, clock and time-zone changes through
+    // `workspace`, places cards on `screens`, registers the two hot keys on `hotKeys` (each may be none),
+    // then runs the first due pass. The workspace counts as active until it reports otherwise.
+    void start(Workspace* workspace = nullptr, Screens* screens = nullptr, HotKeys* hotKeys = nullptr);
+    // Releases the hot keys and the observers and closes the card.
     void stop();
     // The system and the screens are awake and the user session is active.
     bool workspaceActive() const { return !systemAsleep && !screenAsleep && !sessionInactive; }
 
-    // Opens the planner page on a section; `noteRecipient` is the cat that carries notes.
-    void open(DeskPlanDraft::Destination destination, const std::optional<QUuid>& /*noteRecipient*/)
-    {
-        opened = destination;
-    }
-    // The section the planner page was last opened on.
-    std::optional<DeskPlanDraft::Destination> opened;
-    void preview(DeskReminderMotion, const std::optional<QUuid>&) {}
-    bool canPreview() const { return false; }
+    // Opens the planner page on a section; `noteRecipient` is the cat that carries notes (none: the
+    // owner's choice).
+    void open(DeskPlanDraft::Destination destination, const std::optional<QUuid>& noteRecipient);
+    const std::optional<QUuid>& noteRecipient() const { return recipient; }
+    // Shows what a reminder looks like: the water card, or a note motion on `cat`.
+    void preview(DeskReminderMotion motion, const std::optional<QUuid>& cat);
+    bool canPreview() const;
     // Stores the text as a note carried by that cat; whether it was stored.
-    bool capture(const QString&, const QUuid&) { return false; }
-    void dismiss() {}
-    bool hotKeyAvailable() const { return false; }
-    bool thoughtHotKeyAvailable() const { return false; }
+    bool capture(const QString& text, const QUuid& cat);
+    // Closes the card; safe without one.
+    void dismiss();
+    bool hotKeyAvailable() const { return bool(hotKey); }
+    bool thoughtHotKeyAvailable() const { return bool(thoughtHotKey); }
+
+    // The card on screen: what it shows and where; none without one.
+    const std::optional<DeskNoticeCard>& card() const { return shownCard; }
+    std::optional<Rect> cardFrame() const { return shownFrame; }
+    bool dismissPending() const { return dismissArmed; }
+    // The card's buttons and its hover and key-window changes.
+    void closeNotice() { dismiss(); }
+    void showOtherNotices();
+    void snoozeNotice();
+    void noticePrimaryAction();
+    void noticeHovered(bool inside);
+    void noticeKeyChanged() { updateNoticeTimeout(); }
+
+    // Makes the panel of each card; the default shows nothing.
+    DeskNoticePanelFactory makePanel = [](const DeskNoticeCard&) {
+        return std::make_unique<DeskNoticePanel>();
+    };
 
     std::function<void(const std::optional<QUuid>& cat)> onOpen;
+    // The master gate of every presentation.
     std::function<bool()> presentationAllowed;
-    std::function<bool()> timedPresentationAllowed;
+    // Whether to-do and countdown notices may be presented now, in a moment, or not at all.
+    std::function<DeskPlanGate()> timedPresentationAllowed;
     std::function<bool()> waterPresentationAllowed;
     std::function<void()> onWater;
     std::function<void(bool confirmed)> onWaterResponse;
@@ -65,6 +98,11 @@ public:
     // True when the system and the screens are awake and the user session is active.
     std::function<void(bool active)> onWorkspaceActivityChange;
 
+    // Where a card of `height` goes on a screen's visible frame, beside the cat's window when it is there.
+    static Rect placeCard(const Rect& visible, double height, const std::optional<Rect>& pet);
+    // The card's width on a screen's visible frame.
+    static double cardWidthOn(const Rect& visible);
+
 private:
     enum class WorkspaceEvent {
         willSleep,
@@ -75,7 +113,27 @@ private:
         sessionDidBecomeActive
     };
     void workspaceChanged(WorkspaceEvent event);
+    void present(const QList<DeskPlanNotice>& notices, bool preview);
+    void reconcile();
+    void openPlan(DeskPlanDraft::Destination destination);
+    // Snoozes or completes the card's to-do; keeps the card and opens the to-dos when the store refuses.
+    void settleItem(bool complete);
+    void updateNoticeTimeout();
+    void scheduleDismiss(double seconds);
+    void cancelDismiss();
+    bool allowed() const { return !presentationAllowed || presentationAllowed(); }
+    void animate(DeskReminderMotion motion, const std::optional<QUuid>& cat);
 
+    std::optional<QUuid> recipient;
+    std::unique_ptr<DeskNoticePanel> reminder;
+    std::optional<DeskNoticeCard> shownCard;
+    std::optional<Rect> shownFrame;
+    bool pointerInNotice = false;
+    std::unique_ptr<DeskPlanTimer> dismissTask;
+    bool dismissArmed = false;
+    std::shared_ptr<void> hotKey;
+    std::shared_ptr<void> thoughtHotKey;
+    Screens* screens = nullptr;
     bool sessionInactive = false;
     bool screenAsleep = false;
     bool systemAsleep = false;

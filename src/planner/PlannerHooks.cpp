@@ -103,14 +103,16 @@ void PlannerHooks::installPlannerCallbacks()
     plan.presentationAllowed = [self] { return self && !self->hub.visibility().hiddenForFullScreen(); };
     plan.timedPresentationAllowed = [self] {
         if (!self)
-            return false;
+            return DeskPlanGate::never;
         const MewlinController& hub = self->hub;
+        // What passes in a moment holds the reminder back; a focus session that may not be interrupted
+        // takes it.
         if (hub.mainCat().isInteracting() || hub.menus().isOpen() || hub.study().vocabularyFrame() ||
             self->breakMotion)
-            return false;
-        if (!self->focusSession)
-            return true;
-        return self->plan.plan.state().interruptFocus.value_or(false);
+            return DeskPlanGate::notNow;
+        if (self->focusSession && !self->plan.plan.state().interruptFocus.value_or(false))
+            return DeskPlanGate::never;
+        return DeskPlanGate::now;
     };
     plan.waterPresentationAllowed = [self] { return self && !self->focusSession && self->canAnimateWater(); };
     plan.plan.onStateChange = [self] {
@@ -183,7 +185,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (self)
             self->hub.setWorkspaceActive(active);
     };
-    plan.start(hub.services().workspace);
+    plan.start(hub.services().workspace, hub.services().screens, hub.services().hotKeys);
 }
 
 void PlannerHooks::startFocus(int, const std::optional<QString>&) {}

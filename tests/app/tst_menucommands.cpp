@@ -61,7 +61,7 @@ struct Desk {
             seen.append(QStringLiteral("center %1 %2")
                             .arg(int(center.shown->page))
                             .arg(center.shown->cat.id == DeskCatProfile::primaryID ? "main" : "companion"));
-        if (const auto opened = c->planner().today().opened)
+        if (const auto opened = c->planner().today().draft->destination)
             seen.append(QStringLiteral("planner %1").arg(int(*opened)));
         const DeskGlobalOptions after = c->records().settings()->options();
         if (after.automaticWalk != before.automaticWalk)
@@ -132,11 +132,12 @@ void TestMenuCommands::commands_data()
     both("endFocus", {"focus ended"});
     both("takeFocusBreak", {});
     both("extendFocus", {});
-    both("today", {"planner 0"});
-    both("waterSettings", {"planner 2"});
-    both("memos", {"planner 4"});
+    each("today", {"center 1 main", "planner 0"}, {"center 1 companion", "planner 0"});
+    each("waterSettings", {"center 1 main", "planner 2"}, {"center 1 companion", "planner 2"});
+    each("memos", {"center 1 main", "planner 4"}, {"center 1 companion", "planner 4"});
     both("vocabulary", {});
-    both("toggleQuiet", {});
+    // Do-not-disturb takes the main cat off the desktop.
+    each("toggleQuiet", {"page stop", "page toyInput", "page visible"}, {"page visible"});
     both("toggleAutomaticWalk", {"automatic walk"});
     both("toggleClickThrough", {"click-through"});
     both("toggleSound", {});

@@ -162,9 +162,9 @@ void TestTermination::unsavedMemoAsks()
     QCOMPARE(c.termination().terminated(), quits);
     QCOMPARE(bool(c.loop().timer()), !quits);
     if (quits)
-        QVERIFY(!today.opened);
+        QVERIFY(!today.draft->destination);
     else
-        QCOMPARE(today.opened, std::optional(DeskPlanDraft::Destination::memos));
+        QCOMPARE(today.draft->destination, std::optional(DeskPlanDraft::Destination::memos));
 }
 
 void TestTermination::unsavedMemoAlert_data()

@@ -22,6 +22,7 @@
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
 #include "platform/qt/X11GlobalInput.h"
+#include "platform/qt/X11HotKeys.h"
 #include "platform/qt/X11WindowList.h"
 #include "platform/qt/XdgUrlOpener.h"
 #include "updates/DeskDistribution.h"
@@ -87,6 +88,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                              [](QObject* parent) { return makePetWebView(parent); }};
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    X11HotKeys hotKeys;
+    services.hotKeys = &hotKeys;
     X11WindowList windows;
     services.windows = &windows;
     PortalAccessibilitySettings accessibility(&defaults);

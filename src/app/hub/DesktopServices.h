@@ -5,6 +5,7 @@
 class AccessibilitySettings;
 class Clock;
 class GlobalInput;
+class HotKeys;
 class Preferences;
 class Random;
 class Screens;
@@ -26,4 +27,5 @@ struct DesktopServices {
     AccessibilitySettings* accessibility = nullptr; // Reduce Motion and the like; all off without one
     UrlOpener* urls = nullptr;                      // opens links; none opens without one
     SoundPlayback* sounds = nullptr;                // effect sounds; silent without one
+    HotKeys* hotKeys = nullptr;                     // global hot keys; none registered without one
 };

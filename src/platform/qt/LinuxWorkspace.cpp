@@ -1,4 +1,5 @@
 #include "platform/qt/LinuxWorkspace.h"
+#include "platform/qt/ClockWatch.h"
 #include "platform/qt/X11Connection.h"
 #include "platform/qt/X11ScreenSleep.h"
 
@@ -18,8 +19,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +44,10 @@ QDateTime sameZone(const QDateTime& like, QDate date, QTime time)
 LinuxWorkspace::LinuxWorkspace(QObject* parent) : Workspace(parent)
 {
     watchLogind();
-    armClockWatch();
+    connect(new ClockWatch(this), &ClockWatch::clockChanged, this, [this] {
+        emit clockDidChange();
+        armDayTimer();
+    });
     watchTimeZone();
     dayTimer_.setSingleShot(true);
     dayTimer_.setTimerType(Qt::PreciseTimer);
@@ -65,9 +67,6 @@ LinuxWorkspace::~LinuxWorkspace()
 {
     if (filtering_ && qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
-    delete clockNotifier_;
-    if (clockFd_ >= 0)
-        ::close(clockFd_);
 }
 
 // --- logind ---------------------------------------------------------------------------------------------
@@ -156,39 +155,6 @@ void LinuxWorkspace::sessionActiveChanged(bool active)
         emit sessionDidResignActive();
 }
 
-// --- clock ----------------------------------------------------------------------------------------------
-
-void LinuxWorkspace::armClockWatch()
-{
-    if (clockFd_ < 0) {
-        clockFd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (clockFd_ < 0)
-            return;
-        clockNotifier_ = new QSocketNotifier(clockFd_, QSocketNotifier::Read);
-        connect(clockNotifier_, &QSocketNotifier::activated, this, &LinuxWorkspace::readClockWatch);
-    }
-    // A timer far in the future that the kernel cancels whenever the clock is set.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    itimerspec expiry{};
-    expiry.it_value.tv_sec = now.tv_sec + 100LL * 365 * 24 * 3600;
-    ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
-}
-
-void LinuxWorkspace::readClockWatch()
-{
-    uint64_t expirations = 0;
-    const ssize_t n = ::read(clockFd_, &expirations, sizeof expirations);
-    const int error = n < 0 ? errno : 0;
-    if (error == EAGAIN || error == EINTR)
-        return;
-    armClockWatch();
-    if (error != ECANCELED)
-        return; // the far-off expiry itself
-    emit clockDidChange();
-    armDayTimer();
-}
-
 // --- time zone ------------------------------------------------------------------------------------------
 
 void LinuxWorkspace::watchTimeZone()
@@ -214,6 +180,8 @@ void LinuxWorkspace::timeZoneFilesChanged()
     if (id == zoneId_)
         return;
     zoneId_ = id;
+    // The C library keeps the zone it read first until told to read it again.
+    ::tzset();
     emit timeZoneDidChange();
     armDayTimer();
 }

@@ -39,9 +39,6 @@ private:
     void watchSession(const QDBusObjectPath& path);
     void sessionActiveChanged(bool active);
 
-    void armClockWatch();
-    void readClockWatch();
-
     void watchTimeZone();
     void timeZoneFilesChanged();
 
@@ -54,10 +51,6 @@ private:
     // logind
     QString sessionPath_;
     std::optional<bool> sessionActive_;
-
-    // clock
-    int clockFd_ = -1;
-    QSocketNotifier* clockNotifier_ = nullptr;
 
     // time zone
     QFileSystemWatcher* zoneWatcher_ = nullptr;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "planner/DeskPlanDraft.h"
+#include "planner/model/DeskPlanNotice.h"
+#include "platform/Geometry.h"
+
+#include <functional>
+#include <memory>
+
+// What one task notice card shows: the first notice of a pass and how many came with it.
+struct DeskNoticeCard {
+    DeskPlanNotice notice;
+    int count = 1;
+    bool preview = false;
+    // Where the card's more button leads.
+    DeskPlanDraft::Destination otherDestination = DeskPlanDraft::Destination::countdowns;
+};
+
+// The borderless panel that carries a task notice card. The card view is not built yet: this one shows
+// nothing and has no height.
+class DeskNoticePanel {
+public:
+    virtual ~DeskNoticePanel() = default;
+    // The card's height at `width`.
+    virtual double fittingHeight(double width) const
+    {
+        (void)width;
+        return 0;
+    }
+    // Shows the panel at `frame` (screen coordinates, y upwards) without taking focus.
+    virtual void show(const Rect& frame) { (void)frame; }
+    virtual void orderOut() {}
+    // The panel is the key window.
+    virtual bool isKey() const { return false; }
+};
+
+using DeskNoticePanelFactory = std::function<std::unique_ptr<DeskNoticePanel>(const DeskNoticeCard&)>;
