@@ -23,9 +23,6 @@ using namespace BridgeFields;
 
 namespace {
 
-const QString kHelp =
-    QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
-
 // Gaze: the pointer's offset from the panel centre in these units, sent while within the limit.
 constexpr double kGazeX = 110;
 constexpr double kGazeY = 105;
@@ -69,10 +66,6 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
     stack->page().handle(QStringLiteral("studyRenderError"), {});
     stack->createPanel(size(profile), profile.displayName());
     stack->panel()->setFrame(Rect(origin, size(profile)));
-    if (PetInputView* input = stack->input()) {
-        input->setAccessibleName(QStringLiteral("桌宠") + profile.displayName());
-        input->setAccessibleDescription(kHelp);
-    }
     installPageHandlers();
     installInputCallbacks();
     stack->load();

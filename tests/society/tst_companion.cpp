@@ -79,6 +79,14 @@ struct Companion {
         events.clear();
     }
     void post(const QJsonObject& message) { web->post(message); }
+    // Lifted to the display's right edge and released: into the corner.
+    void liftToCorner()
+    {
+        PetInputView* input = cat->cat().input();
+        input->pressed(false);
+        input->moved({1700, 30}, {1919, 60}, PetInputView::Drag::air({0, 0}));
+        input->released(PetInputView::Release::lifted());
+    }
     Point origin() const { return cat->panel()->frame().origin; }
     QList<QJsonValue> sent(const QString& name) const { return web->payloads(name); }
 };
@@ -424,10 +432,7 @@ void TestCompanion::corner()
     Companion c;
     c.start();
     PetInputView* input = c.cat->cat().input();
-    // Lifted to the display's right edge and released: into the corner.
-    input->pressed(false);
-    input->moved({1700, 30}, {1919, 60}, PetInputView::Drag::air({0, 0}));
-    input->released(PetInputView::Release::lifted());
+    c.liftToCorner();
     QVERIFY(c.cat->isTucked());
     const QJsonObject exit = c.sent("cornerMotion").value(0).toObject();
     QCOMPARE(exit.value("kind").toString(), QStringLiteral("exit"));
@@ -499,9 +504,7 @@ void TestCompanion::deferredCommands()
     Companion c;
     c.start();
     PetInputView* input = c.cat->cat().input();
-    input->pressed(false);
-    input->moved({1700, 30}, {1919, 60}, PetInputView::Drag::air({0, 0}));
-    input->released(PetInputView::Release::lifted());
+    c.liftToCorner();
     c.post({{"type", "cornerFinished"}, {"id", c.sent("cornerMotion").value(0).toObject().value("id")}});
     c.web->scripts.clear();
 
@@ -515,9 +518,7 @@ void TestCompanion::deferredCommands()
     QVERIFY(c.cat->visible());
 
     // Dragging a tucked cat brings it out at once.
-    input->pressed(false);
-    input->moved({1700, 30}, {1919, 60}, PetInputView::Drag::air({0, 0}));
-    input->released(PetInputView::Release::lifted());
+    c.liftToCorner();
     c.post({{"type", "cornerFinished"}, {"id", c.sent("cornerMotion").last().toObject().value("id")}});
     QVERIFY(c.cat->isTucked());
     input->pressed(false);

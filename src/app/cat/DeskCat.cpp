@@ -11,6 +11,13 @@
 
 using namespace BridgeFields;
 
+namespace {
+
+const QString kHelp =
+    QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
+
+} // namespace
+
 DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent,
                  const QString& pageName)
     : QObject(parent), catID(id), clock(clock), makeWebView(std::move(makeWebView)),
@@ -65,6 +72,8 @@ void DeskCat::createPanel(Size size, const QString& title)
     inputView = new PetInputView(clock, container);
     layout->addWidget(inputView, 0, 0);
     inputView->raise();
+    inputView->setAccessibleName(QStringLiteral("桌宠") + title);
+    inputView->setAccessibleDescription(kHelp);
     window->setContent(container);
 }
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kHelp =
-    QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
 const QString kPosition = QStringLiteral("position");
 const QString kDisplayPositions = QStringLiteral("displayPositions");
 const QString kPreferredDisplay = QStringLiteral("preferredDisplay");
@@ -61,11 +59,8 @@ void MainPanel::createPanel()
     const DeskPreferences& preferences = hub.records().preferences();
     cat.createPanel(size, preferences.name);
     DeskPetPanel* window = cat.panel();
-    PetInputView* inputView = cat.input();
 
     hub.mainCat().installInputCallbacks();
-    inputView->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
-    inputView->setAccessibleDescription(kHelp);
 
     // Place it: on the preferred display, else where the stored point lies, else on the main screen.
     Preferences* defaults = hub.defaults();
