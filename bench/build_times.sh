@@ -39,6 +39,7 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 echo "scripts/run: built after $(echo "$t1 - $t0" | bc) s, renderer $ready $(echo "$t2 - $t1" | bc) s later" >>"$out"
 IN
 chmod +x "$work/run.sh"
+"$work/src/scripts/install-deps" >/dev/null  # the virtual X server comes with the packages
 "$root/scripts/gui-session" "$work/run.sh"
 
 cd "$work/src"
