@@ -16,8 +16,8 @@ struct DeskNoticeCard {
     DeskPlanDraft::Destination otherDestination = DeskPlanDraft::Destination::countdowns;
 };
 
-// The borderless panel that carries a task notice card. The card view is not built yet: this one shows
-// nothing and has no height.
+// The borderless panel that carries a task notice card (DeskTaskNoticePanel on the desktop). This one
+// shows nothing and has no height: the controller's default, and the base of test doubles.
 class DeskNoticePanel {
 public:
     virtual ~DeskNoticePanel() = default;

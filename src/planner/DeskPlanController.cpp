@@ -236,6 +236,7 @@ void DeskPlanController::present(const QList<DeskPlanNotice>& notices, bool prev
     const double height = panel->fittingHeight(cardWidthOn(visible));
     const Rect frame = placeCard(visible, height, petFrame ? petFrame() : std::nullopt);
     reminder = std::move(panel);
+    ++presentation;
     shownCard = card;
     shownFrame = frame;
     pointerInNotice = frame.contains(pointer);
@@ -292,12 +293,14 @@ void DeskPlanController::settleItem(bool complete)
 {
     if (!shownCard || shownCard->notice.kind != DeskPlanNotice::Kind::item)
         return;
-    const DeskNoticePanel* before = reminder.get();
+    // The card on screen by its presentation, not its address: a newer panel may reuse the old one's.
+    const auto onScreen = [this] { return reminder ? std::optional(presentation) : std::nullopt; };
+    const std::optional<quint64> before = onScreen();
     const QUuid id = shownCard->notice.id;
     const bool done = complete ? plan.complete(id) : plan.snooze(id);
     if (!done)
         openPlan(DeskPlanDraft::Destination::tasks);
-    else if (reminder.get() == before)
+    else if (onScreen() == before)
         dismiss();
 }
 

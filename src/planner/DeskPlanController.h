@@ -126,6 +126,8 @@ private:
 
     std::optional<QUuid> recipient;
     std::unique_ptr<DeskNoticePanel> reminder;
+    // Counts the cards shown.
+    quint64 presentation = 0;
     std::optional<DeskNoticeCard> shownCard;
     std::optional<Rect> shownFrame;
     bool pointerInNotice = false;

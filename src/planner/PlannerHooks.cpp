@@ -15,6 +15,7 @@
 #include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
+#include "planner/DeskTaskNoticePanel.h"
 #include "platform/Preferences.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -180,6 +181,12 @@ void PlannerHooks::installPlannerCallbacks()
             hub.study().closeVocabulary(false);
         hub.visibility().updateVisibility();
         self->updateFocusClock();
+    };
+    plan.makePanel = [self](const DeskNoticeCard& card) -> std::unique_ptr<DeskNoticePanel> {
+        if (!self)
+            return nullptr;
+        const DesktopServices& services = self->hub.services();
+        return DeskTaskNoticePanel::make(card, {services.accessibility, services.urls}, &self->plan);
     };
     plan.onWorkspaceActivityChange = [self](bool active) {
         if (self)

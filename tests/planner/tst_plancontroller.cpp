@@ -204,6 +204,8 @@ private slots:
     void cardStaysWhileHoveredOrKey();
     void cardButtons_data();
     void cardButtons();
+    void newerCardDuringAButtonStays_data();
+    void newerCardDuringAButtonStays();
     void captureRestoresTheRecipient_data();
     void captureRestoresTheRecipient();
     void sleepSuspendsThePlan_data();
@@ -469,6 +471,35 @@ void TestPlanController::cardButtons()
                  desk.clock.now().addSecs(600));
     if (button == "primary" && first == "item")
         QVERIFY(desk.c->plan.state().items.first().completedAt);
+}
+
+void TestPlanController::newerCardDuringAButtonStays_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("snooze") << false;
+    QTest::newRow("complete") << true;
+}
+
+void TestPlanController::newerCardDuringAButtonStays()
+{
+    QFETCH(bool, complete);
+
+    Desk desk;
+    desk.addItem("first", 30);
+    desk.addItem("second", 31);
+    desk.clock.wallTime = desk.planTimer->due;
+    desk.planTimer->fire();
+    QCOMPARE(desk.c->card()->notice.title, "first");
+    // The second falls due before its wake-up: the button's own write presents it.
+    desk.clock.wallTime = desk.clock.wallTime.addSecs(2);
+    if (complete)
+        desk.c->noticePrimaryAction();
+    else
+        desk.c->snoozeNotice();
+    QVERIFY(desk.c->card());
+    QCOMPARE(desk.c->card()->notice.title, "second");
+    QCOMPARE(desk.panelLog, (QStringList{"show", "out", "show"}));
+    QVERIFY(desk.c->dismissPending());
 }
 
 void TestPlanController::captureRestoresTheRecipient_data()
