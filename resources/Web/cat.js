@@ -346,6 +346,24 @@
       return [[0.4, POSES.lie], [0.7, back], [0.5, beat(back, 2, { legFN: { r: 20 } })], [0.5, POSES.lie], [0.5, SIT]];
     },
     run: function () { return stroll("run", 1.38); },
+    // The reminder motions: the note taken in a front paw, the note brought forward, a drink at the bowl.
+    takeNote: function () {
+      var reach = sitWith({ torso: { r: -6 }, head: { r: -10 }, legFN: { r: -70, sy: 0.9 }, shinFN: { r: 60 } });
+      var hold = happy(sitWith({ head: { r: 6 }, legFN: { r: -40 }, shinFN: { r: 70 } }));
+      return [[0.35, reach], [0.5, reach], [0.5, hold], [0.4, beat(hold, 2, { head: { r: 4 } })], [0.5, SIT]];
+    },
+    deliverNote: function () {
+      var offer = sitWith({ torso: { r: 8 }, head: { r: -4, x: 4 }, legFN: { r: -80, sy: 0.9 }, shinFN: { r: 40 } });
+      return [[0.4, offer], [0.9, beat(offer, 2, { tail: { r: -20 } })], [0.45, pose(offer, mouthOpen)], [0.5, SIT]];
+    },
+    drink: function () {
+      var down = pose(POSES.crouch, { torso: { r: 10 }, head: { r: 36, x: 6, y: 10 } });
+      return [[0.5, S], [0.6, down], [2.5, beat(down, 8, { head: { y: 1.2, r: 3 } })], [0.85, SIT]];
+    },
+    cheer: function () {
+      var up = happy(sitWith({ head: { r: -14 }, tail: { r: -40 }, tailTip: { r: -30 } }));
+      return [[0.3, up], [0.9, beat(up, 3, { tail: { r: -20 }, root: { y: -3 } })], [0.4, SIT]];
+    },
     profession: function (ctx) { return MOTIONS.alert(ctx); }
   };
   function stroll(name, seconds) {

@@ -33,6 +33,8 @@ private slots:
     void errorSwitch_data();
     void errorSwitch();
     void callsAreRecordedInOrder();
+    void reminderCallsMoveTheProps_data();
+    void reminderCallsMoveTheProps();
     void crashSwitchEndsTheRenderer();
 
 private:
@@ -262,6 +264,48 @@ void TestPetContract::callsAreRecordedInOrder()
     QCOMPARE(calls[0].toObject(), (QJsonObject{{"name", "scale"}, {"value", 1.5}}));
     QCOMPARE(calls[1].toObject(), (QJsonObject{{"name", "nest"}, {"value", "basket"}}));
     QCOMPARE(calls[2].toObject(), (QJsonObject{{"name", "action"}, {"value", "meow"}}));
+}
+
+void TestPetContract::reminderCallsMoveTheProps_data()
+{
+    QTest::addColumn<QStringList>("calls"); // "name json", in order
+    QTest::addColumn<QString>("props");     // window.orvoReminder() afterwards
+
+    QTest::newRow("drink: the bowl") << QStringList{R"(remind "drink")"}
+                                     << R"({"bowl":true,"note":null,"reminder":"drink"})";
+    QTest::newRow("a note taken") << QStringList{R"(remind "takeNote")"}
+                                  << R"({"bowl":false,"note":"takeNote","reminder":"takeNote"})";
+    QTest::newRow("ended, the bowl kept") << QStringList{R"(remind "drink")", "cancelReminder true"}
+                                          << R"({"bowl":true,"note":null,"reminder":null})";
+    QTest::newRow("ended") << QStringList{R"(remind "deliverNote")", "cancelReminder false"}
+                           << R"({"bowl":false,"note":null,"reminder":null})";
+    QTest::newRow("the user drank") << QStringList{R"(remind "drink")", "cancelReminder true",
+                                                   "waterConfirmed null"}
+                                    << R"({"bowl":false,"note":null,"reminder":null})";
+    QTest::newRow("a parked thought")
+        << QStringList{"parkThought null"} << R"({"bowl":false,"note":"takeNote","reminder":null})";
+    QTest::newRow("an unknown motion")
+        << QStringList{R"(remind "dance")"} << R"({"bowl":false,"note":null,"reminder":null})";
+}
+
+void TestPetContract::reminderCallsMoveTheProps()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QString, props);
+
+    auto page = openReady();
+    QVERIFY(page);
+    for (const QString& call : calls)
+        page->call(call.section(' ', 0, 0), call.section(' ', 1));
+    QVariant shown;
+    bool done = false;
+    page->web->evaluate(QStringLiteral("JSON.stringify(window.orvoReminder(), ['bowl', 'note', 'reminder'])"),
+                        [&](const QVariant& v) {
+                            shown = v;
+                            done = true;
+                        });
+    QTRY_VERIFY(done);
+    QCOMPARE(shown.toString(), props);
 }
 
 void TestPetContract::crashSwitchEndsTheRenderer()

@@ -141,6 +141,15 @@ void TestPetMotion::catMoves_data()
     QTest::newRow("held") << "dragPet"
                           << R"({"x": 0, "y": 0, "pointerX": 190, "pointerY": 220, "distance": 60})"
                           << "" << 500 << 250;
+    for (const char* name : {"takeNote", "deliverNote", "drink"})
+        QTest::newRow(qPrintable(QStringLiteral("remind %1").arg(name)))
+            << "remind" << QStringLiteral(R"("%1")").arg(name) << "" << 300 << 150;
+    QTest::newRow("parkThought") << "parkThought"
+                                 << "null"
+                                 << "" << 300 << 150;
+    QTest::newRow("waterConfirmed") << "waterConfirmed"
+                                    << "null"
+                                    << "" << 300 << 150;
     for (const char* name : {"meow", "shake", "groomPaw", "pounce", "tailWag", "knead", "playBow"})
         QTest::newRow(name) << "performance" << QStringLiteral(R"({"name": "%1", "token": 9})").arg(name)
                             << "" << 500 << 200;
