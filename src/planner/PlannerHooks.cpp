@@ -76,7 +76,7 @@ void PlannerHooks::endExpiredReminderMotion(double at)
 void PlannerHooks::endFocus()
 {
     focusSession.reset();
-    workSession.title.clear();
+    workSession.setTitle({});
     updateFocusClock();
 }
 
