@@ -19,7 +19,9 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 
-PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this)
+PlannerHooks::PlannerHooks(MewlinController& hub)
+    : QObject(&hub), hub(hub), plan(this), workSession(this),
+      prop(hub.services().clock, hub.services().screens)
 {
     connect(&hub, &MewlinController::quitting, this, [this] { today().stop(); });
 }
