@@ -20,7 +20,9 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 
-PlannerHooks::PlannerHooks(MewlinController& hub) : QObject(&hub), hub(hub), plan(this), workSession(this)
+PlannerHooks::PlannerHooks(MewlinController& hub)
+    : QObject(&hub), hub(hub), plan(this), workSession(this),
+      prop(hub.services().clock, hub.services().screens)
 {
     connect(&hub, &MewlinController::quitting, this, [this] { today().stop(); });
 }
@@ -77,7 +79,7 @@ void PlannerHooks::endExpiredReminderMotion(double at)
 void PlannerHooks::endFocus()
 {
     focusSession.reset();
-    workSession.title.clear();
+    workSession.setTitle({});
     updateFocusClock();
 }
 

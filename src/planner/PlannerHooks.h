@@ -2,10 +2,10 @@
 
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
-#include "planner/DeskWorkSession.h"
 #include "planner/model/DeskFocus.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/model/DeskWorkCommand.h"
+#include "planner/model/DeskWorkSession.h"
 
 #include <QObject>
 

@@ -1,6 +1,7 @@
 #include "planner/model/DeskFocus.h"
 #include "planner/model/DeskPlanRules.h"
 #include "planner/model/DeskReminderMotion.h"
+#include "planner/model/DeskWorkSession.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ private slots:
     void focusTitle_data();
     void focusTitle();
     void focusStates();
+    void elapsedFraction_data();
+    void elapsedFraction();
     void linkURL_data();
     void linkURL();
     void reminderMotions();
@@ -34,6 +37,8 @@ void TestPlannerValues::focusTitle_data()
         << DeskFocus::running(now.addMSecs(59001)) << QStringLiteral("01:00");
     QTest::newRow("just under a minute")
         << DeskFocus::running(now.addMSecs(58001)) << QStringLiteral("00:59");
+    QTest::newRow("1499.2 s") << DeskFocus::running(now.addMSecs(1499200)) << QStringLiteral("25:00");
+    QTest::newRow("0.3 s") << DeskFocus::running(now.addMSecs(300)) << QStringLiteral("00:01");
     QTest::newRow("one millisecond") << DeskFocus::running(now.addMSecs(1)) << QStringLiteral("00:01");
     QTest::newRow("ended") << DeskFocus::running(now) << QStringLiteral("00:00");
     QTest::newRow("past its end") << DeskFocus::running(now.addSecs(-90)) << QStringLiteral("00:00");
@@ -68,6 +73,45 @@ void TestPlannerValues::focusStates()
     QCOMPARE(finished, DeskFocus::finished());
 
     QCOMPARE(DeskFocus::durations, (QList<int>{5, 15, 25, 45}));
+
+    QCOMPARE(running.remaining(now.addSecs(10)), 0.0);
+    QCOMPARE(DeskFocus::running(now.addSecs(90)).remaining(now), 90.0);
+    QCOMPARE(paused.remaining(now.addYears(1)), 30.0);
+    QCOMPARE(finished.remaining(now), 0.0);
+}
+
+void TestPlannerValues::elapsedFraction_data()
+{
+    QTest::addColumn<std::optional<DeskFocus>>("focus");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("fraction");
+
+    QTest::newRow("no focus") << std::optional<DeskFocus>() << 600.0 << 0.0;
+    QTest::newRow("no duration") << std::optional(DeskFocus::running(now.addSecs(300))) << 0.0 << 0.0;
+    QTest::newRow("finished") << std::optional(DeskFocus::finished()) << 600.0 << 1.0;
+    QTest::newRow("half-way") << std::optional(DeskFocus::running(now.addSecs(300))) << 600.0 << 0.5;
+    QTest::newRow("past its end") << std::optional(DeskFocus::running(now.addSecs(-5))) << 600.0 << 1.0;
+    QTest::newRow("paused") << std::optional(DeskFocus::paused(150)) << 600.0 << 0.75;
+    QTest::newRow("paused beyond the length") << std::optional(DeskFocus::paused(900)) << 600.0 << 0.0;
+    QTest::newRow("paused, not a number")
+        << std::optional(DeskFocus::paused(std::numeric_limits<double>::quiet_NaN())) << 600.0 << 1.0;
+}
+
+void TestPlannerValues::elapsedFraction()
+{
+    QFETCH(std::optional<DeskFocus>, focus);
+    QFETCH(double, duration);
+    QFETCH(double, fraction);
+
+    DeskWorkSession session;
+    QSignalSpy changes(&session, &DeskWorkSession::focusChanged);
+    session.setFocus(focus);
+    session.duration = duration;
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(session.elapsedFraction(now), fraction);
+    // A paused session stands still.
+    if (focus && !focus->isRunning())
+        QCOMPARE(session.elapsedFraction(now.addSecs(120)), fraction);
 }
 
 void TestPlannerValues::linkURL_data()

@@ -256,7 +256,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::PauseFocus&) { planner.toggleFocusPause(); },
             [&](const C::EndFocus&) { planner.endFocus(); },
             [&](const C::TakeFocusBreak&) { planner.takeFocusBreak(); },
-            [&](const C::ExtendFocus&) { planner.startFocus(5, planner.session().title); },
+            [&](const C::ExtendFocus&) { planner.startFocus(5, planner.session().title()); },
             [&](const C::Today&) { planner.today().open(DeskPlanDraft::Destination::tasks, id); },
             [&](const C::WaterSettings&) { planner.today().open(DeskPlanDraft::Destination::water, id); },
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, id); },

@@ -15,17 +15,22 @@ double DeskFocus::pausedSeconds() const
     return paused ? paused->seconds : 0;
 }
 
+double DeskFocus::remaining(const QDateTime& at) const
+{
+    if (const auto* running = std::get_if<Running>(&state_))
+        return std::max(0.0, double(at.msecsTo(running->until)) / 1000);
+    if (const auto* paused = std::get_if<Paused>(&state_))
+        return paused->seconds;
+    return 0;
+}
+
 QString DeskFocus::title(const QDateTime& now) const
 {
     if (std::holds_alternative<Finished>(state_))
         return QStringLiteral("休息一下");
-    double remaining = 0;
-    if (const auto* running = std::get_if<Running>(&state_))
-        remaining = std::max(0.0, double(now.msecsTo(running->until)) / 1000);
-    else
-        remaining = std::get<Paused>(state_).seconds;
+    double left = remaining(now);
     // Keeps the conversion below defined for any stored value.
-    remaining = std::isnan(remaining) ? 0 : std::clamp(remaining, 0.0, 1e12);
-    const qint64 seconds = qint64(std::ceil(remaining));
+    left = std::isnan(left) ? 0 : std::clamp(left, 0.0, 1e12);
+    const qint64 seconds = qint64(std::ceil(left));
     return QString::asprintf("%02lld:%02lld", seconds / 60, seconds % 60);
 }

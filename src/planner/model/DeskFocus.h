@@ -24,6 +24,9 @@ public:
     QDateTime until() const;
     // The seconds left of a paused session, else 0.
     double pausedSeconds() const;
+    // The seconds left at `at`: never below 0 while running, the stored seconds while paused, 0 when
+    // finished.
+    double remaining(const QDateTime& at) const;
 
     // "休息一下" when finished; otherwise the seconds left at `now`, rounded up, as "mm:ss".
     QString title(const QDateTime& now) const;

@@ -4,28 +4,39 @@
 
 #include <variant>
 
-// One command about the focus session or the water reminder, sent by the control center.
+// One command about the focus session or the water reminder, sent by the control center. Commands carry
+// no equality: each is acted on once.
 struct DeskWorkCommand {
-    enum class Kind {
-        start,
-        waterResponse,
-        parkThought,
-        pause,
-        end,
-        takeBreak,
-        extend,
-        waterSettings,
-        openPlan,
-        stroke
-    };
-
-    // start: the minutes and the title.
+    // Starts a session of that many minutes with that title.
     struct Start {
         int minutes = 0;
         QString title;
     };
+    // Answers the water invitation: drank (true) or later (false).
+    struct WaterResponse {
+        bool confirmed = false;
+    };
+    // Parks a thought in the planner while a session runs.
+    struct ParkThought {
+        QString text;
+    };
+    // Pauses the running session or resumes the paused one.
+    struct Pause {};
+    struct End {};
+    struct TakeBreak {};
+    // Another 5-minute session with the current title.
+    struct Extend {};
+    // Opens the planner at its water reminders.
+    struct WaterSettings {};
+    // Opens the planner at its to-dos.
+    struct OpenPlan {};
+    // Pets the main cat.
+    struct Stroke {};
 
-    Kind kind;
-    // Start for start, bool (the user drank) for waterResponse, QString (the thought) for parkThought.
-    std::variant<std::monostate, Start, bool, QString> value;
+    using Value = std::variant<Start, WaterResponse, ParkThought, Pause, End, TakeBreak, Extend,
+                               WaterSettings, OpenPlan, Stroke>;
+
+    DeskWorkCommand(Value value) : value(std::move(value)) {} // NOLINT(google-explicit-constructor)
+
+    Value value;
 };

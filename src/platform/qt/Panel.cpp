@@ -116,7 +116,7 @@ bool Panel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Expose && watched == watchedWindow_ && watchedWindow_->isExposed() &&
         !inputShapeResent_) {
         inputShapeResent_ = true;
-        if (ignoresMouse_)
+        if (ignoresMouse_ || inputEllipse_)
             X11Window::resendInputShape(watchedWindow_);
     }
     return QWidget::eventFilter(watched, event);
@@ -136,8 +136,11 @@ void Panel::showEvent(QShowEvent* event)
 void Panel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The ellipses are measured from the bottom.
     if (!fallbackShapes_.isEmpty())
-        applyShape(); // the ellipses are measured from the bottom
+        applyShape();
+    if (inputEllipse_)
+        applyInputShape();
 }
 
 Rect Panel::frame() const
@@ -282,4 +285,34 @@ void Panel::applyInputFlag()
     // On the window itself: QWidget::setWindowFlag would re-create it.
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, ignoresMouse_);
+    applyInputShape();
+}
+
+void Panel::setInputEllipse(const std::optional<Rect>& box)
+{
+    if (box == inputEllipse_)
+        return;
+    const bool had = inputEllipse_.has_value();
+    inputEllipse_ = box;
+    if (inputEllipse_ || had)
+        applyInputShape();
+}
+
+void Panel::applyInputShape()
+{
+    // Qt empties the input shape while the panel ignores the mouse and gives it back whole after.
+    QWindow* window = windowHandle();
+    if (!window || ignoresMouse_)
+        return;
+    if (!inputEllipse_) {
+        X11Window::setInputShape(window, std::nullopt);
+        return;
+    }
+    const Rect& e = *inputEllipse_;
+    const int left = int(std::floor(e.minX()));
+    const int top = int(std::floor(height() - e.maxY()));
+    const int right = int(std::ceil(e.maxX()));
+    const int bottom = int(std::ceil(height() - e.minY()));
+    X11Window::setInputShape(window, QRegion(left, top, right - left, bottom - top, QRegion::Ellipse) &
+                                         QRegion(rect()));
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <optional>
 
 #include <QWidget>
 
@@ -47,6 +48,9 @@ public:
     // Whether the window may take key focus, switched on the live window without re-creating it.
     void setAcceptsFocus(bool accepts);
     bool ignoresMouseEvents() const { return ignoresMouse_; }
+    // While the panel takes the mouse, only this ellipse does (its bounding box in panel points, y up from
+    // the panel's bottom): clicks elsewhere reach the windows below. None: the whole panel.
+    void setInputEllipse(const std::optional<Rect>& box);
 
     // The compositing manager watch every panel follows (none: windows are
     // taken to be translucent). Set once at start-up.
@@ -69,12 +73,14 @@ protected:
 
 private:
     void applyInputFlag();
+    void applyInputShape();
     void applyShape();
     static void restack();
     static void raiseWindowsInFront();
 
     QList<QList<double>> fallbackShapes_;
     QList<Rect> fallbackRects_;
+    std::optional<Rect> inputEllipse_;
     QPointer<QWindow> watchedWindow_;
     bool inputShapeResent_ = false; // since the window was last shown
 

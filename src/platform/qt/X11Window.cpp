@@ -2,6 +2,7 @@
 
 #include "platform/qt/X11Connection.h"
 
+#include <QRegion>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -9,6 +10,7 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -86,6 +88,30 @@ void resendInputShape(QWindow* window)
                          uint32_t(xcb_shape_get_rectangles_rectangles_length(shape)),
                          xcb_shape_get_rectangles_rectangles(shape));
     std::free(shape);
+    xcb_flush(c);
+}
+
+void setInputShape(QWindow* window, const std::optional<QRegion>& region)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    if (!region) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+    } else {
+        const double ratio = window->devicePixelRatio();
+        std::vector<xcb_rectangle_t> rectangles;
+        for (const QRect& r : *region) {
+            const int left = int(std::floor(r.left() * ratio));
+            const int top = int(std::floor(r.top() * ratio));
+            rectangles.push_back({int16_t(left), int16_t(top),
+                                  uint16_t(std::ceil((r.right() + 1) * ratio) - left),
+                                  uint16_t(std::ceil((r.bottom() + 1) * ratio) - top)});
+        }
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             uint32_t(rectangles.size()), rectangles.data());
+    }
     xcb_flush(c);
 }
 

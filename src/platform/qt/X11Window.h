@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+class QRegion;
 class QWindow;
 
 // EWMH hints of our panels on X11. Without an X11 connection nothing happens.
@@ -14,6 +17,9 @@ void markDeskPanel(QWindow* window, bool mapped);
 // client's input shape only when told of a change (openbox) otherwise leaves its
 // frame taking the clicks the window lets through. For after the window is mapped.
 void resendInputShape(QWindow* window);
+
+// Sets the window's input shape to `region` (window pixels, y down); none restores the full window.
+void setInputShape(QWindow* window, const std::optional<QRegion>& region);
 
 // The window the window manager reports active (_NET_ACTIVE_WINDOW), 0 when none or unknown.
 unsigned long activeWindow();
