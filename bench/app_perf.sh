@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The running application as a user meets it, on Xvfb with openbox (scripts/gui-session), a fresh home per
-# run: launch to the first drawn cat, right click to the context menu mapped and drawn (first and second
-# open), CPU of the whole process tree (the QtWebEngineProcess children included, /proc/<pid>/stat) at rest
-# over $DURATION seconds with the cat shown and with the cat hidden (an xclock made full screen covers its
-# display), and the tree's PSS (/proc/<pid>/smaps_rollup). What is drawn is read from the root window's
-# pixels by screen_probe (the image `import -window root` takes, polled every few milliseconds).
+# run: launch to "Mewlin renderer ready" (the log's wall-clock time, Qt's message pattern) and to the first
+# drawn cat, right click to the context menu mapped and drawn (first and second open), CPU of the whole
+# process tree (the QtWebEngineProcess children included, /proc/<pid>/stat) at rest over $DURATION seconds
+# with the cat shown and with the cat hidden (an xclock made full screen covers its display), and the tree's
+# PSS (/proc/<pid>/smaps_rollup). What is drawn is read from the root window's pixels by screen_probe (the
+# image `import -window root` takes, polled every few milliseconds).
 #   bench/app_perf.sh [BUILD_DIR...]     each build in turn, $RUNS times (default 5), then the medians
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -40,7 +41,10 @@ rest_cpu() {
 # Right click at $1,$2; prints "mapped drawn" in ms.
 menu_open() {
   local line
+  # A warp is no device motion: the resting desktop sees it at its next tick. The step after it is one,
+  # as a mouse gives.
   xdotool mousemove "$1" "$2"
+  xdotool mousemove_relative 1 0
   sleep 1
   # The start is taken before xdotool runs: its own start-up counts against the menu.
   line=$({ sleep 0.3; date +%s%N; xdotool click 3; } | "$probe" menu - 10 2>/dev/null || true)
@@ -56,6 +60,7 @@ one_run() {
   start=$(date +%s%N)
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true" QTWEBENGINE_DISABLE_SANDBOX=1 \
+    QT_MESSAGE_PATTERN="%{time yyyy-MM-ddThh:mm:ss.zzz} %{message}" \
     QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" "$bin/mewlin" 2>"$home/log" &
   pid=$!
   line=$("$probe" cat "$start" 30 || true)
@@ -69,6 +74,9 @@ one_run() {
   fi
   local launch=$1 cx=$(($2 + $4 / 2)) cy=$(($3 + $5 / 2))
   sleep 5
+  local ready at
+  at=$(awk '/Mewlin renderer ready/ { print $1; exit }' "$home/log")
+  if [ -n "$at" ]; then ready=$((($(date -d "$at" +%s%N) - start) / 1000000)); else ready=nan; fi
   local first second
   first=$(menu_open "$cx" "$cy")
   xdotool key Escape
@@ -92,11 +100,11 @@ one_run() {
   kill -TERM "$pid"
   wait "$pid" || true
   rm -rf "$home"
-  echo "$label $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
+  echo "$label $ready $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
 }
 
 echo "load: $(uptime)"
-echo "build launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB"
+echo "build ready_ms launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB"
 for r in $(seq "$runs"); do
   for b in "${builds[@]}"; do
     one_run "$b/bin" "$(basename "$b")"
@@ -115,8 +123,9 @@ for b in "${builds[@]}"; do
       return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
     }
     END {
-      printf "%s: launch to drawn cat %s ms; menu first open mapped %s ms, drawn %s ms; second open mapped %s ms, drawn %s ms; ", l, median(2), median(3), median(4), median(5), median(6)
-      printf "tree CPU at rest shown %s %%, hidden %s %% of one core; PSS %s MB\n", median(7), median(8), median(9)
+      printf "%s: launch to renderer ready %s ms, to drawn cat %s ms; ", l, median(2), median(3)
+      printf "menu first open mapped %s ms, drawn %s ms; second open mapped %s ms, drawn %s ms; ", median(4), median(5), median(6), median(7)
+      printf "tree CPU at rest shown %s %%, hidden %s %% of one core; PSS %s MB\n", median(8), median(9), median(10)
     }' "$out/figures"
 done
 rm -rf "$out"

@@ -94,8 +94,9 @@ void TestGuiAgentReminder::cardAboveTheCat()
 
     const DeskAgentReminderCard& card = c.agents().reminder().card();
     QTRY_VERIFY_WITH_TIMEOUT(card.shown(), 5000);
+    // The card's view is made once the cat is drawn.
+    QTRY_VERIFY(c.agents().reminder().view());
     QWidget* view = c.agents().reminder().view();
-    QVERIFY(view);
     QTRY_VERIFY(view->isVisible());
 
     // Centred on the panel, 10 points below its top, the widget where the card is.

@@ -1,5 +1,6 @@
 // Full-screen hiding on a real X server with a window manager: another process's full-screen window hides
-// the cat and closing it brings the cat back after the grace; the window list reads the client's frame.
+// the cat and closing it brings the cat back after the grace; the window list reads the client's frame and
+// leaves out what is not shown.
 #include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/Visibility.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,7 +24,8 @@ namespace {
 
 const char* kClientMode = "MEWLIN_TEST_CLIENT";
 
-// Another process with one window: "normal" (800 x 600, decorated) or "fullscreen".
+// Another process with one window: "normal" (800 x 600, decorated; a line on its input minimizes it) or
+// "fullscreen".
 std::unique_ptr<QProcess> startClient(const QString& mode)
 {
     auto client = std::make_unique<QProcess>();
@@ -54,6 +57,8 @@ private slots:
     void initTestCase();
     void ordinaryWindowKeepsTheCat();
     void fullScreenWindowHidesTheCatUntilItCloses();
+    void windowsNotShownAreLeftOut_data();
+    void windowsNotShownAreLeftOut();
 
 private:
     struct Desktop {
@@ -136,6 +141,36 @@ void TestFullScreenDesktop::fullScreenWindowHidesTheCatUntilItCloses()
     QTRY_VERIFY(probe.isViewable(panel));
 }
 
+void TestFullScreenDesktop::windowsNotShownAreLeftOut_data()
+{
+    QTest::addColumn<bool>("minimize");
+    QTest::newRow("minimized") << true;
+    QTest::newRow("on another desktop") << false;
+}
+
+void TestFullScreenDesktop::windowsNotShownAreLeftOut()
+{
+    QFETCH(bool, minimize);
+    if (!minimize && probe.rootCardinal("_NET_NUMBER_OF_DESKTOPS").value_or(1) < 2)
+        QSKIP("needs a second desktop");
+    X11WindowList list;
+    auto client = startClient(QStringLiteral("normal"));
+    QVERIFY(client);
+    const qint64 pid = client->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(list, pid).has_value(), 10000);
+    if (minimize)
+        client->write("minimize\n");
+    else
+        probe.switchDesktop(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(list, pid), 10000);
+    if (!minimize) {
+        probe.switchDesktop(0);
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(list, pid).has_value(), 10000);
+    }
+    client->kill();
+    client->waitForFinished(5000);
+}
+
 int main(int argc, char** argv)
 {
     const QByteArray mode = qgetenv(kClientMode);
@@ -147,6 +182,11 @@ int main(int argc, char** argv)
             window.showFullScreen();
         else
             window.show();
+        QSocketNotifier input(0, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, &window, [&window, &input] {
+            input.setEnabled(false);
+            window.showMinimized();
+        });
         return app.exec();
     }
     QApplication app(argc, argv);

@@ -43,6 +43,8 @@ private slots:
     void displayItemsCarryTheirDisplay_data();
     void displayItemsCarryTheirDisplay();
     void itemsFollowTheControllerState();
+    void refreshShowsChangesMadeElsewhere_data();
+    void refreshShowsChangesMadeElsewhere();
     void clickThroughIsStored();
     void loginItemFollowsTheEntry();
     void failedLoginChangeShowsTheAlert();
@@ -153,6 +155,47 @@ void TestStatusMenu::itemsFollowTheControllerState()
     QCOMPARE(menu.item(QStringLiteral("1"))->text(), QStringLiteral("显示猫咪"));
     menu.menuDidClose();
     QVERIFY(!c.menus().isOpen());
+}
+
+// Changes no menu item made: the next refresh shows them, and the one after keeps them.
+void TestStatusMenu::refreshShowsChangesMadeElsewhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("login entry written") << QStringLiteral("login") << QStringLiteral("33");
+    QTest::newRow("display added") << QStringLiteral("display") << QStringLiteral("16");
+    QTest::newRow("page ready") << QStringLiteral("ready") << QStringLiteral("2");
+}
+
+void TestStatusMenu::refreshShowsChangesMadeElsewhere()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    StatusMenu& menu = statusMenu(c);
+    auto shown = [&] {
+        QAction* item = menu.item(key);
+        return change == QStringLiteral("login")     ? item->isChecked()
+               : change == QStringLiteral("display") ? item->isVisible()
+                                                     : item->isEnabled();
+    };
+    menu.refresh();
+    QVERIFY(!shown());
+    if (change == QStringLiteral("login")) {
+        QDir().mkpath(config->path() + QStringLiteral("/autostart"));
+        QFile entry(config->path() + QStringLiteral("/autostart/" MEWLIN_APP_ID ".desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\n");
+    } else if (change == QStringLiteral("display")) {
+        rig.screens.setScreens({screenA(), screenB()});
+    } else {
+        rig.ready();
+    }
+    menu.refresh();
+    QVERIFY(shown());
+    menu.refresh();
+    QVERIFY(shown());
 }
 
 void TestStatusMenu::clickThroughIsStored()

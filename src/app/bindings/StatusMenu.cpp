@@ -392,7 +392,7 @@ DeskStatusMenuState StatusMenu::state() const
     s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.isAutomatic();
     s.followsTablet = activities.followsTablet();
-    s.loginRegistered = LoginItem(QStringLiteral(MEWLIN_APP_ID)).status() != LoginItem::Status::notRegistered;
+    s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
     s.clickThrough = cat.clickThrough();
     s.muted = activities.isMuted();
     s.hasCompanions = hub.society().hasCompanions();
@@ -424,8 +424,20 @@ DeskStatusMenuState StatusMenu::state() const
 
 void StatusMenu::refresh()
 {
-    if (created)
-        apply(deskStatusMenuLooks(state()));
+    if (!created)
+        return;
+    DeskStatusMenuState now = state();
+    if (shownState == now)
+        return;
+    apply(deskStatusMenuLooks(now));
+    shownState = std::move(now);
+}
+
+LoginItem& StatusMenu::loginItem() const
+{
+    if (!login)
+        login = std::make_unique<LoginItem>(QStringLiteral(MEWLIN_APP_ID));
+    return *login;
 }
 
 void StatusMenu::apply(const DeskStatusMenuLooks& looks)
@@ -491,7 +503,7 @@ void StatusMenu::menuDidClose()
 
 void StatusMenu::toggleLogin()
 {
-    LoginItem login(QStringLiteral(MEWLIN_APP_ID));
+    LoginItem& login = loginItem();
     QString error;
     const bool done = login.status() == LoginItem::Status::notRegistered ? login.registerItem(&error)
                                                                          : login.unregisterItem(&error);

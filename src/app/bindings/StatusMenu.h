@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class LoginItem;
 class MewlinController;
 class QAction;
 class QMenu;
@@ -31,7 +34,7 @@ public:
     void menuWillOpen();
     void menuDidClose();
     bool isOpen() const { return open; }
-    // What the controller's state says of the menu, and applying it.
+    // What the controller's state says of the menu, and applying it when it changed.
     DeskStatusMenuState state() const;
     void refresh();
 
@@ -81,6 +84,11 @@ private:
     QPointer<QMenu> displaysMenu;
     QPointer<QSystemTrayIcon> icon;
     QTimer* refreshTimer = nullptr;
+    // The state the items show; none before the first refresh.
+    std::optional<DeskStatusMenuState> shownState;
+    // The executable's entry, its path resolved once.
+    mutable std::unique_ptr<LoginItem> login;
+    LoginItem& loginItem() const;
     QHash<QString, QAction*> items;
     QHash<QString, QAction*> shortcuts;
     QList<QAction*> displayItems;

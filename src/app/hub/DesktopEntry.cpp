@@ -75,6 +75,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QGuiApplication::setDesktopFileName(QStringLiteral(MEWLIN_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" MEWLIN_APP_ID ".svg")));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The web engine starts now: its helper process comes up while the areas are made.
+    petWebProfile();
 
     SystemClock clock;
     SystemRandom random;

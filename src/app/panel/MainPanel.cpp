@@ -26,6 +26,9 @@
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace {
 
 const QString kPosition = QStringLiteral("position");
@@ -34,6 +37,9 @@ const QString kPreferredDisplay = QStringLiteral("preferredDisplay");
 
 // Half of the cat's unscaled base width: "position" stores the centre less this.
 constexpr double kHalfBaseWidth = 178;
+
+// After the page says it is ready, its first frame is still on its way.
+constexpr int kReminderDelayMilliseconds = 500;
 
 } // namespace
 
@@ -85,9 +91,18 @@ void MainPanel::createPanel()
         window->orderFront();
 
     cat.load();
-    // The reminder card over the page and the input view, its QML engine started while the web engine
-    // starts the page's renderer.
-    hub.agents().attachReminder(cat.content());
+    // The reminder card over the page and the input view once the cat is drawn: until then the page's
+    // loading and first frame need the main thread, and the card's QML engine would hold it.
+    const QPointer<QWidget> content(cat.content());
+    connect(
+        &cat.page(), &PetPage::started, this,
+        [this, content] {
+            QTimer::singleShot(kReminderDelayMilliseconds, this, [this, content] {
+                if (content && content == cat.content())
+                    hub.agents().attachReminder(content);
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 void MainPanel::resizeOverlay(bool save)

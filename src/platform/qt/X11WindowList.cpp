@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,10 @@ template <typename T> Reply<T> reply(T* value)
 }
 
 // Normal, dialog and untyped windows are application windows; every other type is not.
-bool applicationType(xcb_ewmh_connection_t* e, xcb_window_t window)
+bool applicationType(xcb_ewmh_connection_t* e, xcb_get_property_cookie_t cookie)
 {
     xcb_ewmh_get_atoms_reply_t types;
-    if (!xcb_ewmh_get_wm_window_type_reply(e, xcb_ewmh_get_wm_window_type(e, window), &types, nullptr))
+    if (!xcb_ewmh_get_wm_window_type_reply(e, cookie, &types, nullptr))
         return true;
     bool application = types.atoms_len == 0;
     for (uint32_t i = 0; i < types.atoms_len && !application; ++i) {
@@ -36,10 +38,10 @@ bool applicationType(xcb_ewmh_connection_t* e, xcb_window_t window)
     return application;
 }
 
-bool hiddenState(xcb_ewmh_connection_t* e, xcb_window_t window)
+bool hiddenState(xcb_ewmh_connection_t* e, xcb_get_property_cookie_t cookie)
 {
     xcb_ewmh_get_atoms_reply_t states;
-    if (!xcb_ewmh_get_wm_state_reply(e, xcb_ewmh_get_wm_state(e, window), &states, nullptr))
+    if (!xcb_ewmh_get_wm_state_reply(e, cookie, &states, nullptr))
         return false;
     bool hidden = false;
     for (uint32_t i = 0; i < states.atoms_len; ++i)
@@ -48,16 +50,53 @@ bool hiddenState(xcb_ewmh_connection_t* e, xcb_window_t window)
     return hidden;
 }
 
-double opacity(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom)
+double opacity(xcb_connection_t* c, const std::optional<xcb_get_property_cookie_t>& cookie)
 {
-    if (atom == XCB_ATOM_NONE)
+    if (!cookie)
         return 1;
-    const auto value = reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    const auto value = reply(xcb_get_property_reply(c, *cookie, nullptr));
     if (!value || value->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(value.get()) < 4)
         return 1;
     return double(*static_cast<const uint32_t*>(xcb_get_property_value(value.get()))) / 0xFFFFFFFFu;
 }
+
+// Every question about one window, asked before any answer is read: the whole list costs one round trip.
+struct WindowQuestions {
+    xcb_window_t window = 0;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_property_cookie_t desktop;
+    xcb_get_property_cookie_t state;
+    xcb_get_property_cookie_t pid;
+    xcb_get_property_cookie_t type;
+    std::optional<xcb_get_property_cookie_t> opacity;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t translated;
+    xcb_get_property_cookie_t extents;
+
+    WindowQuestions(xcb_ewmh_connection_t* e, xcb_window_t window, xcb_window_t root, xcb_atom_t opacityAtom)
+        : window(window), attributes(xcb_get_window_attributes(e->connection, window)),
+          desktop(xcb_ewmh_get_wm_desktop(e, window)), state(xcb_ewmh_get_wm_state(e, window)),
+          pid(xcb_ewmh_get_wm_pid(e, window)), type(xcb_ewmh_get_wm_window_type(e, window)),
+          geometry(xcb_get_geometry(e->connection, window)),
+          translated(xcb_translate_coordinates(e->connection, window, root, 0, 0)),
+          extents(xcb_ewmh_get_frame_extents(e, window))
+    {
+        if (opacityAtom != XCB_ATOM_NONE)
+            opacity = xcb_get_property(e->connection, 0, window, opacityAtom, XCB_ATOM_CARDINAL, 0, 1);
+    }
+
+    // The answers not read are dropped as they arrive.
+    void discard(xcb_connection_t* c, bool fromDesktop) const
+    {
+        if (fromDesktop)
+            xcb_discard_reply(c, desktop.sequence);
+        for (unsigned int sequence : {state.sequence, pid.sequence, type.sequence, geometry.sequence,
+                                      translated.sequence, extents.sequence})
+            xcb_discard_reply(c, sequence);
+        if (opacity)
+            xcb_discard_reply(c, opacity->sequence);
+    }
+};
 
 } // namespace
 
@@ -68,13 +107,15 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
     if (!e || e->nb_screens < 1)
         return std::nullopt;
     const xcb_window_t root = e->screens[0]->root;
+    const xcb_get_property_cookie_t stackingCookie = xcb_ewmh_get_client_list_stacking(e, 0);
+    const xcb_get_property_cookie_t desktopCookie = xcb_ewmh_get_current_desktop(e, 0);
     xcb_ewmh_get_windows_reply_t stacking;
-    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, 0), &stacking,
-                                                 nullptr))
+    if (!xcb_ewmh_get_client_list_stacking_reply(e, stackingCookie, &stacking, nullptr)) {
+        xcb_discard_reply(c, desktopCookie.sequence);
         return std::nullopt;
+    }
     uint32_t currentDesktop = 0;
-    const bool knowsDesktop =
-        xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0), &currentDesktop, nullptr);
+    const bool knowsDesktop = xcb_ewmh_get_current_desktop_reply(e, desktopCookie, &currentDesktop, nullptr);
     static const xcb_atom_t opacityAtom = X11Connection::atom(c, "_NET_WM_WINDOW_OPACITY", true);
     const QScreen* primary = QGuiApplication::primaryScreen();
     const Coordinates coordinates(primary ? QRectF(primary->geometry()) : QRectF());
@@ -82,39 +123,46 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
     const double ratio = primary ? primary->devicePixelRatio() : 1;
     const qint64 ownPid = ::getpid();
 
-    QList<WindowInfo> windows;
     // The stacking list runs bottom to top.
-    for (uint32_t i = stacking.windows_len; i-- > 0;) {
-        const xcb_window_t window = stacking.windows[i];
-        const auto attributes =
-            reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+    std::vector<WindowQuestions> questions;
+    questions.reserve(stacking.windows_len);
+    for (uint32_t i = stacking.windows_len; i-- > 0;)
+        questions.emplace_back(e, stacking.windows[i], root, opacityAtom);
+    xcb_ewmh_get_windows_reply_wipe(&stacking);
+
+    QList<WindowInfo> windows;
+    for (const WindowQuestions& asked : questions) {
+        const auto attributes = reply(xcb_get_window_attributes_reply(c, asked.attributes, nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            asked.discard(c, true);
             continue;
+        }
         uint32_t desktop = kAllDesktops;
-        if (knowsDesktop &&
-            xcb_ewmh_get_wm_desktop_reply(e, xcb_ewmh_get_wm_desktop(e, window), &desktop, nullptr) &&
-            desktop != kAllDesktops && desktop != currentDesktop)
+        if (xcb_ewmh_get_wm_desktop_reply(e, asked.desktop, &desktop, nullptr) && knowsDesktop &&
+            desktop != kAllDesktops && desktop != currentDesktop) {
+            asked.discard(c, false);
             continue;
-        if (hiddenState(e, window))
-            continue;
+        }
+        const bool hidden = hiddenState(e, asked.state);
         uint32_t pid = 0;
-        if (!xcb_ewmh_get_wm_pid_reply(e, xcb_ewmh_get_wm_pid(e, window), &pid, nullptr))
+        if (!xcb_ewmh_get_wm_pid_reply(e, asked.pid, &pid, nullptr))
             pid = 0;
-        if (pid == ownPid)
+        const bool application = applicationType(e, asked.type);
+        const double alpha = opacity(c, asked.opacity);
+        const auto geometry = reply(xcb_get_geometry_reply(c, asked.geometry, nullptr));
+        const auto translated = reply(xcb_translate_coordinates_reply(c, asked.translated, nullptr));
+        xcb_ewmh_get_extents_reply_t extents{};
+        const bool framed = xcb_ewmh_get_frame_extents_reply(e, asked.extents, &extents, nullptr);
+        if (hidden || pid == ownPid)
             continue;
 
         WindowInfo info;
         info.pid = pid;
-        info.normalLayer = applicationType(e, window);
-        info.alpha = opacity(c, window, opacityAtom);
-        const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-        const auto translated = reply(
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+        info.normalLayer = application;
+        info.alpha = alpha;
         if (geometry && translated) {
             // The frame: the client area plus the decorations the window manager drew around it.
-            xcb_ewmh_get_extents_reply_t extents{};
-            if (!xcb_ewmh_get_frame_extents_reply(e, xcb_ewmh_get_frame_extents(e, window), &extents,
-                                                  nullptr))
+            if (!framed)
                 extents = {};
             const QRectF frame(translated->dst_x - double(extents.left),
                                translated->dst_y - double(extents.top),
@@ -124,6 +172,5 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         }
         windows.append(info);
     }
-    xcb_ewmh_get_windows_reply_wipe(&stacking);
     return windows;
 }

@@ -44,9 +44,13 @@ struct DeskStatusMenuState {
     struct Display {
         uint32_t number = 0;
         QString name;
+
+        bool operator==(const Display&) const = default;
     };
     QList<Display> displays; // in screen order
     std::optional<uint32_t> catDisplay;
+
+    bool operator==(const DeskStatusMenuState&) const = default;
 };
 
 // How one item looks.
