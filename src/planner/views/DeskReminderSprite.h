@@ -47,7 +47,8 @@ public:
 
     explicit DeskReminderSprite(QQuickItem* parent = nullptr);
 
-    // `clock` stays the caller's and must outlive the sprite; null means the system clock.
+    // `clock` stays the caller's and must outlive the sprite; null means the system clock. The play starts
+    // again on the new clock.
     void setClock(const Clock* clock);
 
     QString motion() const;

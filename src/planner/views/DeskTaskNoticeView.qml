@@ -151,7 +151,7 @@ Item {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                     HoverHandler { id: titleHover }
-                    Basic.ToolTip.visible: titleHover.hovered && titleText.truncated
+                    Basic.ToolTip.visible: titleHover.hovered
                     Basic.ToolTip.text: card.notice.title
                     Basic.ToolTip.delay: 600
                 }
