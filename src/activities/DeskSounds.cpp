@@ -1,5 +1,6 @@
 #include "activities/DeskSounds.h"
 
+#include "app/page/PetPage.h"
 #include "platform/Preferences.h"
 
 #include <QFileInfo>
@@ -22,6 +23,15 @@ DeskSounds::DeskSounds(Preferences* defaults, QString resources, QString web, So
     : QObject(parent), defaults(defaults), resources(std::move(resources)), web(std::move(web)),
       playback(playback), hooks(std::move(hooks))
 {
+}
+
+void DeskSounds::installPageHandlers(PetPage& page)
+{
+    page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) {
+        handleSound(m, hooks.showingPet && hooks.showingPet(),
+                    hooks.conditions ? hooks.conditions() : DeskSoundRequest::Conditions{});
+    });
+    page.handle(QStringLiteral("chewEnded"), [this](const QJsonObject&) { chewEnded(); });
 }
 
 void DeskSounds::readSwitch()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class PetPage;
 class Preferences;
 
 // The main cat's effect sounds: one player per sound, made on first use from the resources, the mute
@@ -36,12 +37,17 @@ public:
         // meow: out of the corner, routine deferred, study closed, shown and awake.
         std::function<void()> recall;
         std::function<void()> sendMeow; // "action" with "meow" to the page
+        // The page's sounds: the main cat is shown, and what may sound now.
+        std::function<bool()> showingPet;
+        std::function<DeskSoundRequest::Conditions()> conditions;
     };
 
     // `resources` is the top of the application's resources, `web` its "Web" folder.
     DeskSounds(Preferences* defaults, QString resources, QString web, SoundPlayback& playback, Hooks hooks,
                QObject* parent = nullptr);
 
+    // The page's "sound" and "chewEnded".
+    void installPageHandlers(PetPage& page);
     // Reads "muted".
     void readSwitch();
     bool isMuted() const { return muted; }

@@ -134,12 +134,6 @@ void AgentNotices::copyAgentConfiguration(const QVariant& representedObject)
     questions->run(alert);
 }
 
-void AgentNotices::restore(const QList<DeskAgentNotice>& notices)
-{
-    agentNotices = notices;
-    agentReminder.update(agentNotices);
-}
-
 // Every tick, after the notices changed, after the cat's visibility changed and when the page is ready:
 // the card over the cat, and the cat's reaction once per first notice.
 void AgentNotices::showAgentReminder()

@@ -76,13 +76,8 @@ public:
     const DeskAgentReminder& reminder() const { return agentReminder; }
     DeskAgentReminder& reminder() { return agentReminder; }
 
-    // Sets the merged notice list and gives it to the card, as a running inbox would; for test rigs.
-    void restore(const QList<DeskAgentNotice>& notices);
     // Status-menu action; `representedObject` is the client id.
     void copyAgentConfiguration(const QVariant& representedObject);
-
-    // Sets what the card's reactions set; for test rigs.
-    void restorePresented(QSet<QString> presented) { presentedAgentNotices = std::move(presented); }
 
 private:
     // Rebuilds the notices when the Codex reader's change.

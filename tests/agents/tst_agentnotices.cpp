@@ -1,5 +1,6 @@
 // Agent notices on the controller: order, the corner recall, the streaming state, opening a notice, and
 // an event of the real hook handler reaching a running controller.
+#include "support/AgentSpool.h"
 #include "support/ControllerRig.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ const QString buddyID = QStringLiteral("0123456789abcdef0123456789ABCDEF");
 
 QString spool()
 {
-    return DeskAgentInbox::defaultFolder();
+    return AgentSpool::folder();
 }
 
 double wallNow(const ControllerRig& rig)
@@ -45,19 +46,7 @@ double wallNow(const ControllerRig& rig)
 QString drop(const ControllerRig& rig, const QString& status, double age, const QString& session,
              const QString& source = claude, const QJsonObject& extra = {})
 {
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    QJsonObject object{{"id", id},
-                       {"source", source},
-                       {"session", session},
-                       {"status", status},
-                       {"time", wallNow(rig) - age}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        object.insert(it.key(), it.value());
-    QFile file(spool() + "/" + id + ".json");
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    return source + ":" + session + ":" + id;
+    return AgentSpool::drop(wallNow(rig), status, age, session, source, extra);
 }
 
 // A controller whose inbox sees Claude Code and WorkBuddy linked.
@@ -67,8 +56,7 @@ struct Desk {
 
     Desk()
     {
-        QDir(spool()).removeRecursively();
-        QDir().mkpath(spool());
+        AgentSpool::clear();
         hub.agents().inbox().setLinkCheck(
             [](const DeskAgentSource& source) { return source.name == claude || source.name == workBuddy; });
     }
@@ -88,10 +76,7 @@ struct Desk {
     }
 };
 
-QString session(char digit)
-{
-    return QString(64, QChar::fromLatin1(digit));
-}
+using AgentSpool::session;
 
 } // namespace
 
@@ -173,12 +158,21 @@ void TestAgentNotices::cornerRecall()
     const auto tuck = [&] {
         desk.hub.corner().restore(DeskCatCorner(desk.rig.clock.uptime(), desk.rig.random), std::nullopt);
     };
+    QString key;
+    if (presented) {
+        // The cat turned to the notice while it was out; a newer one went over it and ended.
+        key = drop(desk.rig, status, 5, session('1'));
+        desk.poll();
+        drop(desk.rig, "waiting", 0, session('3'));
+        desk.poll();
+        QCOMPARE(desk.agents().presented().size(), 2);
+        drop(desk.rig, "idle", 0, session('3'));
+    }
     tuck();
     QVERIFY(desk.hub.corner().canRevealCorner());
 
-    const QString key = drop(desk.rig, status, 0, session('1'));
-    if (presented)
-        desk.agents().restorePresented({key, "gone:key"});
+    if (!presented)
+        key = drop(desk.rig, status, 0, session('1'));
     desk.poll();
     QCOMPARE(desk.order(), QStringList{key});
     QCOMPARE(desk.hub.corner().isInCorner(), !leaves);
@@ -196,19 +190,19 @@ void TestAgentNotices::cornerRecall()
 void TestAgentNotices::streamingState()
 {
     Desk desk;
-    QVERIFY(!desk.hub.activities().broadcastAgent());
+    QVERIFY(!desk.hub.streaming().broadcastAgent());
     drop(desk.rig, "working", 0, session('1'));
     const QString failed = drop(desk.rig, "failed", 1, session('2'));
     desk.poll();
     const QVariantMap expected{
         {"id", failed}, {"source", claude}, {"status", "failed"}, {"ms", 5000}, {"task", true}};
-    QCOMPARE(desk.hub.activities().broadcastAgent(), std::optional(expected));
+    QCOMPARE(desk.hub.streaming().broadcastAgent(), std::optional(expected));
 
     drop(desk.rig, "idle", 0, session('1'));
     desk.agents().openAgentNotice(desk.agents().notices().first());
     desk.poll();
     QVERIFY(desk.agents().notices().isEmpty());
-    QCOMPARE(desk.hub.activities().broadcastAgent(), std::nullopt);
+    QCOMPARE(desk.hub.streaming().broadcastAgent(), std::nullopt);
 }
 
 void TestAgentNotices::openNotice_data()
@@ -296,7 +290,7 @@ void TestAgentNotices::hookEventReachesController()
     QVERIFY(notice.key.startsWith(claude + ":" +
                                   QCryptographicHash::hash("s-1", QCryptographicHash::Sha256).toHex() + ":"));
     QVERIFY(QDir(spool()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(desk.hub.activities().broadcastAgent()->value("status"), QVariant("waiting"));
+    QCOMPARE(desk.hub.streaming().broadcastAgent()->value("status"), QVariant("waiting"));
 }
 
 QTEST_MAIN(TestAgentNotices)

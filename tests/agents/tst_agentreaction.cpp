@@ -1,19 +1,25 @@
 // The reminder card over the main cat and the cat's reaction to a new first notice.
 #include "planner/model/DeskFocus.h"
+#include "support/AgentSpool.h"
 #include "support/ControllerRig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAgentReaction : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cardShowsOverTheCat();
     void reactionWaitsUntilTheCatIsFree_data();
     void reactionWaitsUntilTheCatIsFree();
     void reactionWakesAndStopsALocalWalk();
     void hiddenWhileThePageIsNotReady();
+
+private:
+    QTemporaryDir home;
 };
 
 namespace {
@@ -27,10 +33,22 @@ QStringList actions(FakeWebView* web)
     return values;
 }
 
-DeskAgentNotice notice(const QString& key, DeskAgentStatus status)
+// The inbox of a controller sees Claude Code linked, and its spool is empty.
+void linkClaude(MewlinController& c)
 {
-    return DeskAgentNotice{
-        key, QStringLiteral("Claude Code"), QStringLiteral("修复登录"), status, 100, std::nullopt};
+    AgentSpool::clear();
+    c.agents().inbox().setLinkCheck(
+        [](const DeskAgentSource& source) { return source.name == QStringLiteral("Claude Code"); });
+}
+
+// The hook handler reports each session's status ("idle" ends its notice); one inbox pass a second later.
+void report(ControllerRig& rig, const QList<std::pair<char, QString>>& sessions)
+{
+    const double now = double(rig.clock.now().toMSecsSinceEpoch()) / 1000;
+    for (const auto& [digit, status] : sessions)
+        AgentSpool::drop(now, status, 0, AgentSpool::session(digit));
+    rig.clock.advance(1);
+    rig.controller->agents().poll(rig.clock.uptime());
 }
 
 // What keeps the main cat busy, set and cleared through the areas' rig setters.
@@ -46,15 +64,11 @@ void setBusy(MewlinController& c, Busy busy, bool on)
         break;
     }
     case Busy::toy: {
-        DeskActivities::State s;
-        s.activeToy = on ? std::optional(DeskToy::yarn) : std::nullopt;
-        c.activities().restore(s);
+        c.toys().restore(on ? std::optional(DeskToy::yarn) : std::nullopt);
         break;
     }
     case Busy::keyboard: {
-        DeskActivities::State s;
-        s.activeKeyboard = on ? std::optional(DeskKeyboardSkin::amber) : std::nullopt;
-        c.activities().restore(s);
+        c.keyboard().restore(on ? std::optional(DeskKeyboardSkin::amber) : std::nullopt, false);
         break;
     }
     case Busy::focus: {
@@ -93,6 +107,7 @@ struct Desk {
     Desk()
     {
         c = &rig.start();
+        linkClaude(*c);
         rig.ready();
     }
     AgentNotices& agents() const { return c->agents(); }
@@ -102,12 +117,21 @@ struct Desk {
 
 Q_DECLARE_METATYPE(Busy)
 
+void TestAgentReaction::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    QVERIFY(AgentSpool::folder().startsWith(home.path()));
+}
+
 // The card lies near the top of the cat's panel, takes the pointer there, and the cat reacts once.
 void TestAgentReaction::cardShowsOverTheCat()
 {
     Desk d;
     AgentNotices& agents = d.agents();
-    agents.restore({notice("a", DeskAgentStatus::waiting), notice("b", DeskAgentStatus::working)});
+    report(d.rig, {{'a', "waiting"}, {'b', "working"}});
     agents.showAgentReminder();
 
     const DeskAgentReminderCard& card = agents.reminder().card();
@@ -121,14 +145,16 @@ void TestAgentReaction::cardShowsOverTheCat()
 
     // Later ticks and the same list again send nothing more; a new first notice does.
     agents.showAgentReminder();
-    agents.restore({notice("a", DeskAgentStatus::waiting), notice("b", DeskAgentStatus::working)});
+    report(d.rig, {});
     agents.showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"waiting"});
-    agents.restore({notice("c", DeskAgentStatus::failed)});
+    report(d.rig, {{'a', "idle"}, {'b', "idle"}, {'c', "failed"}});
     agents.showAgentReminder();
     QCOMPARE(actions(d.rig.web()), (QStringList{"waiting", "failed"}));
 
-    agents.restore({});
+    // Opening the failed notice marks it read.
+    agents.openAgentNotice(agents.notices().first());
+    report(d.rig, {});
     agents.showAgentReminder();
     QVERIFY(!card.shown());
     QVERIFY(!agents.reminderContains(card.frame().center()));
@@ -152,7 +178,7 @@ void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
     QFETCH(Busy, busy);
     Desk d;
     setBusy(*d.c, busy, true);
-    d.agents().restore({notice("a", DeskAgentStatus::waiting)});
+    report(d.rig, {{'a', "waiting"}});
     d.agents().showAgentReminder();
     d.agents().showAgentReminder();
     QVERIFY(d.agents().reminder().card().shown());
@@ -172,7 +198,7 @@ void TestAgentReaction::reactionWakesAndStopsALocalWalk()
     s.sleepStage = MainCat::SleepStage::asleep();
     s.patrol = MainCat::Patrol{4, {}, {}, QStringLiteral("localWalk")};
     d.c->mainCat().restore(s);
-    d.agents().restore({notice("a", DeskAgentStatus::done)});
+    report(d.rig, {{'a', "done"}});
     d.agents().showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"done"});
     QVERIFY(!d.c->mainCat().patrol());
@@ -184,7 +210,8 @@ void TestAgentReaction::hiddenWhileThePageIsNotReady()
 {
     ControllerRig rig;
     MewlinController& c = rig.start();
-    c.agents().restore({notice("a", DeskAgentStatus::waiting)});
+    linkClaude(c);
+    report(rig, {{'a', "waiting"}});
     c.agents().showAgentReminder();
     QVERIFY(!c.agents().reminder().card().shown());
     QVERIFY(c.agents().presented().isEmpty());

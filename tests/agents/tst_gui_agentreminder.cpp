@@ -133,7 +133,9 @@ void TestGuiAgentReminder::cardAboveTheCat()
     // The card is drawn: its area holds its fill and its text, not one colour.
     QVERIFY(colourCount(image, card.viewFrame().toRect(), 2) > 2);
 
-    c.agents().restore({});
+    // The notice is forgotten, as opening a finished one does: the card goes.
+    c.agents().inbox().acknowledge(c.agents().notices().first());
+    c.agents().updateAgentNotices();
     QTRY_VERIFY(!view->isVisible());
 }
 

@@ -103,10 +103,9 @@ void TestDesktopLoop::interval()
     MewlinController& c = startReady(rig);
     DesktopLoop& loop = c.loop();
     MainCat::State cat;
-    DeskActivities::State activities;
     for (const QString& s : state) {
         if (s == u"tablet")
-            activities.lastTablet = DeskTabletSample{{10, 10}, 0.5, false};
+            c.tabletPen().restore(DeskTabletSample{{10, 10}, 0.5, false});
         else if (s == u"inputBusy")
             loop.setInputIdle(false);
         else if (s == u"interacting")
@@ -114,9 +113,9 @@ void TestDesktopLoop::interval()
         else if (s == u"statusMenu")
             c.menus().setStatusMenuOpen(true);
         else if (s == u"toy")
-            activities.activeToy = DeskToy::yarn;
+            c.toys().restore(DeskToy::yarn);
         else if (s == u"keyboard")
-            activities.activeKeyboard = DeskKeyboardSkin::amber;
+            c.keyboard().restore(DeskKeyboardSkin::amber, false);
         else if (s == u"patrol")
             cat.patrol = MainCat::Patrol{1, {}, {}, QStringLiteral("walk")};
         else if (s == u"pullPointer")
@@ -140,7 +139,6 @@ void TestDesktopLoop::interval()
             QFAIL(qPrintable(s));
     }
     c.mainCat().restore(cat);
-    c.activities().restore(activities);
     loop.refreshDesktopTimer();
     if (expected == 0) {
         QVERIFY(!loop.desktopInterval());

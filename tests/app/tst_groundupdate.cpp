@@ -347,9 +347,7 @@ void TestGroundUpdate::bodies()
         preferences.nest = DeskNest::oat;
         c.records().setPreferences(preferences);
         QVERIFY(c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
-        DeskActivities::State toyOut;
-        toyOut.activeToy = DeskToy::yarn;
-        c.activities().restore(toyOut);
+        c.toys().restore(DeskToy::yarn);
         QVERIFY(!c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
     }
     QVERIFY(mainWindow(c));

@@ -47,11 +47,8 @@ struct StartedRig {
     void setActivities(std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard,
                        bool keyboardPrivacy = false) const
     {
-        DeskActivities::State state;
-        state.activeToy = toy;
-        state.activeKeyboard = keyboard;
-        state.keyboardPrivacy = keyboardPrivacy;
-        c->activities().restore(state);
+        c->toys().restore(toy);
+        c->keyboard().restore(keyboard, keyboardPrivacy);
     }
 
     // A mouse event on the input view at a screen point.

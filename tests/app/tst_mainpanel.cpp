@@ -21,10 +21,8 @@ void setPreferences(MewlinController& c, const std::function<void(DeskPreference
 // Puts out a toy and a keyboard as the desk activities would.
 void setDeskProps(MewlinController& c, std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard)
 {
-    DeskActivities::State state;
-    state.activeToy = toy;
-    state.activeKeyboard = keyboard;
-    c.activities().restore(state);
+    c.toys().restore(toy);
+    c.keyboard().restore(keyboard, false);
 }
 
 } // namespace

@@ -285,9 +285,7 @@ void TestMenuCommands::snapshot()
     DeskCatProfile nested = desk.companion->profile();
     nested.nest = DeskNest::oat;
     desk.companion->apply(nested);
-    DeskActivities::State s;
-    s.activeToy = DeskToy::yarn;
-    desk.c->activities().restore(s);
+    desk.c->toys().restore(DeskToy::yarn);
 
     const auto companion = desk.c->menus().contextMenuState(desk.companion->profile().id);
     QVERIFY(companion);

@@ -323,8 +323,8 @@ void TestPetBridge::soundsReachThePlayer()
     QVERIFY2(rig.sounds.opened.first().endsWith("/orvo-paw.wav"), qPrintable(rig.sounds.opened.first()));
     QCOMPARE(rig.sounds.players.first()->plays, 1);
 
-    c.activities().toggleSound();
-    QVERIFY(c.activities().isMuted());
+    c.sounds().toggleSound();
+    QVERIFY(c.sounds().isMuted());
     QCOMPARE(rig.prefs().boolean("muted"), true);
     QCOMPARE(rig.sounds.players.first()->stops, 1);
     rig.web()->post(paw);

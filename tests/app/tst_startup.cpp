@@ -25,7 +25,7 @@ void TestStartUp::constructionStartsNothing()
     rig.prefs().set(QStringLiteral("muted"), true);
     MewlinController& c = rig.make();
     QVERIFY(!c.desktopStarted());
-    QVERIFY(!c.activities().isMuted()); // nothing is read before start-up
+    QVERIFY(!c.sounds().isMuted()); // nothing is read before start-up
     QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::awake());
     QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
     QCOMPARE(c.mainCat().nextWalk(), INFINITY);
@@ -41,7 +41,7 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(c.desktopStarted());
     QVERIFY(c.mainCat().isAutomatic());
     QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
-    QVERIFY(!c.activities().isMuted());
+    QVERIFY(!c.sounds().isMuted());
     QVERIFY(!c.mainCat().clickThrough());
     QVERIFY(c.planner().showsWorkProps());
     QVERIFY(c.bindings().controlWindow().showsWorkProps);
@@ -49,8 +49,8 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(c.society().pibbinCornerLamp().on);
     QCOMPARE(c.society().pibbinCornerLamp().brightness, 85.0);
     QCOMPARE(c.society().pibbinCornerLamp().temperature, 2700.0);
-    QVERIFY(!c.activities().followsKeyboard());
-    QVERIFY(c.activities().followsTablet());
+    QVERIFY(!c.keyboard().followsKeyboard());
+    QVERIFY(c.tabletPen().followsTablet());
     QVERIFY(c.bindings().controlWindow().tabletFollowing);
     QVERIFY(c.society().automaticVisits());
     QCOMPARE(c.records().settings()->cats().size(), 1); // the main cat
@@ -105,9 +105,9 @@ void TestStartUp::storedSwitches()
     } else if (field == u"automatic") {
         QCOMPARE(c.mainCat().isAutomatic(), expected.toBool());
     } else if (field == u"muted") {
-        QCOMPARE(c.activities().isMuted(), expected.toBool());
+        QCOMPARE(c.sounds().isMuted(), expected.toBool());
     } else if (field == u"followsTablet") {
-        QCOMPARE(c.activities().followsTablet(), expected.toBool());
+        QCOMPARE(c.tabletPen().followsTablet(), expected.toBool());
     } else if (field == u"automaticVisits") {
         QCOMPARE(c.society().automaticVisits(), expected.toBool());
     } else if (field == u"corner") {
@@ -182,11 +182,11 @@ void TestStartUp::suspendAndResume()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.activities().restore({.lastTablet = DeskTabletSample{}});
+    c.tabletPen().restore(DeskTabletSample{});
     c.loop().setInputIdle(true);
     c.setWorkspaceActive(false);
     QVERIFY(c.loop().isSuspended());
-    QVERIFY(!c.activities().remembersTablet());
+    QVERIFY(!c.tabletPen().remembersTablet());
     QVERIFY(!c.visibility().showingPet());
     // The pen is let go, then the cat is hidden.
     const QStringList& sent = rig.web()->scripts;

@@ -58,13 +58,13 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     pending->start(250);
     c.bindings().restoreCatSave(pending);
     QVERIFY(c.loop().timer());
-    QVERIFY(c.activities().hasMouseClickMonitor());
+    QVERIFY(c.toys().hasMouseClickMonitor());
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);
 
     c.termination().applicationWillTerminate();
 
     QVERIFY(!c.loop().timer());
-    QVERIFY(!c.activities().hasMouseClickMonitor());
+    QVERIFY(!c.toys().hasMouseClickMonitor());
     QVERIFY(!c.bindings().catSavePending());
     QVERIFY(!pending || !pending->isActive());
     QVERIFY(companion->closed);

@@ -3,6 +3,7 @@
 
 #include "activities/DeskActivities.h"
 #include "activities/StudyMode.h"
+#include "activities/model/DeskSoundRequest.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
@@ -15,15 +16,19 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
 #include "society/Society.h"
+#include "society/model/DeskWalkPlan.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -51,8 +56,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
             return false;
         if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
             return false;
-        return !hub.planner().reminderMotion() && !hub.planner().focus() && !hub.activities().activeToy() &&
-               !hub.activities().activeKeyboard();
+        return !hub.planner().reminderMotion() && !hub.planner().focus() && !hub.toys().activeToy() &&
+               !hub.keyboard().activeKeyboard();
     };
     desk.turnToNotice = [&hub] {
         if (hub.mainCat().patrol())
@@ -67,9 +72,329 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
             hub.corner().leaveCorner(true, DeskCatCorner::Reason::recall);
     };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
-        hub.activities().setBroadcastAgent(std::move(state));
+        hub.streaming().setBroadcastAgent(std::move(state));
     };
     return desk;
+}
+
+// The frame of the display nearest a point; the main cat's panel's without one.
+Rect displayFrameNear(MewlinController& hub, Point point)
+{
+    const auto screen = hub.mainPanel().screenNearPoint(point);
+    const Panel* panel = hub.primaryCat().panel();
+    return screen ? screen->frame : (panel ? panel->frame() : Rect());
+}
+
+KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
+{
+    KeyboardPlay::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = hub.services().defaults;
+    desk.clock = hub.services().clock;
+    desk.keysShown = [&hub] { return !hub.study().vocabularyFrame() && hub.visibility().showingPet(); };
+    return desk;
+}
+
+CaptureStreaming::Desk streamingDesk(MewlinController& hub)
+{
+    CaptureStreaming::Desk desk;
+    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
+    desk.quiet = [&hub] { return hub.planner().quiet(); };
+    return desk;
+}
+
+TabletPen::Desk penDesk(MewlinController& hub)
+{
+    TabletPen::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.capture = &hub.streaming();
+    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
+    desk.penShown = [&hub] { return hub.visibility().showingPet() && !hub.study().vocabularyFrame(); };
+    desk.touched = [&hub](double at) {
+        hub.mainCat().noteInteraction(at);
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    return desk;
+}
+
+ToyPlay::Desk toyDesk(MewlinController& hub)
+{
+    ToyPlay::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.input = hub.services().globalInput;
+    desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
+    desk.resetCursorHunt = [&hub] { hub.cursorHunt().resetCursorHunt(); };
+    desk.resetStroke = [&hub] { return hub.society().resetStroke(); };
+    desk.activity = [&hub] {
+        const DesktopLoop& loop = hub.loop();
+        return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
+                                         loop.isPointerHunting(), hub.mainCat().lastInteractionAt()};
+    };
+    desk.setActivity = [&hub](const DeskActivityReport::State& state) {
+        DesktopLoop& loop = hub.loop();
+        loop.setLastMousePosition(state.lastMousePosition);
+        loop.setInputIdle(state.inputIdle);
+        hub.mainCat().noteInteraction(state.lastInteractionAt);
+        loop.setPointerHunting(state.pointerHunting);
+    };
+    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.wakeFromYawn = [&hub] {
+        if (hub.mainCat().sleepStage() == MainCat::SleepStage::yawning(true))
+            hub.mainCat().setSleeping(false, false);
+    };
+    desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
+    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
+    return desk;
+}
+
+GroundLayering::Desk groundDesk(MewlinController& hub)
+{
+    GroundLayering::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.records = &hub.records();
+    desk.study = &hub.study();
+    desk.toys = &hub.toys();
+    desk.keyboard = &hub.keyboard();
+    desk.cornerMoving = [&hub] { return hub.corner().animation().has_value(); };
+    desk.hiddenInCorner = [&hub] { return hub.corner().hiddenInCorner(); };
+    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
+    desk.companion = [&hub](const QUuid& cat) { return hub.society().companion(cat); };
+    desk.hasCompanions = [&hub] { return hub.society().hasCompanions(); };
+    desk.groundContact = [&hub](const QUuid& cat) { hub.society().groundContact(cat); };
+    desk.displayNear = [&hub](Point point) -> std::optional<ScreenInfo> {
+        const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(point);
+        return screen && MainPanel::displayID(*screen) ? screen : std::nullopt;
+    };
+    return desk;
+}
+
+Visibility::Desk visibilityDesk(MewlinController& hub)
+{
+    Visibility::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = hub.services().clock;
+    desk.screens = hub.services().screens;
+    desk.windows = hub.services().windows;
+    desk.records = &hub.records();
+    desk.study = &hub.study();
+    desk.agents = &hub.agents();
+    desk.streaming = &hub.streaming();
+    desk.sounds = &hub.sounds();
+    desk.keyboard = &hub.keyboard();
+    desk.toys = &hub.toys();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
+    desk.resetPointerHunt = [&hub] { hub.loop().resetPointerHunt(); };
+    desk.dropCursorHold = [&hub] { hub.loop().dropCursorHold(); };
+    desk.refreshTimer = [&hub] {
+        if (hub.loop().timer())
+            hub.loop().refreshDesktopTimer();
+    };
+    desk.inCorner = [&hub] { return hub.corner().isInCorner(); };
+    desk.revealsReminderCat = [&hub] { return hub.corner().revealsReminderCat(); };
+    desk.canRevealCorner = [&hub] { return hub.corner().canRevealCorner(); };
+    desk.clearCornerAnimation = [&hub] { hub.corner().clearCornerAnimation(); };
+    desk.quiet = [&hub] { return hub.planner().quiet(); };
+    desk.updateWorkPropVisibility = [&hub] { hub.planner().updateWorkPropVisibility(); };
+    desk.dismissToday = [&hub] { hub.planner().today().dismiss(); };
+    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
+    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
+    desk.asleep = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::asleep(); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
+    desk.resetStroke = [&hub] { hub.society().resetStroke(); };
+    desk.forgetPurrLevels = [&hub] { hub.society().forgetPurrLevels(); };
+    desk.updateCompanionVisibility = [&hub] { hub.society().updateCompanionVisibility(); };
+    desk.setPetHidden = [&hub](bool hidden) { hub.bindings().setPetHidden(hidden); };
+    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
+    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
+    return desk;
+}
+
+CornerHideOut::Desk cornerDesk(MewlinController& hub)
+{
+    CornerHideOut::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = hub.services().clock;
+    desk.random = hub.services().random;
+    desk.records = &hub.records();
+    desk.visibility = &hub.visibility();
+    desk.ground = &hub.ground();
+    desk.streaming = &hub.streaming();
+    desk.toys = &hub.toys();
+    desk.keyboard = &hub.keyboard();
+    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
+    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
+    desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
+    desk.quiet = [&hub] { return hub.planner().quiet(); };
+    desk.startWaitingReminder = [&hub] {
+        PlannerHooks& planner = hub.planner();
+        if (!planner.reminderMotion() || planner.reminderMotionUntil() != 0)
+            return false;
+        planner.startReminderAnimation(*planner.reminderMotion());
+        return true;
+    };
+    desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
+    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
+    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
+    desk.wake = [&hub] {
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.stopPurr = [&hub] { hub.society().setPurr(0, DeskCatProfile::primaryID); };
+    desk.deferRoutine = [&hub] { hub.society().deferRoutine(DeskCatProfile::primaryID); };
+    desk.callCompanionsOut = [&hub] {
+        for (const auto& [id, companion] : hub.society().orderedCompanions())
+            companion->leaveCorner(true, DeskCatCorner::Reason::recall);
+    };
+    return desk;
+}
+
+MainPanel::Desk mainPanelDesk(MewlinController& hub)
+{
+    MainPanel::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = hub.services().defaults;
+    desk.screens = hub.services().screens;
+    desk.records = &hub.records();
+    desk.study = &hub.study();
+    desk.agents = &hub.agents();
+    desk.visibility = &hub.visibility();
+    desk.corner = &hub.corner();
+    desk.ground = &hub.ground();
+    desk.keyboard = &hub.keyboard();
+    desk.toys = &hub.toys();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.started = [&hub] { return hub.desktopStarted(); };
+    desk.installInputCallbacks = [&hub] { hub.mainCat().installInputCallbacks(); };
+    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
+    desk.moveTo = [&hub](const ScreenInfo& screen) { hub.mainCat().moveTo(screen); };
+    desk.resetWorkProp = [&hub] { hub.planner().workProp().reset(); };
+    desk.repositionCompanions = [&hub] { hub.society().repositionAfterDisplayChange(); };
+    desk.updateControlDisplays = [&hub] { hub.bindings().updateControlDisplays(); };
+    desk.scheduleCatSave = [&hub] { hub.bindings().scheduleCatSave(); };
+    return desk;
+}
+
+MainCat::Desk mainCatDesk(MewlinController& hub)
+{
+    const QUuid& self = DeskCatProfile::primaryID;
+    MainCat::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = hub.services().defaults;
+    desk.random = hub.services().random;
+    desk.clock = hub.services().clock;
+    desk.accessibility = hub.services().accessibility;
+    desk.records = &hub.records();
+    desk.study = &hub.study();
+    desk.visibility = &hub.visibility();
+    desk.corner = &hub.corner();
+    desk.panel = &hub.mainPanel();
+    desk.ground = &hub.ground();
+    desk.sounds = &hub.sounds();
+    desk.toys = &hub.toys();
+    desk.keyboard = &hub.keyboard();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.streaming = &hub.streaming();
+    desk.workProp = &hub.planner().workProp();
+    desk.inviteFollowers = [&hub, self](const DeskWalkPlan& plan) {
+        hub.society().inviteFollowers(self, plan);
+    };
+    desk.stopFollowers = [&hub, self] { hub.society().stopFollowers(self); };
+    desk.forgetFollowers = [&hub, self] { hub.society().forgetFollowers(self); };
+    desk.finishFollowing = [&hub, self] { hub.society().finishFollowing(self); };
+    desk.visiting = [&hub, self] { return hub.society().isVisiting(self); };
+    desk.visitDestination = [&hub] { return hub.society().visitDestination(); };
+    desk.completeVisit = [&hub, self] { hub.society().completeVisit(self); };
+    desk.cancelVisit = [&hub, self] { hub.society().cancelVisit(self); };
+    desk.moveCompanyCat = [&hub, self](int token, double distance) {
+        hub.society().moveCompanyCat(self, token, distance);
+    };
+    desk.startWalk = [&hub] { hub.society().startWalk(false); };
+    desk.deferRoutine = [&hub, self] { hub.society().deferRoutine(self); };
+    desk.clearIdleAction = [&hub, self] { hub.society().clearIdleAction(self); };
+    desk.setIdleActionUntil = [&hub, self](double until) { hub.society().setIdleActionUntil(self, until); };
+    desk.playCornerVisit = [&hub](int token) { hub.society().playPibbinCornerVisit(token); };
+    desk.dropCornerVisit = [&hub] { hub.society().dropPibbinCornerVisit(); };
+    desk.stroke = [&hub](const std::optional<Point>& point) { hub.society().stroke(point); };
+    desk.refreshCompanionWardrobes = [&hub] {
+        for (const auto& [id, companion] : hub.society().orderedCompanions())
+            companion->refreshWardrobe();
+    };
+    desk.performanceFinished = [&hub](int token) { hub.planner().performanceFinished(token); };
+    desk.endBreakMotion = [&hub] { hub.planner().endBreakMotion(); };
+    desk.workScene = [&hub] { return hub.planner().workScene(); };
+    desk.respondToWater = [&hub](bool confirmed) { return hub.planner().respondToWater(confirmed); };
+    desk.captureNote = [&hub, self](const QString& text) {
+        return hub.planner().today().capture(text, self);
+    };
+    desk.reminderMotion = [&hub] { return hub.planner().reminderMotion().has_value(); };
+    desk.drinking = [&hub] { return hub.planner().reminderMotion() == DeskReminderMotion::drink; };
+    desk.endReminderMotion = [&hub](bool keepWaterBowl) {
+        hub.planner().endReminderMotion(false, keepWaterBowl);
+    };
+    desk.refreshSettingsOptions = [&hub] { hub.bindings().refreshSettingsOptions(); };
+    desk.openFocusCenter = [&hub] {
+        hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::focus);
+    };
+    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
+    desk.showContextMenu = [&hub, self](Point point) { hub.menus().showContextMenu(point, self); };
+    return desk;
+}
+
+// Where the platform offers no audio: no player, so every sound stays silent.
+class SilentPlayback final : public SoundPlayback {
+public:
+    std::unique_ptr<SoundPlayer> open(const QString&) override { return nullptr; }
+};
+
+std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
+{
+    static SilentPlayback silent;
+    DeskSounds::Hooks h;
+    MewlinController* c = &hub;
+    h.quiet = [c] { return c->planner().quiet(); };
+    h.userVolume = [c] { return c->records().preferences().volume; };
+    h.voice = [c] { return c->records().appearance().voice(std::nullopt); };
+    h.playKeySound = [c](const QString& name, double volume, double rate) {
+        c->keyboard().playKeySound(name, volume, rate);
+    };
+    h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
+    h.refreshPurr = [c] { c->society().refreshPurr(); };
+    h.asleepAndShown = [c] {
+        return c->mainCat().sleepStage() == MainCat::SleepStage::asleep() && c->visibility().showingPet();
+    };
+    h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
+    h.waitForCornerArrival = [c](std::function<void()> again) {
+        return c->corner().waitForCornerArrival(std::move(again));
+    };
+    h.recall = [c] {
+        c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        c->society().deferRoutine(DeskCatProfile::primaryID);
+        c->study().closeVocabulary(true);
+        if (c->visibility().hidden())
+            c->visibility().setHidden(false);
+        if (c->mainCat().sleepStage() != MainCat::SleepStage::awake())
+            c->mainCat().setSleeping(false, false);
+    };
+    h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
+    h.showingPet = [c] { return c->visibility().showingPet(); };
+    h.conditions = [c] {
+        DeskSoundRequest::Conditions now;
+        now.keyboardOut = c->keyboard().activeKeyboard().has_value();
+        now.keySoundsAllowed = !c->keyboard().keyboardPrivacy() && !DeskKeyMonitor::secureInputEnabled();
+        now.toyOut = c->toys().activeToy().has_value();
+        now.mainCatGreets = c->society().greetingGuest() == DeskCatProfile::primaryID;
+        return now;
+    };
+    SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
+    return std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(), Files::webResources(),
+                                        playback, std::move(h), &hub);
 }
 
 } // namespace
@@ -83,7 +408,29 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     distribution_->setClock(platform.clock);
     records_ = std::make_unique<CatRecordStore>(platform.defaults, this);
     primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
-    activities_ = std::make_unique<DeskActivities>(*this);
+    keyboard_ = std::make_unique<KeyboardPlay>(keyboardDesk(*this), this);
+    streaming_ = std::make_unique<CaptureStreaming>(streamingDesk(*this), this);
+    tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
+    cursorHunt_ = std::make_unique<CursorHunt>(
+        [this]() -> std::optional<int> {
+            const auto& grip = loop_->cursorGrip();
+            return grip ? std::optional(grip->token) : std::nullopt;
+        },
+        this);
+    toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
+    sounds_ = makeSounds(*this);
+    activities_ = std::make_unique<DeskActivities>(*keyboard_, *tabletPen_, *streaming_, *toys_, *cursorHunt_,
+                                                   *sounds_);
+    connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
+    connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
+    connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
+    connect(this, &MewlinController::quitting, this, [this] {
+        cursorHunt_->resetCursorHunt();
+        toys_->stop();
+        keyboard_->stop();
+        tabletPen_->stop();
+        streaming_->stop();
+    });
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     menus_ = std::make_unique<Menus>(*this);
@@ -93,14 +440,22 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::displaysChanged, study_.get(),
             [this] { study_->closeVocabulary(true); });
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
-    mainPanel_ = std::make_unique<MainPanel>(*this);
     bindings_ = std::make_unique<Bindings>(*this);
     society_ = std::make_unique<Society>(*this);
-    mainCat_ = std::make_unique<MainCat>(*this);
-    corner_ = std::make_unique<CornerHideOut>(*this);
+    ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
+    visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
+    corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
+    mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
+    connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
+            &MainPanel::applicationDidChangeScreenParameters);
+    mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(*this);
-    visibility_ = std::make_unique<Visibility>(*this);
-    ground_ = std::make_unique<GroundLayering>(*this);
+    // After the loop's: the cat is shown or hidden once the loop is suspended or running.
+    connect(this, &MewlinController::workspaceAsleep, visibility_.get(), &Visibility::updateVisibility);
+    connect(this, &MewlinController::workspaceAwake, visibility_.get(), [this] {
+        visibility_->updateFullScreenVisibility();
+        visibility_->updateVisibility();
+    });
     termination_ = std::make_unique<Termination>(*this);
 
     // The page's messages go to the areas that own them.
@@ -108,7 +463,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCat_->installPageHandlers(page);
     corner_->installPageHandlers(page);
     society_->installPageHandlers(page);
-    activities_->installPageHandlers(page);
+    sounds_->installPageHandlers(page);
+    cursorHunt_->installPageHandlers(page);
     study_->installPageHandlers(page);
     planner_->installPageHandlers(page);
     connect(&page, &PetPage::started, this, &MewlinController::mainPageStarted);
@@ -164,7 +520,7 @@ void MewlinController::startDesktop()
 
     // The menus, the panel with its page, the companions and the bindings.
     bindings_->refreshSettingsOptions();
-    activities_->installKeyCallback();
+    keyboard_->installKeyCallback();
     menus_->createMenus();
     mainPanel_->createPanel();
     agents_->installCallbacks();
@@ -175,7 +531,7 @@ void MewlinController::startDesktop()
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
     society_->scheduleFirstVisit();
-    activities_->monitorMouseClicks();
+    toys_->monitorMouseClicks();
     mainCat_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
 }
@@ -184,7 +540,10 @@ void MewlinController::startDesktop()
 void MewlinController::readSwitches()
 {
     mainCat_->readSwitches(platform.defaults);
-    activities_->readSwitches(platform.defaults);
+    sounds_->readSwitch();
+    keyboard_->readSwitch(platform.defaults);
+    tabletPen_->readSwitch(platform.defaults);
+    bindings_->controlWindow().tabletFollowing = tabletPen_->followsTablet();
     planner_->readSwitches(platform.defaults);
     society_->readSwitches(platform.defaults);
 }
@@ -226,7 +585,7 @@ void MewlinController::setWorkspaceActive(bool active)
 void MewlinController::mainPageStarted()
 {
     planner_->pageStarted();
-    activities_->pageStarted();
+    tabletPen_->pageStarted();
     PetPage& page = primaryCat_->page();
     page.send(QStringLiteral("separateWorkProps"));
     page.send(QStringLiteral("visible"), visibility_->showingPet());
@@ -236,7 +595,7 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("nest"), rawValue(records_->preferences().nest));
     page.send(QStringLiteral("appearance"),
               stringMapJson(records_->appearance().payload(records_->preferences().name)));
-    activities_->sendCursorArtwork();
+    cursorHunt_->sendCursorArtwork();
     society_->sendBond(DeskCatProfile::primaryID);
     planner_->syncWorkScene();
     mainCat_->resendNap();
@@ -244,21 +603,21 @@ void MewlinController::mainPageStarted()
     const auto skin = platform.defaults->string(QStringLiteral("deskKeyboardSkin"));
     const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
     if (!focusActive && mainCat_->sleepStage() == MainCat::SleepStage::awake() &&
-        !activities_->activeKeyboard() && keyboard)
-        activities_->pickKeyboard(*keyboard);
+        !keyboard_->activeKeyboard() && keyboard)
+        keyboard_->pickKeyboard(*keyboard);
     else
-        activities_->refreshKeyboardMonitor();
+        keyboard_->refreshKeyboardMonitor();
     emit rendererReady();
 }
 
 // Runs while the old page is still ready: what it shows is cleared first.
 void MewlinController::mainPageLoading()
 {
-    activities_->resetCursorHunt();
+    cursorHunt_->resetCursorHunt();
     study_->closeVocabulary(true);
     mainCat_->stopWalk(false);
-    activities_->clearToy();
-    activities_->clearKeyboard();
+    toys_->clearToy();
+    keyboard_->clearKeyboard();
     society_->setPurr(0, DeskCatProfile::primaryID);
     planner_->resetWork();
     menus_->setStatusToolTip(QStringLiteral("Mewlin"));

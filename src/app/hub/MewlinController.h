@@ -9,13 +9,17 @@
 
 class AgentNotices;
 class Bindings;
+class CaptureStreaming;
 class CatRecordStore;
 class CornerHideOut;
+class CursorHunt;
 class DeskCat;
 class DeskActivities;
+class DeskSounds;
 class DeskDistribution;
 class DesktopLoop;
 class GroundLayering;
+class KeyboardPlay;
 class MainCat;
 class MainPanel;
 class Menus;
@@ -23,7 +27,9 @@ class PlannerHooks;
 class Preferences;
 class Society;
 class StudyMode;
+class TabletPen;
 class Termination;
+class ToyPlay;
 class Visibility;
 
 // The hub of the desktop and the application's delegate: it owns one object per area, wires them at
@@ -67,6 +73,13 @@ public:
     Society& society() const { return *society_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
+    // The desk activities, one area per concern; `activities` reaches them all through one object.
+    KeyboardPlay& keyboard() const { return *keyboard_; }
+    TabletPen& tabletPen() const { return *tabletPen_; }
+    CaptureStreaming& streaming() const { return *streaming_; }
+    ToyPlay& toys() const { return *toys_; }
+    CursorHunt& cursorHunt() const { return *cursorHunt_; }
+    DeskSounds& sounds() const { return *sounds_; }
     DeskActivities& activities() const { return *activities_; }
     StudyMode& study() const { return *study_; }
     DeskDistribution& distribution() const { return *distribution_; }
@@ -101,19 +114,25 @@ private:
     // Created in this order; nothing reads a preference key, shows a window or starts a timer here.
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
+    std::unique_ptr<CaptureStreaming> streaming_;
+    std::unique_ptr<TabletPen> tabletPen_;
+    std::unique_ptr<CursorHunt> cursorHunt_;
+    std::unique_ptr<ToyPlay> toys_;
+    std::unique_ptr<DeskSounds> sounds_;
     std::unique_ptr<DeskActivities> activities_;
     std::unique_ptr<AgentNotices> agents_;
     std::unique_ptr<Menus> menus_;
     std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<DeskCat> primaryCat_;
-    std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<Bindings> bindings_;
     std::unique_ptr<Society> society_;
-    std::unique_ptr<MainCat> mainCat_;
-    std::unique_ptr<CornerHideOut> corner_;
-    std::unique_ptr<Visibility> visibility_;
-    std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<GroundLayering> ground_;
+    std::unique_ptr<Visibility> visibility_;
+    std::unique_ptr<CornerHideOut> corner_;
+    std::unique_ptr<MainPanel> mainPanel_;
+    std::unique_ptr<MainCat> mainCat_;
+    std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<Termination> termination_;
 };

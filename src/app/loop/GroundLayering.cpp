@@ -2,21 +2,18 @@
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
 #include "app/loop/GroundLayering.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/maincat/CornerHideOut.h"
-#include "app/maincat/MainCat.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
-#include "app/panel/MainPanel.h"
+#include "app/panel/DeskPetPanel.h"
 #include "app/panel/PetInputView.h"
-#include "platform/qt/Panel.h"
+#include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 #include <QVarLengthArray>
 
@@ -53,7 +50,7 @@ void appendDiscs(DiscList& list, const DeskCatBody& body)
 
 } // namespace
 
-GroundLayering::GroundLayering(MewlinController& hub) : QObject(&hub), hub(hub) {}
+GroundLayering::GroundLayering(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& cat) const
 {
@@ -64,8 +61,8 @@ std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& ca
 Panel* GroundLayering::windowForCat(const QUuid& cat) const
 {
     if (cat == DeskCatProfile::primaryID)
-        return hub.primaryCat().panel();
-    if (const DeskCompanion* companion = hub.society().companion(cat))
+        return desk.cat->panel();
+    if (const DeskCompanion* companion = desk.companion(cat))
         return companion->panel();
     return nullptr;
 }
@@ -73,18 +70,15 @@ Panel* GroundLayering::windowForCat(const QUuid& cat) const
 std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
 {
     if (cat == DeskCatProfile::primaryID) {
-        const Panel* panel = hub.primaryCat().panel();
-        const PetInputView* input = hub.primaryCat().input();
-        const CornerHideOut& corner = hub.corner();
-        if (!panel || hub.study().vocabularyFrame() || (corner.animation() && !reservingLanding) ||
-            corner.hiddenInCorner())
+        const DeskCat& pet = *desk.cat;
+        const Panel* panel = pet.panel();
+        const PetInputView* input = pet.input();
+        if (!panel || desk.study->vocabularyFrame() || (desk.cornerMoving() && !reservingLanding) ||
+            desk.hiddenInCorner())
             return std::nullopt;
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
-        const MainCat& cat = hub.mainCat();
-        const DeskCat& pet = hub.primaryCat();
-        const DeskPreferences& preferences = hub.records().preferences();
-        const DeskActivities& activities = hub.activities();
+        const DeskPreferences& preferences = desk.records->preferences();
         DeskCatBody body;
         body.origin = dragOrigin.value_or(frame.origin);
         body.size = frame.size;
@@ -92,12 +86,12 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         body.yaw = pet.heading();
         body.lying = pet.lying();
         body.lift = pet.lift();
-        body.nest = preferences.nest != DeskNest::none && !cat.patrol() &&
-                    !sceneMoves(DeskCatProfile::primaryID) && !activities.activeToy() &&
-                    !activities.activeKeyboard();
+        body.nest = preferences.nest != DeskNest::none && !desk.walking() &&
+                    !sceneMoves(DeskCatProfile::primaryID) && !desk.toys->activeToy() &&
+                    !desk.keyboard->activeKeyboard();
         return body;
     }
-    const DeskCompanion* companion = hub.society().companion(cat);
+    const DeskCompanion* companion = desk.companion(cat);
     if (!companion || companion->isTucked() || (companion->isEmerging() && !reservingLanding))
         return std::nullopt;
     DeskCatBody body = companion->groundBody();
@@ -109,7 +103,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
 std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point target, const Rect& area,
                                                     const DeskGroundMotion& motion)
 {
-    if (!hub.society().hasCompanions())
+    if (!desk.hasCompanions())
         return std::nullopt;
     const bool reserving = motion.kind == DeskGroundMotion::Kind::placement;
     std::optional<DeskCatBody> body = groundBody(cat, reserving);
@@ -118,7 +112,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
 
     // The other cats standing in the area are obstacles.
     DiscList obstacles;
-    for (const DeskCatProfile& other : hub.records().settings()->cats()) {
+    for (const DeskCatProfile& other : desk.records->settings()->cats()) {
         if (other.id == cat)
             continue;
         const Panel* window = windowForCat(other.id);
@@ -139,7 +133,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
                                             DeskCatGround::defaultLimit);
         const DeskCatGround::Move move = DeskCatGround::sweep(*body, target, span(obstacles), area);
         if (move.contact)
-            hub.society().groundContact(cat);
+            desk.groundContact(cat);
         return move.origin;
     }
     case DeskGroundMotion::Kind::route: {
@@ -157,7 +151,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
         const DeskCatGround::Step step =
             DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
         if (step.move.contact)
-            hub.society().groundContact(cat);
+            desk.groundContact(cat);
         groundRoutes.insert(cat, GroundRoute{motion.token, target, step.move.origin, step.side});
         return step.move.origin;
     }
@@ -167,15 +161,15 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
 
 void GroundLayering::updateGround()
 {
-    if (!hub.society().hasCompanions()) {
-        Panel* panel = hub.primaryCat().panel();
+    if (!desk.hasCompanions()) {
+        Panel* panel = desk.cat->panel();
         if (panel && panel->level() != baseLevel)
             panel->setLevel(baseLevel);
         return;
     }
 
     QList<QUuid> visibleCats;
-    for (const DeskCatProfile& cat : hub.records().settings()->cats()) {
+    for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
         const Panel* window = windowForCat(cat.id);
         if (window && window->isVisible())
             visibleCats.append(cat.id);
@@ -207,10 +201,10 @@ void GroundLayering::updateGround()
 
     const auto isDragged = [this](const QUuid& id) {
         if (id == DeskCatProfile::primaryID) {
-            const PetInputView* input = hub.primaryCat().input();
+            const PetInputView* input = desk.cat->input();
             return input && input->dragGroundOrigin().has_value();
         }
-        const DeskCompanion* companion = hub.society().companion(id);
+        const DeskCompanion* companion = desk.companion(id);
         return companion && companion->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;
@@ -226,12 +220,11 @@ void GroundLayering::updateGround()
         if (!window || !body)
             return;
         const Rect frame = window->frame();
-        const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(frame.center());
         // A display without a number is skipped, as everywhere on the desktop.
-        const std::optional<uint32_t> display = screen ? MainPanel::displayID(*screen) : std::nullopt;
-        if (!display)
+        const std::optional<ScreenInfo> screen = desk.displayNear(frame.center());
+        if (!screen)
             return;
-        DiscList& discs = obstacles[*display];
+        DiscList& discs = obstacles[screen->number];
         if (!held) {
             const Rect area = DeskCatCorner::dragArea(screen->visibleFrame, frame.width());
             const Point p = DeskCatGround::nudge(*body, span(discs), area, nudgeMaximum);

@@ -8,17 +8,44 @@
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
-class MewlinController;
+class CatRecordStore;
+class DeskCat;
+class DeskCompanion;
+class KeyboardPlay;
 class Panel;
+class StudyMode;
+class ToyPlay;
+struct ScreenInfo;
 
 // Cats on the ground: the body of each cat, where a moving cat may stand, and the per-tick update that
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
 class GroundLayering : public QObject {
     Q_OBJECT
 public:
-    explicit GroundLayering(MewlinController& hub);
+    // What the ground uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, input view and body
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        ToyPlay* toys = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        // The main cat moves to or from its corner; it is tucked in its corner; it walks.
+        std::function<bool()> cornerMoving;
+        std::function<bool()> hiddenInCorner;
+        std::function<bool()> walking;
+        // The companions: one by id (none for the main cat), whether there are any, and a cat that bumped
+        // into another.
+        std::function<DeskCompanion*(const QUuid&)> companion;
+        std::function<bool()> hasCompanions;
+        std::function<void(const QUuid&)> groundContact;
+        // The display nearest a point, none when it has no number.
+        std::function<std::optional<ScreenInfo>(Point)> displayNear;
+    };
+
+    GroundLayering(Desk desk, QObject* parent);
 
     std::optional<DeskCatBody> groundBody(const QUuid& cat, bool reservingLanding) const;
     Panel* windowForCat(const QUuid& cat) const;
@@ -39,6 +66,6 @@ public:
     void restoreRoute(const QUuid& cat, const GroundRoute& route) { groundRoutes.insert(cat, route); }
 
 private:
-    MewlinController& hub;
+    Desk desk;
     QHash<QUuid, GroundRoute> groundRoutes;
 };

@@ -1,28 +1,24 @@
 // The main cat in the screen corner: tucking in, peeking out, leaving, and the page's corner motions.
 #include "app/maincat/CornerHideOut.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/KeyboardPlay.h"
+#include "activities/ToyPlay.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/loop/DesktopLoop.h"
 #include "app/loop/GroundLayering.h"
-#include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
-#include "app/panel/MainPanel.h"
-#include "planner/PlannerHooks.h"
+#include "platform/Clock.h"
 #include "platform/Random.h"
-#include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 using namespace BridgeFields;
 
-CornerHideOut::CornerHideOut(MewlinController& hub)
-    : QObject(&hub), hub(hub), cat(hub.primaryCat()), corner(cat.corner().tucked),
+CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat), corner(cat.corner().tucked),
       cornerAnimation(cat.corner().animation)
 {
 }
@@ -34,9 +30,8 @@ void CornerHideOut::installPageHandlers(PetPage&)
 
 bool CornerHideOut::canRevealCorner() const
 {
-    return corner && !hub.loop().isSuspended() && !hub.visibility().hidden() &&
-           !hub.activities().broadcastOnly() && !hub.visibility().hiddenForFullScreen() &&
-           !hub.planner().quiet();
+    return corner && !desk.suspended() && !desk.visibility->hidden() && !desk.streaming->broadcastOnly() &&
+           !desk.visibility->hiddenForFullScreen() && !desk.quiet();
 }
 
 bool CornerHideOut::showingCornerPeek() const
@@ -55,13 +50,12 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
     if (motion == DeskCatCorner::Motion::enter) {
         placeOutsideCorner();
     } else {
-        const std::optional<ScreenInfo> screen =
-            on ? on : hub.mainPanel().screenNearPoint(panel->frame().center());
+        const std::optional<ScreenInfo> screen = on ? on : desk.screenNearPoint(panel->frame().center());
         if (screen)
             panel->setFrameOrigin(
                 DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
     }
-    cornerAnimation = DeskCatCorner::Animation(motion, reason, hub.uptime());
+    cornerAnimation = DeskCatCorner::Animation(motion, reason, desk.clock->uptime());
     cat.clearShapes();
     cat.showCornerAnimation(*cornerAnimation, start);
 }
@@ -73,10 +67,7 @@ void CornerHideOut::finishCornerAnimation()
     if (cornerAnimation->motion == DeskCatCorner::Motion::enter) {
         const std::function<void()> arrival = cornerArrival;
         clearCornerAnimation();
-        PlannerHooks& planner = hub.planner();
-        if (planner.reminderMotion() && planner.reminderMotionUntil() == 0)
-            planner.startReminderAnimation(*planner.reminderMotion());
-        else if (arrival)
+        if (!desk.startWaitingReminder() && arrival)
             arrival();
         return;
     }
@@ -85,7 +76,7 @@ void CornerHideOut::finishCornerAnimation()
     cat.page().send(QStringLiteral("visible"), false);
     clearCornerAnimation();
     if (corner)
-        corner->scheduleNextPeek(hub.uptime(), *hub.services().random);
+        corner->scheduleNextPeek(desk.clock->uptime(), *desk.random);
 }
 
 void CornerHideOut::clearCornerAnimation()
@@ -103,32 +94,29 @@ void CornerHideOut::clearCornerAnimation()
 void CornerHideOut::placeOutsideCorner()
 {
     Panel* panel = cat.panel();
-    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen)
         return;
     const Rect& work = screen->visibleFrame;
     const Point wanted{work.maxX() - panel->frame().width(), work.minY()};
     const Point origin =
-        hub.ground()
-            .groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
-            .value_or(hub.mainPanel().clamp(wanted, work, 0));
+        desk.ground->groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
+            .value_or(desk.clamp(wanted, work));
     panel->setFrameOrigin(origin);
 }
 
 void CornerHideOut::tuckCat(const ScreenInfo& screen)
 {
-    hub.planner().endReminderMotion(false, false);
+    desk.endReminderMotion();
     Panel* panel = cat.panel();
     const std::optional<Point> start = panel ? std::optional<Point>(panel->frame().origin) : std::nullopt;
-    DeskActivities& activities = hub.activities();
-    activities.clearToy();
-    activities.clearKeyboard();
-    if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-        hub.mainCat().setSleeping(false, false);
-    corner = DeskCatCorner(hub.uptime(), *hub.services().random);
-    activities.dropCursorToy();
-    hub.society().setPurr(0, DeskCatProfile::primaryID);
-    activities.refreshKeyboardMonitor();
+    desk.toys->clearToy();
+    desk.keyboard->clearKeyboard();
+    desk.wake();
+    corner = DeskCatCorner(desk.clock->uptime(), *desk.random);
+    desk.toys->dropCursorToy();
+    desk.stopPurr();
+    desk.keyboard->refreshKeyboardMonitor();
     startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell, screen, start);
 }
 
@@ -136,18 +124,18 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
 {
     if (corner) {
         corner.reset();
-        hub.planner().endReminderMotion(false, false);
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
-        if (!animated || !cat.page().isReady() || !hub.visibility().showingPet()) {
+        desk.endReminderMotion();
+        desk.deferRoutine();
+        if (!animated || !cat.page().isReady() || !desk.visibility->showingPet()) {
             clearCornerAnimation();
             placeOutsideCorner();
-            hub.visibility().updateVisibility();
+            desk.visibility->updateVisibility();
         } else {
             Panel* panel = cat.panel();
             startCornerAnimation(DeskCatCorner::Motion::enter, reason, std::nullopt,
                                  panel ? std::optional<Point>(panel->frame().origin) : std::nullopt);
-            hub.mainCat().noteInteraction(hub.uptime());
-            hub.mainCat().scheduleWalk(false);
+            desk.noteInteraction(desk.clock->uptime());
+            desk.scheduleWalk();
         }
         return;
     }
@@ -155,8 +143,8 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
         return;
     if (cornerAnimation && cornerAnimation->motion == DeskCatCorner::Motion::enter) {
         clearCornerAnimation();
-        if (hub.planner().reminderMotionUntil() == 0)
-            hub.planner().endReminderMotion(false, false);
+        if (desk.reminderMotionUntil() == 0)
+            desk.endReminderMotion();
     }
 }
 
@@ -178,14 +166,14 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
     if (!canRevealCorner() || revealReminderCat || !cat.page().isReady())
         return;
     const Panel* panel = cat.panel();
-    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen)
         return;
     const Rect& frame = screen->frame;
     const double floor = screen->visibleFrame.minY();
-    const double scale = hub.records().preferences().scaleFactor();
-    const bool interacting = hub.mainCat().isInteracting();
-    const bool idle = allowed && hub.loop().pressedMouseButtons() == 0 && !interacting;
+    const double scale = desk.records->preferences().scaleFactor();
+    const bool interacting = desk.interacting();
+    const bool idle = allowed && desk.pressedMouseButtons() == 0 && !interacting;
     const bool approach = corner->approachReady(at, mouse, frame, floor, scale, ownsApproach && allowed,
                                                 idle && !cornerAnimation);
     if (cornerAnimation && cornerAnimation->watchesPointer()) {
@@ -204,12 +192,11 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
 
 void CornerHideOut::callTuckedCats()
 {
-    Visibility& visibility = hub.visibility();
+    Visibility& visibility = *desk.visibility;
     if (visibility.hidden()) {
         visibility.setHidden(false);
         visibility.updateVisibility();
     }
     leaveCorner(true, DeskCatCorner::Reason::recall);
-    for (const auto& [id, companion] : hub.society().orderedCompanions())
-        companion->leaveCorner(true, DeskCatCorner::Reason::recall);
+    desk.callCompanionsOut();
 }

@@ -9,17 +9,58 @@
 #include <functional>
 #include <optional>
 
+class CaptureStreaming;
+class CatRecordStore;
+class Clock;
 class DeskCat;
-class MewlinController;
+class GroundLayering;
+class KeyboardPlay;
 class Panel;
 class PetPage;
+class Random;
+class ToyPlay;
+class Visibility;
 
 // The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
 // motions. Where the cat is tucked and the motion playing are its DeskCat's corner state.
 class CornerHideOut : public QObject {
     Q_OBJECT
 public:
-    explicit CornerHideOut(MewlinController& hub);
+    // What the hide-out uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, page and corner state
+        const Clock* clock = nullptr;
+        Random* random = nullptr;
+        CatRecordStore* records = nullptr;
+        Visibility* visibility = nullptr;
+        GroundLayering* ground = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        ToyPlay* toys = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
+        // Keeps a panel origin inside an area.
+        std::function<Point(Point origin, const Rect& area)> clamp;
+        // The desktop loop: suspended; the mouse buttons held.
+        std::function<bool()> suspended;
+        std::function<int()> pressedMouseButtons;
+        // The planner: do-not-disturb; a reminder motion waiting for the cat starts (true when one did);
+        // when the running one ends (0 while it waits); it ends.
+        std::function<bool()> quiet;
+        std::function<bool()> startWaitingReminder;
+        std::function<double()> reminderMotionUntil;
+        std::function<void()> endReminderMotion;
+        // The main cat: held by the user; wakes; notes the user; plans its next walk.
+        std::function<bool()> interacting;
+        std::function<void()> wake;
+        std::function<void(double at)> noteInteraction;
+        std::function<void()> scheduleWalk;
+        // The companions: the main cat stops purring; its idle routine waits; the tucked ones come out.
+        std::function<void()> stopPurr;
+        std::function<void()> deferRoutine;
+        std::function<void()> callCompanionsOut;
+    };
+
+    CornerHideOut(Desk desk, QObject* parent);
     void installPageHandlers(PetPage& page);
 
     // The cat is tucked in the corner (perhaps shown for a reminder).
@@ -58,7 +99,7 @@ public:
     }
 
 private:
-    MewlinController& hub;
+    Desk desk;
     DeskCat& cat;
     std::optional<DeskCatCorner>& corner;
     std::optional<DeskCatCorner::Animation>& cornerAnimation;

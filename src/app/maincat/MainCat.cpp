@@ -1,14 +1,15 @@
 // The main cat: what its page reports, its naps, walks and actions, and its reactions to its input view.
 #include "app/maincat/MainCat.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
 #include "activities/DeskKeyMonitor.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
+#include "activities/ToyPlay.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
@@ -18,15 +19,13 @@
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
-#include "planner/PlannerHooks.h"
+#include "planner/DeskWorkProp.h"
 #include "platform/AccessibilitySettings.h"
+#include "platform/Clock.h"
 #include "platform/Coordinates.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
-#include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
-#include "society/DeskCompanion.h"
-#include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
@@ -35,7 +34,7 @@
 
 using namespace BridgeFields;
 
-MainCat::MainCat(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat())
+MainCat::MainCat(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat)
 {
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
 }
@@ -51,7 +50,7 @@ void MainCat::installPageHandlers(PetPage& page)
         const auto token = integer(m, QStringLiteral("token"));
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
-                this->hub.society().inviteFollowers(DeskCatProfile::primaryID, *plan);
+                this->desk.inviteFollowers(*plan);
         }
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
@@ -107,16 +106,16 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
     const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
     if (companyToken && companyDistance)
-        hub.society().moveCompanyCat(DeskCatProfile::primaryID, *companyToken, *companyDistance);
+        desk.moveCompanyCat(*companyToken, *companyDistance);
     keyboard.reset();
-    if (hub.activities().activeKeyboard())
+    if (desk.keyboard->activeKeyboard())
         keyboard = rect(body.value(QStringLiteral("keyboard")));
 
     // Walk progress.
     Panel* panel = cat.panel();
     const auto token = integer(body, QStringLiteral("token"));
     const auto walked = finite(body, QStringLiteral("distance"));
-    if (!walk || !token || *token != walk->token || !walked || !hub.visibility().showingPet() || !panel)
+    if (!walk || !token || *token != walk->token || !walked || !desk.visibility->showingPet() || !panel)
         return;
     static const QStringList risingActions{"visit", "follow", "retreat", "pibbinCorner"};
     double rise = 0;
@@ -126,9 +125,9 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
             return;
     }
     const Point target{walk->start.x + *walked, walk->start.y + rise};
-    const Point origin = hub.ground()
-                             .groundPosition(DeskCatProfile::primaryID, target, walk->screen,
-                                             DeskGroundMotion::route(walk->token))
+    const Point origin = desk.ground
+                             ->groundPosition(DeskCatProfile::primaryID, target, walk->screen,
+                                              DeskGroundMotion::route(walk->token))
                              .value_or(ScreenPositions::clamp(target, walk->screen, 0, panel->frame().size));
     if (distance(origin, panel->frame().origin) >= 0.2)
         panel->setFrameOrigin(origin);
@@ -140,14 +139,13 @@ void MainCat::handleFinished(const QJsonObject& body)
     if (!walk || !token || *token != walk->token)
         return;
     const Patrol ended = *walk;
-    Society& society = hub.society();
     std::optional<Point> target;
     if (ended.action == u"follow") {
-        society.finishFollowing(DeskCatProfile::primaryID);
+        desk.finishFollowing();
     } else if (ended.action == u"retreat" || ended.action == u"pibbinCorner") {
         // no move
     } else if (ended.action == u"visit") {
-        target = society.visitDestination().value_or(ended.start);
+        target = desk.visitDestination().value_or(ended.start);
     } else {
         const auto stoppedAt = finite(body, QStringLiteral("stoppedAt"));
         target = Point{ended.start.x + stoppedAt.value_or(0), ended.start.y};
@@ -157,20 +155,20 @@ void MainCat::handleFinished(const QJsonObject& body)
         // Without a ground answer the target is kept on the walk's screen, so
         // a page's report can never put the cat off screen.
         const Point origin =
-            hub.ground()
-                .groundPosition(DeskCatProfile::primaryID, *target, ended.screen,
-                                DeskGroundMotion::route(ended.token))
+            desk.ground
+                ->groundPosition(DeskCatProfile::primaryID, *target, ended.screen,
+                                 DeskGroundMotion::route(ended.token))
                 .value_or(ScreenPositions::clamp(*target, ended.screen, 0, panel->frame().size));
         panel->setFrameOrigin(origin);
     }
-    hub.ground().forgetRoute(DeskCatProfile::primaryID);
+    desk.ground->forgetRoute(DeskCatProfile::primaryID);
     walk.reset();
-    hub.mainPanel().savePosition();
+    desk.panel->savePosition();
     scheduleWalk(false);
     if (ended.action == u"visit")
-        society.completeVisit(DeskCatProfile::primaryID);
+        desk.completeVisit();
     if (ended.action == u"pibbinCorner")
-        society.playPibbinCornerVisit(ended.token);
+        desk.playCornerVisit(ended.token);
     resumeManualAction();
 }
 
@@ -180,9 +178,9 @@ void MainCat::performanceFinished(const QJsonObject& body)
     if (!token || !performance || *token != *performance)
         return;
     performance.reset();
-    hub.society().clearIdleAction(DeskCatProfile::primaryID);
-    lastInteraction = hub.uptime();
-    hub.planner().performanceFinished(*token);
+    desk.clearIdleAction();
+    lastInteraction = desk.clock->uptime();
+    desk.performanceFinished(*token);
     resumeManualAction();
 }
 
@@ -192,14 +190,14 @@ void MainCat::napStarted(const QJsonObject& body)
     if (sleep.kind != SleepStage::Kind::yawning || !token || *token != napToken)
         return;
     sleep = SleepStage::asleep();
-    if (hub.visibility().showingPet())
-        hub.activities().playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
+    if (desk.visibility->showingPet())
+        desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
 }
 
 void MainCat::scheduleWalk(bool first)
 {
-    Random* random = hub.services().random;
-    walkAt = hub.uptime() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
+    Random* random = desk.random;
+    walkAt = desk.clock->uptime() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
 }
 
 // --- Naps, walks and named actions
@@ -211,37 +209,37 @@ void MainCat::setSleeping(bool sleeping, bool automaticNap)
     if (sleeping != awake)
         return;
     ++napToken;
-    const double now = hub.uptime();
-    DeskActivities& activities = hub.activities();
+    const double now = desk.clock->uptime();
     PetPage& page = cat.page();
     bool fromAutomaticNap = false;
     if (sleeping) {
         napEndsAt.reset();
         if (automaticNap)
-            napEndsAt = now + hub.services().random->uniform(18, 30);
+            napEndsAt = now + desk.random->uniform(18, 30);
         stopWalk(false);
-        activities.clearToy();
-        activities.clearKeyboard();
+        desk.toys->clearToy();
+        desk.keyboard->clearKeyboard();
         sleep = SleepStage::yawning(automaticNap);
         page.send(QStringLiteral("nap"), QJsonObject{{"token", napToken}});
-        if (page.isReady() && hub.visibility().showingPet())
-            activities.playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1, std::nullopt);
+        if (page.isReady() && desk.visibility->showingPet())
+            desk.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
+                                   std::nullopt);
     } else {
         fromAutomaticNap = napEndsAt.has_value();
         napEndsAt.reset();
         if (sleep.kind == SleepStage::Kind::yawning)
-            activities.stopSound(QStringLiteral("yawn"));
+            desk.sounds->stopSound(QStringLiteral("yawn"));
         sleep = SleepStage::awake();
         lastInteraction = now;
         page.send(QStringLiteral("action"), QStringLiteral("wake"));
-        activities.stopSound(QStringLiteral("sleep"));
+        desk.sounds->stopSound(QStringLiteral("sleep"));
     }
     scheduleWalk(fromAutomaticNap);
 }
 
 void MainCat::unhide()
 {
-    Visibility& visibility = hub.visibility();
+    Visibility& visibility = *desk.visibility;
     if (visibility.hidden()) {
         visibility.setHidden(false);
         visibility.updateVisibility();
@@ -251,36 +249,35 @@ void MainCat::unhide()
 void MainCat::toggleSleep()
 {
     const QPointer<MainCat> self(this);
-    CornerHideOut& corner = hub.corner();
+    CornerHideOut& corner = *desk.corner;
     if (corner.waitForCornerArrival([self] {
             if (self)
                 self->toggleSleep();
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    hub.society().deferRoutine(DeskCatProfile::primaryID);
-    hub.study().closeVocabulary(true);
+    desk.deferRoutine();
+    desk.study->closeVocabulary(true);
     unhide();
     const bool wasAwake = sleep == SleepStage::awake();
     setSleeping(wasAwake, false);
-    if (!wasAwake && cat.page().isReady() && hub.visibility().showingPet())
-        hub.activities().playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
+    if (!wasAwake && cat.page().isReady() && desk.visibility->showingPet())
+        desk.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
 }
 
 void MainCat::stopWalk(bool preservingDrag)
 {
-    Society& society = hub.society();
-    society.dropPibbinCornerVisit();
+    desk.dropCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
-    hub.planner().endBreakMotion();
-    society.stopFollowers(DeskCatProfile::primaryID);
-    society.forgetFollowers(DeskCatProfile::primaryID);
-    society.clearIdleAction(DeskCatProfile::primaryID);
-    society.cancelVisit(DeskCatProfile::primaryID);
-    hub.ground().forgetRoute(DeskCatProfile::primaryID);
+    desk.endBreakMotion();
+    desk.stopFollowers();
+    desk.forgetFollowers();
+    desk.clearIdleAction();
+    desk.cancelVisit();
+    desk.ground->forgetRoute(DeskCatProfile::primaryID);
     if (walk)
-        hub.mainPanel().savePosition();
+        desk.panel->savePosition();
     walk.reset();
     performance.reset();
     queuedAction.reset();
@@ -291,17 +288,16 @@ void MainCat::stopWalk(bool preservingDrag)
 void MainCat::toggleWalk()
 {
     const QPointer<MainCat> self(this);
-    CornerHideOut& corner = hub.corner();
+    CornerHideOut& corner = *desk.corner;
     if (corner.waitForCornerArrival([self] {
             if (self)
                 self->toggleWalk();
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    Society& society = hub.society();
-    society.deferRoutine(DeskCatProfile::primaryID);
-    if (society.isVisiting(DeskCatProfile::primaryID)) {
-        society.cancelVisit(DeskCatProfile::primaryID);
+    desk.deferRoutine();
+    if (desk.visiting()) {
+        desk.cancelVisit();
         return;
     }
     if (walk) {
@@ -309,70 +305,69 @@ void MainCat::toggleWalk()
             stopWalk(false);
         } else {
             // The walk ends when the page reports it finished.
-            society.stopFollowers(DeskCatProfile::primaryID);
+            desk.stopFollowers();
             queuedAction.reset();
             cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
     unhide();
-    society.startWalk(false);
+    desk.startWalk();
 }
 
 void MainCat::playAction(const QString& name)
 {
     if (name == u"profession") {
-        const AccessibilitySettings* accessibility = hub.services().accessibility;
+        const AccessibilitySettings* accessibility = desk.accessibility;
         const bool wearing =
-            hub.records().settings()->catsWearingProfessions().contains(DeskCatProfile::primaryID);
+            desk.records->settings()->catsWearingProfessions().contains(DeskCatProfile::primaryID);
         if (!wearing || (accessibility && accessibility->reduceMotion()))
             return;
     }
     const QPointer<MainCat> self(this);
-    CornerHideOut& corner = hub.corner();
+    CornerHideOut& corner = *desk.corner;
     if (corner.waitForCornerArrival([self, name] {
             if (self)
                 self->playAction(name);
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    hub.study().closeVocabulary(true);
+    desk.study->closeVocabulary(true);
     PetPage& page = cat.page();
     if (!page.isReady())
         return;
-    Society& society = hub.society();
-    society.deferRoutine(DeskCatProfile::primaryID);
+    desk.deferRoutine();
     unhide();
 
     // An action asked for during a performance or a walk waits for its end.
     static const QStringList queueing{QStringLiteral("walk"), QStringLiteral("localWalk"),
                                       QStringLiteral("run"), QStringLiteral("sprint")};
     if (performance || (walk && queueing.contains(walk->action))) {
-        hub.planner().endBreakMotion();
+        desk.endBreakMotion();
         queuedAction = name;
-        society.stopFollowers(DeskCatProfile::primaryID);
+        desk.stopFollowers();
         page.send(QStringLiteral("settle"), true);
         return;
     }
     stopWalk(false);
-    hub.activities().clearToy();
-    hub.activities().clearKeyboard();
+    desk.toys->clearToy();
+    desk.keyboard->clearKeyboard();
     if (sleep != SleepStage::awake())
         setSleeping(false, false);
 
     if (name == u"walk") {
-        society.startWalk(false);
+        desk.startWalk();
         return;
     }
-    MainPanel& mainPanel = hub.mainPanel();
+    MainPanel& mainPanel = *desk.panel;
     Panel* panel = cat.panel();
     if ((name == u"run" || name == u"sprint") && panel) {
         if (const auto screen = mainPanel.screenNearPoint(panel->frame().center())) {
             const Rect area = screen->visibleFrame;
             const Point clamped = mainPanel.clamp(panel->frame().origin, area, 88);
             const Point origin =
-                hub.ground()
-                    .groundPosition(DeskCatProfile::primaryID, clamped, area, DeskGroundMotion::drag())
+                desk.ground
+                    ->groundPosition(DeskCatProfile::primaryID, clamped, area, DeskGroundMotion::drag())
                     .value_or(clamped);
             panel->setFrameOrigin(origin);
             walk = Patrol{++tokens, origin, area, name};
@@ -382,13 +377,13 @@ void MainCat::playAction(const QString& name)
     }
     // Without a screen a run is played where the cat stands.
     performance = ++tokens;
-    society.setIdleActionUntil(DeskCatProfile::primaryID, hub.uptime() + 45);
+    desk.setIdleActionUntil(desk.clock->uptime() + 45);
     page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
 }
 
 void MainCat::stopPerformance()
 {
-    hub.planner().endBreakMotion();
+    desk.endBreakMotion();
     queuedAction.reset();
     cat.page().send(QStringLiteral("settle"), true);
 }
@@ -405,39 +400,38 @@ void MainCat::resumeManualAction()
 void MainCat::toggleAutomatic()
 {
     automatic = !automatic;
-    hub.services().defaults->set(QStringLiteral("automatic"), automatic);
-    walkAt = hub.uptime() + hub.services().random->uniform(16, 24);
-    hub.bindings().refreshSettingsOptions();
+    desk.defaults->set(QStringLiteral("automatic"), automatic);
+    walkAt = desk.clock->uptime() + desk.random->uniform(16, 24);
+    desk.refreshSettingsOptions();
 }
 
 void MainCat::toggleClickThrough()
 {
     passThrough = !passThrough;
-    hub.services().defaults->set(QStringLiteral("clickThrough"), passThrough);
+    desk.defaults->set(QStringLiteral("clickThrough"), passThrough);
 }
 
 void MainCat::setIdleSleep(DeskIdleSleep delay)
 {
     idleNap = delay;
-    hub.services().defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
-    lastInteraction = hub.uptime();
+    desk.defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
+    lastInteraction = desk.clock->uptime();
     // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
     if (napEndsAt && (sleep.kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
         setSleeping(false, false);
-    hub.bindings().refreshSettingsOptions();
+    desk.refreshSettingsOptions();
 }
 
 void MainCat::refreshWardrobes()
 {
     cat.page().send(QStringLiteral("refreshWardrobe"));
-    for (const auto& [id, companion] : hub.society().orderedCompanions())
-        companion->refreshWardrobe();
-    hub.activities().refreshCaptureWardrobe();
+    desk.refreshCompanionWardrobes();
+    desk.streaming->refreshCaptureWardrobe();
 }
 
 void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
 {
-    DeskSettingsModel* settings = hub.records().settings();
+    DeskSettingsModel* settings = desk.records->settings();
     DeskCatIds ids = settings->catsWearingProfessions();
     if (ids.contains(cat) == wearing)
         return;
@@ -446,7 +440,7 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
     else
         ids.remove(cat);
     settings->setCatsWearingProfessions(ids);
-    hub.menus().refreshContextMenu();
+    desk.refreshContextMenu();
 }
 
 // --- Input
@@ -454,15 +448,13 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
 void MainCat::installInputCallbacks()
 {
     const QPointer<MainCat> self(this);
-    DeskWorkProp& workProp = hub.planner().workProp();
+    DeskWorkProp& workProp = *desk.workProp;
     workProp.onFocusClick = [self] {
-        if (self && self->hub.planner().workScene() == u"focus")
-            self->hub.bindings().openControlCenter(self->hub.records().settings()->selected(),
-                                                   DeskCenterPage::focus);
+        if (self && self->desk.workScene() == u"focus")
+            self->desk.openFocusCenter();
     };
     workProp.onWaterResponse = [self](bool confirmed) {
-        if (self && self->hub.planner().workScene() == u"water" &&
-            !self->hub.planner().respondToWater(confirmed))
+        if (self && self->desk.workScene() == u"water" && !self->desk.respondToWater(confirmed))
             QApplication::beep();
     };
     PetInputView* input = cat.input();
@@ -472,9 +464,7 @@ void MainCat::installInputCallbacks()
         if (self)
             self->petPressed(onProp);
     };
-    input->allowNoteDrops([self](const QString& text) {
-        return self && self->hub.planner().today().capture(text, DeskCatProfile::primaryID);
-    });
+    input->allowNoteDrops([self](const QString& text) { return self && self->desk.captureNote(text); });
     input->moved = [self](Point origin, Point mouse, const PetInputView::Drag& drag) {
         if (self)
             self->petMoved(origin, mouse, drag);
@@ -496,48 +486,47 @@ void MainCat::installInputCallbacks()
 
 void MainCat::petPressed(bool onProp)
 {
-    hub.activities().resetCursorHunt();
+    desk.cursorHunt->resetCursorHunt();
     interacting = true;
-    PlannerHooks& planner = hub.planner();
-    if (!onProp && planner.reminderMotion() != DeskReminderMotion::drink) {
-        planner.endReminderMotion(false, false);
+    if (!onProp && !desk.drinking()) {
+        desk.endReminderMotion(false);
         stopWalk(true);
     }
 }
 
 void MainCat::petMoved(Point origin, Point mouse, const PetInputView::Drag& drag)
 {
-    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-    if (hub.planner().reminderMotion()) {
-        hub.planner().endReminderMotion(false, true);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    if (desk.reminderMotion()) {
+        desk.endReminderMotion(true);
         stopWalk(true);
     }
     if (sleep != SleepStage::awake())
         setSleeping(false, false);
-    hub.mainPanel().movePet(origin, mouse, drag);
+    desk.panel->movePet(origin, mouse, drag);
 }
 
 void MainCat::petReleased(const PetInputView::Release& release)
 {
     using Kind = PetInputView::Release::Kind;
     interacting = false;
-    CornerHideOut& corner = hub.corner();
+    CornerHideOut& corner = *desk.corner;
     switch (release.kind) {
     case Kind::click:
         if (!corner.isInCorner())
-            hub.society().stroke(release.point);
+            desk.stroke(release.point);
         else
             corner.leaveCorner(true, DeskCatCorner::Reason::click);
         return;
     case Kind::touch:
     case Kind::prop:
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
+        desk.deferRoutine();
         return;
     case Kind::movedOnGround:
     case Kind::lifted:
         break;
     }
-    hub.society().deferRoutine(DeskCatProfile::primaryID);
+    desk.deferRoutine();
     PetInputView* input = cat.input();
     if (const auto drop = corner.drop()) {
         corner.tuckCat(*drop);
@@ -556,7 +545,7 @@ void MainCat::petReleased(const PetInputView::Release& release)
                         QJsonObject{{QStringLiteral("x"), p.x}, {QStringLiteral("y"), p.y}});
     }
     corner.setDrop(std::nullopt);
-    hub.mainPanel().savePosition();
+    desk.panel->savePosition();
     scheduleWalk(false);
 }
 
@@ -564,7 +553,7 @@ bool MainCat::petPropHit(Point point) const
 {
     if (ScreenPositions::contains(point, cat.hatAreas(), 0))
         return true;
-    if (hub.activities().activeToy() && ScreenPositions::contains(point, cat.toyAreas(), 0))
+    if (desk.toys->activeToy() && ScreenPositions::contains(point, cat.toyAreas(), 0))
         return true;
     return keyboard && keyboard->contains(point);
 }
@@ -574,7 +563,6 @@ void MainCat::petPropEvent(const QString& type, Point point)
     // The page's y runs downwards.
     PetInputView* input = cat.input();
     const double y = Coordinates::flipped(point, input ? input->height() : 0).y;
-    DeskActivities& activities = hub.activities();
     if (type == u"pointerdown")
         holdingHat = ScreenPositions::contains(point, cat.hatAreas(), 0);
     if (holdingHat) {
@@ -583,11 +571,11 @@ void MainCat::petPropEvent(const QString& type, Point point)
                                                                 {QStringLiteral("y"), y}});
         if (type != u"pointermove" && type != u"pointerdown")
             holdingHat = false;
-    } else if (activities.activeKeyboard() && type == u"pointerdown" && !activities.keyboardPrivacy() &&
-               !DeskKeyMonitor::secureInputEnabled()) {
+    } else if (desk.keyboard->activeKeyboard() && type == u"pointerdown" &&
+               !desk.keyboard->keyboardPrivacy() && !DeskKeyMonitor::secureInputEnabled()) {
         cat.page().send(QStringLiteral("keyPoint"),
                         QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), y}});
-    } else if (activities.activeToy()) {
+    } else if (desk.toys->activeToy()) {
         cat.page().send(QStringLiteral("toyInput"), QJsonObject{{QStringLiteral("type"), type},
                                                                 {QStringLiteral("x"), point.x},
                                                                 {QStringLiteral("y"), y}});
@@ -596,9 +584,9 @@ void MainCat::petPropEvent(const QString& type, Point point)
 
 void MainCat::petShowMenu(Point point)
 {
-    hub.corner().leaveCorner(true, DeskCatCorner::Reason::click);
-    hub.activities().playMouseClick(1, point, true);
-    hub.menus().showContextMenu(point, DeskCatProfile::primaryID);
+    desk.corner->leaveCorner(true, DeskCatCorner::Reason::click);
+    desk.toys->playMouseClick(1, point, true);
+    desk.showContextMenu(point);
 }
 
 // --- Menu commands
@@ -612,8 +600,8 @@ void MainCat::describe(PetMenuState& state) const
         state.motion = walk->action;
     state.sleeping = sleep.kind != SleepStage::Kind::awake;
     state.yawning = sleep.kind == SleepStage::Kind::yawning;
-    state.name = hub.records().preferences().name;
-    state.nest = hub.records().preferences().nest;
+    state.name = desk.records->preferences().name;
+    state.nest = desk.records->preferences().nest;
 }
 
 std::optional<Rect> MainCat::contextMenuHead() const
@@ -627,12 +615,12 @@ std::optional<Rect> MainCat::contextMenuHead() const
 void MainCat::stroke()
 {
     stopWalk(false);
-    hub.society().stroke(std::nullopt);
+    desk.stroke(std::nullopt);
 }
 
 void MainCat::meow()
 {
-    hub.activities().meow();
+    desk.sounds->meow();
 }
 
 void MainCat::reload()
@@ -652,7 +640,7 @@ void MainCat::playProfession()
 
 void MainCat::giveNest(DeskNest nest)
 {
-    CatRecordStore& records = hub.records();
+    CatRecordStore& records = *desk.records;
     DeskSettingsModel* settings = records.settings();
     DeskPreferences preferences = records.preferences();
     preferences.nest = nest;
@@ -672,12 +660,12 @@ void MainCat::giveNest(DeskNest nest)
 
 void MainCat::moveTo(const ScreenInfo& screen)
 {
-    MainPanel& panel = hub.mainPanel();
-    hub.study().closeVocabulary(true);
-    hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+    MainPanel& panel = *desk.panel;
+    desk.study->closeVocabulary(true);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     stopWalk(false);
     panel.savePosition();
     panel.restorePosition(screen, std::nullopt);
     panel.savePosition();
-    hub.visibility().updateFullScreenVisibility();
+    desk.visibility->updateFullScreenVisibility();
 }

@@ -10,12 +10,28 @@
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
+class AccessibilitySettings;
+class CaptureStreaming;
+class CatRecordStore;
+class Clock;
+class CornerHideOut;
+class CursorHunt;
 class DeskCat;
-class MewlinController;
+class DeskSounds;
+class DeskWorkProp;
+class GroundLayering;
+class KeyboardPlay;
+class MainPanel;
 class PetPage;
 class Preferences;
+class Random;
+class StudyMode;
+class ToyPlay;
+class Visibility;
+struct DeskWalkPlan;
 
 // What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
 // its naps, walks and named actions, its reactions to its input view, and the menu commands given to it.
@@ -41,7 +57,62 @@ public:
     // Areas the page reports: ellipses [centre x, centre y, radius x, radius y] in panel points, y up.
     using Areas = QList<QList<double>>;
 
-    explicit MainCat(MewlinController& hub);
+    // What the main cat uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat's stack
+        Preferences* defaults = nullptr;
+        Random* random = nullptr;
+        const Clock* clock = nullptr;
+        const AccessibilitySettings* accessibility = nullptr;
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        Visibility* visibility = nullptr;
+        CornerHideOut* corner = nullptr;
+        MainPanel* panel = nullptr;
+        GroundLayering* ground = nullptr;
+        DeskSounds* sounds = nullptr;
+        ToyPlay* toys = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        DeskWorkProp* workProp = nullptr;
+        // The companions, as they concern the main cat: followers, visits, company, the idle routine, the
+        // pibbin corner's visit, strokes and the companions' wardrobes.
+        std::function<void(const DeskWalkPlan&)> inviteFollowers;
+        std::function<void()> stopFollowers;
+        std::function<void()> forgetFollowers;
+        std::function<void()> finishFollowing;
+        std::function<bool()> visiting;
+        std::function<std::optional<Point>()> visitDestination;
+        std::function<void()> completeVisit;
+        std::function<void()> cancelVisit;
+        std::function<void(int token, double distance)> moveCompanyCat;
+        std::function<void()> startWalk;
+        std::function<void()> deferRoutine;
+        std::function<void()> clearIdleAction;
+        std::function<void(double until)> setIdleActionUntil;
+        std::function<void(int token)> playCornerVisit;
+        std::function<void()> dropCornerVisit;
+        std::function<void(const std::optional<Point>&)> stroke;
+        std::function<void()> refreshCompanionWardrobes;
+        // The planner: performances and break motions, the work scene and its prop's answers, notes dropped
+        // on the cat, and the reminder motion (drinking, or any).
+        std::function<void(int token)> performanceFinished;
+        std::function<void()> endBreakMotion;
+        std::function<QString()> workScene;
+        std::function<bool(bool confirmed)> respondToWater;
+        std::function<bool(const QString& text)> captureNote;
+        std::function<bool()> reminderMotion;
+        std::function<bool()> drinking;
+        std::function<void(bool keepWaterBowl)> endReminderMotion;
+        // The settings, the control center's focus page and the menus.
+        std::function<void()> refreshSettingsOptions;
+        std::function<void()> openFocusCenter;
+        std::function<void()> refreshContextMenu;
+        std::function<void(Point)> showContextMenu;
+    };
+
+    MainCat(Desk desk, QObject* parent);
     void installPageHandlers(PetPage& page);
     // "automatic", "idleSleepSeconds", "clickThrough".
     void readSwitches(Preferences* defaults);
@@ -125,7 +196,7 @@ private:
     // Clears the user's hiding before a command that shows the cat.
     void unhide();
 
-    MewlinController& hub;
+    Desk desk;
     DeskCat& cat;
     bool holdingHat = false;
     std::optional<Rect> keyboard;

@@ -1,59 +1,48 @@
 // Whether the main cat is on screen, applying it, and hiding over full-screen windows.
 #include "app/maincat/Visibility.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/loop/DesktopLoop.h"
-#include "app/maincat/CornerHideOut.h"
-#include "app/maincat/MainCat.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
-#include "app/panel/MainPanel.h"
-#include "planner/PlannerHooks.h"
+#include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
-#include "society/Society.h"
 
 #include <QJsonObject>
 
-Visibility::Visibility(MewlinController& hub) : QObject(&hub), hub(hub)
-{
-    connect(&hub, &MewlinController::workspaceAsleep, this, &Visibility::updateVisibility);
-    connect(&hub, &MewlinController::workspaceAwake, this, [this] {
-        updateFullScreenVisibility();
-        updateVisibility();
-    });
-}
+Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 bool Visibility::showingPet() const
 {
-    if (hub.loop().isSuspended())
+    if (desk.suspended())
         return false;
-    if (hub.activities().broadcastOnly() || fullScreenHidden)
+    if (desk.streaming->broadcastOnly() || fullScreenHidden)
         return false;
-    if (hub.study().vocabularyFrame())
+    if (desk.study->vocabularyFrame())
         return true;
-    if ((hiddenByUser || hub.corner().isInCorner()) && !hub.corner().revealsReminderCat())
+    if ((hiddenByUser || desk.inCorner()) && !desk.revealsReminderCat())
         return false;
-    return !hub.planner().quiet();
+    return !desk.quiet();
 }
 
 void Visibility::setHidden(bool hidden)
 {
     hiddenByUser = hidden;
-    hub.bindings().setPetHidden(hidden);
-    hub.menus().refreshContextMenu();
+    desk.setPetHidden(hidden);
+    desk.refreshContextMenu();
 }
 
 void Visibility::pollFullScreen(double at)
 {
-    if (hub.records().preferences().hideInFullScreen &&
+    if (desk.records->preferences().hideInFullScreen &&
         at - lastFullScreenCheck >= DeskFullScreen::pollInterval)
         updateFullScreenVisibility();
 }
@@ -61,58 +50,55 @@ void Visibility::pollFullScreen(double at)
 void Visibility::updateVisibility()
 {
     const bool show = showingPet();
-    if (!show && !hub.corner().canRevealCorner())
-        hub.corner().clearCornerAnimation();
-    Panel* panel = hub.primaryCat().panel();
-    PetPage& page = hub.primaryCat().page();
-    MainCat& cat = hub.mainCat();
-    DeskActivities& activities = hub.activities();
+    if (!show && !desk.canRevealCorner())
+        desk.clearCornerAnimation();
+    Panel* panel = desk.cat->panel();
+    PetPage& page = desk.cat->page();
     if (show) {
-        cat.noteInteraction(hub.uptime());
+        desk.noteInteraction(desk.clock->uptime());
         if (panel)
             panel->orderFront();
         page.send(QStringLiteral("visible"), true);
-        if (cat.sleepStage() == MainCat::SleepStage::asleep())
-            activities.playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
-        cat.scheduleWalk(false);
+        if (desk.asleep())
+            desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
+        desk.scheduleWalk();
     } else {
-        if (fullScreenHidden || activities.broadcastOnly())
-            hub.menus().dismissContextMenu();
-        activities.resetCursorHunt();
-        activities.dropCursorToy();
-        hub.society().resetStroke();
-        hub.loop().resetPointerHunt();
-        cat.stopWalk(false);
+        if (fullScreenHidden || desk.streaming->broadcastOnly())
+            desk.dismissContextMenu();
+        desk.cursorHunt->resetCursorHunt();
+        desk.toys->dropCursorToy();
+        desk.resetStroke();
+        desk.resetPointerHunt();
+        desk.stopWalk();
         page.send(QStringLiteral("toyInput"), QJsonObject{{"type", "pointercancel"}, {"x", 0}, {"y", 0}});
         if (panel)
             panel->orderOut();
         page.send(QStringLiteral("visible"), false);
-        activities.stopSounds();
-        hub.society().forgetPurrLevels();
-        activities.stopKeySounds();
+        desk.sounds->stopSounds();
+        desk.forgetPurrLevels();
+        desk.keyboard->stopKeySounds();
     }
-    hub.society().updateCompanionVisibility();
-    hub.planner().updateWorkPropVisibility();
-    activities.refreshKeyboardMonitor();
-    hub.agents().showAgentReminder();
-    if (hub.loop().timer())
-        hub.loop().refreshDesktopTimer();
+    desk.updateCompanionVisibility();
+    desk.updateWorkPropVisibility();
+    desk.keyboard->refreshKeyboardMonitor();
+    desk.agents->showAgentReminder();
+    desk.refreshTimer();
 }
 
 void Visibility::updateFullScreenVisibility()
 {
-    const double now = hub.uptime();
+    const double now = desk.clock->uptime();
     lastFullScreenCheck = now;
-    if (hub.records().preferences().hideInFullScreen) {
+    if (desk.records->preferences().hideInFullScreen) {
         QList<DeskFullScreen::Display> displays;
         QSet<uint32_t> connected;
-        for (const ScreenInfo& screen : hub.services().screens->screens()) {
+        for (const ScreenInfo& screen : desk.screens->screens()) {
             if (screen.number == 0)
                 continue;
             displays.append(DeskFullScreen::Display(screen.number, screen.frame, screen.visibleFrame));
             connected.insert(screen.number);
         }
-        WindowList* list = hub.services().windows;
+        WindowList* list = desk.windows;
         const std::optional<QList<WindowInfo>> windows = list ? list->onScreenWindows() : std::nullopt;
         // Every other process's window belongs to an application (our own are not listed).
         QSet<qint64> applications;
@@ -125,42 +111,42 @@ void Visibility::updateFullScreenVisibility()
         fullScreen = DeskFullScreen();
     }
 
-    const Panel* panel = hub.primaryCat().panel();
-    const auto screen = panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
+    const Panel* panel = desk.cat->panel();
+    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen || screen->number == 0) {
         if (fullScreenHidden) {
             fullScreenHidden = false;
             updateVisibility();
         } else {
-            hub.society().updateCompanionVisibility();
+            desk.updateCompanionVisibility();
         }
         return;
     }
     const bool covered = fullScreen.contains(screen->number);
     if (covered == fullScreenHidden) {
-        hub.society().updateCompanionVisibility();
+        desk.updateCompanionVisibility();
         return;
     }
     fullScreenHidden = covered;
     if (covered) {
-        hub.study().closeVocabulary(false);
-        hub.planner().today().dismiss();
-        hub.planner().endReminderMotion(false, false);
+        desk.study->closeVocabulary(false);
+        desk.dismissToday();
+        desk.endReminderMotion();
     }
     updateVisibility();
 }
 
 void Visibility::fullScreenEnvironmentChanged()
 {
-    hub.loop().dropCursorHold();
-    if (hub.records().preferences().hideInFullScreen && !hub.loop().isSuspended())
+    desk.dropCursorHold();
+    if (desk.records->preferences().hideInFullScreen && !desk.suspended())
         updateFullScreenVisibility();
 }
 
 void Visibility::toggleVisibility()
 {
-    hub.study().closeVocabulary(false);
-    hub.planner().endReminderMotion(false, false);
+    desk.study->closeVocabulary(false);
+    desk.endReminderMotion();
     setHidden(!hiddenByUser);
     updateVisibility();
 }

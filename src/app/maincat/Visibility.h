@@ -2,16 +2,78 @@
 
 #include "app/model/geometry/DeskFullScreen.h"
 
+#include "platform/Geometry.h"
+
 #include <QObject>
 
-class MewlinController;
+#include <functional>
+#include <optional>
+
+class AgentNotices;
+class CaptureStreaming;
+class CatRecordStore;
+class Clock;
+class CursorHunt;
+class DeskCat;
+class DeskSounds;
+class KeyboardPlay;
+class Screens;
+class StudyMode;
+class ToyPlay;
+class WindowList;
+struct ScreenInfo;
 
 // Whether the main cat is on screen: hidden by the user, over full-screen windows, in the corner, during
 // do-not-disturb or while the session sleeps.
 class Visibility : public QObject {
     Q_OBJECT
 public:
-    explicit Visibility(MewlinController& hub);
+    // What visibility uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel and page
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        WindowList* windows = nullptr;
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        AgentNotices* agents = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        DeskSounds* sounds = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
+        // The desktop loop: suspended; its pointer hunt and held cursor end; its timer is chosen again.
+        std::function<bool()> suspended;
+        std::function<void()> resetPointerHunt;
+        std::function<void()> dropCursorHold;
+        std::function<void()> refreshTimer;
+        // The corner: the cat is in it, peeks out with a reminder, may come out; its motion ends.
+        std::function<bool()> inCorner;
+        std::function<bool()> revealsReminderCat;
+        std::function<bool()> canRevealCorner;
+        std::function<void()> clearCornerAnimation;
+        // The planner: do-not-disturb, the work prop, the day's card and the reminder motion.
+        std::function<bool()> quiet;
+        std::function<void()> updateWorkPropVisibility;
+        std::function<void()> dismissToday;
+        std::function<void()> endReminderMotion;
+        // The main cat: notes the user, sleeps, walks.
+        std::function<void(double at)> noteInteraction;
+        std::function<bool()> asleep;
+        std::function<void()> scheduleWalk;
+        std::function<void()> stopWalk;
+        // The companions: the stroke and the purring end; their windows follow the main cat's.
+        std::function<void()> resetStroke;
+        std::function<void()> forgetPurrLevels;
+        std::function<void()> updateCompanionVisibility;
+        // The control window and the menus.
+        std::function<void(bool hidden)> setPetHidden;
+        std::function<void()> refreshContextMenu;
+        std::function<void()> dismissContextMenu;
+    };
+
+    Visibility(Desk desk, QObject* parent);
 
     bool showingPet() const;
     // The user hid the cats; setting it mirrors into the control window and refreshes an open menu.
@@ -29,7 +91,7 @@ public:
     const DeskFullScreen& fullScreenState() const { return fullScreen; }
 
 private:
-    MewlinController& hub;
+    Desk desk;
     bool hiddenByUser = false;
     bool fullScreenHidden = false;
     DeskFullScreen fullScreen;

@@ -1,30 +1,24 @@
 // The main cat's panel: its creation and size, display changes, and its place on each display.
 #include "app/panel/MainPanel.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CursorHunt.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
-#include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/geometry/ScreenPositions.h"
-#include "app/model/page/PetResources.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
-#include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
-#include "platform/WebView.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -43,36 +37,36 @@ constexpr int kReminderDelayMilliseconds = 500;
 
 } // namespace
 
-MainPanel::MainPanel(MewlinController& hub) : QObject(&hub), hub(hub), cat(hub.primaryCat())
+MainPanel::MainPanel(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat)
 {
-    connect(&hub, &MewlinController::displaysChanged, this, &MainPanel::applicationDidChangeScreenParameters);
 }
 
 Size MainPanel::baseSize() const
 {
     Size size = petSize;
-    if (hub.activities().activeKeyboard())
+    if (desk.keyboard->activeKeyboard())
         size = keyboardSize;
-    else if (hub.activities().activeToy())
+    else if (desk.toys->activeToy())
         size.height = playHeight;
-    const double scale = hub.records().preferences().scaleFactor();
+    const double scale = desk.records->preferences().scaleFactor();
     return {size.width * scale, size.height * scale};
 }
 
 void MainPanel::createPanel()
 {
     const Size size = baseSize();
-    const DeskPreferences& preferences = hub.records().preferences();
+    const DeskPreferences& preferences = desk.records->preferences();
     cat.createPanel(size, preferences.name);
     DeskPetPanel* window = cat.panel();
 
-    hub.mainCat().installInputCallbacks();
+    desk.installInputCallbacks();
 
     // Place it: on the preferred display, else where the stored point lies, else on the main screen.
-    Preferences* defaults = hub.defaults();
+    Preferences* defaults = desk.defaults;
     const std::optional<Point> stored = ScreenPositions::storedPoint(defaults->object(kPosition));
     const std::optional<QString> preferred = defaults->string(kPreferredDisplay);
-    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    const QList<ScreenInfo> screens = desk.screens->screens();
     const auto match = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& screen) {
         return displayKey(screen) == preferred;
     });
@@ -81,13 +75,13 @@ void MainPanel::createPanel()
     } else {
         std::optional<ScreenInfo> screen = stored ? screenNearPoint(*stored) : std::nullopt;
         if (!screen)
-            screen = hub.services().screens->mainScreen();
+            screen = desk.screens->mainScreen();
         if (screen)
             restorePosition(*screen, stored);
     }
 
-    hub.visibility().updateFullScreenVisibility();
-    if (hub.visibility().showingPet())
+    desk.visibility->updateFullScreenVisibility();
+    if (desk.visibility->showingPet())
         window->orderFront();
 
     cat.load();
@@ -99,7 +93,7 @@ void MainPanel::createPanel()
         [this, content] {
             QTimer::singleShot(kReminderDelayMilliseconds, this, [this, content] {
                 if (content && content == cat.content())
-                    hub.agents().attachReminder(content);
+                    desk.agents->attachReminder(content);
             });
         },
         Qt::SingleShotConnection);
@@ -107,9 +101,9 @@ void MainPanel::createPanel()
 
 void MainPanel::resizeOverlay(bool save)
 {
-    if (hub.study().vocabularyFrame())
+    if (desk.study->vocabularyFrame())
         return;
-    hub.activities().closeCursorJump();
+    desk.cursorHunt->closeCursorJump();
     const Size size = baseSize();
     DeskPetPanel* window = cat.panel();
     if (!window)
@@ -118,7 +112,7 @@ void MainPanel::resizeOverlay(bool save)
     if (std::abs(current.height() - size.height) < 1 && std::abs(current.width() - size.width) < 1)
         return;
 
-    if (hub.corner().hiddenInCorner()) {
+    if (desk.corner->hiddenInCorner()) {
         if (const auto screen = screenNearPoint(current.center())) {
             window->setFrame(
                 Rect(DeskCatCorner::peekOrigin(size, screen->frame, screen->visibleFrame), size));
@@ -134,7 +128,7 @@ void MainPanel::resizeOverlay(bool save)
         origin = clamp(origin, screen->visibleFrame, 0);
     window->setFrame(Rect(origin, size));
     if (const auto screen = screenNearPoint(window->frame().center())) {
-        if (const auto ground = hub.ground().groundPosition(
+        if (const auto ground = desk.ground->groundPosition(
                 DeskCatProfile::primaryID, origin, screen->visibleFrame, DeskGroundMotion::placement()))
             window->setFrameOrigin(*ground);
     }
@@ -144,28 +138,28 @@ void MainPanel::resizeOverlay(bool save)
 
 void MainPanel::applicationDidChangeScreenParameters()
 {
-    if (!hub.desktopStarted())
+    if (!desk.started())
         return;
 
     DeskPetPanel* window = cat.panel();
     const auto screen = window ? screenNearPoint(window->frame().center()) : std::nullopt;
     if (!screen) {
-        hub.bindings().updateControlDisplays();
+        desk.updateControlDisplays();
         return;
     }
-    hub.planner().workProp().reset();
-    hub.mainCat().stopWalk(false);
-    if (!hub.corner().hiddenInCorner()) {
+    desk.resetWorkProp();
+    desk.stopWalk();
+    if (!desk.corner->hiddenInCorner()) {
         restorePosition(*screen, window->frame().origin);
     } else {
-        hub.corner().finishCornerAnimation();
+        desk.corner->finishCornerAnimation();
         window->setFrameOrigin(
             DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
-    hub.society().repositionAfterDisplayChange();
+    desk.repositionCompanions();
     cat.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
-    hub.visibility().updateFullScreenVisibility();
-    hub.bindings().updateControlDisplays();
+    desk.visibility->updateFullScreenVisibility();
+    desk.updateControlDisplays();
 }
 
 std::optional<uint32_t> MainPanel::displayID(const ScreenInfo& screen)
@@ -189,7 +183,7 @@ Point MainPanel::clamp(Point origin, const Rect& area, double margin) const
 
 std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
 {
-    return ScreenPositions::screenNear(hub.services().screens->screens(), point);
+    return ScreenPositions::screenNear(desk.screens->screens(), point);
 }
 
 void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> fallback)
@@ -203,7 +197,7 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
 
     std::optional<Point> target;
     if (const auto key = displayKey(screen)) {
-        const QVariantMap positions = hub.defaults()->dictionary(kDisplayPositions).value_or(QVariantMap{});
+        const QVariantMap positions = desk.defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
         if (const auto relative = ScreenPositions::storedPoint(positions.value(*key)))
             target = ScreenPositions::originForRelative(*relative, size, visible);
     }
@@ -211,8 +205,7 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
         target = fallback.value_or(Point{visible.maxX() - 0.925 * size.width, visible.minY() + 14});
 
     const Point origin =
-        hub.ground()
-            .groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
+        desk.ground->groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
             .value_or(clamp(*target, work, 0));
     window->setFrameOrigin(origin);
 }
@@ -220,10 +213,10 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
 void MainPanel::savePosition()
 {
     DeskPetPanel* window = cat.panel();
-    if (hub.study().vocabularyFrame() || !window)
+    if (desk.study->vocabularyFrame() || !window)
         return;
     PetInputView* inputView = cat.input();
-    Preferences* defaults = hub.defaults();
+    Preferences* defaults = desk.defaults;
     const Rect frame = window->frame();
     const std::optional<Point> ground = inputView ? inputView->dragGroundOrigin() : std::nullopt;
     const Rect rect(ground.value_or(frame.origin), frame.size);
@@ -256,16 +249,16 @@ void MainPanel::savePlacement(DeskCompanion* companion)
     placement.display = *key;
     placement.x = place.x;
     placement.y = place.y;
-    hub.records().setPlacement(companion->profile().id, placement);
-    hub.bindings().scheduleCatSave();
+    desk.records->setPlacement(companion->profile().id, placement);
+    desk.scheduleCatSave();
 }
 
 void MainPanel::moveToDisplay(int tag)
 {
-    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    const QList<ScreenInfo> screens = desk.screens->screens();
     if (tag < 0 || tag >= screens.size())
         return;
-    hub.mainCat().moveTo(screens.at(tag));
+    desk.moveTo(screens.at(tag));
 }
 
 void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
@@ -277,8 +270,8 @@ void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
         return;
     const Rect& frame = screen->frame;
     const Rect& visible = screen->visibleFrame;
-    const double scale = hub.records().preferences().scaleFactor();
-    CornerHideOut& corner = hub.corner();
+    const double scale = desk.records->preferences().scaleFactor();
+    CornerHideOut& corner = *desk.corner;
 
     if (drag.kind == PetInputView::Drag::Kind::air) {
         corner.setDrop(DeskCatCorner::acceptsDrop(mouse, to, frame, visible, scale) ? screen : std::nullopt);
@@ -287,13 +280,13 @@ void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
     }
 
     if (inputView->isReturning())
-        hub.mainCat().stopWalk(false);
+        desk.stopWalk();
     const Size size = window->frame().size;
     const DeskCatCorner::GroundDrag ground =
         DeskCatCorner::groundDrag(to, drag.verticalOffset, mouse, frame, visible, size, scale);
     const Point origin =
-        hub.ground()
-            .groundPosition(DeskCatProfile::primaryID, ground.target, ground.area, DeskGroundMotion::drag())
+        desk.ground
+            ->groundPosition(DeskCatProfile::primaryID, ground.target, ground.area, DeskGroundMotion::drag())
             .value_or(DeskCatGround::bounded(ground.target, size, ground.area));
     const double previousMinX = window->frame().minX();
     if (origin != window->frame().origin)

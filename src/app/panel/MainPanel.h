@@ -7,17 +7,55 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
+class AgentNotices;
+class CatRecordStore;
+class CornerHideOut;
+class CursorHunt;
 class DeskCat;
 class DeskCompanion;
-class MewlinController;
+class GroundLayering;
+class KeyboardPlay;
+class Preferences;
+class StudyMode;
+class ToyPlay;
+class Visibility;
 
 // The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
 class MainPanel : public QObject {
     Q_OBJECT
 public:
-    explicit MainPanel(MewlinController& hub);
+    // What the panel uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, page and input view
+        Preferences* defaults = nullptr;
+        Screens* screens = nullptr;
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        AgentNotices* agents = nullptr;
+        Visibility* visibility = nullptr;
+        CornerHideOut* corner = nullptr;
+        GroundLayering* ground = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        // The desktop has started.
+        std::function<bool()> started;
+        // The main cat: its input callbacks are installed; it stops walking; it moves to a display.
+        std::function<void()> installInputCallbacks;
+        std::function<void()> stopWalk;
+        std::function<void(const ScreenInfo&)> moveTo;
+        // The work prop is put away; the companions find their places on the new displays.
+        std::function<void()> resetWorkProp;
+        std::function<void()> repositionCompanions;
+        // The control window's display list; the cat records are saved soon.
+        std::function<void()> updateControlDisplays;
+        std::function<void()> scheduleCatSave;
+    };
+
+    MainPanel(Desk desk, QObject* parent);
 
     // Makes the panel with its page and input view, places it and loads the page.
     void createPanel();
@@ -47,7 +85,7 @@ public:
     std::optional<ScreenInfo> screenNearPoint(Point point) const;
 
 private:
-    MewlinController& hub;
+    Desk desk;
     DeskCat& cat;
     Size petSize{356, 272};
     double playHeight = 367;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "activities/DeskBroadcast.h"
+#include "activities/DeskCapture.h"
+#include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskTabletSample.h"
+#include "app/model/records/DeskRecordSupport.h"
+#include "platform/Geometry.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// The capture window for streaming tools and the loopback streaming source, both with the main cat's look.
+class CaptureStreaming : public QObject {
+    Q_OBJECT
+public:
+    // What streaming uses of the desktop: the frame of the display nearest a point (the cat's panel's
+    // frame without one) and the planner's do-not-disturb.
+    struct Desk {
+        std::function<Rect(Point)> displayFrame;
+        std::function<bool()> quiet;
+    };
+
+    explicit CaptureStreaming(Desk desk, QObject* parent = nullptr);
+
+    bool isCapturing() const { return capture.mode().has_value(); }
+    std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
+    // Menu action; `representedObject` is the mode's raw value.
+    void showCapture(const QVariant& /*representedObject*/) {}
+    // Opens the capture window in `mode` with the main cat's look.
+    void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
+    {
+        capture.show(mode, appearance);
+    }
+    // The capture window and the streaming source take the main cat's new look.
+    void applyAppearance(const DeskStringMap& appearance)
+    {
+        capture.apply(appearance);
+        broadcast.setAppearance(appearance);
+    }
+    void closeCapture() {}
+    void refreshCaptureWardrobe() { capture.refreshWardrobe(); }
+    // Feeds the open capture window the pointer, the pen and the display frame.
+    void updatePen(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display, bool secure);
+
+    bool isBroadcasting() const { return broadcast.url().has_value(); }
+    bool broadcastOnly() const { return broadcast.only(); }
+    // The streaming state's agent entry.
+    const std::optional<QVariantMap>& broadcastAgent() const { return broadcast.agent(); }
+    void setBroadcastAgent(std::optional<QVariantMap> state) { broadcast.setAgent(std::move(state)); }
+    // The desktop loop's step: the pointer's direction for the streaming source.
+    void sampleBroadcast(Point mouse);
+    void copyBroadcastURL() {}
+    void toggleBroadcastOnly() {}
+    void stopBroadcast() {}
+
+    // The session went inactive: the pointer is let go.
+    void sessionInactive();
+    // Quitting: the window closes and the source stops.
+    void stop();
+
+private:
+    Desk desk;
+    DeskCapture capture;
+    DeskBroadcast broadcast;
+};

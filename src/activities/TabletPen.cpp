@@ -1,0 +1,56 @@
+#include "activities/TabletPen.h"
+
+#include "activities/CaptureStreaming.h"
+#include "activities/DeskKeyMonitor.h"
+#include "app/cat/DeskCat.h"
+#include "app/page/PetPage.h"
+#include "platform/Preferences.h"
+
+#include <QJsonValue>
+
+TabletPen::TabletPen(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+
+void TabletPen::readSwitch(Preferences* defaults)
+{
+    followTablet = defaults->boolValue(QStringLiteral("followTablet")).value_or(true);
+    if (followTablet)
+        tablet.start();
+}
+
+bool TabletPen::pollTablet(double at, Point mouse)
+{
+    const std::optional<DeskTabletSample> current = tablet.current(at);
+    const bool penNear = current.has_value();
+    if (!current && !lastTablet && !desk.capture->isCapturing())
+        return penNear;
+    std::optional<DeskTabletSample> sample = current;
+    const bool secure = DeskKeyMonitor::secureInputEnabled();
+    if (secure) {
+        tablet.reset();
+        sample.reset();
+    }
+    const Rect frame = desk.displayFrame(sample ? sample->position : mouse);
+    desk.capture->updatePen(mouse, sample, frame, secure);
+    PetPage& page = desk.cat->page();
+    if (page.isReady() && desk.penShown() && sample) {
+        if (!(lastTablet == sample && lastTabletDisplay == frame)) {
+            page.send(QStringLiteral("tablet"), sample->payload(frame));
+            lastTablet = sample;
+            lastTabletDisplay = frame;
+        }
+        if (sample->pressure > 0)
+            desk.touched(at);
+    } else if (lastTablet) {
+        page.send(QStringLiteral("tablet"));
+        lastTablet.reset();
+        lastTabletDisplay = frame;
+    }
+    return penNear;
+}
+
+void TabletPen::sessionInactive()
+{
+    tablet.reset();
+    lastTablet.reset();
+    desk.cat->page().send(QStringLiteral("tablet"), QJsonValue::Null);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "activities/DeskTabletMonitor.h"
+#include "activities/model/DeskTabletSample.h"
+#include "platform/Geometry.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class CaptureStreaming;
+class DeskCat;
+class Preferences;
+
+// The tablet pen beside the main cat: its samples go to the page and the capture window.
+class TabletPen : public QObject {
+    Q_OBJECT
+public:
+    // What the pen uses of the desktop.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its page
+        CaptureStreaming* capture = nullptr;
+        // The frame of the display nearest a point (the cat's panel's frame without one).
+        std::function<Rect(Point)> displayFrame;
+        // The page may show the pen: the cat is shown and not studying.
+        std::function<bool()> penShown;
+        // The pen pressed at uptime `at`: the cat notes it and wakes.
+        std::function<void(double at)> touched;
+    };
+
+    explicit TabletPen(Desk desk, QObject* parent = nullptr);
+
+    // "followTablet" (default on); the monitor starts when followed.
+    void readSwitch(Preferences* defaults);
+    bool followsTablet() const { return followTablet; }
+    void toggleTabletFollowing() {}
+    // A pen sample was sent to the page and not yet withdrawn.
+    bool remembersTablet() const { return lastTablet.has_value(); }
+    // The desktop loop's step: sends the pen to the page; true while a pen is near.
+    bool pollTablet(double at, Point mouse);
+    // The page (re)started.
+    void pageStarted() { lastTablet.reset(); }
+    // The session went inactive: the pen is let go.
+    void sessionInactive();
+    void stop() { tablet.stop(); }
+
+    // Sets the last sample sent to the page; for test rigs (the monitor reports none yet).
+    void restore(std::optional<DeskTabletSample> sample) { lastTablet = std::move(sample); }
+
+private:
+    Desk desk;
+    DeskTabletMonitor tablet;
+    bool followTablet = true;
+    std::optional<DeskTabletSample> lastTablet;
+    Rect lastTabletDisplay;
+};
