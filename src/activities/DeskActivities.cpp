@@ -23,7 +23,9 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "platform/qt/Panel.h"
-#include "society/Society.h"
+#include "society/CatBonds.h"
+#include "society/CatVisits.h"
+#include "society/IdleRoutine.h"
 
 using namespace BridgeFields;
 
@@ -55,7 +57,7 @@ DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub)
         playKeySound(name, volume, rate);
     };
     h.stopKeySounds = [this] { stopKeySounds(); };
-    h.refreshPurr = [c] { c->society().refreshPurr(); };
+    h.refreshPurr = [c] { c->bonds().refreshPurr(); };
     h.asleepAndShown = [c] {
         return c->mainCat().sleepStage() == MainCat::SleepStage::asleep() && c->visibility().showingPet();
     };
@@ -65,7 +67,7 @@ DeskActivities::DeskActivities(MewlinController& hub) : QObject(&hub), hub(hub)
     };
     h.recall = [c] {
         c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        c->society().deferRoutine(DeskCatProfile::primaryID);
+        c->routine().deferRoutine(DeskCatProfile::primaryID);
         c->study().closeVocabulary(true);
         if (c->visibility().hidden())
             c->visibility().setHidden(false);
@@ -227,7 +229,7 @@ void DeskActivities::penNearby()
         cursorToyPoint.reset();
         hub.primaryCat().page().send(QStringLiteral("cursorToy"));
     }
-    if (hub.society().resetStroke())
+    if (hub.bonds().resetStroke())
         hub.primaryCat().page().send(QStringLiteral("stroke"));
 }
 
@@ -243,7 +245,7 @@ void DeskActivities::handleSound(const QJsonObject& body)
     now.keyboardOut = keyboard.has_value();
     now.keySoundsAllowed = !privacy && !DeskKeyMonitor::secureInputEnabled();
     now.toyOut = toy.has_value();
-    now.mainCatGreets = hub.society().greetingGuest() == DeskCatProfile::primaryID;
+    now.mainCatGreets = hub.visits().greetingGuest() == DeskCatProfile::primaryID;
     sounds->handleSound(body, hub.visibility().showingPet(), now);
 }
 

@@ -23,6 +23,12 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
+#include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/Society.h"
 #include "updates/DeskDistribution.h"
 
@@ -47,7 +53,7 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
         const PetInputView* input = hub.primaryCat().input();
         if (hub.mainCat().isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
             return false;
-        if (hub.society().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
+        if (hub.visits().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
             return false;
         if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
             return false;
@@ -59,8 +65,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
             hub.mainCat().stopWalk(false);
         if (hub.mainCat().sleepStage().kind != MainCat::SleepStage::Kind::awake)
             hub.mainCat().setSleeping(false, false);
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
-        hub.society().setIdleActionUntil(DeskCatProfile::primaryID, hub.society().routineQuietUntil());
+        hub.routine().deferRoutine(DeskCatProfile::primaryID);
+        hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.routine().routineQuietUntil());
     };
     desk.recall = [&hub] {
         if (hub.corner().canRevealCorner())
@@ -69,6 +75,139 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.activities().setBroadcastAgent(std::move(state));
     };
+    return desk;
+}
+
+bool focusActive(const MewlinController& hub)
+{
+    return hub.planner().focus() && hub.planner().focus()->isActive();
+}
+
+// The routine asks the main cat's areas whether it is free, in this order.
+IdleRoutine::Desk routineDesk(MewlinController& hub)
+{
+    IdleRoutine::Desk desk;
+    desk.clock = hub.services().clock;
+    desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
+    desk.companion = [&hub](const QUuid& cat) -> const DeskCompanion* { return hub.roster().companion(cat); };
+    desk.mainCatFree = [&hub](bool inPlace) {
+        const DeskCat& cat = hub.primaryCat();
+        const MainCat& main = hub.mainCat();
+        const PetInputView* input = cat.input();
+        return (inPlace || cat.hatAreas().isEmpty()) && !hub.study().vocabularyFrame() &&
+               hub.visibility().showingPet() && !hub.corner().animation() && cat.page().isReady() &&
+               !main.patrol() && !main.performanceToken() &&
+               main.sleepStage() == MainCat::SleepStage::awake() && !main.isInteracting() &&
+               !(input && input->isReturning()) && !hub.activities().activeToy() &&
+               !hub.activities().activeKeyboard() && !hub.planner().focus() &&
+               !hub.planner().reminderMotion();
+    };
+    return desk;
+}
+
+// A companion reports to the areas beyond the society through these.
+void wireCompanion(MewlinController& hub, DeskCompanion& companion)
+{
+    const QUuid id = companion.profile().id;
+    const QPointer<MewlinController> self(&hub);
+    companion.savePosition = [self](DeskCompanion* c) {
+        if (self)
+            self->mainPanel().savePlacement(c);
+    };
+    companion.showContextMenu = [self, id](Point point) {
+        if (self)
+            self->menus().showContextMenu(point, id);
+    };
+    companion.receiveNote = [self, id](const QString& text) {
+        return self && self->planner().today().capture(text, id);
+    };
+    companion.walkStarted = [self](const QUuid& cat, const DeskWalkPlan& plan) {
+        if (self)
+            self->walks().inviteFollowers(cat, plan);
+    };
+    companion.routeEnded = [self](const QUuid& cat, bool following) {
+        if (!self)
+            return;
+        self->ground().forgetRoute(cat);
+        if (following)
+            self->walks().finishFollowing(cat);
+        else
+            self->walks().stopFollowers(cat);
+    };
+    companion.professionChanged = [self, id](bool wearing) {
+        if (self)
+            self->mainCat().setWearingProfession(wearing, id);
+    };
+    companion.groundPosition = [self, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
+        return self ? self->ground().groundPosition(id, origin, area, motion) : std::nullopt;
+    };
+}
+
+CatRoster::Desk rosterDesk(MewlinController& hub)
+{
+    CatRoster::Desk desk;
+    desk.services = hub.services();
+    desk.records = &hub.records();
+    desk.mainCat = &hub.primaryCat();
+    desk.visits = &hub.visits();
+    desk.bonds = &hub.bonds();
+    desk.routine = &hub.routine();
+    desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
+    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
+        if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.activities().broadcastOnly() ||
+            hub.planner().quiet())
+            return false;
+        return !screen || !screen->number || !hub.visibility().fullScreenState().contains(screen->number);
+    };
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
+    desk.applyProfile = [&hub](const DeskCatProfile& profile) { hub.bindings().applyProfile(profile); };
+    desk.selectCat = [&hub](const QUuid& cat) { hub.bindings().selectCat(cat); };
+    desk.stopFollowing = [&hub](const QUuid& cat) {
+        hub.walks().stopFollowers(cat);
+        hub.walks().forgetFollowers(cat);
+    };
+    desk.forgetRoute = [&hub](const QUuid& cat) {
+        hub.ground().forgetRoute(cat);
+        hub.walks().forgetContact(cat);
+    };
+    desk.playSound = [&hub](const QString& name, double volume, double rate,
+                            const std::optional<QString>& voice) {
+        hub.activities().playSound(name, volume, false, rate, voice);
+    };
+    return desk;
+}
+
+CatWalks::Desk walksDesk(MewlinController& hub)
+{
+    CatWalks::Desk desk;
+    desk.clock = hub.services().clock;
+    desk.random = hub.services().random;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.primaryCat();
+    desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.leaveStudy = [&hub] { hub.study().closeVocabulary(true); };
+    desk.showing = [&hub] { return hub.visibility().showingPet(); };
+    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
+    desk.keyboardOut = [&hub] { return hub.activities().activeKeyboard().has_value(); };
+    desk.putToysAway = [&hub] {
+        hub.activities().clearToy();
+        hub.activities().clearKeyboard();
+    };
+    desk.wake = [&hub] {
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
+        return hub.mainCat().beginWalk(action, start, screen);
+    };
+    desk.putOffWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.stopFollowWalk = [&hub] { hub.mainCat().stopFollowWalk(); };
     return desk;
 }
 
@@ -95,6 +234,11 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     mainPanel_ = std::make_unique<MainPanel>(*this);
     bindings_ = std::make_unique<Bindings>(*this);
+    visits_ = std::make_unique<CatVisits>(*records_, platform.defaults, platform.clock, platform.random);
+    bonds_ = std::make_unique<CatBonds>(*records_);
+    routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
+    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     society_ = std::make_unique<Society>(*this);
     mainCat_ = std::make_unique<MainCat>(*this);
     corner_ = std::make_unique<CornerHideOut>(*this);
@@ -107,6 +251,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     PetPage& page = primaryCat_->page();
     mainCat_->installPageHandlers(page);
     corner_->installPageHandlers(page);
+    visits_->installPageHandlers(page);
+    bonds_->installPageHandlers(page);
+    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, DeskCatProfile::primaryID); });
     society_->installPageHandlers(page);
     activities_->installPageHandlers(page);
     study_->installPageHandlers(page);
@@ -168,13 +315,13 @@ void MewlinController::startDesktop()
     menus_->createMenus();
     mainPanel_->createPanel();
     agents_->installCallbacks();
-    society_->synchronizeCompanions();
+    roster_->synchronizeCompanions();
     bindings_->bindSettingsModel();
     planner_->installPlannerCallbacks();
     registerObservers();
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
-    society_->scheduleFirstVisit();
+    visits_->scheduleFirstVisit();
     activities_->monitorMouseClicks();
     mainCat_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
@@ -187,6 +334,7 @@ void MewlinController::readSwitches()
     activities_->readSwitches(platform.defaults);
     planner_->readSwitches(platform.defaults);
     society_->readSwitches(platform.defaults);
+    visits_->readSwitches();
 }
 
 // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
@@ -194,7 +342,8 @@ void MewlinController::readRecords()
 {
     records_->loadPreferences();
     records_->loadCatProfiles();
-    society_->readRecords();
+    visits_->readRecords();
+    bonds_->readRecords();
 }
 
 void MewlinController::registerObservers()
@@ -237,7 +386,7 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("appearance"),
               stringMapJson(records_->appearance().payload(records_->preferences().name)));
     activities_->sendCursorArtwork();
-    society_->sendBond(DeskCatProfile::primaryID);
+    bonds_->sendBond(DeskCatProfile::primaryID);
     planner_->syncWorkScene();
     mainCat_->resendNap();
     const bool focusActive = planner_->focus() && planner_->focus()->isActive();
@@ -259,7 +408,7 @@ void MewlinController::mainPageLoading()
     mainCat_->stopWalk(false);
     activities_->clearToy();
     activities_->clearKeyboard();
-    society_->setPurr(0, DeskCatProfile::primaryID);
+    bonds_->setPurr(0, DeskCatProfile::primaryID);
     planner_->resetWork();
     menus_->setStatusToolTip(QStringLiteral("Mewlin"));
 }

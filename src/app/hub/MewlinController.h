@@ -9,13 +9,18 @@
 
 class AgentNotices;
 class Bindings;
+class CatBonds;
 class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class CatWalks;
 class CornerHideOut;
 class DeskCat;
 class DeskActivities;
 class DeskDistribution;
 class DesktopLoop;
 class GroundLayering;
+class IdleRoutine;
 class MainCat;
 class MainPanel;
 class Menus;
@@ -63,7 +68,13 @@ public:
     Menus& menus() const { return *menus_; }
     Bindings& bindings() const { return *bindings_; }
     Termination& termination() const { return *termination_; }
-    // Areas of the other subsystems.
+    // Areas of the other subsystems. The society: companions, walks, visits and company, bonds, the idle
+    // routine, the pibbin corner.
+    CatRoster& roster() const { return *roster_; }
+    CatWalks& walks() const { return *walks_; }
+    CatVisits& visits() const { return *visits_; }
+    CatBonds& bonds() const { return *bonds_; }
+    IdleRoutine& routine() const { return *routine_; }
     Society& society() const { return *society_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
@@ -109,6 +120,11 @@ private:
     std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<Bindings> bindings_;
+    std::unique_ptr<CatVisits> visits_;
+    std::unique_ptr<CatBonds> bonds_;
+    std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatRoster> roster_;
+    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<Society> society_;
     std::unique_ptr<MainCat> mainCat_;
     std::unique_ptr<CornerHideOut> corner_;

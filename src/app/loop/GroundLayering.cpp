@@ -15,8 +15,9 @@
 #include "app/panel/PetInputView.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
+#include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 #include <QVarLengthArray>
 
@@ -65,7 +66,7 @@ Panel* GroundLayering::windowForCat(const QUuid& cat) const
 {
     if (cat == DeskCatProfile::primaryID)
         return hub.primaryCat().panel();
-    if (const DeskCompanion* companion = hub.society().companion(cat))
+    if (const DeskCompanion* companion = hub.roster().companion(cat))
         return companion->panel();
     return nullptr;
 }
@@ -97,7 +98,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
                     !activities.activeKeyboard();
         return body;
     }
-    const DeskCompanion* companion = hub.society().companion(cat);
+    const DeskCompanion* companion = hub.roster().companion(cat);
     if (!companion || companion->isTucked() || (companion->isEmerging() && !reservingLanding))
         return std::nullopt;
     DeskCatBody body = companion->groundBody();
@@ -109,7 +110,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
 std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point target, const Rect& area,
                                                     const DeskGroundMotion& motion)
 {
-    if (!hub.society().hasCompanions())
+    if (!hub.roster().hasCompanions())
         return std::nullopt;
     const bool reserving = motion.kind == DeskGroundMotion::Kind::placement;
     std::optional<DeskCatBody> body = groundBody(cat, reserving);
@@ -139,7 +140,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
                                             DeskCatGround::defaultLimit);
         const DeskCatGround::Move move = DeskCatGround::sweep(*body, target, span(obstacles), area);
         if (move.contact)
-            hub.society().groundContact(cat);
+            hub.walks().groundContact(cat);
         return move.origin;
     }
     case DeskGroundMotion::Kind::route: {
@@ -157,7 +158,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
         const DeskCatGround::Step step =
             DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
         if (step.move.contact)
-            hub.society().groundContact(cat);
+            hub.walks().groundContact(cat);
         groundRoutes.insert(cat, GroundRoute{motion.token, target, step.move.origin, step.side});
         return step.move.origin;
     }
@@ -167,7 +168,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
 
 void GroundLayering::updateGround()
 {
-    if (!hub.society().hasCompanions()) {
+    if (!hub.roster().hasCompanions()) {
         Panel* panel = hub.primaryCat().panel();
         if (panel && panel->level() != baseLevel)
             panel->setLevel(baseLevel);
@@ -210,7 +211,7 @@ void GroundLayering::updateGround()
             const PetInputView* input = hub.primaryCat().input();
             return input && input->dragGroundOrigin().has_value();
         }
-        const DeskCompanion* companion = hub.society().companion(id);
+        const DeskCompanion* companion = hub.roster().companion(id);
         return companion && companion->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;

@@ -16,8 +16,10 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Random.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
+#include "society/IdleRoutine.h"
 
 using namespace BridgeFields;
 
@@ -127,7 +129,7 @@ void CornerHideOut::tuckCat(const ScreenInfo& screen)
         hub.mainCat().setSleeping(false, false);
     corner = DeskCatCorner(hub.uptime(), *hub.services().random);
     activities.dropCursorToy();
-    hub.society().setPurr(0, DeskCatProfile::primaryID);
+    hub.bonds().setPurr(0, DeskCatProfile::primaryID);
     activities.refreshKeyboardMonitor();
     startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell, screen, start);
 }
@@ -137,7 +139,7 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
     if (corner) {
         corner.reset();
         hub.planner().endReminderMotion(false, false);
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
+        hub.routine().deferRoutine(DeskCatProfile::primaryID);
         if (!animated || !cat.page().isReady() || !hub.visibility().showingPet()) {
             clearCornerAnimation();
             placeOutsideCorner();
@@ -210,6 +212,6 @@ void CornerHideOut::callTuckedCats()
         visibility.updateVisibility();
     }
     leaveCorner(true, DeskCatCorner::Reason::recall);
-    for (const auto& [id, companion] : hub.society().orderedCompanions())
+    for (const auto& [id, companion] : hub.roster().orderedCompanions())
         companion->leaveCorner(true, DeskCatCorner::Reason::recall);
 }

@@ -25,7 +25,12 @@
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
@@ -51,7 +56,7 @@ void MainCat::installPageHandlers(PetPage& page)
         const auto token = integer(m, QStringLiteral("token"));
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
-                this->hub.society().inviteFollowers(DeskCatProfile::primaryID, *plan);
+                this->hub.walks().inviteFollowers(DeskCatProfile::primaryID, *plan);
         }
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
@@ -107,7 +112,7 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
     const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
     if (companyToken && companyDistance)
-        hub.society().moveCompanyCat(DeskCatProfile::primaryID, *companyToken, *companyDistance);
+        hub.visits().moveCompanyCat(DeskCatProfile::primaryID, *companyToken, *companyDistance);
     keyboard.reset();
     if (hub.activities().activeKeyboard())
         keyboard = rect(body.value(QStringLiteral("keyboard")));
@@ -140,14 +145,13 @@ void MainCat::handleFinished(const QJsonObject& body)
     if (!walk || !token || *token != walk->token)
         return;
     const Patrol ended = *walk;
-    Society& society = hub.society();
     std::optional<Point> target;
     if (ended.action == u"follow") {
-        society.finishFollowing(DeskCatProfile::primaryID);
+        hub.walks().finishFollowing(DeskCatProfile::primaryID);
     } else if (ended.action == u"retreat" || ended.action == u"pibbinCorner") {
         // no move
     } else if (ended.action == u"visit") {
-        target = society.visitDestination().value_or(ended.start);
+        target = hub.visits().visitDestination().value_or(ended.start);
     } else {
         const auto stoppedAt = finite(body, QStringLiteral("stoppedAt"));
         target = Point{ended.start.x + stoppedAt.value_or(0), ended.start.y};
@@ -168,9 +172,9 @@ void MainCat::handleFinished(const QJsonObject& body)
     hub.mainPanel().savePosition();
     scheduleWalk(false);
     if (ended.action == u"visit")
-        society.completeVisit(DeskCatProfile::primaryID);
+        hub.visits().completeVisit(DeskCatProfile::primaryID);
     if (ended.action == u"pibbinCorner")
-        society.playPibbinCornerVisit(ended.token);
+        hub.society().playPibbinCornerVisit(ended.token);
     resumeManualAction();
 }
 
@@ -180,7 +184,7 @@ void MainCat::performanceFinished(const QJsonObject& body)
     if (!token || !performance || *token != *performance)
         return;
     performance.reset();
-    hub.society().clearIdleAction(DeskCatProfile::primaryID);
+    hub.routine().clearIdleAction(DeskCatProfile::primaryID);
     lastInteraction = hub.uptime();
     hub.planner().performanceFinished(*token);
     resumeManualAction();
@@ -200,6 +204,21 @@ void MainCat::scheduleWalk(bool first)
 {
     Random* random = hub.services().random;
     walkAt = hub.uptime() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
+}
+
+int MainCat::beginWalk(const QString& action, Point start, const Rect& screen)
+{
+    walk = Patrol{++tokens, start, screen, action};
+    return tokens;
+}
+
+void MainCat::stopFollowWalk()
+{
+    if (!walk || walk->action != u"follow")
+        return;
+    walk.reset();
+    cat.page().send(QStringLiteral("stop"));
+    hub.mainPanel().savePosition();
 }
 
 // --- Naps, walks and named actions
@@ -258,7 +277,7 @@ void MainCat::toggleSleep()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    hub.society().deferRoutine(DeskCatProfile::primaryID);
+    hub.routine().deferRoutine(DeskCatProfile::primaryID);
     hub.study().closeVocabulary(true);
     unhide();
     const bool wasAwake = sleep == SleepStage::awake();
@@ -269,15 +288,14 @@ void MainCat::toggleSleep()
 
 void MainCat::stopWalk(bool preservingDrag)
 {
-    Society& society = hub.society();
-    society.dropPibbinCornerVisit();
+    hub.society().dropPibbinCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
     hub.planner().endBreakMotion();
-    society.stopFollowers(DeskCatProfile::primaryID);
-    society.forgetFollowers(DeskCatProfile::primaryID);
-    society.clearIdleAction(DeskCatProfile::primaryID);
-    society.cancelVisit(DeskCatProfile::primaryID);
+    hub.walks().stopFollowers(DeskCatProfile::primaryID);
+    hub.walks().forgetFollowers(DeskCatProfile::primaryID);
+    hub.routine().clearIdleAction(DeskCatProfile::primaryID);
+    hub.visits().cancelVisit(DeskCatProfile::primaryID);
     hub.ground().forgetRoute(DeskCatProfile::primaryID);
     if (walk)
         hub.mainPanel().savePosition();
@@ -298,10 +316,9 @@ void MainCat::toggleWalk()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    Society& society = hub.society();
-    society.deferRoutine(DeskCatProfile::primaryID);
-    if (society.isVisiting(DeskCatProfile::primaryID)) {
-        society.cancelVisit(DeskCatProfile::primaryID);
+    hub.routine().deferRoutine(DeskCatProfile::primaryID);
+    if (hub.visits().isVisiting(DeskCatProfile::primaryID)) {
+        hub.visits().cancelVisit(DeskCatProfile::primaryID);
         return;
     }
     if (walk) {
@@ -309,14 +326,14 @@ void MainCat::toggleWalk()
             stopWalk(false);
         } else {
             // The walk ends when the page reports it finished.
-            society.stopFollowers(DeskCatProfile::primaryID);
+            hub.walks().stopFollowers(DeskCatProfile::primaryID);
             queuedAction.reset();
             cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
     unhide();
-    society.startWalk(false);
+    hub.walks().startWalk(false);
 }
 
 void MainCat::playAction(const QString& name)
@@ -340,8 +357,7 @@ void MainCat::playAction(const QString& name)
     PetPage& page = cat.page();
     if (!page.isReady())
         return;
-    Society& society = hub.society();
-    society.deferRoutine(DeskCatProfile::primaryID);
+    hub.routine().deferRoutine(DeskCatProfile::primaryID);
     unhide();
 
     // An action asked for during a performance or a walk waits for its end.
@@ -350,7 +366,7 @@ void MainCat::playAction(const QString& name)
     if (performance || (walk && queueing.contains(walk->action))) {
         hub.planner().endBreakMotion();
         queuedAction = name;
-        society.stopFollowers(DeskCatProfile::primaryID);
+        hub.walks().stopFollowers(DeskCatProfile::primaryID);
         page.send(QStringLiteral("settle"), true);
         return;
     }
@@ -361,7 +377,7 @@ void MainCat::playAction(const QString& name)
         setSleeping(false, false);
 
     if (name == u"walk") {
-        society.startWalk(false);
+        hub.walks().startWalk(false);
         return;
     }
     MainPanel& mainPanel = hub.mainPanel();
@@ -382,7 +398,7 @@ void MainCat::playAction(const QString& name)
     }
     // Without a screen a run is played where the cat stands.
     performance = ++tokens;
-    society.setIdleActionUntil(DeskCatProfile::primaryID, hub.uptime() + 45);
+    hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.uptime() + 45);
     page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
 }
 
@@ -430,7 +446,7 @@ void MainCat::setIdleSleep(DeskIdleSleep delay)
 void MainCat::refreshWardrobes()
 {
     cat.page().send(QStringLiteral("refreshWardrobe"));
-    for (const auto& [id, companion] : hub.society().orderedCompanions())
+    for (const auto& [id, companion] : hub.roster().orderedCompanions())
         companion->refreshWardrobe();
     hub.activities().refreshCaptureWardrobe();
 }
@@ -525,19 +541,19 @@ void MainCat::petReleased(const PetInputView::Release& release)
     switch (release.kind) {
     case Kind::click:
         if (!corner.isInCorner())
-            hub.society().stroke(release.point);
+            hub.bonds().stroke(release.point);
         else
             corner.leaveCorner(true, DeskCatCorner::Reason::click);
         return;
     case Kind::touch:
     case Kind::prop:
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
+        hub.routine().deferRoutine(DeskCatProfile::primaryID);
         return;
     case Kind::movedOnGround:
     case Kind::lifted:
         break;
     }
-    hub.society().deferRoutine(DeskCatProfile::primaryID);
+    hub.routine().deferRoutine(DeskCatProfile::primaryID);
     PetInputView* input = cat.input();
     if (const auto drop = corner.drop()) {
         corner.tuckCat(*drop);
@@ -627,7 +643,7 @@ std::optional<Rect> MainCat::contextMenuHead() const
 void MainCat::stroke()
 {
     stopWalk(false);
-    hub.society().stroke(std::nullopt);
+    hub.bonds().stroke(std::nullopt);
 }
 
 void MainCat::meow()

@@ -18,7 +18,8 @@
 #include "planner/PlannerHooks.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
-#include "society/Society.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
 
 #include <QJsonObject>
 
@@ -80,7 +81,7 @@ void Visibility::updateVisibility()
             hub.menus().dismissContextMenu();
         activities.resetCursorHunt();
         activities.dropCursorToy();
-        hub.society().resetStroke();
+        hub.bonds().resetStroke();
         hub.loop().resetPointerHunt();
         cat.stopWalk(false);
         page.send(QStringLiteral("toyInput"), QJsonObject{{"type", "pointercancel"}, {"x", 0}, {"y", 0}});
@@ -88,10 +89,10 @@ void Visibility::updateVisibility()
             panel->orderOut();
         page.send(QStringLiteral("visible"), false);
         activities.stopSounds();
-        hub.society().forgetPurrLevels();
+        hub.bonds().forgetPurrLevels();
         activities.stopKeySounds();
     }
-    hub.society().updateCompanionVisibility();
+    hub.roster().updateCompanionVisibility();
     hub.planner().updateWorkPropVisibility();
     activities.refreshKeyboardMonitor();
     hub.agents().showAgentReminder();
@@ -132,13 +133,13 @@ void Visibility::updateFullScreenVisibility()
             fullScreenHidden = false;
             updateVisibility();
         } else {
-            hub.society().updateCompanionVisibility();
+            hub.roster().updateCompanionVisibility();
         }
         return;
     }
     const bool covered = fullScreen.contains(screen->number);
     if (covered == fullScreenHidden) {
-        hub.society().updateCompanionVisibility();
+        hub.roster().updateCompanionVisibility();
         return;
     }
     fullScreenHidden = covered;

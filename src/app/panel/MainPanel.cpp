@@ -23,8 +23,8 @@
 #include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ void MainPanel::applicationDidChangeScreenParameters()
         window->setFrameOrigin(
             DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
-    hub.society().repositionAfterDisplayChange();
+    hub.roster().repositionAfterDisplayChange();
     cat.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
     hub.visibility().updateFullScreenVisibility();
     hub.bindings().updateControlDisplays();
