@@ -77,6 +77,10 @@ DeskCompanion* CatRoster::makeCompanion(const DeskCatProfile& profile, Point ori
     auto* companion = new DeskCompanion(profile, origin, desk.services, this);
     const QUuid id = profile.id;
     const QPointer<CatRoster> self(this);
+    companion->savePosition = [self](DeskCompanion* c) {
+        if (self)
+            self->desk.savePlacement(c);
+    };
     companion->cancelVisit = [self](const QUuid& cat) {
         if (self)
             self->desk.visits->cancelVisit(cat);
@@ -149,7 +153,7 @@ void CatRoster::repositionAfterDisplayChange()
 void CatRoster::closeCompanions()
 {
     for (const auto& [id, companion] : orderedCompanions()) {
-        companion->savePosition(companion);
+        desk.savePlacement(companion);
         companion->close();
     }
 }

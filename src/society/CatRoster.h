@@ -36,6 +36,8 @@ public:
         IdleRoutine* routine = nullptr;
         // A new companion's callbacks into the areas beyond the society (and the walks).
         std::function<void(DeskCompanion&)> wire = [](DeskCompanion&) {};
+        // Stores where the companion stands.
+        std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
         std::function<bool()> focusActive = [] { return false; };
         // Companions on this display (none: unknown) may show now.
         std::function<bool(const std::optional<ScreenInfo>&)> showsOn = [](const auto&) { return false; };

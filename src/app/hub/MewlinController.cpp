@@ -110,10 +110,6 @@ void wireCompanion(MewlinController& hub, DeskCompanion& companion)
 {
     const QUuid id = companion.profile().id;
     const QPointer<MewlinController> self(&hub);
-    companion.savePosition = [self](DeskCompanion* c) {
-        if (self)
-            self->mainPanel().savePlacement(c);
-    };
     companion.showContextMenu = [self, id](Point point) {
         if (self)
             self->menus().showContextMenu(point, id);
@@ -153,6 +149,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.bonds = &hub.bonds();
     desk.routine = &hub.routine();
     desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
+    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.focusActive = [&hub] { return focusActive(hub); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
         if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.activities().broadcastOnly() ||
