@@ -13,8 +13,8 @@
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         DeskCatProfile profile;
         profile.name = QStringLiteral("猫%1").arg(i + 1);
         DeskCompanion* cat =
-            controller.society().makeCompanion(profile, {visible.minX() + 20 + 300 * i, visible.minY()});
+            controller.roster().makeCompanion(profile, {visible.minX() + 20 + 300 * i, visible.minY()});
         cat->setVisible(true);
         cats.append(cat);
     }

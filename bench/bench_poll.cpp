@@ -3,8 +3,8 @@
 // (bench/poll_instructions.sh) the instructions per tick are counted.
 //
 //   bench_poll [companions] [ticks]
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 #include "support/ControllerRig.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < companions; ++i) {
         DeskCatProfile profile;
         profile.name = QStringLiteral("猫%1").arg(i);
-        DeskCompanion* companion = c.society().makeCompanion(profile, {40.0 + 290 * i, 20.0 + 40 * (i % 2)});
+        DeskCompanion* companion = c.roster().makeCompanion(profile, {40.0 + 290 * i, 20.0 + 40 * (i % 2)});
         companion->setVisible(true);
         rig.webs.last()->post({{"type", "ready"}});
         rig.webs.last()->post(

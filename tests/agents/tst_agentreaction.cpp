@@ -203,7 +203,7 @@ void TestAgentReaction::reactionWakesAndStopsALocalWalk()
     QCOMPARE(actions(d.rig.web()), QStringList{"done"});
     QVERIFY(!d.c->mainCat().patrol());
     QCOMPARE(d.c->mainCat().sleepStage(), MainCat::SleepStage::awake());
-    QVERIFY(d.c->society().hasIdleAction(DeskCatProfile::primaryID));
+    QVERIFY(d.c->routine().hasIdleAction(DeskCatProfile::primaryID));
 }
 
 void TestAgentReaction::hiddenWhileThePageIsNotReady()
@@ -220,4 +220,5 @@ void TestAgentReaction::hiddenWhileThePageIsNotReady()
 }
 
 QTEST_MAIN(TestAgentReaction)
+#include "society/IdleRoutine.h"
 #include "tst_agentreaction.moc"

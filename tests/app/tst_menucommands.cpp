@@ -116,7 +116,7 @@ void TestMenuCommands::commands_data()
     both("idleSleep.off", {"idle sleep"});
     each("moveToDisplay.7", {"page stop"}, {"companion move 7"});
     each("stroke", {"page stop"}, {"companion pet"});
-    each("walk", {}, {"companion toggleWalk"});
+    each("walk", {"page walk"}, {"companion toggleWalk"});
     each("sleep", {"page stop", "page nap"}, {"companion toggleSleep"});
     each("meow", {"page action"}, {"companion meow"});
     both("clearToy", {});

@@ -174,7 +174,7 @@ void TestNaps::actions()
         const int token = d.cat().generation();
         QCOMPARE(d.cat().performanceToken(), token);
         QCOMPARE(lastCall(d.web(), "performance"), QJsonValue(QJsonObject{{"name", name}, {"token", token}}));
-        QVERIFY(d.c->society().hasIdleAction(DeskCatProfile::primaryID));
+        QVERIFY(d.c->routine().hasIdleAction(DeskCatProfile::primaryID));
     }
     if (calls.endsWith("run"))
         QCOMPARE(lastCall(d.web(), "run"),
@@ -186,7 +186,7 @@ void TestNaps::queuedActionRunsAfterPerformance_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("walk") << "walk" << QStringList{"stop"};
+    QTest::newRow("walk") << "walk" << QStringList{"stop", "walk"};
     QTest::newRow("sprint") << "sprint" << QStringList{"stop", "run"};
 }
 
@@ -349,4 +349,5 @@ void TestNaps::wearingProfession()
 }
 
 QTEST_MAIN(TestNaps)
+#include "society/IdleRoutine.h"
 #include "tst_naps.moc"

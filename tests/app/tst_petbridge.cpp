@@ -142,16 +142,16 @@ void TestPetBridge::staleTokensAreIgnored()
 
     cat.restore({.performanceToken = 9});
     c.planner().restore({.breakMotionToken = 9});
-    c.society().restoreIdleAction(DeskCatProfile::primaryID, 50);
+    c.routine().setIdleActionUntil(DeskCatProfile::primaryID, 50);
     rig.web()->post({{"type", "performanceFinished"}, {"token", 8}});
     QCOMPARE(cat.performanceToken(), std::optional<int>(9));
     QCOMPARE(c.planner().breakMotionToken(), std::optional<int>(9));
-    QVERIFY(c.society().hasIdleAction(DeskCatProfile::primaryID));
+    QVERIFY(c.routine().hasIdleAction(DeskCatProfile::primaryID));
     rig.clock.advance(3);
     rig.web()->post({{"type", "performanceFinished"}, {"token", 9}});
     QVERIFY(!cat.performanceToken());
     QVERIFY(!c.planner().breakMotionToken());
-    QVERIFY(!c.society().hasIdleAction(DeskCatProfile::primaryID));
+    QVERIFY(!c.routine().hasIdleAction(DeskCatProfile::primaryID));
     QCOMPARE(cat.lastInteractionAt(), rig.clock.uptime());
 }
 
@@ -389,4 +389,5 @@ void TestPetBridge::pageErrorFailsTheLoad()
 }
 
 QTEST_MAIN(TestPetBridge)
+#include "society/IdleRoutine.h"
 #include "tst_petbridge.moc"

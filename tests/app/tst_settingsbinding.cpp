@@ -173,7 +173,7 @@ void TestSettingsBinding::options()
     QCOMPARE(desk.c->records().preferences().volume, storedVolume);
     QCOMPARE(desk.c->mainCat().clickThrough(), clickThrough);
     QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("clickThrough")).value_or(false), clickThrough);
-    QCOMPARE(desk.c->society().automaticVisits(), automaticVisits);
+    QCOMPARE(desk.c->visits().automaticVisits(), automaticVisits);
     QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("automaticCatVisits")), automaticVisits);
     QCOMPARE(desk.c->mainCat().idleSleep(), idleSleep);
     options.volume = storedVolume;
@@ -342,4 +342,6 @@ void TestSettingsBinding::displays()
 }
 
 QTEST_MAIN(TestSettingsBinding)
+#include "society/CatVisits.h"
+#include "society/Society.h"
 #include "tst_settingsbinding.moc"

@@ -52,7 +52,7 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(!c.keyboard().followsKeyboard());
     QVERIFY(c.tabletPen().followsTablet());
     QVERIFY(c.bindings().controlWindow().tabletFollowing);
-    QVERIFY(c.society().automaticVisits());
+    QVERIFY(c.visits().automaticVisits());
     QCOMPARE(c.records().settings()->cats().size(), 1); // the main cat
     // The page is loaded into the panel.
     QCOMPARE(rig.web()->loads, QList<QUrl>{QUrl("orvopet://bundle/pet.html")});
@@ -109,7 +109,7 @@ void TestStartUp::storedSwitches()
     } else if (field == u"followsTablet") {
         QCOMPARE(c.tabletPen().followsTablet(), expected.toBool());
     } else if (field == u"automaticVisits") {
-        QCOMPARE(c.society().automaticVisits(), expected.toBool());
+        QCOMPARE(c.visits().automaticVisits(), expected.toBool());
     } else if (field == u"corner") {
         QSet<QString> names;
         for (DeskCornerItem item : c.society().pibbinCornerSelection())
@@ -148,9 +148,9 @@ void TestStartUp::companyHistoryKeepsPairsOfKnownCats()
 
     MewlinController& c = rig.start();
     QCOMPARE(c.records().settings()->cats().size(), 2);
-    const auto& pairs = c.society().companyHistory();
+    const auto& pairs = c.visits().companyHistory();
     QCOMPARE(pairs.size(), 1);
-    const auto kept = pairs.value(Society::catPair(companion.id, DeskCatProfile::primaryID));
+    const auto kept = pairs.value(CatVisits::catPair(companion.id, DeskCatProfile::primaryID));
     QCOMPARE(kept.rounds, 3);
     QCOMPARE(kept.last, QDateTime::fromSecsSinceEpoch(978307200 + 800000000, QTimeZone::utc()));
 }
@@ -168,7 +168,7 @@ void TestStartUp::firstVisitAndWalk()
     ControllerRig rig(seed);
     MewlinController& c = rig.start();
     const double now = rig.clock.uptime();
-    const double visit = c.society().nextVisit();
+    const double visit = c.visits().nextVisit();
     QVERIFY(visit >= now + 22 && visit <= now + 38);
     MainCat& cat = c.mainCat();
     QVERIFY(cat.nextWalk() >= now + 16 && cat.nextWalk() <= now + 24);
@@ -202,4 +202,6 @@ void TestStartUp::suspendAndResume()
 }
 
 QTEST_MAIN(TestStartUp)
+#include "society/CatVisits.h"
+#include "society/Society.h"
 #include "tst_startup.moc"

@@ -56,7 +56,7 @@ void TestBondStore::read()
     ControllerRig rig;
     rig.storeJson(DeskBond::storageKey, stored);
     MewlinController& c = rig.start();
-    const auto& table = c.society().bonds();
+    const auto& table = c.bonds().bonds();
     QCOMPARE(c.records().settings()->bonds(), table);
     if (bonds < 0) {
         QVERIFY(table.isEmpty());
@@ -72,4 +72,5 @@ void TestBondStore::read()
 }
 
 QTEST_MAIN(TestBondStore)
+#include "society/CatBonds.h"
 #include "tst_bondstore.moc"

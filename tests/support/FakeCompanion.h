@@ -6,8 +6,8 @@
 #include "app/page/PetPage.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 #include "support/Fakes.h"
 
 // A companion on its real stack (panel, fake page) whose desktop-facing state the test sets: where it
@@ -96,6 +96,6 @@ inline FakeCompanion* addCompanion(MewlinController& c, const Rect& frame,
     QList<DeskCatProfile> cats = settings->cats();
     cats.append(profile);
     settings->setCats(cats);
-    c.society().insertCompanion(companion);
+    c.roster().insertCompanion(companion);
     return companion;
 }

@@ -17,6 +17,9 @@
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/Society.h"
 #include "updates/DeskDistribution.h"
@@ -75,19 +78,19 @@ void Bindings::bindSettingsModel()
     };
     model->addCat = [self] {
         if (self)
-            self->hub.society().addCompanion();
+            self->hub.roster().addCompanion();
     };
     model->removeCat = [self](const QUuid& id) {
         if (self)
-            self->hub.society().removeCompanion(id);
+            self->hub.roster().removeCompanion(id);
     };
     model->makeFamily = [self] {
         if (self)
-            self->hub.society().makeFamily();
+            self->hub.roster().makeFamily();
     };
     model->visit = [self](const QUuid& id) {
         if (self)
-            self->hub.society().startVisit(id, true);
+            self->hub.visits().startVisit(id, true);
     };
     model->playFavorite = [self](DeskToy toy) {
         if (self)
@@ -95,11 +98,11 @@ void Bindings::bindSettingsModel()
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
-            self->hub.society().exportBond(id);
+            self->hub.bonds().exportBond(id);
     };
     model->importBond = [self](const QUuid& id) {
         if (self)
-            self->hub.society().importBond(id);
+            self->hub.bonds().importBond(id);
     };
 }
 
@@ -139,8 +142,8 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
         toggleClickThrough();
     if (options.idleSleep != cat.idleSleep())
         cat.setIdleSleep(options.idleSleep);
-    hub.society().setAutomaticVisits(options.automaticVisits);
-    hub.society().refreshPurr();
+    hub.visits().setAutomaticVisits(options.automaticVisits);
+    hub.bonds().refreshPurr();
 
     if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
         hub.visibility().showingPet()) {
@@ -172,7 +175,7 @@ void Bindings::refreshSettingsOptions()
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
     options.automaticWalk = cat.isAutomatic();
-    options.automaticVisits = hub.society().automaticVisits();
+    options.automaticVisits = hub.visits().automaticVisits();
     options.clickThrough = cat.clickThrough();
     options.idleSleep = cat.idleSleep();
 
@@ -207,7 +210,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
             if (other.id == profile.id || other.role != DeskCatRole::mother)
                 continue;
             other.role = DeskCatRole::independent;
-            if (DeskCompanion* companion = hub.society().companion(other.id))
+            if (DeskCompanion* companion = hub.roster().companion(other.id))
                 companion->apply(other);
         }
     }
@@ -217,7 +220,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     CatRecordStore& records = hub.records();
     PetPage& page = hub.primaryCat().page();
     if (profile.percent != old.percent) {
-        hub.society().cancelVisit(profile.id);
+        hub.visits().cancelVisit(profile.id);
         if (profile.isPrimary()) {
             if (hub.mainCat().patrol())
                 hub.mainCat().stopWalk(false);
@@ -251,7 +254,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
             page.send(QStringLiteral("appearance"), stringMapJson(payload));
             hub.activities().applyAppearance(payload);
         }
-    } else if (DeskCompanion* companion = hub.society().companion(profile.id)) {
+    } else if (DeskCompanion* companion = hub.roster().companion(profile.id)) {
         companion->apply(profile);
     }
 
@@ -360,10 +363,9 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
 {
-    Society& society = hub.society();
-    society.setCornerItem(item, shown);
-    center.cornerSelection = society.pibbinCornerSelection();
-    society.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
+    hub.society().setCornerItem(item, shown);
+    center.cornerSelection = hub.society().pibbinCornerSelection();
+    hub.society().updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
 }
 
 void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
@@ -403,8 +405,7 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         return;
     DeskSettingsModel* model = hub.records().settings();
     const QUuid id = model->selected();
-    Society& society = hub.society();
-    DeskCompanion* companion = society.companion(id);
+    DeskCompanion* companion = hub.roster().companion(id);
     const bool main = !companion && id == DeskCatProfile::primaryID;
     const DeskCatList& cats = model->cats();
     if (!companion &&
@@ -414,23 +415,23 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         if (companion)
             companion->pet();
         else if (main)
-            society.stroke(std::nullopt);
-        society.handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
-                                       {QStringLiteral("value"), QStringLiteral("head")}},
-                           id);
+            hub.bonds().stroke(std::nullopt);
+        hub.bonds().handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
+                                           {QStringLiteral("value"), QStringLiteral("head")}},
+                               id);
     } else if (action.toString() == u"play") {
         if (companion)
             companion->idleAction(QStringLiteral("playBow"));
         else if (main)
             activities.pickToy(center.tool.value_or(DeskToy::feather));
     } else if (action.toString() == u"feed") {
-        society.feedCat(id);
+        hub.bonds().feedCat(id);
     }
 }
 
 std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
 {
-    if (const DeskCompanion* companion = hub.society().companion(cat)) {
+    if (const DeskCompanion* companion = hub.roster().companion(cat)) {
         if (const auto screen = companion->screen())
             return screen;
     }

@@ -19,8 +19,9 @@
 #include "platform/AccessibilitySettings.h"
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 #include "ui/PetContextMenu.h"
 #include "ui/model/PetContextMenuPlacement.h"
 
@@ -161,7 +162,7 @@ DeskCatActions* Menus::catActions(const QUuid& id) const
 {
     if (id == DeskCatProfile::primaryID)
         return &hub.mainCat();
-    return hub.society().companion(id);
+    return hub.roster().companion(id);
 }
 
 std::optional<Rect> Menus::contextMenuHead(const QUuid& id) const
@@ -192,7 +193,7 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     state.keyboardFollowing = activities.keyboardFollowState();
     state.typingReadout = hub.bindings().controlWindow().typingStatus;
     state.focus = planner.focus();
-    state.hasCompanions = hub.society().hasCompanions();
+    state.hasCompanions = hub.roster().hasCompanions();
     state.vocabularyAvailable = orvoReady && !hub.visibility().hiddenForFullScreen();
     state.previewsAvailable = planner.today().canPreview();
     state.doNotDisturb = planner.quiet();
@@ -272,7 +273,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                 visibility.setHidden(!visibility.hidden());
                 visibility.updateVisibility();
             },
-            [&](const C::Visit&) { hub.society().startVisit(id, true); },
+            [&](const C::Visit&) { hub.visits().startVisit(id, true); },
             [&](const C::Reload&) { target->reload(); },
             [&](const C::Quit&) { hub.termination().terminate(true); },
         },

@@ -27,8 +27,9 @@
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
 #include "ui/kit/DeskCenterAssets.h"
 #include "ui/kit/SymbolImageProvider.h"
 #include "ui/model/PetMenuVocabulary.h"
@@ -273,7 +274,7 @@ void StatusMenu::createMenus()
     })->setCheckable(true);
     add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), [this] { showControlCenter(); });
     add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), [this] { showPreferences(); });
-    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { hub.society().visitFromMenu(); });
+    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { hub.visits().visitFromMenu(); });
     displaysMenu = menu->addMenu(QStringLiteral("移到显示器"));
     items.insert(QStringLiteral("16"), displaysMenu->menuAction());
     add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"),
@@ -386,7 +387,7 @@ DeskStatusMenuState StatusMenu::state() const
     s.showsWorkProps = planner.showsWorkProps();
     s.quiet = planner.quiet();
     s.catTucked = hub.corner().isInCorner();
-    for (const auto& [id, companion] : hub.society().orderedCompanions())
+    for (const auto& [id, companion] : hub.roster().orderedCompanions())
         s.catTucked = s.catTucked || companion->isTucked();
     s.walking = cat.patrol().has_value();
     s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
@@ -395,7 +396,7 @@ DeskStatusMenuState StatusMenu::state() const
     s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
     s.clickThrough = cat.clickThrough();
     s.muted = activities.isMuted();
-    s.hasCompanions = hub.society().hasCompanions();
+    s.hasCompanions = hub.roster().hasCompanions();
     s.updateTitle = hub.distribution().updateTitle();
     if (activities.activeToy())
         s.activeToy = rawValue(*activities.activeToy());

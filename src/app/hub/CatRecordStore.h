@@ -31,6 +31,7 @@ public:
     // Saved positions of the companions by cat id.
     const QHash<QUuid, DeskCatPlacement>& placements() const { return places; }
     void setPlacement(const QUuid& cat, const DeskCatPlacement& placement) { places.insert(cat, placement); }
+    void removePlacement(const QUuid& cat) { places.remove(cat); }
 
     // "deskPreferences" and "deskAppearance"; a record that does not decode leaves the defaults.
     void loadPreferences();

@@ -26,7 +26,12 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 #include "updates/DeskDistribution.h"
@@ -52,7 +57,7 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
         const PetInputView* input = hub.primaryCat().input();
         if (hub.mainCat().isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
             return false;
-        if (hub.society().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
+        if (hub.visits().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
             return false;
         if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
             return false;
@@ -64,8 +69,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
             hub.mainCat().stopWalk(false);
         if (hub.mainCat().sleepStage().kind != MainCat::SleepStage::Kind::awake)
             hub.mainCat().setSleeping(false, false);
-        hub.society().deferRoutine(DeskCatProfile::primaryID);
-        hub.society().setIdleActionUntil(DeskCatProfile::primaryID, hub.society().routineQuietUntil());
+        hub.routine().deferRoutine(DeskCatProfile::primaryID);
+        hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.routine().routineQuietUntil());
     };
     desk.recall = [&hub] {
         if (hub.corner().canRevealCorner())
@@ -125,7 +130,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.input = hub.services().globalInput;
     desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
     desk.resetCursorHunt = [&hub] { hub.cursorHunt().resetCursorHunt(); };
-    desk.resetStroke = [&hub] { return hub.society().resetStroke(); };
+    desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -159,9 +164,9 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
     desk.cornerMoving = [&hub] { return hub.corner().animation().has_value(); };
     desk.hiddenInCorner = [&hub] { return hub.corner().hiddenInCorner(); };
     desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.companion = [&hub](const QUuid& cat) { return hub.society().companion(cat); };
-    desk.hasCompanions = [&hub] { return hub.society().hasCompanions(); };
-    desk.groundContact = [&hub](const QUuid& cat) { hub.society().groundContact(cat); };
+    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
+    desk.groundContact = [&hub](const QUuid& cat) { hub.walks().groundContact(cat); };
     desk.displayNear = [&hub](Point point) -> std::optional<ScreenInfo> {
         const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(point);
         return screen && MainPanel::displayID(*screen) ? screen : std::nullopt;
@@ -204,9 +209,9 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
     desk.asleep = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::asleep(); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
-    desk.resetStroke = [&hub] { hub.society().resetStroke(); };
-    desk.forgetPurrLevels = [&hub] { hub.society().forgetPurrLevels(); };
-    desk.updateCompanionVisibility = [&hub] { hub.society().updateCompanionVisibility(); };
+    desk.resetStroke = [&hub] { hub.bonds().resetStroke(); };
+    desk.forgetPurrLevels = [&hub] { hub.bonds().forgetPurrLevels(); };
+    desk.updateCompanionVisibility = [&hub] { hub.roster().updateCompanionVisibility(); };
     desk.setPetHidden = [&hub](bool hidden) { hub.bindings().setPetHidden(hidden); };
     desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
     desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
@@ -246,10 +251,10 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     };
     desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.stopPurr = [&hub] { hub.society().setPurr(0, DeskCatProfile::primaryID); };
-    desk.deferRoutine = [&hub] { hub.society().deferRoutine(DeskCatProfile::primaryID); };
+    desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
+    desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
     desk.callCompanionsOut = [&hub] {
-        for (const auto& [id, companion] : hub.society().orderedCompanions())
+        for (const auto& [id, companion] : hub.roster().orderedCompanions())
             companion->leaveCorner(true, DeskCatCorner::Reason::recall);
     };
     return desk;
@@ -275,7 +280,7 @@ MainPanel::Desk mainPanelDesk(MewlinController& hub)
     desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
     desk.moveTo = [&hub](const ScreenInfo& screen) { hub.mainCat().moveTo(screen); };
     desk.resetWorkProp = [&hub] { hub.planner().workProp().reset(); };
-    desk.repositionCompanions = [&hub] { hub.society().repositionAfterDisplayChange(); };
+    desk.repositionCompanions = [&hub] { hub.roster().repositionAfterDisplayChange(); };
     desk.updateControlDisplays = [&hub] { hub.bindings().updateControlDisplays(); };
     desk.scheduleCatSave = [&hub] { hub.bindings().scheduleCatSave(); };
     return desk;
@@ -303,27 +308,27 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.streaming = &hub.streaming();
     desk.workProp = &hub.planner().workProp();
     desk.inviteFollowers = [&hub, self](const DeskWalkPlan& plan) {
-        hub.society().inviteFollowers(self, plan);
+        hub.walks().inviteFollowers(self, plan);
     };
-    desk.stopFollowers = [&hub, self] { hub.society().stopFollowers(self); };
-    desk.forgetFollowers = [&hub, self] { hub.society().forgetFollowers(self); };
-    desk.finishFollowing = [&hub, self] { hub.society().finishFollowing(self); };
-    desk.visiting = [&hub, self] { return hub.society().isVisiting(self); };
-    desk.visitDestination = [&hub] { return hub.society().visitDestination(); };
-    desk.completeVisit = [&hub, self] { hub.society().completeVisit(self); };
-    desk.cancelVisit = [&hub, self] { hub.society().cancelVisit(self); };
+    desk.stopFollowers = [&hub, self] { hub.walks().stopFollowers(self); };
+    desk.forgetFollowers = [&hub, self] { hub.walks().forgetFollowers(self); };
+    desk.finishFollowing = [&hub, self] { hub.walks().finishFollowing(self); };
+    desk.visiting = [&hub, self] { return hub.visits().isVisiting(self); };
+    desk.visitDestination = [&hub] { return hub.visits().visitDestination(); };
+    desk.completeVisit = [&hub, self] { hub.visits().completeVisit(self); };
+    desk.cancelVisit = [&hub, self] { hub.visits().cancelVisit(self); };
     desk.moveCompanyCat = [&hub, self](int token, double distance) {
-        hub.society().moveCompanyCat(self, token, distance);
+        hub.visits().moveCompanyCat(self, token, distance);
     };
-    desk.startWalk = [&hub] { hub.society().startWalk(false); };
-    desk.deferRoutine = [&hub, self] { hub.society().deferRoutine(self); };
-    desk.clearIdleAction = [&hub, self] { hub.society().clearIdleAction(self); };
-    desk.setIdleActionUntil = [&hub, self](double until) { hub.society().setIdleActionUntil(self, until); };
+    desk.startWalk = [&hub] { hub.walks().startWalk(false); };
+    desk.deferRoutine = [&hub, self] { hub.routine().deferRoutine(self); };
+    desk.clearIdleAction = [&hub, self] { hub.routine().clearIdleAction(self); };
+    desk.setIdleActionUntil = [&hub, self](double until) { hub.routine().setIdleActionUntil(self, until); };
     desk.playCornerVisit = [&hub](int token) { hub.society().playPibbinCornerVisit(token); };
     desk.dropCornerVisit = [&hub] { hub.society().dropPibbinCornerVisit(); };
-    desk.stroke = [&hub](const std::optional<Point>& point) { hub.society().stroke(point); };
+    desk.stroke = [&hub](const std::optional<Point>& point) { hub.bonds().stroke(point); };
     desk.refreshCompanionWardrobes = [&hub] {
-        for (const auto& [id, companion] : hub.society().orderedCompanions())
+        for (const auto& [id, companion] : hub.roster().orderedCompanions())
             companion->refreshWardrobe();
     };
     desk.performanceFinished = [&hub](int token) { hub.planner().performanceFinished(token); };
@@ -365,7 +370,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
         c->keyboard().playKeySound(name, volume, rate);
     };
     h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
-    h.refreshPurr = [c] { c->society().refreshPurr(); };
+    h.refreshPurr = [c] { c->bonds().refreshPurr(); };
     h.asleepAndShown = [c] {
         return c->mainCat().sleepStage() == MainCat::SleepStage::asleep() && c->visibility().showingPet();
     };
@@ -375,7 +380,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     };
     h.recall = [c] {
         c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        c->society().deferRoutine(DeskCatProfile::primaryID);
+        c->routine().deferRoutine(DeskCatProfile::primaryID);
         c->study().closeVocabulary(true);
         if (c->visibility().hidden())
             c->visibility().setHidden(false);
@@ -389,12 +394,141 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
         now.keyboardOut = c->keyboard().activeKeyboard().has_value();
         now.keySoundsAllowed = !c->keyboard().keyboardPrivacy() && !DeskKeyMonitor::secureInputEnabled();
         now.toyOut = c->toys().activeToy().has_value();
-        now.mainCatGreets = c->society().greetingGuest() == DeskCatProfile::primaryID;
+        now.mainCatGreets = c->visits().greetingGuest() == DeskCatProfile::primaryID;
         return now;
     };
     SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
     return std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(), Files::webResources(),
                                         playback, std::move(h), &hub);
+}
+
+bool focusActive(const MewlinController& hub)
+{
+    return hub.planner().focus() && hub.planner().focus()->isActive();
+}
+
+// The routine asks the main cat's areas whether it is free, in this order.
+IdleRoutine::Desk routineDesk(MewlinController& hub)
+{
+    IdleRoutine::Desk desk;
+    desk.clock = hub.services().clock;
+    desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
+    desk.companion = [&hub](const QUuid& cat) -> const DeskCompanion* { return hub.roster().companion(cat); };
+    desk.mainCatFree = [&hub](bool inPlace) {
+        const DeskCat& cat = hub.primaryCat();
+        const MainCat& main = hub.mainCat();
+        const PetInputView* input = cat.input();
+        return (inPlace || cat.hatAreas().isEmpty()) && !hub.study().vocabularyFrame() &&
+               hub.visibility().showingPet() && !hub.corner().animation() && cat.page().isReady() &&
+               !main.patrol() && !main.performanceToken() &&
+               main.sleepStage() == MainCat::SleepStage::awake() && !main.isInteracting() &&
+               !(input && input->isReturning()) && !hub.toys().activeToy() &&
+               !hub.keyboard().activeKeyboard() && !hub.planner().focus() && !hub.planner().reminderMotion();
+    };
+    return desk;
+}
+
+// A companion reports to the areas beyond the society through these.
+void wireCompanion(MewlinController& hub, DeskCompanion& companion)
+{
+    const QUuid id = companion.profile().id;
+    const QPointer<MewlinController> self(&hub);
+    companion.showContextMenu = [self, id](Point point) {
+        if (self)
+            self->menus().showContextMenu(point, id);
+    };
+    companion.receiveNote = [self, id](const QString& text) {
+        return self && self->planner().today().capture(text, id);
+    };
+    companion.walkStarted = [self](const QUuid& cat, const DeskWalkPlan& plan) {
+        if (self)
+            self->walks().inviteFollowers(cat, plan);
+    };
+    companion.routeEnded = [self](const QUuid& cat, bool following) {
+        if (!self)
+            return;
+        self->ground().forgetRoute(cat);
+        if (following)
+            self->walks().finishFollowing(cat);
+        else
+            self->walks().stopFollowers(cat);
+    };
+    companion.professionChanged = [self, id](bool wearing) {
+        if (self)
+            self->mainCat().setWearingProfession(wearing, id);
+    };
+    companion.groundPosition = [self, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
+        return self ? self->ground().groundPosition(id, origin, area, motion) : std::nullopt;
+    };
+}
+
+CatRoster::Desk rosterDesk(MewlinController& hub)
+{
+    CatRoster::Desk desk;
+    desk.services = hub.services();
+    desk.records = &hub.records();
+    desk.mainCat = &hub.primaryCat();
+    desk.visits = &hub.visits();
+    desk.bonds = &hub.bonds();
+    desk.routine = &hub.routine();
+    desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
+    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
+    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
+        if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.streaming().broadcastOnly() ||
+            hub.planner().quiet())
+            return false;
+        return !screen || !screen->number || !hub.visibility().fullScreenState().contains(screen->number);
+    };
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
+    desk.applyProfile = [&hub](const DeskCatProfile& profile) { hub.bindings().applyProfile(profile); };
+    desk.selectCat = [&hub](const QUuid& cat) { hub.bindings().selectCat(cat); };
+    desk.stopFollowing = [&hub](const QUuid& cat) {
+        hub.walks().stopFollowers(cat);
+        hub.walks().forgetFollowers(cat);
+    };
+    desk.forgetRoute = [&hub](const QUuid& cat) {
+        hub.ground().forgetRoute(cat);
+        hub.walks().forgetContact(cat);
+    };
+    desk.playSound = [&hub](const QString& name, double volume, double rate,
+                            const std::optional<QString>& voice) {
+        hub.sounds().playSound(name, volume, false, rate, voice);
+    };
+    return desk;
+}
+
+CatWalks::Desk walksDesk(MewlinController& hub)
+{
+    CatWalks::Desk desk;
+    desk.clock = hub.services().clock;
+    desk.random = hub.services().random;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.primaryCat();
+    desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.leaveStudy = [&hub] { hub.study().closeVocabulary(true); };
+    desk.showing = [&hub] { return hub.visibility().showingPet(); };
+    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
+    desk.keyboardOut = [&hub] { return hub.keyboard().activeKeyboard().has_value(); };
+    desk.putToysAway = [&hub] {
+        hub.toys().clearToy();
+        hub.keyboard().clearKeyboard();
+    };
+    desk.wake = [&hub] {
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
+        return hub.mainCat().beginWalk(action, start, screen);
+    };
+    desk.putOffWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.stopFollowWalk = [&hub] { hub.mainCat().stopFollowWalk(); };
+    return desk;
 }
 
 } // namespace
@@ -441,6 +575,11 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this] { study_->closeVocabulary(true); });
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     bindings_ = std::make_unique<Bindings>(*this);
+    visits_ = std::make_unique<CatVisits>(*records_, platform.defaults, platform.clock, platform.random);
+    bonds_ = std::make_unique<CatBonds>(*records_);
+    routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
+    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     society_ = std::make_unique<Society>(*this);
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
@@ -462,6 +601,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     PetPage& page = primaryCat_->page();
     mainCat_->installPageHandlers(page);
     corner_->installPageHandlers(page);
+    visits_->installPageHandlers(page);
+    bonds_->installPageHandlers(page);
+    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, DeskCatProfile::primaryID); });
     society_->installPageHandlers(page);
     sounds_->installPageHandlers(page);
     cursorHunt_->installPageHandlers(page);
@@ -524,13 +666,13 @@ void MewlinController::startDesktop()
     menus_->createMenus();
     mainPanel_->createPanel();
     agents_->installCallbacks();
-    society_->synchronizeCompanions();
+    roster_->synchronizeCompanions();
     bindings_->bindSettingsModel();
     planner_->installPlannerCallbacks();
     registerObservers();
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
-    society_->scheduleFirstVisit();
+    visits_->scheduleFirstVisit();
     toys_->monitorMouseClicks();
     mainCat_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
@@ -546,6 +688,7 @@ void MewlinController::readSwitches()
     bindings_->controlWindow().tabletFollowing = tabletPen_->followsTablet();
     planner_->readSwitches(platform.defaults);
     society_->readSwitches(platform.defaults);
+    visits_->readSwitches();
 }
 
 // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
@@ -553,7 +696,8 @@ void MewlinController::readRecords()
 {
     records_->loadPreferences();
     records_->loadCatProfiles();
-    society_->readRecords();
+    visits_->readRecords();
+    bonds_->readRecords();
 }
 
 void MewlinController::registerObservers()
@@ -596,7 +740,7 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("appearance"),
               stringMapJson(records_->appearance().payload(records_->preferences().name)));
     cursorHunt_->sendCursorArtwork();
-    society_->sendBond(DeskCatProfile::primaryID);
+    bonds_->sendBond(DeskCatProfile::primaryID);
     planner_->syncWorkScene();
     mainCat_->resendNap();
     const bool focusActive = planner_->focus() && planner_->focus()->isActive();
@@ -618,7 +762,7 @@ void MewlinController::mainPageLoading()
     mainCat_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();
-    society_->setPurr(0, DeskCatProfile::primaryID);
+    bonds_->setPurr(0, DeskCatProfile::primaryID);
     planner_->resetWork();
     menus_->setStatusToolTip(QStringLiteral("Mewlin"));
 }

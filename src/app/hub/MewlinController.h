@@ -10,7 +10,11 @@
 class AgentNotices;
 class Bindings;
 class CaptureStreaming;
+class CatBonds;
 class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class CatWalks;
 class CornerHideOut;
 class CursorHunt;
 class DeskCat;
@@ -19,6 +23,7 @@ class DeskSounds;
 class DeskDistribution;
 class DesktopLoop;
 class GroundLayering;
+class IdleRoutine;
 class KeyboardPlay;
 class MainCat;
 class MainPanel;
@@ -69,7 +74,13 @@ public:
     Menus& menus() const { return *menus_; }
     Bindings& bindings() const { return *bindings_; }
     Termination& termination() const { return *termination_; }
-    // Areas of the other subsystems.
+    // Areas of the other subsystems. The society: companions, walks, visits and company, bonds, the idle
+    // routine, the pibbin corner.
+    CatRoster& roster() const { return *roster_; }
+    CatWalks& walks() const { return *walks_; }
+    CatVisits& visits() const { return *visits_; }
+    CatBonds& bonds() const { return *bonds_; }
+    IdleRoutine& routine() const { return *routine_; }
     Society& society() const { return *society_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
@@ -127,6 +138,11 @@ private:
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<Bindings> bindings_;
+    std::unique_ptr<CatVisits> visits_;
+    std::unique_ptr<CatBonds> bonds_;
+    std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatRoster> roster_;
+    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<Society> society_;
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Visibility> visibility_;

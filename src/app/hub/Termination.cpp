@@ -12,6 +12,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
 #include "society/Society.h"
 
 #include <QCoreApplication>
@@ -75,7 +77,7 @@ void Termination::applicationWillTerminate()
         return;
     done = true;
 
-    hub.society().markSeenCats();
+    hub.bonds().markSeenCats();
     emit hub.quitting();
     hub.society().closeCornerItems();
     hub.stopObserving();
@@ -83,7 +85,7 @@ void Termination::applicationWillTerminate()
         disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);
 
     // The placements are stored before the records are written.
-    hub.society().closeCompanions();
+    hub.roster().closeCompanions();
     hub.bindings().cancelCatSave();
     hub.records().saveCatProfiles();
     hub.mainPanel().savePosition();

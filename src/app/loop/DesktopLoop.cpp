@@ -25,7 +25,10 @@
 #include "platform/Coordinates.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/Society.h"
 
 #include <QJsonObject>
@@ -108,7 +111,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
     if (activities.isCapturing() || activities.isBroadcasting() || hub.corner().animation() ||
         hub.corner().canRevealCorner())
         return fastInterval;
-    if (hub.society().watchesDesktop())
+    if (hub.roster().watchesDesktop())
         return fastInterval;
     if (!hub.visibility().showingPet() && !hub.society().cornerItemShown())
         return hiddenInterval;
@@ -302,7 +305,7 @@ void DesktopLoop::pollDesktop()
     if (tick.routineTick) {
         lastRoutineCheck = tick.now;
         hub.planner().updateFocusClock();
-        hub.society().updateBondVisits(tick.now);
+        hub.bonds().updateBondVisits(tick.now);
     }
     hub.society().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
@@ -313,7 +316,7 @@ void DesktopLoop::pollDesktop()
         findPointerTarget(tick);
         pollDeskProp(tick);
         if (tick.routineTick)
-            hub.society().pollRoutine(tick.now, tick.mouse,
+            hub.routine().pollRoutine(tick.now, tick.mouse,
                                       tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
         if (hub.menus().contextMenuOpen() || hub.bindings().controlWindowShown())
             hub.activities().updateTypingReadout(tick.now);
@@ -344,7 +347,7 @@ void DesktopLoop::releaseExpiredGrip(Tick& tick)
 void DesktopLoop::pollCorners(Tick& tick)
 {
     const bool allowed = !hub.menus().isOpen() && !hub.planner().focus() && !hub.study().vocabularyFrame();
-    tick.others = hub.society().orderedCompanions();
+    tick.others = hub.roster().orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
     CornerHideOut& corner = hub.corner();

@@ -200,6 +200,21 @@ void MainCat::scheduleWalk(bool first)
     walkAt = desk.clock->uptime() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
 }
 
+int MainCat::beginWalk(const QString& action, Point start, const Rect& screen)
+{
+    walk = Patrol{++tokens, start, screen, action};
+    return tokens;
+}
+
+void MainCat::stopFollowWalk()
+{
+    if (!walk || walk->action != u"follow")
+        return;
+    walk.reset();
+    cat.page().send(QStringLiteral("stop"));
+    desk.panel->savePosition();
+}
+
 // --- Naps, walks and named actions
 
 void MainCat::setSleeping(bool sleeping, bool automaticNap)

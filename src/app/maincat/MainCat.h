@@ -155,6 +155,10 @@ public:
     int generation() const { return tokens; }
     double nextWalk() const { return walkAt; }
     void scheduleWalk(bool first);
+    // Starts a walk record with the next token, for walks others start; answers the token.
+    int beginWalk(const QString& action, Point start, const Rect& screen);
+    // A follow walk under way stops where it is.
+    void stopFollowWalk();
 
     // The input view's callbacks.
     void installInputCallbacks();

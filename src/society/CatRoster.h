@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/hub/DesktopServices.h"
+#include "app/model/geometry/DeskCatBody.h"
+#include "app/model/records/DeskCatRecords.h"
+#include "platform/Geometry.h"
+#include "platform/Screens.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class CatBonds;
+class CatRecordStore;
+class CatVisits;
+class DeskCat;
+class DeskCompanion;
+class IdleRoutine;
+
+// The companion cats: one per cat of the list but the main cat, each with a voice of its own, made at a
+// free place on the ground, shown and hidden with the desktop; adding a cat, building a family and removing
+// a cat with what the society kept about it.
+class CatRoster : public QObject {
+    Q_OBJECT
+public:
+    // What the roster uses; the hub fills it.
+    struct Desk {
+        DesktopServices services; // companions are made on these; the screens, clock and random numbers
+        CatRecordStore* records = nullptr;
+        DeskCat* mainCat = nullptr;
+        CatVisits* visits = nullptr;
+        CatBonds* bonds = nullptr;
+        IdleRoutine* routine = nullptr;
+        // A new companion's callbacks into the areas beyond the society (and the walks).
+        std::function<void(DeskCompanion&)> wire = [](DeskCompanion&) {};
+        // Stores where the companion stands.
+        std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
+        std::function<bool()> focusActive = [] { return false; };
+        // Companions on this display (none: unknown) may show now.
+        std::function<bool(const std::optional<ScreenInfo>&)> showsOn = [](const auto&) { return false; };
+        std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
+            return std::optional<ScreenInfo>();
+        };
+        std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
+            return std::optional<DeskCatBody>();
+        };
+        // The settings' edit of a profile, and the cat the cat pages show.
+        std::function<void(const DeskCatProfile&)> applyProfile = [](const DeskCatProfile&) {};
+        std::function<void(const QUuid&)> selectCat = [](const QUuid&) {};
+        // A removed cat: its followers stop and it follows nobody; its ground route and contact cue go.
+        std::function<void(const QUuid&)> stopFollowing = [](const QUuid&) {};
+        std::function<void(const QUuid&)> forgetRoute = [](const QUuid&) {};
+        std::function<void(const QString& name, double volume, double rate,
+                           const std::optional<QString>& voice)>
+            playSound = [](const QString&, double, double, const std::optional<QString>&) {};
+    };
+
+    explicit CatRoster(Desk desk, QObject* parent = nullptr);
+
+    bool hasCompanions() const { return !companions.isEmpty(); }
+    DeskCompanion* companion(const QUuid& cat) const { return companions.value(cat); }
+    // Companions in the order of the cat list.
+    QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
+    // Takes a companion made elsewhere.
+    void insertCompanion(DeskCompanion* companion);
+    // Makes a companion for `profile` with its panel at `origin`, wires its callbacks and takes it; it is
+    // not shown yet.
+    DeskCompanion* makeCompanion(const DeskCatProfile& profile, Point origin);
+    // A companion is on screen or watches its corner: the desktop keeps ticking fast.
+    bool watchesDesktop() const;
+    void repositionAfterDisplayChange();
+    // Quitting: the placements are kept and the windows closed.
+    void closeCompanions();
+
+    // Gives every companion a voice of its own and makes the missing companions.
+    void synchronizeCompanions();
+    // Adds a cat with the first free default name and look.
+    void addCompanion();
+    // Removes a companion cat and what the society kept about it.
+    void removeCompanion(const QUuid& id);
+    // The first cat becomes a mother, the others (at least two) her kittens.
+    void makeFamily();
+    // Where a new companion of `profile` stands: its saved place, else beside the main cat.
+    Point spawnPoint(const DeskCatProfile& profile) const;
+    void updateCompanionVisibility();
+
+private:
+    QList<DeskCatProfile> cats() const;
+    void relaySound(const QUuid& id, const QString& name, double volume, double rate);
+    QList<DeskCatBody::Disc> obstacles(const QUuid& skipped, const Rect& area) const;
+    void sendGroupSize();
+
+    Desk desk;
+    QHash<QUuid, DeskCompanion*> companions;
+};

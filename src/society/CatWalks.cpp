@@ -1,0 +1,181 @@
+// The main cat's walks, followers and contact cues.
+#include "society/CatWalks.h"
+
+#include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/model/geometry/DeskCatCorner.h"
+#include "app/model/geometry/DeskCatGround.h"
+#include "app/page/PetPage.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
+#include "society/model/DeskRoutine.h"
+#include "society/model/DeskWalkPlan.h"
+
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCatWidth = 356;
+constexpr double kKeyboardWidth = 444;
+constexpr double kLocalRoom = 98;
+constexpr double kMenuRoom = 145;
+constexpr double kContactThrottle = 0.72;
+
+} // namespace
+
+CatWalks::CatWalks(Desk desk) : desk(std::move(desk)) {}
+
+double CatWalks::now() const
+{
+    return desk.clock->uptime();
+}
+
+void CatWalks::setFeedback(const QString& text)
+{
+    desk.records->settings()->setFeedback(text);
+}
+
+std::optional<QUuid> CatWalks::leader(const QUuid& follower) const
+{
+    const auto found = followers.constFind(follower);
+    return found == followers.cend() ? std::nullopt : std::optional<QUuid>(*found);
+}
+
+void CatWalks::startWalk(bool local)
+{
+    desk.leaveStudy();
+    const DeskPetPanel* panel = desk.mainCat->panel();
+    if (!desk.mainCat->page().isReady() || !desk.showing() || desk.walking() || !panel)
+        return;
+    const auto screen = desk.screenNear(panel->frame().center());
+    if (!screen)
+        return;
+    const double scale = desk.records->preferences().scaleFactor();
+    // The drag area is taken with the keyboard's width while one is out, before it is put away.
+    const Rect area = DeskCatCorner::dragArea(screen->visibleFrame,
+                                              (desk.keyboardOut() ? kKeyboardWidth : kCatWidth) * scale);
+    desk.putToysAway();
+
+    const double limit = local ? DeskRoutine::localWalkDistance * scale : INFINITY;
+    const Rect frame = panel->frame();
+    const double left = std::clamp(frame.minX() - area.minX(), 0.0, limit);
+    const double right = std::clamp(area.maxX() - kCatWidth * scale - frame.minX(), 0.0, limit);
+    if (std::max(left, right) < (local ? kLocalRoom : kMenuRoom) * scale) {
+        desk.putOffWalk();
+        return;
+    }
+    desk.wake();
+    const int token =
+        desk.beginWalk(local ? QStringLiteral("localWalk") : QStringLiteral("walk"), frame.origin, area);
+    desk.mainCat->page().send(
+        QStringLiteral("walk"),
+        QJsonObject{{"left", left}, {"right", right}, {"token", token}, {"local", local}});
+}
+
+void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
+{
+    if (!desk.visits->automaticVisits() || desk.focusActive())
+        return;
+    const QList<DeskCatProfile> cats = desk.records->settings()->cats();
+    const auto leaderProfile = std::find_if(cats.cbegin(), cats.cend(),
+                                            [&](const DeskCatProfile& cat) { return cat.id == leaderID; });
+    if (leaderProfile == cats.cend() || leaderProfile->role != DeskCatRole::mother)
+        return;
+    const auto window = [this](const QUuid& cat) -> const DeskPetPanel* {
+        if (cat == DeskCatProfile::primaryID)
+            return desk.mainCat->panel();
+        const DeskCompanion* companion = desk.roster->companion(cat);
+        return companion ? companion->panel() : nullptr;
+    };
+    const DeskPetPanel* leaderWindow = window(leaderID);
+    const auto screen = leaderWindow ? desk.screenNear(leaderWindow->frame().center()) : std::nullopt;
+    if (!screen)
+        return;
+    const Rect leaderFrame = leaderWindow->frame();
+    const Rect& visible = screen->visibleFrame;
+
+    QList<DeskCatProfile> candidates;
+    for (const DeskCatProfile& cat : cats) {
+        if (cat.role != DeskCatRole::kitten || !desk.routine->available(cat.id, false, false) ||
+            desk.visits->isVisiting(cat.id))
+            continue;
+        const DeskPetPanel* panel = window(cat.id);
+        if (panel && desk.screenNear(panel->frame().center()) == screen)
+            candidates.append(cat);
+    }
+    if (candidates.isEmpty())
+        return;
+    for (qsizetype i = candidates.size() - 1; i > 0; --i)
+        candidates.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+
+    const double k = plan.unit / 76;
+    const double base = 30 * k + 34;
+    const bool onLeft = plan.left <= plan.right;
+    for (qsizetype n = 0; n < candidates.size(); ++n) {
+        const DeskCatProfile& cat = candidates[n];
+        const Rect frame = window(cat.id)->frame();
+        const double gap = 44 * double(n) + base;
+        double x = leaderFrame.midX() - frame.width() / 2 + (onLeft ? -gap : gap);
+        x = std::clamp(x, visible.minX(), visible.minX() + std::max(visible.width() - frame.width(), 0.0));
+        const double y = leaderFrame.minY() + (k - cat.factor()) * 34 - 17 * double(n);
+        const Point target = DeskCatGround::bounded({x, y}, frame.size, visible);
+        const double dx = target.x - frame.origin.x;
+        const double dy = target.y - frame.origin.y;
+
+        QJsonObject payload = plan.payload();
+        payload.insert("delay", 430 + 315 * double(n) + desk.random->uniform(0, 210));
+        payload.insert("join", std::clamp(dx, -270.0, 270.0));
+        payload.insert("joinY", std::clamp(dy, -115.0, 115.0));
+        payload.insert("availableLeft", std::max(frame.minX() - visible.minX(), 0.0));
+        payload.insert("availableRight", std::max(visible.maxX() - frame.maxX(), 0.0));
+        followers.insert(cat.id, leaderID);
+        if (cat.isPrimary()) {
+            payload.insert("token", desk.beginWalk(QStringLiteral("follow"), frame.origin, visible));
+            desk.mainCat->page().send(QStringLiteral("follow"), payload);
+        } else if (DeskCompanion* companion = desk.roster->companion(cat.id)) {
+            companion->joinWalk(payload);
+        }
+    }
+    setFeedback(QStringLiteral("小崽崽跟着猫妈妈散步。"));
+}
+
+void CatWalks::finishFollowing(const QUuid& cat)
+{
+    followers.remove(cat);
+    if (followers.isEmpty() && !desk.visits->visitDestination() && !desk.visits->greetingGuest())
+        setFeedback(QString());
+}
+
+void CatWalks::stopFollowers(const QUuid& leaderID)
+{
+    const QList<QUuid> stopping = followers.keys(leaderID);
+    if (stopping.isEmpty())
+        return;
+    for (const QUuid& cat : stopping) {
+        followers.remove(cat);
+        if (cat == DeskCatProfile::primaryID)
+            desk.stopFollowWalk();
+        else if (DeskCompanion* companion = desk.roster->companion(cat))
+            companion->stopMoving(false);
+    }
+    setFeedback(QString());
+}
+
+void CatWalks::groundContact(const QUuid& cat)
+{
+    const double at = now();
+    if (at - lastContactCue.value(cat, 0) < kContactThrottle)
+        return;
+    lastContactCue.insert(cat, at);
+    if (cat == DeskCatProfile::primaryID)
+        desk.mainCat->page().send(QStringLiteral("collision"));
+    else if (DeskCompanion* companion = desk.roster->companion(cat))
+        companion->collide();
+}
