@@ -4,8 +4,6 @@
 #include "app/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "society/model/DeskBond.h"
-#include "society/model/DeskCornerItem.h"
-#include "society/model/DeskLampSettings.h"
 #include "society/model/DeskStrokeInput.h"
 #include "society/model/DeskWalkPlan.h"
 
@@ -19,13 +17,12 @@
 #include <optional>
 
 class DeskCompanion;
-class DeskPibbinCornerItem;
 class MewlinController;
 class PetPage;
 class Preferences;
 
-// The cat society: companion cats, visits and walks together, bonds, purring and the pibbin corner.
-// Not built yet: no companion is made, no visit or walk starts and the corner stays empty; the stored
+// The cat society: companion cats, visits and walks together, bonds and purring.
+// Not built yet: no companion is made and no visit or walk starts; the stored
 // switches and records are read and kept.
 class Society : public QObject {
     Q_OBJECT
@@ -40,7 +37,7 @@ public:
 
     explicit Society(MewlinController& hub);
     void installPageHandlers(PetPage& page);
-    // "pibbinCornerSelection", the lamp, "automaticCatVisits".
+    // "automaticCatVisits".
     void readSwitches(Preferences* defaults);
     // The company history (pairs of cats that still exist) and the bonds; after the cat records.
     void readRecords();
@@ -64,11 +61,9 @@ public:
     DeskCompanion* makeCompanion(const DeskCatProfile& profile, Point origin);
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
-    bool cornerItemShown() const;
     void repositionAfterDisplayChange();
     // Quitting: the placements are kept and the windows closed.
     void closeCompanions();
-    void closeCornerItems();
 
     // What the main cat's page and input read.
     std::optional<QUuid> greetingGuest() const { return greeting; }
@@ -77,21 +72,13 @@ public:
     // Idle routines leave the cat alone until `until` (uptime).
     void setIdleActionUntil(const QUuid& cat, double until) { idleActionUntil.insert(cat, until); }
     void forgetFollowers(const QUuid& leader) { followers.remove(leader); }
-    // The main cat's walk stopped: the corner visit ends and the aquarium stops tracking.
-    void dropPibbinCornerVisit();
     bool resetStroke() { return strokeInput.reset(); }
 
     // Stored values.
     const QHash<CatPair, CompanyHistory>& companyHistory() const { return history; }
-    const QSet<DeskCornerItem>& pibbinCornerSelection() const { return cornerSelection; }
-    const DeskLampSettings& pibbinCornerLamp() const { return lamp; }
     bool automaticVisits() const { return visitsOn; }
     // Stores the switch under "automaticCatVisits".
     void setAutomaticVisits(bool on);
-    // Shows or hides one corner item and stores the selection under "pibbinCornerSelection".
-    void setCornerItem(DeskCornerItem item, bool shown);
-    // No cat visits the corner before this uptime.
-    double nextPibbinCorner() const { return pibbinCornerAt; }
     double nextVisit() const { return visitAt; }
     const QHash<QUuid, DeskBond>& bonds() const { return bondTable; }
 
@@ -130,24 +117,12 @@ public:
     void exportBond(const QUuid& cat);
     void importBond(const QUuid& cat);
     void updateCompanionVisibility();
-    void updatePibbinCorner(Point mouse, double time, bool routineTick);
-    void playPibbinCornerVisit(int token);
-    void stopPibbinCornerVisit();
-    void setPibbinCornerLamp(const DeskLampSettings& lamp);
 
     // Sets what running routines set; for test rigs.
     void restoreIdleAction(const QUuid& cat, double until) { idleActionUntil.insert(cat, until); }
     bool hasIdleAction(const QUuid& cat) const { return idleActionUntil.contains(cat); }
 
 private:
-    struct PibbinCornerVisit {
-        int id = 0;
-        DeskCornerItem kind = DeskCornerItem::aquarium;
-        int side = 0;
-        double deadline = 0;
-    };
-    void handlePibbinCorner(const QString& type, const QJsonObject& message);
-
     MewlinController& hub;
     QHash<QUuid, DeskCompanion*> companions;
     std::optional<Point> visit;    // the visiting main cat's destination
@@ -159,9 +134,4 @@ private:
     bool visitsOn = true;
     QHash<QUuid, DeskBond> bondTable;
     DeskStrokeInput strokeInput;
-    QHash<DeskCornerItem, DeskPibbinCornerItem*> pibbinCornerItems;
-    QSet<DeskCornerItem> cornerSelection;
-    DeskLampSettings lamp;
-    std::optional<PibbinCornerVisit> pibbinCornerVisit;
-    double pibbinCornerAt = 0;
 };

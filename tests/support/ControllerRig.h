@@ -22,6 +22,7 @@
 #include "platform/Random.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/PibbinCorner.h"
 #include "society/Society.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/FakeSoundPlayback.h"

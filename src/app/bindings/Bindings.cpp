@@ -18,6 +18,7 @@
 #include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
+#include "society/PibbinCorner.h"
 #include "society/Society.h"
 #include "updates/DeskDistribution.h"
 
@@ -320,7 +321,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
         if (self)
             self->hub.menus().perform(command, self->hub.records().settings()->selected());
     };
-    center.cornerSelection = hub.society().pibbinCornerSelection();
+    center.cornerSelection = hub.pibbinCorner().pibbinCornerSelection();
     center.setCornerItem = [self](DeskCornerItem item, bool shown) {
         if (self)
             self->setCornerItem(item, shown);
@@ -360,10 +361,10 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
 {
-    Society& society = hub.society();
-    society.setCornerItem(item, shown);
-    center.cornerSelection = society.pibbinCornerSelection();
-    society.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
+    PibbinCorner& corner = hub.pibbinCorner();
+    corner.setCornerItem(item, shown);
+    center.cornerSelection = corner.pibbinCornerSelection();
+    corner.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
 }
 
 void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)

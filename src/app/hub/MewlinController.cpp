@@ -14,6 +14,7 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
@@ -23,6 +24,7 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/PibbinCorner.h"
 #include "society/Society.h"
 #include "updates/DeskDistribution.h"
 
@@ -72,6 +74,75 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     return desk;
 }
 
+// The corner sees the main cat and asks the areas around it whether the corner shows and the cat is free.
+PibbinCorner::Desk cornerDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    PibbinCorner::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = platform.defaults;
+    desk.random = platform.random;
+    desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
+    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
+    desk.mayShow = [&hub] {
+        return !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.planner().quiet() &&
+               !hub.activities().broadcastOnly();
+    };
+    desk.acceptsMouse = [&hub](Point mouse) {
+        return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
+               !hub.menus().isOpen();
+    };
+    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
+    desk.fullScreen = [&hub](const ScreenInfo& screen) {
+        const auto display = MainPanel::displayID(screen);
+        return hub.records().preferences().hideInFullScreen && display &&
+               hub.visibility().fullScreenState().contains(*display);
+    };
+    desk.plannerBusy = [&hub] { return hub.planner().focus() || hub.planner().reminderMotion(); };
+    desk.userBusy = [&hub] {
+        const GlobalInput* input = hub.services().globalInput;
+        return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
+               (input && input->pressedMouseButtons() != 0);
+    };
+    desk.keyboardPrivacy = [&hub] { return hub.activities().keyboardPrivacy(); };
+    desk.visiting = [&hub] { return hub.society().isVisiting(DeskCatProfile::primaryID); };
+    // The main cat is free to walk: nothing else holds or moves it.
+    desk.available = [&hub](bool) {
+        const MainCat& cat = hub.mainCat();
+        const DeskCat& pet = hub.primaryCat();
+        const PetInputView* input = pet.input();
+        return pet.hatAreas().isEmpty() && !hub.study().vocabularyFrame() && hub.visibility().showingPet() &&
+               !hub.corner().animation() && pet.page().isReady() && !cat.patrol() &&
+               !cat.performanceToken() && cat.sleepStage() == MainCat::SleepStage::awake() &&
+               !cat.isInteracting() && !(input && input->isReturning()) && !hub.activities().activeToy() &&
+               !hub.activities().activeKeyboard() && !hub.planner().focus() &&
+               !hub.planner().reminderMotion();
+    };
+    desk.deferRoutine = [&hub] { hub.society().deferRoutine(DeskCatProfile::primaryID); };
+    desk.groundPosition = [&hub](Point target, const Rect& area) {
+        return hub.ground().groundPosition(DeskCatProfile::primaryID, target, area,
+                                           DeskGroundMotion::placement());
+    };
+    desk.playSound = [&hub](const QString& name, double volume) {
+        hub.activities().playSound(name, volume, false, 1, std::nullopt);
+    };
+    desk.walkAction = [&hub] {
+        const auto& patrol = hub.mainCat().patrol();
+        return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
+    };
+    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
+    desk.startWalk = [&hub](int token, Point start, const Rect& screen) {
+        hub.mainCat().startPatrol({token, start, screen, QStringLiteral("pibbinCorner")});
+    };
+    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.wake = [&hub] {
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    return desk;
+}
+
 } // namespace
 
 // The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
@@ -102,12 +173,15 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     visibility_ = std::make_unique<Visibility>(*this);
     ground_ = std::make_unique<GroundLayering>(*this);
     termination_ = std::make_unique<Termination>(*this);
+    pibbinCorner_ = std::make_unique<PibbinCorner>(cornerDesk(*this));
+    connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
     mainCat_->installPageHandlers(page);
     corner_->installPageHandlers(page);
     society_->installPageHandlers(page);
+    pibbinCorner_->installPageHandlers(page);
     activities_->installPageHandlers(page);
     study_->installPageHandlers(page);
     planner_->installPageHandlers(page);
@@ -187,6 +261,7 @@ void MewlinController::readSwitches()
     activities_->readSwitches(platform.defaults);
     planner_->readSwitches(platform.defaults);
     society_->readSwitches(platform.defaults);
+    pibbinCorner_->readSwitches();
 }
 
 // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
@@ -218,7 +293,7 @@ void MewlinController::setWorkspaceActive(bool active)
         emit workspaceAwake();
     else
         emit workspaceAsleep();
-    society_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
+    pibbinCorner_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
 }
 

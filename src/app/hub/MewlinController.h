@@ -19,6 +19,7 @@ class GroundLayering;
 class MainCat;
 class MainPanel;
 class Menus;
+class PibbinCorner;
 class PlannerHooks;
 class Preferences;
 class Society;
@@ -65,6 +66,7 @@ public:
     Termination& termination() const { return *termination_; }
     // Areas of the other subsystems.
     Society& society() const { return *society_; }
+    PibbinCorner& pibbinCorner() const { return *pibbinCorner_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
     DeskActivities& activities() const { return *activities_; }
@@ -116,4 +118,5 @@ private:
     std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Termination> termination_;
+    std::unique_ptr<PibbinCorner> pibbinCorner_;
 };

@@ -77,7 +77,6 @@ void Termination::applicationWillTerminate()
 
     hub.society().markSeenCats();
     emit hub.quitting();
-    hub.society().closeCornerItems();
     hub.stopObserving();
     if (WebView* web = hub.primaryCat().page().view())
         disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);

@@ -26,6 +26,7 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "society/DeskCompanion.h"
+#include "society/PibbinCorner.h"
 #include "society/Society.h"
 
 #include <QJsonObject>
@@ -110,7 +111,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return fastInterval;
     if (hub.society().watchesDesktop())
         return fastInterval;
-    if (!hub.visibility().showingPet() && !hub.society().cornerItemShown())
+    if (!hub.visibility().showingPet() && !hub.pibbinCorner().cornerItemShown())
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
@@ -304,7 +305,7 @@ void DesktopLoop::pollDesktop()
         hub.planner().updateFocusClock();
         hub.society().updateBondVisits(tick.now);
     }
-    hub.society().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
+    hub.pibbinCorner().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
     const Panel* panel = hub.primaryCat().panel();
     tick.frame = panel ? panel->frame() : Rect();

@@ -26,6 +26,7 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
+#include "society/PibbinCorner.h"
 #include "society/Society.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
@@ -170,7 +171,7 @@ void MainCat::handleFinished(const QJsonObject& body)
     if (ended.action == u"visit")
         society.completeVisit(DeskCatProfile::primaryID);
     if (ended.action == u"pibbinCorner")
-        society.playPibbinCornerVisit(ended.token);
+        hub.pibbinCorner().playPibbinCornerVisit(ended.token);
     resumeManualAction();
 }
 
@@ -270,7 +271,7 @@ void MainCat::toggleSleep()
 void MainCat::stopWalk(bool preservingDrag)
 {
     Society& society = hub.society();
-    society.dropPibbinCornerVisit();
+    hub.pibbinCorner().dropPibbinCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
     hub.planner().endBreakMotion();
