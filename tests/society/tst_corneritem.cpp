@@ -5,6 +5,7 @@
 #include "society/views/DeskLampControlsModel.h"
 #include "support/Fakes.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -97,6 +98,8 @@ private slots:
     void activation();
     void pageMessages();
     void lampPopover();
+    void accessibility_data();
+    void accessibility();
     void close();
 };
 
@@ -304,8 +307,6 @@ void TestCornerItem::activation_data()
                                  << QStringList{"switch"} << QStringList{};
     QTest::newRow("lamp elsewhere") << DeskCornerItem::lamp << std::optional<Point>(Point{100, 60})
                                     << QStringList{"click"} << QStringList{};
-    QTest::newRow("lamp accessibility press")
-        << DeskCornerItem::lamp << std::optional<Point>() << QStringList{"click"} << QStringList{};
     QTest::newRow("plant over its reported switch")
         << DeskCornerItem::plant << std::optional<Point>(Point{100, 110}) << QStringList{"click"}
         << QStringList{};
@@ -381,6 +382,38 @@ void TestCornerItem::lampPopover()
 
     lamp.item->update(false, {}, true);
     QVERIFY(!lamp.item->lampSettingsShown());
+}
+
+void TestCornerItem::accessibility_data()
+{
+    QTest::addColumn<DeskCornerItem>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("aquarium") << DeskCornerItem::aquarium << "小鱼缸"
+                              << "拖动摆放，轻点邀请猫咪" << false;
+    QTest::newRow("lamp") << DeskCornerItem::lamp << "铃铛暖灯"
+                          << "轻点灯罩开关，右键调光" << true;
+}
+
+// A button whose press clicks the item (never the lamp's switch) and whose menu opens the lamp's popover.
+void TestCornerItem::accessibility()
+{
+    QFETCH(DeskCornerItem, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, help);
+    QFETCH(bool, menu);
+    Item t(kind);
+    t.start();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(t.item->input());
+    QVERIFY(element && element->actionInterface());
+    QCOMPARE(element->role(), QAccessible::Button);
+    QCOMPARE(element->text(QAccessible::Name), name);
+    QCOMPARE(element->text(QAccessible::Help), help);
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(t.events, QStringList{"click"});
+    element->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QCOMPARE(t.item->lampSettingsShown(), menu);
 }
 
 void TestCornerItem::close()
