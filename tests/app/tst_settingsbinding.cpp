@@ -315,7 +315,7 @@ void TestSettingsBinding::cornerItems()
     desk.center().setCornerItem(DeskCornerItem::aquarium, true);
     QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")),
              (QStringList{"aquarium", "lamp"}));
-    QCOMPARE(desk.c->society().nextPibbinCorner(), desk.rig.clock.uptime() + 2.5);
+    QCOMPARE(desk.c->pibbinCorner().nextPibbinCorner(), desk.rig.clock.uptime() + 2.5);
 
     desk.center().setCornerItem(DeskCornerItem::lamp, false);
     QCOMPARE(desk.center().cornerSelection, QSet<DeskCornerItem>{DeskCornerItem::aquarium});
@@ -343,5 +343,4 @@ void TestSettingsBinding::displays()
 
 QTEST_MAIN(TestSettingsBinding)
 #include "society/CatVisits.h"
-#include "society/Society.h"
 #include "tst_settingsbinding.moc"

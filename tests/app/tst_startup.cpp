@@ -45,10 +45,10 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(!c.mainCat().clickThrough());
     QVERIFY(c.planner().showsWorkProps());
     QVERIFY(c.bindings().controlWindow().showsWorkProps);
-    QVERIFY(c.society().pibbinCornerSelection().isEmpty());
-    QVERIFY(c.society().pibbinCornerLamp().on);
-    QCOMPARE(c.society().pibbinCornerLamp().brightness, 85.0);
-    QCOMPARE(c.society().pibbinCornerLamp().temperature, 2700.0);
+    QVERIFY(c.pibbinCorner().pibbinCornerSelection().isEmpty());
+    QVERIFY(c.pibbinCorner().pibbinCornerLamp().on);
+    QCOMPARE(c.pibbinCorner().pibbinCornerLamp().brightness, 85.0);
+    QCOMPARE(c.pibbinCorner().pibbinCornerLamp().temperature, 2700.0);
     QVERIFY(!c.keyboard().followsKeyboard());
     QVERIFY(c.tabletPen().followsTablet());
     QVERIFY(c.bindings().controlWindow().tabletFollowing);
@@ -86,6 +86,10 @@ void TestStartUp::storedSwitches_data()
                                   << QVariant(QStringList{"lamp", "plant"});
     QTest::newRow("lamp brightness clamped")
         << "pibbinCornerLampBrightness" << QVariant(400.0) << "brightness" << QVariant(100.0);
+    QTest::newRow("lamp brightness as a string")
+        << "pibbinCornerLampBrightness" << QVariant(QStringLiteral("40")) << "brightness" << QVariant(85.0);
+    QTest::newRow("corner items as a string")
+        << "pibbinCornerSelection" << QVariant(QStringLiteral("lamp")) << "corner" << QVariant(QStringList{});
 }
 
 void TestStartUp::storedSwitches()
@@ -112,12 +116,12 @@ void TestStartUp::storedSwitches()
         QCOMPARE(c.visits().automaticVisits(), expected.toBool());
     } else if (field == u"corner") {
         QSet<QString> names;
-        for (DeskCornerItem item : c.society().pibbinCornerSelection())
+        for (DeskCornerItem item : c.pibbinCorner().pibbinCornerSelection())
             names.insert(rawValue(item));
         const QStringList wanted = expected.toStringList();
         QCOMPARE(names, QSet<QString>(wanted.begin(), wanted.end()));
     } else if (field == u"brightness") {
-        QCOMPARE(c.society().pibbinCornerLamp().brightness, expected.toDouble());
+        QCOMPARE(c.pibbinCorner().pibbinCornerLamp().brightness, expected.toDouble());
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown field ") + field));
     }
@@ -203,5 +207,4 @@ void TestStartUp::suspendAndResume()
 
 QTEST_MAIN(TestStartUp)
 #include "society/CatVisits.h"
-#include "society/Society.h"
 #include "tst_startup.moc"

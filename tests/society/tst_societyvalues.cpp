@@ -1,5 +1,6 @@
 #include "platform/Random.h"
 #include "society/model/DeskCornerItem.h"
+#include "society/model/DeskCornerVisit.h"
 #include "society/model/DeskLampSettings.h"
 #include "society/model/DeskRoutine.h"
 #include "society/model/DeskStrokeInput.h"
@@ -10,6 +11,9 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(DeskCornerItem)
+Q_DECLARE_METATYPE(std::optional<DeskCornerItem>)
+
 class TestSocietyValues : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +22,8 @@ private slots:
     void walkPlan_data();
     void walkPlan();
     void cornerItems();
+    void cornerVisitOrder_data();
+    void cornerVisitOrder();
     void gestures();
     void dayAndNight_data();
     void dayAndNight();
@@ -153,6 +159,47 @@ void TestSocietyValues::cornerItems()
     QCOMPARE(fromRaw<DeskCornerItem>(QString()), std::nullopt);
     const QSet<DeskCornerItem> selection{DeskCornerItem::lamp, DeskCornerItem::lamp, DeskCornerItem::plant};
     QCOMPARE(selection.size(), 2);
+}
+
+void TestSocietyValues::cornerVisitOrder_data()
+{
+    using K = DeskCornerItem;
+    QTest::addColumn<QList<DeskCornerItem>>("candidates");
+    QTest::addColumn<std::optional<DeskCornerItem>>("last");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QList<DeskCornerItem>>("order");
+    const QList<K> all{K::aquarium, K::plant, K::lamp};
+    QTest::newRow("by day the lamp goes last")
+        << all << std::optional<K>() << 12 << QList<double>{0.9, 0.8, 0.6}
+        << QList<K>{K::plant, K::aquarium, K::lamp};
+    QTest::newRow("at 19 it is still day") << all << std::optional<K>() << 19 << QList<double>{0.5, 0.5, 0.2}
+                                           << QList<K>{K::aquarium, K::plant, K::lamp};
+    QTest::newRow("at night the lamp goes first")
+        << all << std::optional<K>() << 20 << QList<double>{0.1, 0.2, 0.42}
+        << QList<K>{K::lamp, K::aquarium, K::plant};
+    QTest::newRow("at 6 it is night") << all << std::optional<K>() << 6 << QList<double>{0.0, 0.0, 0.3}
+                                      << QList<K>{K::lamp, K::aquarium, K::plant};
+    QTest::newRow("the handicap can be outdrawn")
+        << all << std::optional<K>() << 12 << QList<double>{0.9, 0.7, 0.1}
+        << QList<K>{K::lamp, K::plant, K::aquarium};
+    QTest::newRow("the last one goes last")
+        << all << std::optional<K>(K::plant) << 12 << QList<double>{0.99, 0.0, 0.99}
+        << QList<K>{K::aquarium, K::lamp, K::plant};
+    QTest::newRow("ties keep the order") << QList<K>{K::aquarium, K::plant} << std::optional<K>() << 12
+                                         << QList<double>{0.5, 0.5} << QList<K>{K::aquarium, K::plant};
+    QTest::newRow("the last one alone")
+        << QList<K>{K::lamp} << std::optional<K>(K::lamp) << 3 << QList<double>{0.5} << QList<K>{K::lamp};
+}
+
+void TestSocietyValues::cornerVisitOrder()
+{
+    QFETCH(QList<DeskCornerItem>, candidates);
+    QFETCH(std::optional<DeskCornerItem>, last);
+    QFETCH(int, hour);
+    QFETCH(QList<double>, draws);
+    QFETCH(QList<DeskCornerItem>, order);
+    QCOMPARE(::cornerVisitOrder(candidates, last, hour, draws), order);
 }
 
 void TestSocietyValues::gestures()

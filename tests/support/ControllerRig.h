@@ -27,7 +27,7 @@
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
 #include "society/IdleRoutine.h"
-#include "society/Society.h"
+#include "society/PibbinCorner.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/FakeSoundPlayback.h"
 #include "support/Fakes.h"

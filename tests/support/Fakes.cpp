@@ -18,19 +18,19 @@ ScreenInfo makeScreen(uint32_t number, const Rect& frame, const Rect& visibleFra
 
 QStringList FakeWebView::calls() const
 {
-    static const QRegularExpression call(QStringLiteral("^window\\.orvoDesktop\\?\\.(\\w+)\\("));
+    static const QRegularExpression call(QStringLiteral("^window\\.(\\w+)\\?\\.(\\w+)\\("));
     QStringList names;
     for (const QString& script : scripts) {
         const auto m = call.match(script);
-        if (m.hasMatch())
-            names.append(m.captured(1));
+        if (m.hasMatch() && m.captured(1) == scriptObject)
+            names.append(m.captured(2));
     }
     return names;
 }
 
 QList<QJsonValue> FakeWebView::payloads(const QString& name) const
 {
-    const QString head = QStringLiteral("window.orvoDesktop?.") + name + u'(';
+    const QString head = QStringLiteral("window.") + scriptObject + QStringLiteral("?.") + name + u'(';
     QList<QJsonValue> values;
     for (const QString& script : scripts) {
         if (!script.startsWith(head) || !script.endsWith(u')'))

@@ -72,11 +72,12 @@ public:
     {
         emit messageReceived(QStringLiteral("orvoDesktop"), body, mainFrame);
     }
-    // The names of the window.orvoDesktop calls made so far.
+    // The names of the calls into the page's `scriptObject` made so far.
     QStringList calls() const;
     // The values of every call of `name` made so far, oldest first (null for a call without one).
     QList<QJsonValue> payloads(const QString& name) const;
 
+    QString scriptObject = QStringLiteral("orvoDesktop");
     QList<QUrl> loads;
     QStringList scripts;
     int reloads = 0;

@@ -21,7 +21,7 @@
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
-#include "society/Society.h"
+#include "society/PibbinCorner.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -323,7 +323,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
         if (self)
             self->hub.menus().perform(command, self->hub.records().settings()->selected());
     };
-    center.cornerSelection = hub.society().pibbinCornerSelection();
+    center.cornerSelection = hub.pibbinCorner().pibbinCornerSelection();
     center.setCornerItem = [self](DeskCornerItem item, bool shown) {
         if (self)
             self->setCornerItem(item, shown);
@@ -363,9 +363,10 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
 {
-    hub.society().setCornerItem(item, shown);
-    center.cornerSelection = hub.society().pibbinCornerSelection();
-    hub.society().updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
+    PibbinCorner& corner = hub.pibbinCorner();
+    corner.setCornerItem(item, shown);
+    center.cornerSelection = corner.pibbinCornerSelection();
+    corner.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
 }
 
 void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)

@@ -15,6 +15,7 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
@@ -32,7 +33,7 @@
 #include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
-#include "society/Society.h"
+#include "society/PibbinCorner.h"
 #include "society/model/DeskWalkPlan.h"
 #include "updates/DeskDistribution.h"
 
@@ -324,8 +325,8 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.deferRoutine = [&hub, self] { hub.routine().deferRoutine(self); };
     desk.clearIdleAction = [&hub, self] { hub.routine().clearIdleAction(self); };
     desk.setIdleActionUntil = [&hub, self](double until) { hub.routine().setIdleActionUntil(self, until); };
-    desk.playCornerVisit = [&hub](int token) { hub.society().playPibbinCornerVisit(token); };
-    desk.dropCornerVisit = [&hub] { hub.society().dropPibbinCornerVisit(); };
+    desk.playCornerVisit = [&hub](int token) { hub.pibbinCorner().playPibbinCornerVisit(token); };
+    desk.dropCornerVisit = [&hub] { hub.pibbinCorner().dropPibbinCornerVisit(); };
     desk.stroke = [&hub](const std::optional<Point>& point) { hub.bonds().stroke(point); };
     desk.refreshCompanionWardrobes = [&hub] {
         for (const auto& [id, companion] : hub.roster().orderedCompanions())
@@ -418,9 +419,9 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
         const DeskCat& cat = hub.primaryCat();
         const MainCat& main = hub.mainCat();
         const PetInputView* input = cat.input();
-        return (inPlace || cat.hatAreas().isEmpty()) && !hub.study().vocabularyFrame() &&
-               hub.visibility().showingPet() && !hub.corner().animation() && cat.page().isReady() &&
-               !main.patrol() && !main.performanceToken() &&
+        return !hub.pibbinCorner().pibbinCornerVisit() && (inPlace || cat.hatAreas().isEmpty()) &&
+               !hub.study().vocabularyFrame() && hub.visibility().showingPet() && !hub.corner().animation() &&
+               cat.page().isReady() && !main.patrol() && !main.performanceToken() &&
                main.sleepStage() == MainCat::SleepStage::awake() && !main.isInteracting() &&
                !(input && input->isReturning()) && !hub.toys().activeToy() &&
                !hub.keyboard().activeKeyboard() && !hub.planner().focus() && !hub.planner().reminderMotion();
@@ -531,6 +532,67 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     return desk;
 }
 
+// The corner sees the main cat and asks the areas around it whether the corner shows and the cat is free.
+PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    PibbinCorner::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = platform.defaults;
+    desk.random = platform.random;
+    desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
+    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
+    desk.mayShow = [&hub] {
+        return !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.planner().quiet() &&
+               !hub.streaming().broadcastOnly();
+    };
+    desk.acceptsMouse = [&hub](Point mouse) {
+        return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
+               !hub.menus().isOpen();
+    };
+    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
+    desk.fullScreen = [&hub](const ScreenInfo& screen) {
+        const auto display = MainPanel::displayID(screen);
+        return hub.records().preferences().hideInFullScreen && display &&
+               hub.visibility().fullScreenState().contains(*display);
+    };
+    desk.plannerBusy = [&hub] { return hub.planner().focus() || hub.planner().reminderMotion(); };
+    desk.userBusy = [&hub] {
+        const GlobalInput* input = hub.services().globalInput;
+        return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
+               (input && input->pressedMouseButtons() != 0);
+    };
+    desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
+    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
+    // The main cat is free to walk: nothing else holds or moves it.
+    desk.available = [&hub](bool interruptingIdle) {
+        return hub.routine().available(DeskCatProfile::primaryID, interruptingIdle, false);
+    };
+    desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
+    desk.groundPosition = [&hub](Point target, const Rect& area) {
+        return hub.ground().groundPosition(DeskCatProfile::primaryID, target, area,
+                                           DeskGroundMotion::placement());
+    };
+    desk.playSound = [&hub](const QString& name, double volume) {
+        hub.sounds().playSound(name, volume, false, 1, std::nullopt);
+    };
+    desk.walkAction = [&hub] {
+        const auto& patrol = hub.mainCat().patrol();
+        return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
+    };
+    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
+    desk.startWalk = [&hub](int token, Point start, const Rect& screen) {
+        hub.mainCat().startPatrol({token, start, screen, QStringLiteral("pibbinCorner")});
+    };
+    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.wake = [&hub] {
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+    };
+    return desk;
+}
+
 } // namespace
 
 // The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
@@ -580,7 +642,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
-    society_ = std::make_unique<Society>(*this);
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
@@ -596,6 +657,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
         visibility_->updateVisibility();
     });
     termination_ = std::make_unique<Termination>(*this);
+    pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
+    connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
@@ -604,7 +667,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     visits_->installPageHandlers(page);
     bonds_->installPageHandlers(page);
     connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, DeskCatProfile::primaryID); });
-    society_->installPageHandlers(page);
+    pibbinCorner_->installPageHandlers(page);
     sounds_->installPageHandlers(page);
     cursorHunt_->installPageHandlers(page);
     study_->installPageHandlers(page);
@@ -687,7 +750,7 @@ void MewlinController::readSwitches()
     tabletPen_->readSwitch(platform.defaults);
     bindings_->controlWindow().tabletFollowing = tabletPen_->followsTablet();
     planner_->readSwitches(platform.defaults);
-    society_->readSwitches(platform.defaults);
+    pibbinCorner_->readSwitches();
     visits_->readSwitches();
 }
 
@@ -721,7 +784,7 @@ void MewlinController::setWorkspaceActive(bool active)
         emit workspaceAwake();
     else
         emit workspaceAsleep();
-    society_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
+    pibbinCorner_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
 }
 

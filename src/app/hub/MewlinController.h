@@ -28,9 +28,9 @@ class KeyboardPlay;
 class MainCat;
 class MainPanel;
 class Menus;
+class PibbinCorner;
 class PlannerHooks;
 class Preferences;
-class Society;
 class StudyMode;
 class TabletPen;
 class Termination;
@@ -81,7 +81,7 @@ public:
     CatVisits& visits() const { return *visits_; }
     CatBonds& bonds() const { return *bonds_; }
     IdleRoutine& routine() const { return *routine_; }
-    Society& society() const { return *society_; }
+    PibbinCorner& pibbinCorner() const { return *pibbinCorner_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
     // The desk activities, one area per concern; `activities` reaches them all through one object.
@@ -143,7 +143,6 @@ private:
     std::unique_ptr<IdleRoutine> routine_;
     std::unique_ptr<CatRoster> roster_;
     std::unique_ptr<CatWalks> walks_;
-    std::unique_ptr<Society> society_;
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Visibility> visibility_;
     std::unique_ptr<CornerHideOut> corner_;
@@ -151,4 +150,5 @@ private:
     std::unique_ptr<MainCat> mainCat_;
     std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<Termination> termination_;
+    std::unique_ptr<PibbinCorner> pibbinCorner_;
 };

@@ -14,7 +14,6 @@
 #include "platform/WebView.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
-#include "society/Society.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -79,7 +78,6 @@ void Termination::applicationWillTerminate()
 
     hub.bonds().markSeenCats();
     emit hub.quitting();
-    hub.society().closeCornerItems();
     hub.stopObserving();
     if (WebView* web = hub.primaryCat().page().view())
         disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);

@@ -29,7 +29,7 @@
 #include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
-#include "society/Society.h"
+#include "society/PibbinCorner.h"
 
 #include <QJsonObject>
 #include <QTimer>
@@ -113,7 +113,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return fastInterval;
     if (hub.roster().watchesDesktop())
         return fastInterval;
-    if (!hub.visibility().showingPet() && !hub.society().cornerItemShown())
+    if (!hub.visibility().showingPet() && !hub.pibbinCorner().cornerItemShown())
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
@@ -307,7 +307,7 @@ void DesktopLoop::pollDesktop()
         hub.planner().updateFocusClock();
         hub.bonds().updateBondVisits(tick.now);
     }
-    hub.society().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
+    hub.pibbinCorner().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
     const Panel* panel = hub.primaryCat().panel();
     tick.frame = panel ? panel->frame() : Rect();

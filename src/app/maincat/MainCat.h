@@ -153,6 +153,10 @@ public:
     std::optional<int> performanceToken() const { return performance; }
     const std::optional<QString>& nextManualAction() const { return queuedAction; }
     int generation() const { return tokens; }
+    // The next walk or motion token.
+    int takeGeneration() { return ++tokens; }
+    // A walk the page was asked to play elsewhere (with "meet"); it ends like every walk.
+    void startPatrol(const Patrol& patrol) { walk = patrol; }
     double nextWalk() const { return walkAt; }
     void scheduleWalk(bool first);
     // Starts a walk record with the next token, for walks others start; answers the token.

@@ -75,7 +75,8 @@ bool PetPage::send(const QString& name, const QJsonValue& value)
     // A one-element array serializes any value, fragments included.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     const QString json = QString::fromUtf8(array.mid(1, array.size() - 2));
-    web->evaluate(QStringLiteral("window.orvoDesktop?.") + name + u'(' + json + u')');
+    web->evaluate(QStringLiteral("window.") + scriptObject + QStringLiteral("?.") + name + u'(' + json +
+                  u')');
     return true;
 }
 

@@ -30,11 +30,13 @@ public:
     void handle(const QString& type, Handler handler);
     // The page and query that load() opens, "pet.html" unless set.
     void setPageName(const QString& name) { pageName = name; }
+    // The page's object that send() calls, "orvoDesktop" unless set.
+    void setScriptObject(const QString& name) { scriptObject = name; }
 
     bool isReady() const { return ready; }
     const std::optional<QString>& error() const { return error_; }
 
-    // Calls window.orvoDesktop?.<name>(<json>) once the page is ready. False when the value cannot be
+    // Calls window.<script object>?.<name>(<json>) once the page is ready. False when the value cannot be
     // written as JSON (a non-finite number); callers ignore it.
     bool send(const QString& name, const QJsonValue& value = QJsonValue::Null);
     void receive(const QString& name, const QJsonValue& body, bool mainFrame);
@@ -66,4 +68,5 @@ private:
     PetRendererRecovery rendererRecovery;
     QHash<QString, Handler> handlers;
     QString pageName = QStringLiteral("pet.html");
+    QString scriptObject = QStringLiteral("orvoDesktop");
 };

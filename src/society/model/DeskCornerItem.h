@@ -20,6 +20,20 @@ inline QString rawValue(DeskCornerItem item)
     return {};
 }
 
+// The item's name as the user reads it.
+inline QString title(DeskCornerItem item)
+{
+    switch (item) {
+    case DeskCornerItem::aquarium:
+        return QStringLiteral("小鱼缸");
+    case DeskCornerItem::plant:
+        return QStringLiteral("小盆栽");
+    case DeskCornerItem::lamp:
+        return QStringLiteral("铃铛暖灯");
+    }
+    return {};
+}
+
 template <> inline QList<DeskCornerItem> allCases<DeskCornerItem>()
 {
     return {DeskCornerItem::aquarium, DeskCornerItem::plant, DeskCornerItem::lamp};

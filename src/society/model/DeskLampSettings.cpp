@@ -10,3 +10,10 @@ DeskLampSettings DeskLampSettings::normalized() const
     result.temperature = std::isfinite(temperature) ? std::clamp(temperature, 2000.0, 4000.0) : 2700.0;
     return result;
 }
+
+QJsonObject DeskLampSettings::message() const
+{
+    return {{QStringLiteral("on"), on},
+            {QStringLiteral("brightness"), brightness},
+            {QStringLiteral("temperature"), temperature}};
+}

@@ -1,0 +1,480 @@
+// The pibbin corner: its items, the main cat's visits to them and the lamp.
+#include "society/PibbinCorner.h"
+
+#include "app/cat/DeskCat.h"
+#include "app/model/geometry/ScreenPositions.h"
+#include "app/model/page/BridgeFields.h"
+#include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "society/model/DeskCornerVisit.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BridgeFields;
+
+namespace {
+
+const QString kSelectionKey = QStringLiteral("pibbinCornerSelection");
+const QString kPositionsKey = QStringLiteral("pibbinCornerPositions");
+const QString kLampOnKey = QStringLiteral("pibbinCornerLampOn");
+const QString kBrightnessKey = QStringLiteral("pibbinCornerLampBrightness");
+const QString kTemperatureKey = QStringLiteral("pibbinCornerLampTemperature");
+// The action of the main cat's walk to an item.
+const QString kWalkAction = QStringLiteral("pibbinCorner");
+
+// How far beyond its spot the cat's centre stands, and how far from it the walk may end.
+double approachOffset(DeskCornerItem kind)
+{
+    switch (kind) {
+    case DeskCornerItem::lamp:
+        return 90;
+    case DeskCornerItem::plant:
+        return 66;
+    case DeskCornerItem::aquarium:
+        break;
+    }
+    return 74;
+}
+
+double arrivalTolerance(DeskCornerItem kind)
+{
+    switch (kind) {
+    case DeskCornerItem::lamp:
+        return 106;
+    case DeskCornerItem::aquarium:
+        return 114;
+    case DeskCornerItem::plant:
+        break;
+    }
+    return 102;
+}
+
+// A stored position: exactly two finite numbers.
+std::optional<Point> storedPoint(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    const QVariantList list = value.toList();
+    if (list.size() != 2)
+        return std::nullopt;
+    double xy[2];
+    for (int i = 0; i < 2; ++i) {
+        const int type = list[i].typeId();
+        if (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong &&
+            type != QMetaType::UInt && type != QMetaType::ULongLong && type != QMetaType::Float)
+            return std::nullopt;
+        xy[i] = list[i].toDouble();
+        if (!std::isfinite(xy[i]))
+            return std::nullopt;
+    }
+    return Point{xy[0], xy[1]};
+}
+
+} // namespace
+
+PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent) : QObject(parent), desk(desk) {}
+
+PibbinCorner::~PibbinCorner()
+{
+    qDeleteAll(items);
+}
+
+double PibbinCorner::uptime() const
+{
+    return desk.items.clock ? desk.items.clock->uptime() : 0;
+}
+
+void PibbinCorner::installPageHandlers(PetPage& page)
+{
+    page.handle(QStringLiteral("pibbinCornerDone"), [this](const QJsonObject& m) { handleDone(m); });
+    page.handle(QStringLiteral("pibbinCornerLampPress"),
+                [this](const QJsonObject& m) { handleLampPress(m); });
+    page.handle(QStringLiteral("pibbinCornerContact"), [this](const QJsonObject& m) { handleContact(m); });
+}
+
+void PibbinCorner::readSwitches()
+{
+    Preferences* defaults = desk.defaults;
+    selection.clear();
+    for (const QString& raw : defaults->stringArray(kSelectionKey).value_or(QStringList{})) {
+        if (const auto kind = fromRaw<DeskCornerItem>(raw))
+            selection.insert(*kind);
+    }
+    DeskLampSettings stored;
+    stored.on = defaults->boolValue(kLampOnKey).value_or(true);
+    stored.brightness = defaults->doubleValue(kBrightnessKey).value_or(85);
+    stored.temperature = defaults->doubleValue(kTemperatureKey).value_or(2700);
+    lamp = stored.normalized();
+}
+
+bool PibbinCorner::cornerItemShown() const
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const DeskPibbinCornerItem* item) { return item->isShown(); });
+}
+
+// --- The selection and the items
+
+void PibbinCorner::setCornerItem(DeskCornerItem kind, bool shown)
+{
+    if (shown) {
+        selection.insert(kind);
+    } else {
+        selection.remove(kind);
+        if (visit && visit->kind == kind)
+            stopPibbinCornerVisit();
+        if (DeskPibbinCornerItem* item = items.take(kind)) {
+            item->close();
+            item->deleteLater();
+        }
+    }
+    QStringList stored;
+    for (DeskCornerItem each : allCases<DeskCornerItem>()) {
+        if (selection.contains(each))
+            stored.append(rawValue(each));
+    }
+    desk.defaults->set(kSelectionKey, stored);
+    if (shown)
+        nextAt = uptime() + 2.5;
+}
+
+void PibbinCorner::loadPibbinCorner()
+{
+    const Panel* main = desk.cat->panel();
+    if (!main || !desk.items.screens)
+        return;
+    const QList<ScreenInfo> screens = desk.items.screens->screens();
+    const auto screen = ScreenPositions::screenNear(screens, main->frame().center());
+    if (!screen)
+        return;
+    const Rect v = screen->visibleFrame;
+    const QVariantMap positions = desk.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
+    const Rect mainFrame = main->frame();
+    const double baseX = std::min(v.maxX() - 530, std::max(mainFrame.midX() - 350, v.minX() + 10));
+    const QList<DeskCornerItem> kinds = allCases<DeskCornerItem>();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const DeskCornerItem kind = kinds[i];
+        if (!selection.contains(kind) || items.contains(kind))
+            continue;
+        const Size size = DeskPibbinCornerItem::size(kind);
+        std::optional<Point> origin;
+        if (const auto stored = storedPoint(positions.value(rawValue(kind)))) {
+            // Kept only while a screen still shows it; the tall lamp never rises above the visible top.
+            const Point probe{stored->x + size.width * 0.5, stored->y + 80};
+            for (const ScreenInfo& each : screens) {
+                if (!each.visibleFrame.contains(probe))
+                    continue;
+                origin = *stored;
+                if (kind == DeskCornerItem::lamp)
+                    origin->y = std::min(stored->y, std::max(each.visibleFrame.minY(),
+                                                             each.visibleFrame.maxY() - size.height));
+                break;
+            }
+        }
+        if (!origin)
+            origin = Point{baseX + double(i) * 160,
+                           std::min(v.maxY() - size.height, std::max(v.minY() - 6, mainFrame.minY() + 8))};
+
+        auto* item = new DeskPibbinCornerItem(kind, *origin, desk.scale(), desk.items);
+        const QPointer<PibbinCorner> self(this);
+        item->onClick = [self, kind] {
+            if (self)
+                self->startPibbinCornerVisit(kind, true);
+        };
+        item->onMove = [self] {
+            if (self)
+                self->stopPibbinCornerVisit();
+        };
+        item->onSave = [self, kind](Point at) {
+            if (!self)
+                return;
+            self->savePosition(kind, at);
+            self->nextAt = self->uptime() + 2.5;
+        };
+        item->onSound = [self] {
+            if (self)
+                self->desk.playSound(QStringLiteral("corner-water"), 0.22);
+        };
+        item->onFish = [self](Point point) {
+            if (!self || !self->visit || self->visit->kind != DeskCornerItem::aquarium ||
+                self->desk.walkAction())
+                return;
+            const Panel* panel = self->desk.cat->panel();
+            if (!panel)
+                return;
+            const Point at = point - panel->frame().origin;
+            self->desk.cat->page().send(QStringLiteral("pibbinCornerAim"),
+                                        QJsonObject{{QStringLiteral("id"), self->visit->id},
+                                                    {QStringLiteral("x"), at.x},
+                                                    {QStringLiteral("y"), at.y}});
+        };
+        if (kind == DeskCornerItem::lamp) {
+            item->onLampSwitch = [self] {
+                if (!self)
+                    return;
+                DeskLampSettings switched = self->lamp;
+                switched.on = !switched.on;
+                self->setPibbinCornerLamp(switched);
+            };
+            item->onLampSettings = [self](const DeskLampSettings& settings) {
+                if (self)
+                    self->setPibbinCornerLamp(settings);
+            };
+            item->setLamp(lamp, false);
+        }
+        items.insert(kind, item);
+    }
+}
+
+void PibbinCorner::savePosition(DeskCornerItem kind, Point origin)
+{
+    QVariantMap positions = desk.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
+    positions.insert(rawValue(kind), QVariantList{origin.x, origin.y});
+    desk.defaults->set(kPositionsKey, positions);
+}
+
+void PibbinCorner::closeCornerItems()
+{
+    for (DeskPibbinCornerItem* item : std::as_const(items))
+        item->close();
+}
+
+// --- The tick
+
+void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick)
+{
+    if (selection.isEmpty())
+        return;
+    const bool mayShow = desk.mayShow();
+    if (mayShow && items.size() < selection.size())
+        loadPibbinCorner();
+    if (!items.isEmpty()) {
+        const double scale = desk.scale();
+        const bool acceptsMouse = desk.acceptsMouse(mouse);
+        const QList<ScreenInfo> screens =
+            desk.items.screens ? desk.items.screens->screens() : QList<ScreenInfo>{};
+        for (DeskPibbinCornerItem* item : std::as_const(items)) {
+            item->setCatScale(scale);
+            const auto screen = ScreenPositions::screenNear(screens, item->panel()->frame().center());
+            const bool show =
+                mayShow && selection.contains(item->kind) && !(screen && desk.fullScreen(*screen));
+            item->update(show, mouse, acceptsMouse);
+        }
+    }
+
+    if (visit) {
+        const DeskPibbinCornerItem* item = items.value(visit->kind);
+        if (!desk.showingPet() || !mayShow || !item || !item->isReady() || desk.plannerBusy() ||
+            time >= visit->deadline)
+            stopPibbinCornerVisit();
+    }
+
+    if (!routineTick || !mayShow)
+        return;
+    automaticVisit(time);
+}
+
+void PibbinCorner::automaticVisit(double time)
+{
+    if (time < nextAt || desk.userBusy() || desk.keyboardPrivacy())
+        return;
+    if (std::any_of(items.cbegin(), items.cend(),
+                    [](const DeskPibbinCornerItem* i) { return i->isDragging(); }))
+        return;
+    QList<DeskCornerItem> candidates;
+    QList<double> draws;
+    for (DeskCornerItem kind : allCases<DeskCornerItem>()) {
+        if (selection.contains(kind)) {
+            candidates.append(kind);
+            draws.append(desk.random->uniform(0, 1));
+        }
+    }
+    const int hour = desk.items.clock->now().toLocalTime().time().hour();
+    for (DeskCornerItem kind : cornerVisitOrder(candidates, last, hour, draws)) {
+        if (startPibbinCornerVisit(kind, false))
+            return;
+    }
+    nextAt = time + 2;
+}
+
+// --- Visits
+
+bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
+{
+    if (!selection.contains(kind))
+        return false;
+    DeskPibbinCornerItem* item = items.value(kind);
+    Panel* main = desk.cat->panel();
+    if (!item || !item->isReady() || item->isDragging() || !main || !desk.items.screens)
+        return false;
+    const auto screen = ScreenPositions::screenNear(desk.items.screens->screens(), main->frame().center());
+    if (!screen || !screen->frame.contains(item->ground()))
+        return false;
+    if (desk.visiting())
+        return false;
+    if (manual) {
+        stopPibbinCornerVisit();
+        desk.wake();
+    }
+    PetPage& page = desk.cat->page();
+    if (desk.keyboardPrivacy() || !desk.available(manual) || !page.isReady())
+        return false;
+
+    const double scale = desk.scale();
+    const Rect frame = main->frame();
+    const Point start = frame.origin;
+    const Rect v = screen->visibleFrame;
+    const double w = frame.width();
+    const Point ground = item->ground();
+    const QList<int> sides = ground.x >= frame.midX() ? QList<int>{1, -1} : QList<int>{-1, 1};
+    std::optional<std::pair<int, Point>> chosen;
+    for (int side : sides) {
+        const Point spot = item->destination(side);
+        const Point target{spot.x - approachOffset(kind) * side * scale - w * 0.5, ground.y - 36 * scale};
+        Point reachable;
+        if (const auto placed = desk.groundPosition(target, v))
+            reachable = *placed;
+        else
+            reachable = {std::min(std::max(target.x, v.minX()), std::max(v.minX(), v.maxX() - 356 * scale)),
+                         std::min(std::max(target.y, v.minY()), std::max(v.minY(), v.maxY() - 272 * scale))};
+        if (distance(reachable, target) < 37 * scale) {
+            chosen = std::pair<int, Point>{side, reachable};
+            break;
+        }
+    }
+    if (!chosen)
+        return false;
+    const Point d = chosen->second - start;
+    const double length = std::hypot(d.x, d.y);
+    if (!manual && length >= 680 * std::max(scale, 0.7))
+        return false;
+
+    const int token = desk.nextToken();
+    const double walk = length / std::max(65 * scale, 20.0);
+    visit = Visit{token, kind, chosen->first, uptime() + 28 + walk};
+    last = kind;
+    nextAt = uptime() + desk.random->uniform(26, 42) + walk;
+    desk.deferRoutine();
+    if (length < 12) {
+        playPibbinCornerVisit(token);
+    } else {
+        desk.startWalk(token, start, v);
+        page.send(QStringLiteral("meet"), QJsonObject{{QStringLiteral("x"), d.x},
+                                                      {QStringLiteral("y"), d.y},
+                                                      {QStringLiteral("token"), token},
+                                                      {QStringLiteral("ornament"), true}});
+    }
+    return true;
+}
+
+void PibbinCorner::playPibbinCornerVisit(int token)
+{
+    if (!visit || visit->id != token)
+        return;
+    DeskPibbinCornerItem* item = items.value(visit->kind);
+    const Panel* main = desk.cat->panel();
+    if (!item || !item->isReady() || !main)
+        return;
+    const double scale = desk.scale();
+    const Rect frame = main->frame();
+    const Point spot = item->destination(visit->side);
+    if (std::abs(spot.x - frame.midX()) > arrivalTolerance(visit->kind) * scale ||
+        std::abs((item->ground().y - frame.minY()) - 36 * scale) > 40 * scale) {
+        stopPibbinCornerVisit();
+        return;
+    }
+    desk.cat->page().send(QStringLiteral("pibbinCornerVisit"),
+                          QJsonObject{{QStringLiteral("id"), token},
+                                      {QStringLiteral("kind"), rawValue(visit->kind)},
+                                      {QStringLiteral("side"), visit->side},
+                                      {QStringLiteral("x"), spot.x - frame.minX()},
+                                      {QStringLiteral("y"), spot.y - frame.minY()},
+                                      {QStringLiteral("lamp"), lamp.message()}});
+    if (visit->kind == DeskCornerItem::aquarium)
+        item->track(true);
+}
+
+void PibbinCorner::stopPibbinCornerVisit()
+{
+    if (!visit)
+        return;
+    dropPibbinCornerVisit();
+    if (desk.walkAction() == kWalkAction)
+        desk.stopWalk();
+    else
+        desk.cat->page().send(QStringLiteral("pibbinCornerVisit"), QJsonValue::Null);
+}
+
+void PibbinCorner::dropPibbinCornerVisit()
+{
+    if (!visit)
+        return;
+    visit.reset();
+    if (DeskPibbinCornerItem* aquarium = items.value(DeskCornerItem::aquarium))
+        aquarium->track(false);
+}
+
+bool PibbinCorner::isRunning(const QJsonObject& message) const
+{
+    const auto id = integer(message, QStringLiteral("id"));
+    return visit && id && *id == visit->id;
+}
+
+void PibbinCorner::handleDone(const QJsonObject& message)
+{
+    if (!isRunning(message))
+        return;
+    dropPibbinCornerVisit();
+    desk.scheduleWalk();
+}
+
+void PibbinCorner::handleLampPress(const QJsonObject& message)
+{
+    if (!isRunning(message) || visit->kind != DeskCornerItem::lamp)
+        return;
+    DeskLampSettings switched = lamp;
+    switched.on = !switched.on;
+    setPibbinCornerLamp(switched);
+}
+
+void PibbinCorner::handleContact(const QJsonObject& message)
+{
+    const auto side = number(message, QStringLiteral("side"));
+    if (!isRunning(message) || visit->kind != DeskCornerItem::plant || !side)
+        return;
+    if (DeskPibbinCornerItem* plant = items.value(DeskCornerItem::plant))
+        plant->touch(*side);
+    desk.playSound(QStringLiteral("corner-leaf"), 0.23);
+}
+
+// --- The lamp
+
+void PibbinCorner::setPibbinCornerLamp(const DeskLampSettings& settings)
+{
+    DeskPibbinCornerItem* item = items.value(DeskCornerItem::lamp);
+    if (!selection.contains(DeskCornerItem::lamp) || !item || !item->isReady())
+        return;
+    const DeskLampSettings changed = settings.normalized();
+    if (changed == lamp)
+        return;
+    const bool switched = changed.on != lamp.on;
+    if (switched)
+        desk.defaults->set(kLampOnKey, changed.on);
+    if (changed.brightness != lamp.brightness)
+        desk.defaults->set(kBrightnessKey, changed.brightness);
+    if (changed.temperature != lamp.temperature)
+        desk.defaults->set(kTemperatureKey, changed.temperature);
+    lamp = changed;
+    item->setLamp(changed, switched);
+    desk.cat->page().send(QStringLiteral("pibbinCornerLampSettings"), changed.message());
+    if (switched)
+        desk.playSound(QStringLiteral("corner-switch"), 0.22);
+}

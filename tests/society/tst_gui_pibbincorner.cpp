@@ -1,0 +1,68 @@
+// The pibbin corner on the real engine: an aquarium chosen in the control center shows its stand-in page
+// in its own window beside the main cat, and the main cat walks over and plays with it.
+#include "app/bindings/Bindings.h"
+#include "app/cat/DeskCat.h"
+#include "app/maincat/MainCat.h"
+#include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
+#include "app/panel/DeskPetPanel.h"
+#include "center/DeskControlWindow.h"
+#include "society/PibbinCorner.h"
+#include "support/GuiDesktop.h"
+#include "support/X11Probe.h"
+
+#include <QApplication>
+#include <QtTest>
+
+class TestGuiPibbinCorner : public QObject {
+    Q_OBJECT
+private slots:
+    void catVisitsTheAquarium();
+};
+
+void TestGuiPibbinCorner::catVisitsTheAquarium()
+{
+    X11Probe x11;
+    QVERIFY(x11.isConnected() && x11.ensureWindowManager());
+    GuiDesktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    PibbinCorner& corner = c.pibbinCorner();
+
+    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    c.bindings().controlWindow().setCornerItem(DeskCornerItem::aquarium, true);
+    DeskPibbinCornerItem* aquarium = corner.item(DeskCornerItem::aquarium);
+    QVERIFY(aquarium);
+    QTRY_VERIFY_WITH_TIMEOUT(aquarium->isReady(), 30000);
+    QCOMPARE(*aquarium->hit(), Rect(38, 28, 150, 118));
+    const auto window = quint32(aquarium->panel()->windowHandle()->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(x11.isViewable(window), 10000);
+    QVERIFY(receivedCalls(aquarium->web()).contains(QStringLiteral("visible")));
+
+    // The first automatic visit comes 2.5 s after the item was placed: the cat walks to the aquarium's
+    // spot, plays there while the aquarium follows it, and the page ends the visit.
+    QTRY_VERIFY_WITH_TIMEOUT(corner.pibbinCornerVisit(), 30000);
+    QCOMPARE(corner.pibbinCornerVisit()->kind, DeskCornerItem::aquarium);
+    const int side = corner.pibbinCornerVisit()->side;
+    WebView* page = c.primaryCat().page().view();
+    QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(aquarium->web()).contains(QStringLiteral("track")), 30000);
+    const QStringList calls = receivedCalls(page);
+    QVERIFY(calls.contains(QStringLiteral("meet")));
+    QVERIFY(calls.contains(QStringLiteral("pibbinCornerVisit")));
+    // The cat stands beside the aquarium's spot on its ground line.
+    const Rect cat = c.primaryCat().panel()->frame();
+    QVERIFY(std::abs(aquarium->destination(side).x - cat.midX()) <= 114);
+    QVERIFY(std::abs(aquarium->ground().y - cat.minY() - 36) <= 40);
+    QTRY_VERIFY_WITH_TIMEOUT(!corner.pibbinCornerVisit(), 10000);
+    QVERIFY(!c.mainCat().patrol());
+}
+
+int main(int argc, char** argv)
+{
+    registerPetScheme();
+    QApplication app(argc, argv);
+    TestGuiPibbinCorner test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_pibbincorner.moc"
