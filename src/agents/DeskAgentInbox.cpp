@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,6 +55,30 @@ std::variant<bool, DeskAgentLink::ConfigError> installedHooks(const DeskAgentSou
     return link->isEnabled();
 }
 
+// What a configuration file looked like when it was read; a missing file is a stamp too.
+struct ConfigStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;
+    int error = 0;
+    bool operator==(const ConfigStamp&) const = default;
+};
+
+std::optional<ConfigStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? std::optional<ConfigStamp>(ConfigStamp{.error = ENOENT}) : std::nullopt;
+    return ConfigStamp{st.st_dev,
+                       st.st_ino,
+                       st.st_size,
+                       qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                       0};
+}
+
 bool endsWith(const char* name, size_t length, const char* suffix)
 {
     const size_t n = std::strlen(suffix);
@@ -82,8 +108,32 @@ QString sessionKey(const DeskAgentEvent& event)
 
 DeskAgentInbox::DeskAgentInbox(const std::optional<QString>& folder, QObject* parent)
     : QObject(parent), spool(folder.value_or(defaultFolder())), clients(DeskAgentSource::all()),
-      linkCheck(installedHooks), wallClock(systemNow)
+      linkCheck(hooksCheck()), wallClock(systemNow)
 {
+}
+
+DeskAgentInbox::LinkCheck DeskAgentInbox::hooksCheck()
+{
+    struct Read {
+        ConfigStamp stamp;
+        std::variant<bool, DeskAgentLink::ConfigError> state;
+    };
+    auto reads = std::make_shared<QHash<QString, Read>>();
+    return [reads](const DeskAgentSource& source) {
+        const QString file = source.configurationFile();
+        const std::optional<ConfigStamp> stamp = stampOf(file);
+        if (stamp) {
+            const auto found = reads->constFind(file);
+            if (found != reads->cend() && found->stamp == *stamp)
+                return found->state;
+        }
+        auto state = installedHooks(source);
+        if (stamp)
+            reads->insert(file, Read{*stamp, state});
+        else
+            reads->remove(file);
+        return state;
+    };
 }
 
 bool DeskAgentInbox::poll(double at, const std::function<void(const DeskAgentEvent&)>& codex)

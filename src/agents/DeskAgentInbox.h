@@ -22,6 +22,10 @@ public:
     // Whether a client's hooks are installed; an error counts as not linked.
     using LinkCheck = std::function<std::variant<bool, DeskAgentLink::ConfigError>(const DeskAgentSource&)>;
 
+    // The system's check: a client's configuration file is read again only when it changed (another file,
+    // size or times) or could not be looked at.
+    static LinkCheck hooksCheck();
+
     // None gives the default spool folder. The client list is read once, here.
     explicit DeskAgentInbox(const std::optional<QString>& folder = std::nullopt, QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 // The event inbox on a real spool folder: file names and types, the rules of one file, the merge table,
 // lifetimes, the installed-hooks check.
 #include "agents/DeskAgentInbox.h"
+#include "agents/model/DeskAgentLink.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -25,6 +26,7 @@ private slots:
     void lifetimes();
     void codexAndGate();
     void unlinkedClient();
+    void hooksCheckFollowsTheFile();
     void acknowledge();
     void abandonedTemporaryFiles();
 };
@@ -86,11 +88,6 @@ struct Spool {
         return inbox.notices().size() == 1 ? std::optional(inbox.notices().first()) : std::nullopt;
     }
 };
-
-QString upperName()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".json";
-}
 
 } // namespace
 
@@ -410,6 +407,42 @@ void TestAgentInbox::unlinkedClient()
     spool.write(spoolEvent("working", start));
     QVERIFY(spool.pass());
     QCOMPARE(spool.inbox.notices().size(), 2);
+}
+
+// The system's check keeps its answer only while the configuration file stays the same file, unchanged.
+void TestAgentInbox::hooksCheckFollowsTheFile()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QList<DeskAgentSource> sources = DeskAgentSource::all();
+    const auto source = std::find_if(sources.cbegin(), sources.cend(),
+                                     [](const DeskAgentSource& s) { return s.name == claude; });
+    QVERIFY(source != sources.cend());
+    const auto link = DeskAgentLink::current(*source);
+    QVERIFY(link);
+    const DeskAgentInbox::LinkCheck check = DeskAgentInbox::hooksCheck();
+    const auto linked = [&] {
+        const auto state = check(*source);
+        const bool* value = std::get_if<bool>(&state);
+        return value ? std::optional<bool>(*value) : std::nullopt;
+    };
+
+    QCOMPARE(linked(), std::optional<bool>(false)); // no file yet
+    QVERIFY(!link->setEnabled(true));
+    QCOMPARE(linked(), std::optional<bool>(true));
+    QCOMPARE(linked(), std::optional<bool>(true));
+    QVERIFY(!link->setEnabled(false));
+    QCOMPARE(linked(), std::optional<bool>(false));
+    // Damaged in place: same file, new size.
+    QFile file(link->file);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{");
+    file.close();
+    QCOMPARE(linked(), std::nullopt);
+    QVERIFY(QFile::remove(link->file));
+    QCOMPARE(linked(), std::optional<bool>(false));
+    qputenv("HOME", oldHome);
 }
 
 void TestAgentInbox::acknowledge()
