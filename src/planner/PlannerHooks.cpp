@@ -2,9 +2,11 @@
 // sessions, water and reminder motions arrive later and stand in as no-ops.
 #include "planner/PlannerHooks.h"
 
-#include "activities/DeskActivities.h"
 #include "activities/DeskKeyMonitor.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
@@ -152,10 +154,9 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self)
             return;
         MewlinController& hub = self->hub;
-        const DeskActivities& activities = hub.activities();
         if (!hub.primaryCat().page().isReady() || hub.study().vocabularyFrame() ||
-            hub.mainCat().sleepStage() != MainCat::SleepStage::awake() || activities.activeKeyboard() ||
-            activities.activeToy())
+            hub.mainCat().sleepStage() != MainCat::SleepStage::awake() || hub.keyboard().activeKeyboard() ||
+            hub.toys().activeToy())
             return;
         if (hub.corner().canRevealCorner() && !hub.visibility().showingPet()) {
             hub.corner().startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
@@ -166,7 +167,7 @@ void PlannerHooks::installPlannerCallbacks()
             return;
         }
         const auto voice = hub.records().appearance().voice(std::nullopt);
-        hub.activities().playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
+        hub.sounds().playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
     };
     plan.onSuppressAnimation = [self] {
         if (!self)

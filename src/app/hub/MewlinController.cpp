@@ -1,8 +1,13 @@
 // The hub: makes the areas, wires them and runs the desktop's start-up, suspend and resume.
 #include "app/hub/MewlinController.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
 #include "activities/model/DeskSoundRequest.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
@@ -615,8 +620,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
         this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
-    activities_ = std::make_unique<DeskActivities>(*keyboard_, *tabletPen_, *streaming_, *toys_, *cursorHunt_,
-                                                   *sounds_);
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
