@@ -2,16 +2,14 @@
 // sessions, water and reminder motions arrive later and stand in as no-ops.
 #include "planner/PlannerHooks.h"
 
-#include "activities/DeskActivities.h"
 #include "activities/DeskKeyMonitor.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
+#include "activities/ToyPlay.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"
-#include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
@@ -20,18 +18,17 @@
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 
-PlannerHooks::PlannerHooks(MewlinController& hub)
-    : QObject(&hub), hub(hub), plan(this), workSession(this),
-      prop(hub.services().clock, hub.services().screens)
+PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), plan(this), workSession(this),
+      prop(this->desk.clock, this->desk.screens)
 {
-    connect(&hub, &MewlinController::quitting, this, [this] { today().stop(); });
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, [this] { prop.reset(); });
     page.handle(QStringLiteral("workProp"), [this](const QJsonObject& message) {
-        const Panel* panel = hub.primaryCat().panel();
+        const Panel* panel = desk.cat->panel();
         prop.update(message, panel ? panel->frame() : Rect());
         updateWorkPropVisibility();
     });
@@ -40,7 +37,7 @@ void PlannerHooks::installPageHandlers(PetPage& page)
 void PlannerHooks::readSwitches(Preferences* defaults)
 {
     workProps = !defaults->boolValue(QStringLiteral("hideWorkProps")).value_or(false);
-    hub.bindings().controlWindow().showsWorkProps = workProps;
+    desk.setShowsWorkProps(workProps);
 }
 
 void PlannerHooks::resetWork()
@@ -70,8 +67,8 @@ void PlannerHooks::endExpiredReminderMotion(double at)
 {
     if (motionUntil == 0 || motionUntil > at)
         return;
-    const bool waits = hub.corner().isInCorner() && motion == DeskReminderMotion::drink &&
-                       hub.bindings().controlWindowShown();
+    const bool waits =
+        desk.corner->isInCorner() && motion == DeskReminderMotion::drink && desk.controlWindowShown();
     if (!waits)
         endReminderMotion(true, false);
 }
@@ -100,18 +97,17 @@ void PlannerHooks::installPlannerCallbacks()
     const QPointer<PlannerHooks> self(this);
     plan.onOpen = [self](std::optional<QUuid> cat) {
         if (self)
-            self->hub.bindings().openControlCenter(cat.value_or(self->hub.records().settings()->selected()),
-                                                   DeskCenterPage::tasks);
+            self->desk.openControlCenter(cat.value_or(self->desk.records->settings()->selected()),
+                                         DeskCenterPage::tasks);
     };
-    plan.presentationAllowed = [self] { return self && !self->hub.visibility().hiddenForFullScreen(); };
+    plan.presentationAllowed = [self] { return self && !self->desk.visibility->hiddenForFullScreen(); };
     plan.timedPresentationAllowed = [self] {
         if (!self)
             return DeskPlanGate::never;
-        const MewlinController& hub = self->hub;
+        const Desk& desk = self->desk;
         // What passes in a moment holds the reminder back; a focus session that may not be interrupted
         // takes it.
-        if (hub.mainCat().isInteracting() || hub.menus().isOpen() || hub.study().vocabularyFrame() ||
-            self->breakMotion)
+        if (desk.catInteracting() || desk.menuOpen() || desk.study->vocabularyFrame() || self->breakMotion)
             return DeskPlanGate::notNow;
         if (self->focusSession && !self->plan.plan.state().interruptFocus.value_or(false))
             return DeskPlanGate::never;
@@ -134,16 +130,15 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self || !self->focusSession || !self->focusSession->isRunning() ||
             DeskKeyMonitor::secureInputEnabled())
             return false;
-        Bindings& bindings = self->hub.bindings();
-        bindings.openControlCenter(self->hub.records().settings()->selected(), DeskCenterPage::focus);
-        bindings.controlWindow().thoughtRequested = true;
+        self->desk.openControlCenter(self->desk.records->settings()->selected(), DeskCenterPage::focus);
+        self->desk.requestThought();
         return true;
     };
     plan.petFrame = [self]() -> std::optional<Rect> {
-        if (!self || !self->hub.visibility().showingPet() || self->hub.study().vocabularyFrame() ||
-            !self->hub.primaryCat().panel())
+        if (!self || !self->desk.visibility->showingPet() || self->desk.study->vocabularyFrame() ||
+            !self->desk.cat->panel())
             return std::nullopt;
-        return self->hub.primaryCat().panel()->frame();
+        return self->desk.cat->panel()->frame();
     };
     plan.onAnimation = [self](DeskReminderMotion motion, std::optional<QUuid> cat) {
         return self && self->playReminderMotion(motion, cat);
@@ -151,22 +146,20 @@ void PlannerHooks::installPlannerCallbacks()
     plan.onCountdown = [self] {
         if (!self)
             return;
-        MewlinController& hub = self->hub;
-        const DeskActivities& activities = hub.activities();
-        if (!hub.primaryCat().page().isReady() || hub.study().vocabularyFrame() ||
-            hub.mainCat().sleepStage() != MainCat::SleepStage::awake() || activities.activeKeyboard() ||
-            activities.activeToy())
+        const Desk& desk = self->desk;
+        if (!desk.cat->page().isReady() || desk.study->vocabularyFrame() || !desk.catAwake() ||
+            desk.keyboard->activeKeyboard() || desk.toys->activeToy())
             return;
-        if (hub.corner().canRevealCorner() && !hub.visibility().showingPet()) {
-            hub.corner().startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
+        if (desk.corner->canRevealCorner() && !desk.visibility->showingPet()) {
+            desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
                                               std::nullopt, std::nullopt);
-        } else if (hub.visibility().showingPet()) {
-            hub.primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow"));
+        } else if (desk.visibility->showingPet()) {
+            desk.cat->page().send(QStringLiteral("action"), QStringLiteral("meow"));
         } else {
             return;
         }
-        const auto voice = hub.records().appearance().voice(std::nullopt);
-        hub.activities().playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
+        const auto voice = desk.records->appearance().voice(std::nullopt);
+        desk.sounds->playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
     };
     plan.onSuppressAnimation = [self] {
         if (!self)
@@ -177,24 +170,23 @@ void PlannerHooks::installPlannerCallbacks()
     plan.onQuietChange = [self] {
         if (!self)
             return;
-        MewlinController& hub = self->hub;
-        hub.menus().refreshContextMenu();
+        const Desk& desk = self->desk;
+        desk.refreshContextMenu();
         if (self->quiet())
-            hub.study().closeVocabulary(false);
-        hub.visibility().updateVisibility();
+            desk.study->closeVocabulary(false);
+        desk.visibility->updateVisibility();
         self->updateFocusClock();
     };
     plan.makePanel = [self](const DeskNoticeCard& card) -> std::unique_ptr<DeskNoticePanel> {
         if (!self)
             return nullptr;
-        const DesktopServices& services = self->hub.services();
-        return DeskTaskNoticePanel::make(card, {services.accessibility, services.urls}, &self->plan);
+        return DeskTaskNoticePanel::make(card, {self->desk.accessibility, self->desk.urls}, &self->plan);
     };
     plan.onWorkspaceActivityChange = [self](bool active) {
         if (self)
-            self->hub.setWorkspaceActive(active);
+            self->desk.setWorkspaceActive(active);
     };
-    plan.start(hub.services().workspace, hub.services().screens, hub.services().hotKeys);
+    plan.start(desk.workspace, desk.screens, desk.hotKeys);
 }
 
 void PlannerHooks::startFocus(int, const std::optional<QString>&) {}

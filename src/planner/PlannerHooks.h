@@ -1,5 +1,6 @@
 #pragma once
 
+#include "center/model/DeskCenterPage.h"
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
 #include "planner/model/DeskFocus.h"
@@ -9,11 +10,25 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
-class MewlinController;
+class AccessibilitySettings;
+class CatRecordStore;
+class Clock;
+class CornerHideOut;
+class DeskCat;
+class DeskSounds;
+class HotKeys;
+class KeyboardPlay;
 class PetPage;
 class Preferences;
+class Screens;
+class StudyMode;
+class ToyPlay;
+class UrlOpener;
+class Visibility;
+class Workspace;
 
 // The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
 // scenes, water invitations and reminder motions. Focus, water and reminder motions are not built yet:
@@ -21,7 +36,35 @@ class Preferences;
 class PlannerHooks : public QObject {
     Q_OBJECT
 public:
-    explicit PlannerHooks(MewlinController& hub);
+    // What the planner uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat's stack
+        Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        Workspace* workspace = nullptr;
+        HotKeys* hotKeys = nullptr;
+        AccessibilitySettings* accessibility = nullptr;
+        UrlOpener* urls = nullptr;
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        Visibility* visibility = nullptr;
+        CornerHideOut* corner = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        DeskSounds* sounds = nullptr;
+        // The main cat, the menus, the control center and the workspace, as the planner asks of them.
+        std::function<bool()> catInteracting;
+        std::function<bool()> catAwake;
+        std::function<bool()> menuOpen;
+        std::function<void()> refreshContextMenu;
+        std::function<void(const QUuid&, DeskCenterPage)> openControlCenter;
+        std::function<bool()> controlWindowShown;
+        std::function<void(bool)> setShowsWorkProps;
+        std::function<void()> requestThought;
+        std::function<void(bool)> setWorkspaceActive;
+    };
+
+    PlannerHooks(Desk desk, QObject* parent);
     void installPageHandlers(PetPage& page);
     // "hideWorkProps".
     void readSwitches(Preferences* defaults);
@@ -93,7 +136,7 @@ private:
         bool operator==(const RenderedWork&) const = default;
     };
 
-    MewlinController& hub;
+    Desk desk;
     DeskPlanController plan;
     DeskWorkSession workSession;
     DeskWorkProp prop;

@@ -1,7 +1,12 @@
 #pragma once
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"

@@ -2,8 +2,12 @@
 // the control center's opening, callbacks and displays.
 #include "app/bindings/Bindings.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/DeskSounds.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
+#include "activities/model/DeskTypingStats.h"
 #include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
@@ -94,7 +98,7 @@ void Bindings::bindSettingsModel()
     };
     model->playFavorite = [self](DeskToy toy) {
         if (self)
-            self->hub.activities().pickToy(toy);
+            self->hub.toys().pickToy(toy);
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
@@ -126,7 +130,6 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
 {
     CatRecordStore& records = hub.records();
     MainCat& cat = hub.mainCat();
-    DeskActivities& activities = hub.activities();
 
     DeskPreferences preferences = records.preferences();
     preferences.volume = std::min(std::max(options.volume, 0.0), 1.0);
@@ -134,8 +137,8 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     preferences.focusChime = options.focusChime;
     records.setPreferences(preferences);
 
-    if (options.muted != activities.isMuted())
-        activities.toggleSound();
+    if (options.muted != hub.sounds().isMuted())
+        hub.sounds().toggleSound();
     if (options.automaticWalk != cat.isAutomatic())
         cat.toggleAutomatic();
     if (options.clickThrough != cat.clickThrough())
@@ -148,11 +151,11 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
         hub.visibility().showingPet()) {
         // The playing loop takes the new volume too.
-        if (SoundPlayer* sleep = activities.soundPlayer(QStringLiteral("sleep")))
+        if (SoundPlayer* sleep = hub.sounds().player(QStringLiteral("sleep")))
             sleep->setVolume(float(0.15 * preferences.volume));
-        activities.playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
+        hub.sounds().playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
     } else if (preferences.volume == 0)
-        activities.stopSounds();
+        hub.sounds().stopSounds();
 
     refreshSettingsOptions();
     hub.visibility().updateFullScreenVisibility();
@@ -171,7 +174,7 @@ void Bindings::refreshSettingsOptions()
     const DeskPreferences& preferences = hub.records().preferences();
     DeskGlobalOptions options;
     options.volume = preferences.volume;
-    options.muted = hub.activities().isMuted();
+    options.muted = hub.sounds().isMuted();
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
     options.automaticWalk = cat.isAutomatic();
@@ -248,11 +251,11 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
         records.setPreferences(preferences);
         if (records.appearance() != profile.look || renamed) {
             if (records.appearance().cursor != profile.look.cursor)
-                hub.activities().dropCursorToy();
+                hub.toys().dropCursorToy();
             records.setAppearance(profile.look);
             const DeskStringMap payload = profile.look.payload(preferences.name);
             page.send(QStringLiteral("appearance"), stringMapJson(payload));
-            hub.activities().applyAppearance(payload);
+            hub.streaming().applyAppearance(payload);
         }
     } else if (DeskCompanion* companion = hub.roster().companion(profile.id)) {
         companion->apply(profile);
@@ -330,7 +333,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     };
     center.tabletToggle = [self] {
         if (self)
-            self->hub.activities().toggleTabletFollowing();
+            self->hub.tabletPen().toggleTabletFollowing();
     };
     center.workPropsToggle = [self] {
         if (self)
@@ -340,11 +343,11 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
         if (!self)
             return;
         if (!mode) {
-            self->hub.activities().closeCapture();
+            self->hub.streaming().closeCapture();
             return;
         }
         const CatRecordStore& records = self->hub.records();
-        self->hub.activities().showCapture(*mode, records.appearance().payload(records.preferences().name));
+        self->hub.streaming().showCapture(*mode, records.appearance().payload(records.preferences().name));
     };
 
     PlannerHooks& planner = hub.planner();
@@ -389,14 +392,13 @@ void Bindings::handleControlCenter(const QJsonObject& message)
     const QJsonValue type = message.value(QStringLiteral("type"));
     if (!type.isString())
         return;
-    DeskActivities& activities = hub.activities();
     if (type.toString() == u"centerToy") {
         const QJsonValue value = message.value(QStringLiteral("value"));
         const auto toy = value.isString() ? fromRaw<DeskToy>(value.toString()) : std::nullopt;
         if (toy)
-            activities.pickToy(*toy);
+            hub.toys().pickToy(*toy);
         else
-            activities.clearToy();
+            hub.toys().clearToy();
         return;
     }
     if (type.toString() != u"centerInteract")
@@ -424,7 +426,7 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         if (companion)
             companion->idleAction(QStringLiteral("playBow"));
         else if (main)
-            activities.pickToy(center.tool.value_or(DeskToy::feather));
+            hub.toys().pickToy(center.tool.value_or(DeskToy::feather));
     } else if (action.toString() == u"feed") {
         hub.bonds().feedCat(id);
     }

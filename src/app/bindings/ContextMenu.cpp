@@ -2,8 +2,11 @@
 // the control center send.
 #include "app/bindings/Menus.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/StatusMenu.h"
 #include "app/cat/DeskCat.h"
@@ -38,8 +41,7 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void Menus::showContextMenu(Point at, const QUuid& cat)
 {
-    DeskActivities& activities = hub.activities();
-    activities.resetCursorHunt();
+    hub.cursorHunt().resetCursorHunt();
     const auto head = contextMenuHead(cat);
     if (!head)
         return;
@@ -53,8 +55,8 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
     if (!frame)
         return;
     dismissContextMenu();
-    activities.refreshKeyboardMonitor();
-    activities.updateTypingReadout(hub.uptime());
+    hub.keyboard().refreshKeyboardMonitor();
+    hub.keyboard().updateTypingReadout(hub.uptime());
     const auto state = contextMenuState(cat);
     if (!state)
         return;
@@ -176,7 +178,6 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     const DeskCatActions* cat = catActions(id);
     if (!cat)
         return std::nullopt;
-    const DeskActivities& activities = hub.activities();
     PlannerHooks& planner = hub.planner();
     const DeskSettingsModel* settings = hub.records().settings();
     const bool orvoReady = hub.primaryCat().page().isReady();
@@ -188,9 +189,9 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     state.isCompanion = id != DeskCatProfile::primaryID;
     state.hasProfession = settings->catsWearingProfessions().contains(id) && !reduceMotion;
     cat->describe(state);
-    state.toy = activities.activeToy();
-    state.keyboard = activities.activeKeyboard();
-    state.keyboardFollowing = activities.keyboardFollowState();
+    state.toy = hub.toys().activeToy();
+    state.keyboard = hub.keyboard().activeKeyboard();
+    state.keyboardFollowing = hub.keyboard().keyboardFollowState();
     state.typingReadout = hub.bindings().controlWindow().typingStatus;
     state.focus = planner.focus();
     state.hasCompanions = hub.roster().hasCompanions();
@@ -210,13 +211,12 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
     if (!target)
         return;
     MainCat& cat = hub.mainCat();
-    DeskActivities& activities = hub.activities();
     PlannerHooks& planner = hub.planner();
     Bindings& bindings = hub.bindings();
     namespace C = PetCommand;
     std::visit(
         Overloaded{
-            [&](const C::Toy& c) { activities.pickToy(c.toy); },
+            [&](const C::Toy& c) { hub.toys().pickToy(c.toy); },
             [&](const C::Action& c) { cat.playAction(rawValue(c.action)); },
             [&](const C::Performance& c) {
                 if (c.id == u"profession")
@@ -225,7 +225,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                     cat.playAction(c.id);
             },
             [&](const C::PlayHat& c) { target->playHat(c.flag); },
-            [&](const C::Keyboard& c) { activities.pickKeyboard(c.skin); },
+            [&](const C::Keyboard& c) { hub.keyboard().pickKeyboard(c.skin); },
             [&](const C::Nest& c) { target->giveNest(c.nest); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
@@ -238,15 +238,15 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Walk&) { target->toggleWalk(); },
             [&](const C::Sleep&) { target->toggleSleep(); },
             [&](const C::Meow&) { target->meow(); },
-            [&](const C::ClearToy&) { activities.clearToy(); },
+            [&](const C::ClearToy&) { hub.toys().clearToy(); },
             [&](const C::StopPerformance&) { cat.stopPerformance(); },
-            [&](const C::ClearKeyboard&) { activities.clearKeyboard(); },
-            [&](const C::FollowKeyboard&) { activities.toggleKeyboardFollowing(); },
-            [&](const C::OpenKeyboardPermissions&) { activities.openKeyboardPermissions(); },
+            [&](const C::ClearKeyboard&) { hub.keyboard().clearKeyboard(); },
+            [&](const C::FollowKeyboard&) { hub.keyboard().toggleKeyboardFollowing(); },
+            [&](const C::OpenKeyboardPermissions&) { hub.keyboard().openKeyboardPermissions(); },
             // X11 asks no permission to listen to keys: the monitor is only refreshed.
             [&](const C::RequestKeyboardPermission&) {
-                if (activities.followsKeyboard())
-                    activities.refreshKeyboardMonitor();
+                if (hub.keyboard().followsKeyboard())
+                    hub.keyboard().refreshKeyboardMonitor();
             },
             [&](const C::DesktopPreferences&) {
                 hub.records().settings()->setCatSection(DeskCatSection::profile);
@@ -265,7 +265,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::ToggleQuiet&) { planner.today().plan.toggleQuiet(); },
             [&](const C::ToggleAutomaticWalk&) { cat.toggleAutomatic(); },
             [&](const C::ToggleClickThrough&) { bindings.toggleClickThrough(); },
-            [&](const C::ToggleSound&) { activities.toggleSound(); },
+            [&](const C::ToggleSound&) { hub.sounds().toggleSound(); },
             [&](const C::Hide&) {
                 hub.study().closeVocabulary(false);
                 planner.endReminderMotion(false, false);

@@ -1,7 +1,11 @@
 #include "app/bindings/StatusMenu.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
 #include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskVocabularyOptions.h"
 #include "agents/AgentNotices.h"
@@ -145,7 +149,11 @@ void StatusMenu::createMenus()
     createShortcuts();
 
     PlannerHooks& planner = hub.planner();
-    DeskActivities& activities = hub.activities();
+    KeyboardPlay& keyPlay = hub.keyboard();
+    TabletPen& pen = hub.tabletPen();
+    CaptureStreaming& capture = hub.streaming();
+    ToyPlay& toyPlay = hub.toys();
+    DeskSounds& sounds = hub.sounds();
     MainCat& cat = hub.mainCat();
 
     add(menu, QStringLiteral("20"), QStringLiteral("今日计划…"), [&planner] { planner.openToday(); });
@@ -169,27 +177,27 @@ void StatusMenu::createMenus()
         cat.toggleAutomatic();
     })->setCheckable(true);
     add(menu, QStringLiteral("4"), QStringLiteral("让栗糯睡觉"), [&cat] { cat.toggleSleep(); });
-    add(menu, QStringLiteral("5"), QStringLiteral("喵一声"), [&activities] { activities.meow(); });
+    add(menu, QStringLiteral("5"), QStringLiteral("喵一声"), [&sounds] { sounds.meow(); });
 
     QMenu* toys = menu->addMenu(QStringLiteral("逗猫玩具"));
     items.insert(QStringLiteral("7"), toys->menuAction());
     for (DeskToy toy : allCases<DeskToy>())
         addChoice(toys, QStringLiteral("7/") + rawValue(toy), title(toy), rawValue(toy),
-                  [&activities](const QVariant& value) { activities.pickFromMenu(value); });
+                  [&toyPlay](const QVariant& value) { toyPlay.pickFromMenu(value); });
     toys->addSeparator();
-    add(toys, {}, QStringLiteral("收起玩具"), [&activities] { activities.clearToy(); });
+    add(toys, {}, QStringLiteral("收起玩具"), [&toyPlay] { toyPlay.clearToy(); });
 
     QMenu* keyboard = menu->addMenu(QStringLiteral("键盘"));
     items.insert(QStringLiteral("12"), keyboard->menuAction());
     for (DeskKeyboardSkin skin : allCases<DeskKeyboardSkin>())
         addChoice(keyboard, QStringLiteral("12/") + rawValue(skin), title(skin), rawValue(skin),
-                  [&activities](const QVariant& value) { activities.keyboardFromMenu(value); });
+                  [&keyPlay](const QVariant& value) { keyPlay.keyboardFromMenu(value); });
     keyboard->addSeparator();
-    add(keyboard, QStringLiteral("12/1"), QStringLiteral("跟随实体键盘"), [&activities] {
-        activities.toggleKeyboardFollowing();
+    add(keyboard, QStringLiteral("12/1"), QStringLiteral("跟随实体键盘"), [&keyPlay] {
+        keyPlay.toggleKeyboardFollowing();
     })->setCheckable(true);
-    add(keyboard, QStringLiteral("12/2"), QStringLiteral("打开输入监控…"), [&activities] {
-        activities.openKeyboardPermissions();
+    add(keyboard, QStringLiteral("12/2"), QStringLiteral("打开输入监控…"), [&keyPlay] {
+        keyPlay.openKeyboardPermissions();
     })->setVisible(false);
     add(keyboard, QStringLiteral("12/4"), QStringLiteral("申请输入监控权限"), [this] {
         requestKeyboardPermission();
@@ -198,28 +206,28 @@ void StatusMenu::createMenus()
     help->setEnabled(false);
     help->setVisible(false);
     add(keyboard, QStringLiteral("12/5"), {}, {})->setEnabled(false);
-    add(keyboard, {}, QStringLiteral("收起键盘"), [&activities] { activities.clearKeyboard(); });
+    add(keyboard, {}, QStringLiteral("收起键盘"), [&keyPlay] { keyPlay.clearKeyboard(); });
 
-    add(menu, QStringLiteral("29"), QStringLiteral("跟随数位笔"), [&activities] {
-        activities.toggleTabletFollowing();
+    add(menu, QStringLiteral("29"), QStringLiteral("跟随数位笔"), [&pen] {
+        pen.toggleTabletFollowing();
     })->setCheckable(true);
 
     QMenu* streaming = menu->addMenu(QStringLiteral("OBS 直播"));
     items.insert(QStringLiteral("30"), streaming->menuAction());
     for (DeskCaptureMode mode : allCases<DeskCaptureMode>())
         addChoice(streaming, QStringLiteral("30/") + rawValue(mode), title(mode), rawValue(mode),
-                  [&activities](const QVariant& value) { activities.showCapture(value); });
+                  [&capture](const QVariant& value) { capture.showCapture(value); });
     streaming->addSeparator();
     add(streaming, QStringLiteral("30/close"), QStringLiteral("关闭直播画面"),
-        [&activities] { activities.closeCapture(); });
+        [&capture] { capture.closeCapture(); });
     streaming->addSeparator();
     add(streaming, QStringLiteral("30/301"), QStringLiteral("复制 OBS 浏览器源地址"),
-        [&activities] { activities.copyBroadcastURL(); });
-    add(streaming, QStringLiteral("30/302"), QStringLiteral("仅直播显示"), [&activities] {
-        activities.toggleBroadcastOnly();
+        [&capture] { capture.copyBroadcastURL(); });
+    add(streaming, QStringLiteral("30/302"), QStringLiteral("仅直播显示"), [&capture] {
+        capture.toggleBroadcastOnly();
     })->setCheckable(true);
     add(streaming, QStringLiteral("30/303"), QStringLiteral("停止浏览器源"),
-        [&activities] { activities.stopBroadcast(); });
+        [&capture] { capture.stopBroadcast(); });
 
     // The client list as it reads now.
     QMenu* agents = menu->addMenu(QStringLiteral("AI 任务联动"));
@@ -269,8 +277,8 @@ void StatusMenu::createMenus()
     add(menu, QStringLiteral("8"), QStringLiteral("鼠标穿透"), [this] {
         toggleClickThrough();
     })->setCheckable(true);
-    add(menu, QStringLiteral("9"), QStringLiteral("音效"), [&activities] {
-        activities.toggleSound();
+    add(menu, QStringLiteral("9"), QStringLiteral("音效"), [&sounds] {
+        sounds.toggleSound();
     })->setCheckable(true);
     add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), [this] { showControlCenter(); });
     add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), [this] { showPreferences(); });
@@ -376,7 +384,6 @@ DeskStatusMenuState StatusMenu::state() const
     const PetPage& page = hub.primaryCat().page();
     const MainCat& cat = hub.mainCat();
     PlannerHooks& planner = hub.planner();
-    const DeskActivities& activities = hub.activities();
     s.ready = page.isReady();
     s.error = page.error();
     s.hidden = hub.visibility().hidden();
@@ -392,21 +399,21 @@ DeskStatusMenuState StatusMenu::state() const
     s.walking = cat.patrol().has_value();
     s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.isAutomatic();
-    s.followsTablet = activities.followsTablet();
+    s.followsTablet = hub.tabletPen().followsTablet();
     s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
     s.clickThrough = cat.clickThrough();
-    s.muted = activities.isMuted();
+    s.muted = hub.sounds().isMuted();
     s.hasCompanions = hub.roster().hasCompanions();
     s.updateTitle = hub.distribution().updateTitle();
-    if (activities.activeToy())
-        s.activeToy = rawValue(*activities.activeToy());
-    if (activities.activeKeyboard())
-        s.activeKeyboard = rawValue(*activities.activeKeyboard());
-    s.keyboardFollowing = activities.keyboardFollowState();
-    s.broadcasting = activities.isBroadcasting();
-    s.broadcastOnly = activities.broadcastOnly();
-    s.captureMode =
-        activities.captureMode() ? std::optional(rawValue(*activities.captureMode())) : std::nullopt;
+    if (hub.toys().activeToy())
+        s.activeToy = rawValue(*hub.toys().activeToy());
+    if (hub.keyboard().activeKeyboard())
+        s.activeKeyboard = rawValue(*hub.keyboard().activeKeyboard());
+    s.keyboardFollowing = hub.keyboard().keyboardFollowState();
+    s.broadcasting = hub.streaming().isBroadcasting();
+    s.broadcastOnly = hub.streaming().broadcastOnly();
+    s.captureMode = hub.streaming().captureMode() ? std::optional(rawValue(*hub.streaming().captureMode()))
+                                                  : std::nullopt;
     if (const DeskSettingsModel* settings = hub.records().settings())
         s.wearsProfession = settings->catsWearingProfessions().contains(DeskCatProfile::primaryID);
     if (const AccessibilitySettings* accessibility = hub.services().accessibility)
@@ -490,8 +497,8 @@ void StatusMenu::menuWillOpen()
 {
     open = true;
     hub.menus().setStatusMenuOpen(true);
-    hub.activities().refreshKeyboardMonitor();
-    hub.activities().updateTypingReadout(hub.uptime());
+    hub.keyboard().refreshKeyboardMonitor();
+    hub.keyboard().updateTypingReadout(hub.uptime());
     refresh();
     hub.planner().updateFocusMenu();
 }
@@ -568,7 +575,7 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
 void StatusMenu::requestKeyboardPermission()
 {
     // Listening needs no permission here: a request only checks again.
-    hub.activities().refreshKeyboardMonitor();
+    hub.keyboard().refreshKeyboardMonitor();
     refresh();
 }
 

@@ -1,8 +1,13 @@
 // The hub: makes the areas, wires them and runs the desktop's start-up, suspend and resume.
 #include "app/hub/MewlinController.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
 #include "activities/model/DeskSoundRequest.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
@@ -593,6 +598,40 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     return desk;
 }
 
+// The planner sees the main cat's stack and the areas beside it; the main cat, menus and control center
+// are asked through functions.
+PlannerHooks::Desk plannerDesk(MewlinController& hub)
+{
+    const DesktopServices& services = hub.services();
+    PlannerHooks::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = services.clock;
+    desk.screens = services.screens;
+    desk.workspace = services.workspace;
+    desk.hotKeys = services.hotKeys;
+    desk.accessibility = services.accessibility;
+    desk.urls = services.urls;
+    desk.records = &hub.records();
+    desk.study = &hub.study();
+    desk.visibility = &hub.visibility();
+    desk.corner = &hub.corner();
+    desk.keyboard = &hub.keyboard();
+    desk.toys = &hub.toys();
+    desk.sounds = &hub.sounds();
+    desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
+    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
+    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
+        hub.bindings().openControlCenter(cat, page);
+    };
+    desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
+    desk.setShowsWorkProps = [&hub](bool shows) { hub.bindings().controlWindow().showsWorkProps = shows; };
+    desk.requestThought = [&hub] { hub.bindings().controlWindow().thoughtRequested = true; };
+    desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
+    return desk;
+}
+
 } // namespace
 
 // The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
@@ -615,8 +654,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
         this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
-    activities_ = std::make_unique<DeskActivities>(*keyboard_, *tabletPen_, *streaming_, *toys_, *cursorHunt_,
-                                                   *sounds_);
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
@@ -630,7 +667,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     menus_ = std::make_unique<Menus>(*this);
-    planner_ = std::make_unique<PlannerHooks>(*this);
+    // The plan stops where the planner's quitting slot always ran.
+    connect(this, &MewlinController::quitting, this, [this] { planner_->today().stop(); });
     study_ = std::make_unique<StudyMode>(platform.defaults, this);
     // A study closes before the panel moves to the new displays.
     connect(this, &MewlinController::displaysChanged, study_.get(),
@@ -645,6 +683,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
+    planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
             &MainPanel::applicationDidChangeScreenParameters);

@@ -18,7 +18,6 @@ class CatWalks;
 class CornerHideOut;
 class CursorHunt;
 class DeskCat;
-class DeskActivities;
 class DeskSounds;
 class DeskDistribution;
 class DesktopLoop;
@@ -84,14 +83,13 @@ public:
     PibbinCorner& pibbinCorner() const { return *pibbinCorner_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
-    // The desk activities, one area per concern; `activities` reaches them all through one object.
+    // The desk activities, one area per concern.
     KeyboardPlay& keyboard() const { return *keyboard_; }
     TabletPen& tabletPen() const { return *tabletPen_; }
     CaptureStreaming& streaming() const { return *streaming_; }
     ToyPlay& toys() const { return *toys_; }
     CursorHunt& cursorHunt() const { return *cursorHunt_; }
     DeskSounds& sounds() const { return *sounds_; }
-    DeskActivities& activities() const { return *activities_; }
     StudyMode& study() const { return *study_; }
     DeskDistribution& distribution() const { return *distribution_; }
 
@@ -131,7 +129,6 @@ private:
     std::unique_ptr<CursorHunt> cursorHunt_;
     std::unique_ptr<ToyPlay> toys_;
     std::unique_ptr<DeskSounds> sounds_;
-    std::unique_ptr<DeskActivities> activities_;
     std::unique_ptr<AgentNotices> agents_;
     std::unique_ptr<Menus> menus_;
     std::unique_ptr<PlannerHooks> planner_;

@@ -2,9 +2,13 @@
 // advances the monitors, the corner, the ground and the pointer over the cats.
 #include "app/loop/DesktopLoop.h"
 
-#include "activities/DeskActivities.h"
+#include "activities/CaptureStreaming.h"
+#include "activities/CursorHunt.h"
 #include "activities/DeskKeyMonitor.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/TabletPen.h"
+#include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
@@ -105,10 +109,9 @@ std::optional<double> DesktopLoop::desktopInterval() const
 {
     if (suspended || hub.termination().terminated())
         return std::nullopt;
-    const DeskActivities& activities = hub.activities();
     const MainCat& cat = hub.mainCat();
     const DeskCat& pet = hub.primaryCat();
-    if (activities.isCapturing() || activities.isBroadcasting() || hub.corner().animation() ||
+    if (hub.streaming().isCapturing() || hub.streaming().isBroadcasting() || hub.corner().animation() ||
         hub.corner().canRevealCorner())
         return fastInterval;
     if (hub.roster().watchesDesktop())
@@ -117,15 +120,15 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (cat.isInteracting() || hub.menus().isOpen() || activities.activeToy() ||
-        activities.activeKeyboard() || cat.patrol())
+    if (cat.isInteracting() || hub.menus().isOpen() || hub.toys().activeToy() ||
+        hub.keyboard().activeKeyboard() || cat.patrol())
         return fastInterval;
     const PetInputView* input = hub.primaryCat().input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
     if (grip)
         return fastInterval;
-    return restingInterval[activities.remembersTablet() ? 0 : 1];
+    return restingInterval[hub.tabletPen().remembersTablet() ? 0 : 1];
 }
 
 void DesktopLoop::refreshDesktopTimer()
@@ -246,9 +249,9 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
     const Panel* panel = hub.primaryCat().panel();
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
-    if (!hub.activities().cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
+    if (!hub.cursorHunt().cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
         if (const auto screen = hub.mainPanel().screenNearPoint(frame.center())) {
-            const Rect bounds = hub.activities().cursorJumpBounds(frame, screen->visibleFrame);
+            const Rect bounds = hub.cursorHunt().cursorJumpBounds(frame, screen->visibleFrame);
             if (bounds.width() > frame.width())
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
         }
@@ -294,8 +297,8 @@ void DesktopLoop::pollDesktop()
     releaseExpiredGrip(tick);
     hub.planner().updateWorkPropVisibility();
     hub.agents().poll(tick.now);
-    hub.activities().sampleBroadcast(tick.mouse);
-    tick.penNear = hub.activities().pollTablet(tick.now, tick.mouse);
+    hub.streaming().sampleBroadcast(tick.mouse);
+    tick.penNear = hub.tabletPen().pollTablet(tick.now, tick.mouse);
     pollCorners(tick);
     hub.ground().updateGround();
     hub.menus().keepContextMenuClear();
@@ -319,7 +322,7 @@ void DesktopLoop::pollDesktop()
             hub.routine().pollRoutine(tick.now, tick.mouse,
                                       tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
         if (hub.menus().contextMenuOpen() || hub.bindings().controlWindowShown())
-            hub.activities().updateTypingReadout(tick.now);
+            hub.keyboard().updateTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
             pollCursorHunt(tick);
@@ -340,7 +343,7 @@ void DesktopLoop::releaseExpiredGrip(Tick& tick)
     const bool keep = tick.now < grip->expiresAt && tick.buttons() == 0 &&
                       distance(tick.mouse, grip->point) < 105 * hub.records().preferences().scaleFactor();
     if (!keep)
-        hub.activities().releaseCursorCatch(true);
+        hub.cursorHunt().releaseCursorCatch(true);
 }
 
 // The corner: which cat answers the pointer's approach on the pointer's display.
@@ -384,7 +387,7 @@ bool DesktopLoop::pollStudy(Tick& tick)
     const StudyMode& study = hub.study();
     if (!study.vocabularyFrame())
         return true;
-    hub.activities().resetCursorHunt();
+    hub.cursorHunt().resetCursorHunt();
     Panel* panel = hub.primaryCat().panel();
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
@@ -450,10 +453,9 @@ void DesktopLoop::findPointerTarget(Tick& tick)
     for (const auto& [id, companion] : std::as_const(tick.others))
         companion->pointer(tick.mouse, tick.now, companion == tick.target);
 
-    const DeskActivities& activities = hub.activities();
     tick.onPetArea = hub.visibility().showingPet() &&
                      (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.hatAreas()) ||
-                      (activities.activeToy() && inAreas(tick.local, pet.toyAreas())) ||
+                      (hub.toys().activeToy() && inAreas(tick.local, pet.toyAreas())) ||
                       (cat.keyboardArea() && cat.keyboardArea()->contains(tick.local)));
 }
 
@@ -483,7 +485,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
     const MainCat& cat = hub.mainCat();
     const DeskCat& pet = hub.primaryCat();
     if (hub.corner().showingCornerPeek()) {
-        hub.activities().resetCursorHunt();
+        hub.cursorHunt().resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
                               (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
@@ -495,7 +497,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
     }
     if (!hub.visibility().showingPet() || !hub.primaryCat().page().isReady() || hub.corner().animation() ||
         !panel) {
-        hub.activities().resetCursorHunt();
+        hub.cursorHunt().resetCursorHunt();
         return false;
     }
     return true;
@@ -511,7 +513,7 @@ void DesktopLoop::setClickThrough(Tick& tick)
     if (pet.followsPullPointer() && !cat.isInteracting())
         hub.primaryCat().page().send(QStringLiteral("pullPointer"),
                                      QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
-    hub.activities().checkKeyboardPrivacy(tick.now);
+    hub.keyboard().checkKeyboardPrivacy(tick.now);
 
     Panel* panel = hub.primaryCat().panel();
     const bool ignore =
@@ -524,45 +526,42 @@ void DesktopLoop::setClickThrough(Tick& tick)
 
 void DesktopLoop::pollCursorHunt(Tick& tick)
 {
-    DeskActivities& activities = hub.activities();
     if (tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
-        tick.now < hub.planner().reminderMotionUntil() || !activities.canHuntSystemCursor()) {
-        activities.resetCursorHunt();
+        tick.now < hub.planner().reminderMotionUntil() || !hub.cursorHunt().canHuntSystemCursor()) {
+        hub.cursorHunt().resetCursorHunt();
         return;
     }
     const Panel* panel = hub.primaryCat().panel();
     const double scale = hub.records().preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
     const bool near = cursorNear(tick.local, tick.zone, hub.primaryCat().hitAreas(), scale);
-    if (inside && (activities.nearPet(tick.local) || near))
+    if (inside && (hub.toys().nearPet(tick.local) || near))
         huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
     else if (!inside && near)
         huntCursor(tick.local, false, tick.zone);
     else
-        activities.resetCursorHunt();
+        hub.cursorHunt().resetCursorHunt();
 }
 
 void DesktopLoop::pollPointerPlay(Tick& tick)
 {
-    DeskActivities& activities = hub.activities();
     if (tick.penNear) {
-        activities.penNearby();
+        hub.toys().penNearby();
         return;
     }
     const PetInputView* input = hub.primaryCat().input();
     const bool canTouch = tick.buttons() == 0 || (tick.buttons() == 1 && input && input->isPressingPet());
-    activities.updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
+    hub.toys().updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
 }
 
 // The mouse hunt and the desktop-activity report.
 void DesktopLoop::reportActivity(Tick& tick)
 {
     const MainCat& cat = hub.mainCat();
-    const DeskActivities& activities = hub.activities();
     const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
     const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
-                         !hub.menus().isOpen() && !activities.activeToy() && !focusActive &&
-                         !activities.keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
+                         !hub.menus().isOpen() && !hub.toys().activeToy() && !focusActive &&
+                         !hub.keyboard().keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
                          !cat.patrol() && tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
@@ -575,6 +574,6 @@ void DesktopLoop::reportActivity(Tick& tick)
     }
     if (report) {
         lastReport = tick.now;
-        hub.activities().updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
+        hub.toys().updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
     }
 }
