@@ -78,22 +78,22 @@ void TestCompany::choose_data()
     QTest::addColumn<bool>("manual");
     QTest::addColumn<DeskCompanyChoice>("choice");
     const std::optional<double> none;
-    QTest::newRow("well placed strangers play") << 1.0 << 1.0 << 0.25 << none << 0 << false << false
-                                                << DeskCompanyChoice::play;
-    QTest::newRow("two rounds leave") << 1.0 << 1.0 << 1.0 << none << 2 << false << true
-                                      << DeskCompanyChoice::leave;
+    QTest::newRow("well placed strangers play")
+        << 1.0 << 1.0 << 0.25 << none << 0 << false << false << DeskCompanyChoice::play;
+    QTest::newRow("two rounds leave")
+        << 1.0 << 1.0 << 1.0 << none << 2 << false << true << DeskCompanyChoice::leave;
     QTest::newRow("too far leaves") << 1.85 << 1.0 << 1.0 << none << 0 << false << true
                                     << DeskCompanyChoice::leave;
-    QTest::newRow("too close observes") << 0.4 << 1.0 << 0.25 << none << 0 << false << false
-                                        << DeskCompanyChoice::observe;
-    QTest::newRow("no room observes") << 1.0 << 0.1 << 0.25 << none << 0 << false << false
-                                      << DeskCompanyChoice::observe;
-    QTest::newRow("no room after observing leaves") << 1.0 << 0.1 << 0.25 << none << 0 << true << false
-                                                    << DeskCompanyChoice::leave;
+    QTest::newRow("too close observes")
+        << 0.4 << 1.0 << 0.25 << none << 0 << false << false << DeskCompanyChoice::observe;
+    QTest::newRow("no room observes")
+        << 1.0 << 0.1 << 0.25 << none << 0 << false << false << DeskCompanyChoice::observe;
+    QTest::newRow("no room after observing leaves")
+        << 1.0 << 0.1 << 0.25 << none << 0 << true << false << DeskCompanyChoice::leave;
     QTest::newRow("met just now observes") << 1.0 << 1.0 << 0.25 << std::optional<double>(0.0) << 1 << false
                                            << false << DeskCompanyChoice::observe;
-    QTest::newRow("observed then plays again") << 1.0 << 1.0 << 0.25 << std::optional<double>(40.0) << 1
-                                               << true << false << DeskCompanyChoice::play;
+    QTest::newRow("observed then plays again")
+        << 1.0 << 1.0 << 0.25 << std::optional<double>(40.0) << 1 << true << false << DeskCompanyChoice::play;
     QTest::newRow("not a number") << qQNaN() << qQNaN() << 0.25 << none << 0 << false << false
                                   << DeskCompanyChoice::leave;
 }
@@ -108,7 +108,8 @@ void TestCompany::choose()
     QFETCH(bool, observed);
     QFETCH(bool, manual);
     QFETCH(DeskCompanyChoice, choice);
-    QCOMPARE(DeskCompanyChoices::choose(distance, room, affinity, sinceLast, rounds, observed, manual), choice);
+    QCOMPARE(DeskCompanyChoices::choose(distance, room, affinity, sinceLast, rounds, observed, manual),
+             choice);
 }
 
 void TestCompany::visitStyle_data()
@@ -163,8 +164,8 @@ void TestCompany::ordering_data()
     QTest::addColumn<bool>("aFirst");
     QTest::newRow("nearer first") << C{100} << C{200} << true << false << true;
     QTest::newRow("last partner last") << C{100, false, true} << C{200} << false << false << false;
-    QTest::newRow("longest waiting first") << C{100, false, false, 50} << C{200, false, false, 10} << false
-                                           << false << false;
+    QTest::newRow("longest waiting first")
+        << C{100, false, false, 50} << C{200, false, false, 10} << false << false << false;
     QTest::newRow("never met first") << C{200, false, false, 0} << C{100, false, false, 10} << false << false
                                      << true;
     QTest::newRow("mother's kitten first") << C{200, true} << C{100} << true << true << true;
