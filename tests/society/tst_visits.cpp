@@ -219,7 +219,9 @@ void TestVisits::companyHistory()
     while (c.visits().greeting() && stages < 5) {
         const CatVisits::Stage& stage = *c.visits().greeting();
         QVERIFY(stage.motion);
-        QCOMPARE(webOf(scene.companion(scene.a.id))->payloads(QStringLiteral("playWithCat")).last()
+        QCOMPARE(webOf(scene.companion(scene.a.id))
+                     ->payloads(QStringLiteral("playWithCat"))
+                     .last()
                      .toObject()
                      .value("token")
                      .toInt(),
