@@ -1,19 +1,24 @@
-// Visits and company play arrive later and stand in as no-ops; the switch and the history are kept.
+// Visits between cats and their company play.
 #include "society/CatVisits.h"
 
+#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
+#include "app/model/geometry/DeskCatGround.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
+#include "app/panel/DeskPetPanel.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
 #include "society/model/DeskRoutine.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace BridgeFields;
@@ -22,13 +27,13 @@ namespace {
 
 // Dates in stored records are seconds since 2001-01-01 00:00:00 UTC.
 constexpr double kReferenceDate = 978307200.0;
+constexpr double kStartLead = 1120; // ms before both cats start a round together
+
+const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再找伙伴。");
 
 } // namespace
 
-CatVisits::CatVisits(CatRecordStore& records, Preferences* defaults, Clock* clock, Random* random)
-    : records(records), defaults(defaults), clock(clock), random(random)
-{
-}
+CatVisits::CatVisits(Desk desk) : desk(std::move(desk)) {}
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
 {
@@ -90,24 +95,24 @@ void CatVisits::installPageHandlers(PetPage& page)
 
 void CatVisits::readSwitches()
 {
-    visitsOn = defaults->boolValue(QStringLiteral("automaticCatVisits")).value_or(true);
+    visitsOn = desk.defaults->boolValue(QStringLiteral("automaticCatVisits")).value_or(true);
 }
 
 void CatVisits::setAutomaticVisits(bool on)
 {
     visitsOn = on;
-    defaults->set(QStringLiteral("automaticCatVisits"), on);
+    desk.defaults->set(QStringLiteral("automaticCatVisits"), on);
 }
 
 void CatVisits::readRecords()
 {
     // Only pairs of cats that still exist.
-    records.decodeStored(QStringLiteral("deskCatCompanyHistory"), [this](const QJsonValue& v) {
+    desk.records->decodeStored(QStringLiteral("deskCatCompanyHistory"), [this](const QJsonValue& v) {
         const auto decoded = companyHistoryFromJson(v);
         if (!decoded)
             return false;
         QSet<QUuid> ids;
-        for (const DeskCatProfile& cat : records.settings()->cats())
+        for (const DeskCatProfile& cat : desk.records->settings()->cats())
             ids.insert(cat.id);
         history.clear();
         for (const auto& [pair, record] : *decoded) {
@@ -122,18 +127,13 @@ void CatVisits::readRecords()
 
 void CatVisits::scheduleFirstVisit()
 {
-    visitAt = clock->uptime() +
-              random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
-}
-
-bool CatVisits::isVisiting(const QUuid&) const
-{
-    return false;
+    visitAt = desk.clock->uptime() +
+              desk.random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
 }
 
 void CatVisits::saveCompanyHistory()
 {
-    records.storeJson(QStringLiteral("deskCatCompanyHistory"), companyHistoryToJson(history));
+    desk.records->storeJson(QStringLiteral("deskCatCompanyHistory"), companyHistoryToJson(history));
 }
 
 void CatVisits::forgetCat(const QUuid& cat)
@@ -144,12 +144,606 @@ void CatVisits::forgetCat(const QUuid& cat)
         else
             ++it;
     }
+    lastCompanies.remove(cat);
     saveCompanyHistory();
 }
 
-void CatVisits::startVisit(const QUuid&, bool) {}
-void CatVisits::visitFromMenu() {}
-void CatVisits::completeVisit(const QUuid&) {}
-void CatVisits::cancelVisit(const QUuid&) {}
-void CatVisits::moveCompanyCat(const QUuid&, int, double) {}
-void CatVisits::stepAside(const QUuid&, int) {}
+// --- State
+
+double CatVisits::now() const
+{
+    return desk.clock->uptime();
+}
+
+void CatVisits::setFeedback(const QString& text)
+{
+    desk.records->settings()->setFeedback(text);
+}
+
+std::optional<QUuid> CatVisits::greetingGuest() const
+{
+    return stage ? std::optional(stage->encounter.guest) : std::nullopt;
+}
+
+std::optional<Point> CatVisits::visitDestination() const
+{
+    return visit ? std::optional(visit->destination) : std::nullopt;
+}
+
+std::optional<std::pair<QUuid, double>> CatVisits::lastCompany(const QUuid& cat) const
+{
+    const auto found = lastCompanies.constFind(cat);
+    return found == lastCompanies.cend() ? std::nullopt : std::optional(*found);
+}
+
+bool CatVisits::isVisiting(const QUuid& cat) const
+{
+    return (visit && (visit->guest == cat || visit->host == cat)) ||
+           (stage && (stage->encounter.guest == cat || stage->encounter.host == cat));
+}
+
+std::optional<DeskCatProfile> CatVisits::profile(const QUuid& cat) const
+{
+    for (const DeskCatProfile& p : desk.records->settings()->cats()) {
+        if (p.id == cat)
+            return p;
+    }
+    return std::nullopt;
+}
+
+DeskPetPanel* CatVisits::window(const QUuid& cat) const
+{
+    if (cat == DeskCatProfile::primaryID)
+        return desk.mainCat->panel();
+    const DeskCompanion* companion = desk.companion(cat);
+    return companion ? companion->panel() : nullptr;
+}
+
+bool CatVisits::visible(const QUuid& cat) const
+{
+    const DeskPetPanel* panel = window(cat);
+    return panel && panel->isVisible();
+}
+
+QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid>& excluded) const
+{
+    QList<DeskCatBody::Disc> discs;
+    for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
+        if (excluded.contains(cat.id) || !visible(cat.id))
+            continue;
+        const auto body = desk.groundBody(cat.id);
+        if (body && area.contains(Rect(body->origin, body->size).center()))
+            for (const DeskCatBody::Disc& disc : body->discs())
+                discs.append(disc);
+    }
+    return discs;
+}
+
+void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& payload)
+{
+    if (cat == DeskCatProfile::primaryID) {
+        desk.mainCat->page().send(name, payload);
+        return;
+    }
+    DeskCompanion* companion = desk.companion(cat);
+    if (!companion)
+        return;
+    if (name == u"greet")
+        companion->greet(payload.toObject());
+    else if (name == u"playWithCat")
+        companion->playWithCat(payload.toObject());
+    else if (name == u"watchCats")
+        companion->watchCats(payload.toObject());
+}
+
+void CatVisits::stopCat(const QUuid& cat)
+{
+    if (cat == DeskCatProfile::primaryID)
+        desk.stopMainCat();
+    else if (DeskCompanion* companion = desk.companion(cat))
+        companion->stopMoving(false);
+}
+
+// --- Visits
+
+void CatVisits::visitFromMenu()
+{
+    startVisit(DeskCatProfile::primaryID, true);
+}
+
+void CatVisits::startVisit(const QUuid& from, bool manual)
+{
+    if (manual)
+        desk.deferRoutine(from);
+    const auto fail = [&](const QString& text) {
+        if (manual)
+            setFeedback(text);
+    };
+    const auto guest = profile(from);
+    const DeskPetPanel* own = window(from);
+    const auto screen = own ? desk.screenNear(own->frame().center()) : std::nullopt;
+    if (visit || stage || !desk.available(from, manual, false) || !guest || !screen) {
+        fail(kBusy);
+        return;
+    }
+    const Point centre = own->frame().center();
+
+    struct Partner {
+        DeskCatProfile profile;
+        DeskVisitRules::Candidate rank;
+    };
+    const auto last = lastCompany(from);
+    QList<Partner> candidates;
+    for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
+        if (cat.id == from || !desk.available(cat.id, manual, false))
+            continue;
+        const DeskPetPanel* panel = window(cat.id);
+        if (!panel || desk.screenNear(panel->frame().center()) != screen)
+            continue;
+        const double d = distance(panel->frame().center(), centre);
+        if (!manual && d > DeskRoutine::localVisitDistance * std::max({0.8, guest->factor(), cat.factor()}))
+            continue;
+        const auto theirs = lastCompany(cat.id);
+        candidates.append({cat,
+                           {d, cat.role == DeskCatRole::kitten, last && last->first == cat.id,
+                            theirs ? theirs->second : 0}});
+    }
+    if (candidates.isEmpty()) {
+        fail(desk.hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
+                                  : QStringLiteral("先添加一只伙伴。"));
+        return;
+    }
+    for (qsizetype i = candidates.size() - 1; i > 0; --i)
+        candidates.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+    const bool mother = guest->role == DeskCatRole::mother;
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Partner& a, const Partner& b) {
+        return DeskVisitRules::before(a.rank, b.rank, manual, mother);
+    });
+    for (const Partner& partner : std::as_const(candidates)) {
+        const bool swap = mother && partner.profile.role == DeskCatRole::kitten;
+        if (swap ? beginVisit(partner.profile, *guest, *screen, manual)
+                 : beginVisit(*guest, partner.profile, *screen, manual))
+            return;
+    }
+    fail(QStringLiteral("这附近有点挤，拖开一只猫咪再试。"));
+}
+
+bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& host, const ScreenInfo& screen,
+                           bool manual)
+{
+    const DeskPetPanel* guestWindow = window(guest.id);
+    const DeskPetPanel* hostWindow = window(host.id);
+    if (!guestWindow || !hostWindow)
+        return false;
+    const Rect g = guestWindow->frame();
+    const Rect h = hostWindow->frame();
+    const bool family = host.role == DeskCatRole::mother && guest.role == DeskCatRole::kitten;
+
+    if (!manual) {
+        const auto found = history.constFind(catPair(guest.id, host.id));
+        if (found != history.cend()) {
+            const double elapsed = found->last.msecsTo(desk.clock->now()) / 1000.0;
+            const double delay =
+                DeskCompanyChoices::returnDelay(DeskCompanyChoices::affinity(family, int(found->rounds)));
+            if (elapsed >= 0 && elapsed < delay)
+                return false;
+        }
+    }
+
+    const DeskCompany style = DeskVisitRules::style(family, manual, desk.random->uniform(0, 1));
+    const bool cuddle = style == DeskCompany::cuddle;
+    const double gap = (cuddle ? 45 : 78) * (guest.factor() + host.factor());
+    const int side = h.midX() >= g.midX() ? -1 : 1;
+    const double extra = cuddle ? desk.random->uniform(6, 21) : 0;
+    const double y = h.minY() + 34 * (host.factor() - guest.factor()) - extra;
+    const double gy = cuddle ? 0.38 : 1.4;
+    const double hy = cuddle ? 0.25 : (style == DeskCompany::tease ? -1.15 : 1.4);
+    const Rect& area = screen.visibleFrame;
+
+    const auto guestBody = desk.groundBody(guest.id);
+    const auto hostBody = desk.groundBody(host.id);
+    const auto place = [&](double x, double guestYaw, double hostYaw) {
+        if (!guestBody || !hostBody)
+            return DeskCatGround::bounded({x, y}, g.size, area);
+        QList<DeskCatBody::Disc> discs;
+        for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
+            if (cat.id == guest.id || cat.id == host.id || !visible(cat.id))
+                continue;
+            const auto body = desk.groundBody(cat.id);
+            if (body && area.contains(Rect(body->origin, body->size).center()))
+                for (const DeskCatBody::Disc& disc : body->discs())
+                    discs.append(disc);
+        }
+        DeskCatBody turnedHost = *hostBody;
+        turnedHost.yaw = hostYaw;
+        for (const DeskCatBody::Disc& disc : turnedHost.discs())
+            discs.append(disc);
+        DeskCatBody turnedGuest = *guestBody;
+        turnedGuest.yaw = guestYaw;
+        return DeskCatGround::placement(turnedGuest, {x, y}, {discs.constData(), size_t(discs.size())}, area,
+                                        DeskVisitRules::placementLimit);
+    };
+    const Point first = place(h.midX() + side * gap - g.width() / 2, -side * gy, side * hy);
+    const Point second = place(h.midX() - side * gap - g.width() / 2, side * gy, -side * hy);
+    const double d1 = std::abs(first.x + g.width() / 2 - h.midX());
+    const double d2 = std::abs(second.x + g.width() / 2 - h.midX());
+    const Point destination = d1 > 0.75 * gap || d1 >= d2 ? first : second;
+    if (std::abs(destination.x + g.width() / 2 - h.midX()) < 0.52 * gap)
+        return false;
+    const double walk = distance(g.origin, destination);
+    if (!manual && walk > DeskRoutine::localVisitDistance * std::max(0.8, guest.factor()))
+        return false;
+
+    desk.clearIdleAction(guest.id);
+    desk.clearIdleAction(host.id);
+    visit = Visit{guest.id, host.id, destination, style, manual, now() + DeskVisitRules::lifetime};
+    setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
+    if (walk < DeskVisitRules::walkThreshold) {
+        completeVisit(guest.id);
+    } else if (guest.isPrimary()) {
+        const int token = desk.beginWalk(QStringLiteral("visit"), g.origin, area);
+        desk.mainCat->page().send(QStringLiteral("meet"), QJsonObject{{"x", destination.x - g.origin.x},
+                                                                      {"y", destination.y - g.origin.y},
+                                                                      {"token", token}});
+    } else if (DeskCompanion* companion = desk.companion(guest.id)) {
+        companion->move(destination);
+    }
+    return true;
+}
+
+void CatVisits::completeVisit(const QUuid& guest)
+{
+    if (!visit || visit->guest != guest) {
+        cancelVisit(guest);
+        return;
+    }
+    const DeskPetPanel* panel = window(guest);
+    if (!panel || !desk.available(guest, false, false) || !desk.available(visit->host, false, false)) {
+        // The visit is over: nothing of it may be used after the cancel.
+        cancelVisit(guest);
+        return;
+    }
+    const Visit arrived = *visit;
+    visit.reset();
+    const Point origin = panel->frame().origin;
+    if (!DeskVisitRules::arrived(origin.x - arrived.destination.x, origin.y - arrived.destination.y)) {
+        setFeedback(QStringLiteral("伙伴之间的路暂时被挡住了。"));
+        visitAt = now() + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.random);
+        return;
+    }
+    startCompany({arrived.guest, arrived.host, arrived.style, arrived.manual, 0, false}, now());
+}
+
+void CatVisits::cancelVisit(const QUuid& cat)
+{
+    if (visit && (visit->guest == cat || visit->host == cat)) {
+        const QUuid guest = visit->guest;
+        visit.reset();
+        stopCat(guest);
+        if (guest == DeskCatProfile::primaryID)
+            desk.savePosition();
+        setFeedback(QString());
+    }
+    if (stage && (stage->encounter.guest == cat || stage->encounter.host == cat))
+        finishCompany(true, 0);
+}
+
+void CatVisits::startAutomaticVisit(double at)
+{
+    visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.random);
+    QList<QUuid> cats;
+    for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
+        if (desk.available(cat.id, false, false))
+            cats.append(cat.id);
+    }
+    for (qsizetype i = cats.size() - 1; i > 0; --i)
+        cats.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+    std::stable_sort(cats.begin(), cats.end(), [this](const QUuid& a, const QUuid& b) {
+        const auto la = lastCompany(a);
+        const auto lb = lastCompany(b);
+        return (la ? la->second : 0) < (lb ? lb->second : 0);
+    });
+    for (const QUuid& cat : std::as_const(cats)) {
+        startVisit(cat, false);
+        if (visit || stage)
+            return;
+    }
+}
+
+// --- Company
+
+double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direction, double limit,
+                              const Rect& area) const
+{
+    const auto body = desk.groundBody(cat);
+    if (!body)
+        return 0;
+    const QList<DeskCatBody::Disc> discs = obstacles(area, {cat, partner});
+    double room = limit;
+    for (double yaw : {1.4, -1.4}) {
+        DeskCatBody turned = *body;
+        turned.yaw = yaw;
+        turned.nest = false;
+        const auto move = DeskCatGround::sweep(turned, {body->origin.x + direction * limit, body->origin.y},
+                                               {discs.constData(), size_t(discs.size())}, area);
+        room = std::min(room, std::min(limit, direction * (move.origin.x - body->origin.x)));
+    }
+    return std::max(room, 0.0);
+}
+
+double CatVisits::turnDelay(const QUuid& cat, double target) const
+{
+    double heading = 0;
+    if (cat == DeskCatProfile::primaryID)
+        heading = desk.mainCat->heading();
+    else if (const DeskCompanion* companion = desk.companion(cat))
+        heading = companion->heading();
+    const double d = std::abs(std::atan2(std::sin(target - heading), std::cos(target - heading)));
+    return d < 0.045 ? 0 : d / 0.87 * 1000 + kStartLead;
+}
+
+void CatVisits::startCompany(const Encounter& encounter, double at)
+{
+    const DeskPetPanel* g = window(encounter.guest);
+    const DeskPetPanel* h = window(encounter.host);
+    const auto gs = g ? desk.screenNear(g->frame().center()) : std::nullopt;
+    const auto hs = h ? desk.screenNear(h->frame().center()) : std::nullopt;
+    const auto gb = desk.groundBody(encounter.guest);
+    const auto hb = desk.groundBody(encounter.host);
+    if (!g || !h || !g->isVisible() || !h->isVisible() || !desk.available(encounter.guest, false, false) ||
+        !desk.available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
+        // Before the first stage too: both cats stop and the visit's feedback goes.
+        if (!stage)
+            stage = Stage{encounter, DeskCompanyChoice::leave, at, std::nullopt};
+        finishCompany(true, encounter.rounds);
+        return;
+    }
+    const Rect area = gs->visibleFrame;
+    const Rect gf = g->frame();
+    const Rect hf = h->frame();
+    const int toward = hf.midX() > gf.midX() ? 1 : -1;
+    const double scale = std::max(gb->scale, hb->scale);
+    const double floorGap = (gf.minY() - hf.minY()) - 34 * (hb->scale - gb->scale);
+    const double apart = std::hypot(gf.midX() - hf.midX(), floorGap / 0.7);
+    const double guestRoom = companyRoom(encounter.guest, encounter.host, -toward, 70 * scale, area);
+    const double hostRoom = companyRoom(encounter.host, encounter.guest, toward, 70 * scale, area);
+
+    const auto found = history.constFind(catPair(encounter.guest, encounter.host));
+    const bool family = encounter.style == DeskCompany::cuddle || encounter.style == DeskCompany::tease;
+    const double affinity =
+        DeskCompanyChoices::affinity(family, found == history.cend() ? 0 : int(found->rounds));
+    std::optional<double> sinceLast;
+    if (found != history.cend()) {
+        const double s = found->last.msecsTo(desk.clock->now()) / 1000.0;
+        if (s >= 0)
+            sinceLast = s;
+    }
+    const DeskCompanyChoice choice = DeskCompanyChoices::choose(
+        apart / (75 * (gb->scale + hb->scale)), std::min(hostRoom, guestRoom) / (70 * scale), affinity,
+        sinceLast, encounter.rounds, encounter.observed, encounter.manual);
+
+    DeskCompany style = encounter.style;
+    if (choice == DeskCompanyChoice::observe)
+        style = DeskCompany::observe;
+    else if (choice == DeskCompanyChoice::leave)
+        style = DeskCompany::leave;
+    else if (encounter.rounds > 0)
+        style = encounter.style == DeskCompany::chase  ? DeskCompany::spar
+                : encounter.style == DeskCompany::spar ? DeskCompany::chase
+                                                       : DeskCompany::tease;
+
+    if (style == DeskCompany::cuddle) {
+        const double length = duration(DeskCompany::cuddle, *desk.random);
+        const double guestYaw = 1.4 * 0.27 * toward;
+        const double hostYaw = -1.4 * 0.18 * toward;
+        const double delay =
+            std::max(turnDelay(encounter.guest, guestYaw), turnDelay(encounter.host, hostYaw));
+        stage = Stage{encounter, choice, at + (length + delay) / 1000 + 1.2, std::nullopt};
+        for (const auto& [cat, yaw, responding] :
+             {std::tuple{encounter.guest, guestYaw, false}, std::tuple{encounter.host, hostYaw, true}})
+            send(cat, QStringLiteral("greet"),
+                 QJsonObject{{"yaw", yaw},
+                             {"style", rawValue(DeskCompany::cuddle)},
+                             {"responding", responding},
+                             {"duration", length},
+                             {"delay", delay},
+                             {"holdFacing", true}});
+        setFeedback(QStringLiteral("小崽崽在猫妈妈身旁卧下。"));
+        return;
+    }
+    playCompany(encounter, choice, toward, style, scale, guestRoom >= std::min(hostRoom, 16 * scale), area,
+                at);
+}
+
+void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice, int side, DeskCompany style,
+                            double scale, bool leaveGuest, const Rect& area, double at)
+{
+    Motion motion;
+    motion.area = area;
+    for (const QUuid& cat : {encounter.guest, encounter.host}) {
+        if (const DeskPetPanel* panel = window(cat))
+            motion.origins.insert(cat, panel->frame().origin);
+    }
+    int run = side;
+    double room = 0;
+    if (style == DeskCompany::chase) {
+        const double limit = 145 * scale;
+        const auto both = [&](int direction) {
+            return std::min(companyRoom(encounter.guest, encounter.host, direction, limit, area),
+                            companyRoom(encounter.host, encounter.guest, direction, limit, area));
+        };
+        room = both(side);
+        if (room < 100 * scale) {
+            const double other = both(-side);
+            if (other > room) {
+                run = -side;
+                room = other;
+            }
+        }
+        if (room < 64 * scale)
+            style = DeskCompany::spar;
+    }
+    if (style != DeskCompany::chase) {
+        run = side;
+        room = 0;
+    }
+    motion.token = desk.nextToken();
+    const double startAt = double(desk.clock->now().toMSecsSinceEpoch()) + kStartLead;
+    const double length = duration(style, *desk.random);
+    stage = Stage{encounter, choice, at + (length + kStartLead) / 1000 + 0.65, motion};
+
+    QUuid responding = encounter.host;
+    if (style == DeskCompany::chase)
+        responding = run == side ? encounter.host : encounter.guest;
+    else if (style == DeskCompany::leave)
+        responding = leaveGuest ? encounter.host : encounter.guest;
+    for (const auto& [cat, partner, own] : {std::tuple{encounter.guest, encounter.host, side},
+                                            std::tuple{encounter.host, encounter.guest, -side}}) {
+        double reach = 0;
+        if (style == DeskCompany::leave)
+            reach = cat == responding ? 0 : 68;
+        else if (style == DeskCompany::tease)
+            reach = cat == responding ? 17 : 42;
+        else if (style == DeskCompany::spar)
+            reach = 49;
+        double travel = 0;
+        if (style == DeskCompany::chase) {
+            travel = room * run;
+        } else {
+            const auto body = desk.groundBody(cat);
+            const double d = reach * (body ? body->scale : 1);
+            if (d > 0)
+                travel = companyRoom(cat, partner, -own, d, area) * -own;
+        }
+        send(cat, QStringLiteral("playWithCat"),
+             QJsonObject{{"responding", cat == responding},
+                         {"distance", travel},
+                         {"yaw", own * (choice == DeskCompanyChoice::play ? 1.4 : 0.92)},
+                         {"side", own},
+                         {"style", rawValue(style)},
+                         {"holdFacing", choice != DeskCompanyChoice::leave},
+                         {"duration", length},
+                         {"startAt", startAt},
+                         {"token", motion.token}});
+    }
+
+    if (choice == DeskCompanyChoice::play) {
+        const Point g = window(encounter.guest) ? window(encounter.guest)->frame().center() : Point{};
+        const Point h = window(encounter.host) ? window(encounter.host)->frame().center() : Point{};
+        const Point middle{(g.x + h.x) / 2, (g.y + h.y) / 2};
+        for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
+            if (cat.id == encounter.guest || cat.id == encounter.host || !desk.available(cat.id, true, false))
+                continue;
+            const DeskPetPanel* panel = window(cat.id);
+            if (!panel)
+                continue;
+            const Point c = panel->frame().center();
+            if (area.contains(c) && distance(c, middle) <= DeskVisitRules::watchDistance)
+                send(cat.id, QStringLiteral("watchCats"),
+                     QJsonObject{{"side", c.x < middle.x ? 1 : -1}, {"startAt", startAt}});
+        }
+    }
+
+    static const QHash<DeskCompany, QString> feedback{
+        {DeskCompany::spar, QStringLiteral("两只猫咪在互相试探拍爪。")},
+        {DeskCompany::chase, QStringLiteral("两只猫咪正一追一躲。")},
+        {DeskCompany::tease, QStringLiteral("小崽崽在拍猫妈妈的尾巴。")},
+        {DeskCompany::observe, QStringLiteral("两只猫咪停下来，看看对方。")},
+        {DeskCompany::leave, QStringLiteral("猫咪各自散开了。")},
+    };
+    setFeedback(feedback.value(style));
+}
+
+void CatVisits::advanceCompany(double at)
+{
+    if (!stage)
+        return;
+    if (stage->choice == DeskCompanyChoice::leave) {
+        finishCompany(false);
+        return;
+    }
+    Encounter next = stage->encounter;
+    if (stage->choice == DeskCompanyChoice::play)
+        next.rounds += 1;
+    else
+        next.observed = true;
+    startCompany(next, at);
+}
+
+void CatVisits::finishCompany(bool interrupt, std::optional<int> completedRounds)
+{
+    if (!stage)
+        return;
+    const Stage ended = *stage;
+    stage.reset();
+    const double at = now();
+    const int completed = completedRounds.value_or(ended.encounter.rounds);
+    const QUuid guest = ended.encounter.guest;
+    const QUuid host = ended.encounter.host;
+    if (profile(guest) && profile(host)) {
+        const CatPair pair = catPair(guest, host);
+        const qint64 before = history.contains(pair) ? std::max<qint64>(history.value(pair).rounds, 0) : 0;
+        history.insert(pair, {desk.clock->now(), std::min<qint64>(before + completed, 8)});
+        saveCompanyHistory();
+    }
+    lastCompanies.insert(guest, {host, at});
+    lastCompanies.insert(host, {guest, at});
+    DeskRoutine routine;
+    routine.hour = desk.clock->now().toLocalTime().time().hour();
+    visitAt = at + routine.visitBreak(int(desk.records->settings()->cats().size()), *desk.random);
+    for (const QUuid& cat : {guest, host}) {
+        if (interrupt)
+            stopCat(cat);
+        if (ended.motion) {
+            if (cat == DeskCatProfile::primaryID)
+                desk.savePosition();
+            else if (DeskCompanion* companion = desk.companion(cat))
+                desk.savePlacement(companion);
+        }
+    }
+    setFeedback(QString());
+}
+
+void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
+{
+    if (!stage || !stage->motion || stage->motion->token != token || !stage->motion->origins.contains(cat))
+        return;
+    DeskPetPanel* panel = window(cat);
+    const auto body = desk.groundBody(cat);
+    if (!panel || !panel->isVisible() || !body)
+        return;
+    const Motion& motion = *stage->motion;
+    const Point from = motion.origins.value(cat);
+    const QList<DeskCatBody::Disc> discs = obstacles(motion.area, {cat});
+    const auto move = DeskCatGround::sweep(*body, {from.x + travelled, from.y},
+                                           {discs.constData(), size_t(discs.size())}, motion.area);
+    if (distance(move.origin, panel->frame().origin) >= 0.6)
+        panel->setFrameOrigin(move.origin);
+}
+
+void CatVisits::stepAside(const QUuid& cat, int side)
+{
+    if ((side != 1 && side != -1) || !desk.available(cat, false, false) || isVisiting(cat) ||
+        desk.userHolds())
+        return;
+    const auto body = desk.groundBody(cat);
+    const DeskPetPanel* panel = window(cat);
+    const auto screen = panel ? desk.screenNear(panel->frame().center()) : std::nullopt;
+    if (!body || !panel || !screen)
+        return;
+    const Point origin = panel->frame().origin;
+    const QList<DeskCatBody::Disc> discs = obstacles(screen->visibleFrame, {cat});
+    const auto move = DeskCatGround::sweep(*body, {origin.x + 88 * side * body->scale, origin.y},
+                                           {discs.constData(), size_t(discs.size())}, screen->visibleFrame);
+    if ((move.origin.x - origin.x) * side < 22 * body->scale)
+        return;
+    desk.deferRoutine(cat);
+    if (cat == DeskCatProfile::primaryID) {
+        const int token = desk.beginWalk(QStringLiteral("retreat"), origin, screen->visibleFrame);
+        desk.mainCat->page().send(
+            QStringLiteral("meet"),
+            QJsonObject{{"x", move.origin.x - origin.x}, {"y", move.origin.y - origin.y}, {"token", token}});
+    } else if (DeskCompanion* companion = desk.companion(cat)) {
+        companion->move(move.origin);
+    }
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/model/geometry/DeskCatBody.h"
+#include "app/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
+#include "society/model/DeskCompany.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,18 +12,54 @@
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class CatRecordStore;
 class Clock;
+class DeskCat;
+class DeskCompanion;
+class DeskPetPanel;
 class PetPage;
 class Preferences;
 class Random;
 
-// Visits between cats and company play: the automatic-visits switch, the next visit's time and the history
-// of company per pair of cats. Not built yet: no visit or company scene starts.
+// Visits between cats and their company play: one cat walks over to another on the same display and the two
+// play a short scene of stages; the automatic-visits switch, the next visit's time and the history of
+// company per pair of cats.
 class CatVisits {
 public:
+    // What the visits use; the hub fills it.
+    struct Desk {
+        CatRecordStore* records = nullptr;
+        Preferences* defaults = nullptr;
+        Clock* clock = nullptr;
+        Random* random = nullptr;
+        DeskCat* mainCat = nullptr;
+        std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
+        std::function<bool()> hasCompanions = [] { return false; };
+        std::function<bool(const QUuid&, bool interruptingIdle, bool inPlace)> available =
+            [](const QUuid&, bool, bool) { return false; };
+        std::function<void(const QUuid&)> deferRoutine = [](const QUuid&) {};
+        std::function<void(const QUuid&)> clearIdleAction = [](const QUuid&) {};
+        std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
+            return std::optional<ScreenInfo>();
+        };
+        std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
+            return std::optional<DeskCatBody>();
+        };
+        // The main cat: a walk record with its new token, a new token, and a stop that drops its walk.
+        std::function<int(const QString& action, Point start, const Rect& screen)> beginWalk =
+            [](const QString&, Point, const Rect&) { return 0; };
+        std::function<int()> nextToken = [] { return 0; };
+        std::function<void()> stopMainCat = [] {};
+        std::function<void()> savePosition = [] {};
+        std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
+        // Something of the user's holds the cats: click-through, an open menu, keyboard privacy, a pressed
+        // mouse button.
+        std::function<bool()> userHolds = [] { return false; };
+    };
+
     struct CompanyHistory {
         QDateTime last;
         qint64 rounds = 0;
@@ -28,7 +68,35 @@ public:
     // A pair of cat ids, smaller first.
     using CatPair = std::pair<QUuid, QUuid>;
 
-    CatVisits(CatRecordStore& records, Preferences* defaults, Clock* clock, Random* random);
+    struct Visit {
+        QUuid guest;
+        QUuid host;
+        Point destination;
+        DeskCompany style = DeskCompany::chase;
+        bool manual = false;
+        double expiresAt = 0;
+    };
+    struct Encounter {
+        QUuid guest;
+        QUuid host;
+        DeskCompany style = DeskCompany::chase;
+        bool manual = false;
+        int rounds = 0;
+        bool observed = false;
+    };
+    struct Motion {
+        int token = 0;
+        QHash<QUuid, Point> origins;
+        Rect area;
+    };
+    struct Stage {
+        Encounter encounter;
+        DeskCompanyChoice choice = DeskCompanyChoice::play;
+        double until = 0;
+        std::optional<Motion> motion;
+    };
+
+    explicit CatVisits(Desk desk);
     void installPageHandlers(PetPage& page);
     // "automaticCatVisits".
     void readSwitches();
@@ -43,9 +111,11 @@ public:
     companyHistoryFromJson(const QJsonValue& value);
     static QJsonValue companyHistoryToJson(const QHash<CatPair, CompanyHistory>& history);
 
-    // What the main cat's page and input read.
-    std::optional<QUuid> greetingGuest() const { return greeting; }
-    std::optional<Point> visitDestination() const { return visit; }
+    // What the pages, the routine and the input read.
+    std::optional<QUuid> greetingGuest() const;
+    std::optional<Point> visitDestination() const;
+    const std::optional<Visit>& pendingVisit() const { return visit; }
+    const std::optional<Stage>& greeting() const { return stage; }
     const QHash<CatPair, CompanyHistory>& companyHistory() const { return history; }
     bool automaticVisits() const { return visitsOn; }
     // Stores the switch under "automaticCatVisits".
@@ -53,13 +123,19 @@ public:
     double nextVisit() const { return visitAt; }
     // The next automatic visit is tried at `at` (uptime).
     void setNextVisit(double at) { visitAt = at; }
+    // Each cat's last partner and the uptime its last company ended.
+    std::optional<std::pair<QUuid, double>> lastCompany(const QUuid& cat) const;
 
     void startVisit(const QUuid& from, bool manual);
     void visitFromMenu();
+    void startAutomaticVisit(double at);
     void completeVisit(const QUuid& guest);
     void cancelVisit(const QUuid& cat);
     // The cat is a guest or host of the visit or company scene under way.
     bool isVisiting(const QUuid& cat) const;
+    // The running stage is over: the next one starts, or the company ends.
+    void advanceCompany(double at);
+    void finishCompany(bool interrupt, std::optional<int> completedRounds = std::nullopt);
     void moveCompanyCat(const QUuid& cat, int token, double distance);
     void stepAside(const QUuid& cat, int side);
     // Stores the history under "deskCatCompanyHistory".
@@ -68,13 +144,28 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
-    CatRecordStore& records;
-    Preferences* defaults;
-    Clock* clock;
-    Random* random;
-    std::optional<Point> visit;    // the visiting main cat's destination
-    std::optional<QUuid> greeting; // the guest of the greeting under way
+    double now() const;
+    void setFeedback(const QString& text);
+    std::optional<DeskCatProfile> profile(const QUuid& cat) const;
+    DeskPetPanel* window(const QUuid& cat) const;
+    bool visible(const QUuid& cat) const;
+    QList<DeskCatBody::Disc> obstacles(const Rect& area, const QSet<QUuid>& excluded) const;
+    void send(const QUuid& cat, const QString& name, const QJsonValue& payload);
+    void stopCat(const QUuid& cat);
+    bool beginVisit(const DeskCatProfile& guest, const DeskCatProfile& host, const ScreenInfo& screen,
+                    bool manual);
+    void startCompany(const Encounter& encounter, double at);
+    void playCompany(const Encounter& encounter, DeskCompanyChoice choice, int side, DeskCompany style,
+                     double scale, bool leaveGuest, const Rect& area, double at);
+    double companyRoom(const QUuid& cat, const QUuid& partner, int direction, double limit,
+                       const Rect& area) const;
+    double turnDelay(const QUuid& cat, double target) const;
+
+    Desk desk;
+    std::optional<Visit> visit;
+    std::optional<Stage> stage;
     QHash<CatPair, CompanyHistory> history;
+    QHash<QUuid, std::pair<QUuid, double>> lastCompanies;
     double visitAt = 0;
     bool visitsOn = true;
 };

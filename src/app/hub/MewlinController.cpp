@@ -537,6 +537,42 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     return desk;
 }
 
+CatVisits::Desk visitsDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    CatVisits::Desk desk;
+    desk.records = &hub.records();
+    desk.defaults = platform.defaults;
+    desk.clock = platform.clock;
+    desk.random = platform.random;
+    desk.mainCat = &hub.primaryCat();
+    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
+    desk.available = [&hub](const QUuid& cat, bool interruptingIdle, bool inPlace) {
+        return hub.routine().available(cat, interruptingIdle, inPlace);
+    };
+    desk.deferRoutine = [&hub](const QUuid& cat) { hub.routine().deferRoutine(cat); };
+    desk.clearIdleAction = [&hub](const QUuid& cat) { hub.routine().clearIdleAction(cat); };
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
+    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
+        return hub.mainCat().beginWalk(action, start, screen);
+    };
+    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
+    desk.stopMainCat = [&hub] {
+        hub.mainCat().dropPatrol();
+        hub.primaryCat().page().send(QStringLiteral("stop"));
+    };
+    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
+    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
+    desk.userHolds = [&hub] {
+        const GlobalInput* input = hub.services().globalInput;
+        return hub.mainCat().clickThrough() || hub.menus().isOpen() || hub.keyboard().keyboardPrivacy() ||
+               (input && input->pressedMouseButtons() != 0);
+    };
+    return desk;
+}
+
 // The corner sees the main cat and asks the areas around it whether the corner shows and the cat is free.
 PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 {
@@ -675,7 +711,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this] { study_->closeVocabulary(true); });
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     bindings_ = std::make_unique<Bindings>(*this);
-    visits_ = std::make_unique<CatVisits>(*records_, platform.defaults, platform.clock, platform.random);
+    visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_);
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));

@@ -157,6 +157,7 @@ public:
     int takeGeneration() { return ++tokens; }
     // A walk the page was asked to play elsewhere (with "meet"); it ends like every walk.
     void startPatrol(const Patrol& patrol) { walk = patrol; }
+    void dropPatrol() { walk.reset(); }
     double nextWalk() const { return walkAt; }
     void scheduleWalk(bool first);
     // Starts a walk record with the next token, for walks others start; answers the token.

@@ -1,0 +1,247 @@
+// Visits between cats and their company: on a controller over fakes with real companion stacks on fake
+// pages.
+#include "society/CatVisits.h"
+#include "society/DeskCompanion.h"
+#include "support/ControllerRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+const QString kBlocked = QStringLiteral("伙伴之间的路暂时被挡住了。");
+
+DeskCatProfile cat(const QString& name, DeskCatRole role = DeskCatRole::independent)
+{
+    DeskCatProfile profile;
+    profile.id = QUuid::createUuid();
+    profile.name = name;
+    profile.percent = 82;
+    profile.role = role;
+    return profile;
+}
+
+FakeWebView* webOf(const DeskCompanion* companion)
+{
+    return qobject_cast<FakeWebView*>(companion->cat().page().view());
+}
+
+QString feedback(MewlinController& c)
+{
+    return c.records().settings()->feedback();
+}
+
+// Two displays; the main cat alone on the second, the companions `a` and `b` side by side on the first.
+struct Scene {
+    explicit Scene(double apart = 200)
+    {
+        rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)),
+                                makeScreen(2, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050))});
+        MewlinController& c = rig.start();
+        rig.ready();
+        rig.clock.advance(100);
+        c.primaryCat().panel()->setFrameOrigin({2600, 300});
+        QList<DeskCatProfile> list{c.records().settings()->cats().first(), a, b};
+        c.records().settings()->setCats(list);
+        c.roster().synchronizeCompanions();
+        place(a.id, {600, 300});
+        place(b.id, {600 + apart, 300});
+        for (const DeskCatProfile& p : {a, b})
+            webOf(companion(p.id))->post(QJsonObject{{"type", "ready"}});
+        rig.clock.advance(2);
+    }
+    MewlinController& c() { return *rig.controller; }
+    DeskCompanion* companion(const QUuid& id) { return c().roster().companion(id); }
+    void place(const QUuid& id, Point origin) { companion(id)->panel()->setFrameOrigin(origin); }
+    qsizetype stops(const QUuid& id) { return webOf(companion(id))->payloads(QStringLiteral("stop")).size(); }
+
+    ControllerRig rig;
+    DeskCatProfile a = cat(QStringLiteral("阿花"));
+    DeskCatProfile b = cat(QStringLiteral("小黑"));
+};
+
+} // namespace
+
+class TestVisits : public QObject {
+    Q_OBJECT
+private slots:
+    void manualRefusals();
+    void arrival_data();
+    void arrival();
+    void returnDelay_data();
+    void returnDelay();
+    void companyHistory();
+};
+
+void TestVisits::manualRefusals()
+{
+    {
+        ControllerRig rig;
+        MewlinController& c = rig.start();
+        rig.ready();
+        c.visits().visitFromMenu();
+        QCOMPARE(c.records().settings()->feedback(), QStringLiteral("先添加一只伙伴。"));
+        QVERIFY(!c.visits().pendingVisit());
+    }
+    Scene scene;
+    MewlinController& c = scene.c();
+    // The main cat's partners are all on the other display.
+    c.visits().visitFromMenu();
+    QCOMPARE(feedback(c), QStringLiteral("同一显示器上暂时没有空闲的伙伴。"));
+    // Asleep: busy.
+    scene.companion(scene.a.id)->toggleSleep();
+    c.visits().startVisit(scene.a.id, true);
+    QCOMPARE(feedback(c), QStringLiteral("猫咪现在有点忙，等它闲下来再找伙伴。"));
+    QVERIFY(!c.visits().pendingVisit());
+}
+
+void TestVisits::arrival_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<QString>("feedback");
+    QTest::addColumn<int>("stops"); // the guest's and the host's stops on arrival
+    QTest::newRow("at the spot") << "" << 0.0 << 0.0 << true << "" << 0;
+    QTest::newRow("30 below") << "" << 0.0 << -30.0 << true << "" << 0;
+    QTest::newRow("50 across") << "" << 50.0 << 0.0 << false << kBlocked << 0;
+    QTest::newRow("host in an idle gesture") << "hostBusy" << 0.0 << 0.0 << false << "" << 1;
+    QTest::newRow("host on another display") << "hostAway" << 0.0 << 0.0 << false << "" << 2;
+    QTest::newRow("host removed") << "hostRemoved" << 0.0 << 0.0 << false << "" << -1;
+    QTest::newRow("guest removed") << "guestRemoved" << 0.0 << 0.0 << false << "" << -1;
+}
+
+void TestVisits::arrival()
+{
+    QFETCH(QString, change);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(bool, plays);
+    QFETCH(QString, feedback);
+    QFETCH(int, stops);
+    Scene scene;
+    MewlinController& c = scene.c();
+    c.visits().startVisit(scene.a.id, true);
+    const auto visit = c.visits().pendingVisit();
+    QVERIFY(visit);
+    QCOMPARE(visit->guest, scene.a.id);
+    QCOMPARE(visit->host, scene.b.id);
+    QCOMPARE(::feedback(c), QStringLiteral("阿花 正去找 小黑。"));
+    const QList<QJsonValue> meets = webOf(scene.companion(scene.a.id))->payloads(QStringLiteral("meet"));
+    QCOMPARE(meets.size(), 1);
+    // The guest ends on its own side of the host, in front of nobody.
+    QVERIFY(visit->destination.x < 600 + 200);
+
+    // The guest's walk ends off the spot by (dx, dy).
+    DeskCompanion* guest = scene.companion(scene.a.id);
+    guest->stopMoving(false);
+    scene.place(scene.a.id, {visit->destination.x + dx, visit->destination.y + dy});
+    const qsizetype stopsBefore = scene.stops(scene.a.id) + scene.stops(scene.b.id);
+    if (change == u"hostBusy")
+        c.routine().setIdleActionUntil(scene.b.id, scene.rig.clock.uptime() + 30);
+    else if (change == u"hostAway")
+        scene.place(scene.b.id, {1000 + 1920, 300});
+    else if (change == u"hostRemoved")
+        c.roster().removeCompanion(scene.b.id);
+    else if (change == u"guestRemoved")
+        c.roster().removeCompanion(scene.a.id);
+    if (change.endsWith(u"Removed")) {
+        QVERIFY(!c.visits().pendingVisit());
+        QCOMPARE(::feedback(c), QString());
+    }
+    const double before = c.visits().nextVisit();
+    c.visits().completeVisit(scene.a.id);
+
+    QVERIFY(!c.visits().pendingVisit());
+    QCOMPARE(bool(c.visits().greeting()), plays);
+    QCOMPARE(::feedback(c).isEmpty(), feedback.isEmpty() && !plays);
+    if (!plays)
+        QCOMPARE(::feedback(c), feedback);
+    if (feedback == kBlocked) {
+        const double retry = c.visits().nextVisit() - scene.rig.clock.uptime();
+        QVERIFY(retry >= 2 && retry <= 4);
+    } else if (change == u"hostBusy") {
+        QCOMPARE(c.visits().nextVisit(), before);
+    }
+    if (stops >= 0)
+        QCOMPARE(scene.stops(scene.a.id) + scene.stops(scene.b.id) - stopsBefore, stops);
+    if (plays) {
+        QCOMPARE(c.visits().greeting()->encounter.guest, scene.a.id);
+        QVERIFY(c.visits().isVisiting(scene.b.id));
+    }
+}
+
+void TestVisits::returnDelay_data()
+{
+    QTest::addColumn<double>("since");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("automatic within 12.5 s") << 10.0 << false << false;
+    QTest::newRow("manual within 12.5 s") << 10.0 << true << true;
+    QTest::newRow("automatic after 12.5 s") << 13.0 << false << true;
+}
+
+void TestVisits::returnDelay()
+{
+    QFETCH(double, since);
+    QFETCH(bool, manual);
+    QFETCH(bool, starts);
+    Scene scene;
+    MewlinController& c = scene.c();
+    const double last = scene.rig.clock.now().toMSecsSinceEpoch() / 1000.0 - since - 978307200.0;
+    const QJsonArray stored{QJsonArray{scene.a.id.toString(QUuid::WithoutBraces).toUpper(),
+                                       scene.b.id.toString(QUuid::WithoutBraces).toUpper()},
+                            QJsonObject{{"last", last}, {"rounds", 0}}};
+    scene.rig.storeJson(QStringLiteral("deskCatCompanyHistory"), QJsonDocument(stored).toJson());
+    c.visits().readRecords();
+    QCOMPARE(c.visits().companyHistory().size(), 1);
+    c.visits().startVisit(scene.a.id, manual);
+    QCOMPARE(bool(c.visits().pendingVisit()), starts);
+    if (!starts)
+        QCOMPARE(feedback(c), QString());
+}
+
+void TestVisits::companyHistory()
+{
+    Scene scene;
+    MewlinController& c = scene.c();
+    c.visits().startVisit(scene.a.id, true);
+    const auto visit = c.visits().pendingVisit();
+    QVERIFY(visit);
+    scene.companion(scene.a.id)->stopMoving(false);
+    scene.place(scene.a.id, visit->destination);
+    c.visits().completeVisit(scene.a.id);
+    QVERIFY(c.visits().greeting());
+    // Stages run until the pair parts; at most two play rounds, one pause and the parting.
+    int stages = 0;
+    while (c.visits().greeting() && stages < 5) {
+        const CatVisits::Stage& stage = *c.visits().greeting();
+        QVERIFY(stage.motion);
+        QCOMPARE(webOf(scene.companion(scene.a.id))
+                     ->payloads(QStringLiteral("playWithCat"))
+                     .last()
+                     .toObject()
+                     .value("token")
+                     .toInt(),
+                 stage.motion->token);
+        scene.rig.clock.advance(stage.until - scene.rig.clock.uptime());
+        c.visits().advanceCompany(scene.rig.clock.uptime());
+        ++stages;
+    }
+    QVERIFY(!c.visits().greeting());
+    QVERIFY(stages >= 1 && stages <= 4);
+    QCOMPARE(feedback(c), QString());
+    const auto stored = CatVisits::companyHistoryFromJson(
+        QJsonDocument::fromJson(*scene.rig.prefs().data(QStringLiteral("deskCatCompanyHistory"))).array());
+    QVERIFY(stored && stored->size() == 1);
+    QCOMPARE(stored->first().first, (QSet<QUuid>{scene.a.id, scene.b.id}));
+    QVERIFY(stored->first().second.rounds <= 2);
+    QCOMPARE(c.visits().lastCompany(scene.a.id)->first, scene.b.id);
+    const double rest = c.visits().nextVisit() - scene.rig.clock.uptime();
+    QVERIFY(rest > 4);
+}
+
+QTEST_MAIN(TestVisits)
+#include "tst_visits.moc"
