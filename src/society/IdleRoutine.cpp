@@ -72,7 +72,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 
     const bool walkDue = desk.automaticWalks() && at >= desk.nextWalk();
     const bool visitsOn = desk.automaticVisits();
-    const bool visitDue = visitsOn && at >= desk.nextVisit() && !desk.companions().isEmpty() &&
+    const bool visitDue = visitsOn && at >= desk.nextVisit() && desk.hasCompanions() &&
                           !desk.anyFollowing() && !desk.visitUnderway();
     const bool calm = at >= quietUntil && !pointerBusy && !desk.userBusy(mouse);
     const int hour = desk.clock ? desk.clock->now().toLocalTime().time().hour() : 12;

@@ -50,6 +50,7 @@ public:
         std::function<double()> lastInteractionAt = [] { return 0.0; };
         std::function<bool(const QUuid&)> visiting = [](const QUuid&) { return false; };
         std::function<QList<DeskCompanion*>()> companions = [] { return QList<DeskCompanion*>(); };
+        std::function<bool()> hasCompanions = [] { return false; };
         std::function<bool()> automaticWalks = [] { return false; };
         std::function<double()> nextWalk = [] { return 0.0; };
         std::function<bool()> automaticVisits = [] { return false; };

@@ -60,12 +60,12 @@ void TestCatBonds::events_data()
     QTest::newRow("play within 20 s") << bondEvent("play") << bondEvent("play") << 19.0 << 1 << 1;
     QTest::newRow("play after 20 s") << bondEvent("play") << bondEvent("play") << 20.0 << 1 << 2;
     QTest::newRow("a catch needs a toy") << bondEvent("catch") << bondEvent("catch") << 5.0 << 0 << 0;
-    QTest::newRow("rest in another nest") << bondEvent("rest", "lavender") << bondEvent("rest", "none") << 0.0
-                                          << 0 << 0;
-    QTest::newRow("rest within 180 s") << bondEvent("rest", "oat") << bondEvent("rest", "oat") << 179.0 << 0
-                                       << 1;
-    QTest::newRow("rest after 180 s") << bondEvent("rest", "oat") << bondEvent("rest", "oat") << 180.0 << 0
-                                      << 2;
+    QTest::newRow("rest in another nest")
+        << bondEvent("rest", "lavender") << bondEvent("rest", "none") << 0.0 << 0 << 0;
+    QTest::newRow("rest within 180 s")
+        << bondEvent("rest", "oat") << bondEvent("rest", "oat") << 179.0 << 0 << 1;
+    QTest::newRow("rest after 180 s")
+        << bondEvent("rest", "oat") << bondEvent("rest", "oat") << 180.0 << 0 << 2;
     QTest::newRow("nudges") << bondEvent("nudge") << bondEvent("nudge") << 4.0 << 0 << 2;
     QTest::newRow("an unknown event") << bondEvent("lick") << bondEvent("lick") << 9.0 << 0 << 0;
 }

@@ -515,6 +515,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
             all.append(companion);
         return all;
     };
+    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
     desk.automaticWalks = [&hub] { return hub.mainCat().isAutomatic(); };
     desk.nextWalk = [&hub] { return hub.mainCat().nextWalk(); };
     desk.automaticVisits = [&hub] { return hub.visits().automaticVisits(); };
