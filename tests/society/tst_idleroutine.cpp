@@ -52,7 +52,8 @@ struct Cats {
         desk.personality = [this](const DeskCatProfile&) {
             return std::optional(std::pair(activity, QList<DeskRoutine::Gesture>()));
         };
-        desk.startGesture = [this](const QUuid&, DeskRoutine::Gesture gesture, IdleRoutine::GestureDone done) {
+        desk.startGesture = [this](const QUuid&, DeskRoutine::Gesture gesture,
+                                   IdleRoutine::GestureDone done) {
             started << gesture;
             pending = std::move(done);
         };
@@ -90,8 +91,8 @@ void TestIdleRoutine::order_data()
     QTest::newRow("all free by day") << 12 << "" << always + QStringList{"nap", "visit", "walk"} << true;
     // The woken cat is left alone a second; the visit needs no main cat.
     QTest::newRow("an automatic nap ends") << 12 << "nap" << always + QStringList{"wake", "visit"} << false;
-    QTest::newRow("a nap ends during a focus session") << 12 << "nap planner" << always + QStringList{"wake"}
-                                                       << false;
+    QTest::newRow("a nap ends during a focus session")
+        << 12 << "nap planner" << always + QStringList{"wake"} << false;
     QTest::newRow("no walk at night") << 23 << "" << always + QStringList{"nap", "visit"} << true;
     QTest::newRow("a focus session") << 12 << "planner" << always << false;
     QTest::newRow("a menu open") << 12 << "menu" << always << false;
@@ -133,8 +134,8 @@ void TestIdleRoutine::reply_data()
     QTest::addColumn<double>("seconds"); // below 0: the page never answers
     QTest::addColumn<double>("activity");
     QTest::addColumn<bool>("interrupted");
-    QTest::addColumn<double>("busyFor");   // after the start; below 0: free
-    QTest::addColumn<double>("nextFrom");  // the next gesture, after the start
+    QTest::addColumn<double>("busyFor");  // after the start; below 0: free
+    QTest::addColumn<double>("nextFrom"); // the next gesture, after the start
     QTest::addColumn<double>("nextUntil");
 
     QTest::newRow("a 3 s gesture") << 3.0 << 1.0 << false << 3.0 << 5.0 << 8.0;
@@ -172,7 +173,8 @@ void TestIdleRoutine::reply()
     QCOMPARE(cats.routine->idleActionEnd(mainId),
              busyFor < 0 ? std::nullopt : std::optional<double>(start + busyFor));
     const double next = *cats.routine->nextIdleAction(mainId);
-    QVERIFY2(next >= start + nextFrom && next <= start + nextUntil, qPrintable(QString::number(next - start)));
+    QVERIFY2(next >= start + nextFrom && next <= start + nextUntil,
+             qPrintable(QString::number(next - start)));
     const auto last = cats.routine->lastIdleAction(mainId);
     QCOMPARE(last.has_value(), seconds > 0 && !interrupted);
     if (last) {
