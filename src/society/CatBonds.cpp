@@ -12,6 +12,7 @@
 #include "society/DeskCompanion.h"
 
 #include <QJsonObject>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -202,8 +203,8 @@ void CatBonds::updateBondVisits(double at)
     }
     if (any)
         saveBonds(false);
-    if (!lastHeartbeat || at - *lastHeartbeat >= heartbeat) {
-        lastHeartbeat = at;
+    if (!lastBondHeartbeat || at - *lastBondHeartbeat >= heartbeat) {
+        lastBondHeartbeat = at;
         markSeenCats();
     }
 }
@@ -253,10 +254,30 @@ void CatBonds::refreshPurr()
             player = desk.purrPlayer();
         }
         if (player)
-            player->setVolume(float(loudest * volume));
-    } else if (player) {
-        player->stop();
+            fadePurr(*player, float(loudest * volume));
+    } else {
+        if (purrFade)
+            purrFade->stop();
+        if (player)
+            player->stop();
     }
+}
+
+// The purr swells or fades to `volume`.
+void CatBonds::fadePurr(SoundPlayer& player, float volume)
+{
+    if (!purrFade) {
+        purrFade = std::make_unique<QVariantAnimation>();
+        QObject::connect(purrFade.get(), &QVariantAnimation::valueChanged, [this](const QVariant& value) {
+            if (SoundPlayer* purring = desk.purrPlayer())
+                purring->setVolume(value.toFloat());
+        });
+    }
+    purrFade->stop();
+    purrFade->setDuration(purrFadeTime);
+    purrFade->setStartValue(player.volume());
+    purrFade->setEndValue(volume);
+    purrFade->start();
 }
 
 void CatBonds::stroke(const std::optional<Point>& point)

@@ -9,12 +9,14 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CatRecordStore;
 class Clock;
 class DeskCompanion;
 class PetPage;
+class QVariantAnimation;
 class Random;
 class SoundPlayer;
 
@@ -71,6 +73,8 @@ public:
     static constexpr double purrCap = 0.4;
     // Seen cats are stamped this often while on screen.
     static constexpr double heartbeat = 300;
+    // A change of the purr's loudness takes this long, milliseconds.
+    static constexpr int purrFadeTime = 140;
 
     CatBonds(CatRecordStore& records, Desk desk);
     ~CatBonds();
@@ -103,6 +107,7 @@ private:
     double uptime() const;
     QDateTime date() const;
     bool onScreen(const QUuid& cat) const;
+    void fadePurr(SoundPlayer& player, float volume);
     bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);
 
     CatRecordStore& records;
@@ -110,8 +115,9 @@ private:
     QHash<QUuid, DeskBond> bondTable;
     QHash<QUuid, QHash<QString, double>> bondEventAt;
     QSet<QUuid> seenThisLaunch;
-    std::optional<double> lastHeartbeat;
+    std::optional<double> lastBondHeartbeat;
     QHash<QUuid, float> purr;
+    std::unique_ptr<QVariantAnimation> purrFade;
     DeskStrokeInput strokeInput;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

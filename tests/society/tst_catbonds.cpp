@@ -176,6 +176,8 @@ void TestCatBonds::purr()
     MewlinController& c = rig.start();
     rig.ready();
     c.bonds().setPurr(0.3, DeskCatProfile::primaryID);
+    // It starts almost silent and swells.
+    QVERIFY(c.sounds().player("purr") && c.sounds().player("purr")->volume() < 0.01f);
     rig.web()->post({{"type", "purr"}, {"level", levels[0]}});
     c.bonds().setPurr(levels[1], companionId);
 
@@ -183,7 +185,7 @@ void TestCatBonds::purr()
     QVERIFY(player);
     QCOMPARE(player->isPlaying(), loudest > 0);
     if (loudest > 0)
-        QCOMPARE(player->volume(), float(loudest * c.records().preferences().volume));
+        QTRY_COMPARE(player->volume(), float(loudest * c.records().preferences().volume));
     // Muting stops it; the purr comes back with the sound.
     c.sounds().toggleSound();
     QVERIFY(!player->isPlaying());

@@ -31,8 +31,8 @@ void TestGuiIdleRoutine::gestureLength()
     QVERIFY2(*end > answered, qPrintable(QString::number(*end - answered)));
     QVERIFY(!routine.available(id, false, true));
     QVERIFY(*routine.nextIdleAction(id) > *end);
-    QTRY_VERIFY_WITH_TIMEOUT(receivedCalls(c.primaryCat().page().view()).contains(QStringLiteral("idleAction")),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        receivedCalls(c.primaryCat().page().view()).contains(QStringLiteral("idleAction")), 5000);
 }
 
 QTEST_MAIN(TestGuiIdleRoutine)
