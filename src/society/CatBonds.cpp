@@ -238,6 +238,8 @@ void CatBonds::setPurr(double level, const QUuid& cat)
 void CatBonds::forgetPurrLevels()
 {
     purr.clear();
+    if (purrFade)
+        purrFade->stop();
 }
 
 // One looping purr follows the loudest cat.
