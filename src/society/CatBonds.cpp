@@ -1,17 +1,45 @@
-// Bond events, purring and feeding arrive later and stand in as no-ops; the stored bonds are kept.
+// The cats' bonds: events from the pages, greetings, purring, petting and feeding.
 #include "society/CatBonds.h"
 
+#include "activities/model/DeskToy.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/page/PetPage.h"
+#include "platform/Clock.h"
+#include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/DeskCompanion.h"
 
 #include <QJsonObject>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace BridgeFields;
 
-CatBonds::CatBonds(CatRecordStore& records) : records(records) {}
+CatBonds::CatBonds(CatRecordStore& records, Desk desk) : records(records), desk(std::move(desk)) {}
+
+CatBonds::~CatBonds() = default;
+
+double CatBonds::throttleInterval(const QString& event)
+{
+    if (event == u"rest")
+        return 180;
+    if (event == u"play")
+        return 20;
+    return 4;
+}
+
+double CatBonds::uptime() const
+{
+    return desk.clock ? desk.clock->uptime() : 0;
+}
+
+QDateTime CatBonds::date() const
+{
+    return desk.clock ? desk.clock->now() : QDateTime::currentDateTimeUtc();
+}
 
 void CatBonds::installPageHandlers(PetPage& page)
 {
@@ -35,26 +63,267 @@ void CatBonds::readRecords()
 
 void CatBonds::saveBonds(bool publish)
 {
-    records.storeJson(DeskBond::storageKey, DeskBond::tableToJson(bondTable));
     if (publish)
         records.settings()->setBonds(bondTable);
+    records.storeJson(DeskBond::storageKey, DeskBond::tableToJson(bondTable));
 }
 
 void CatBonds::forgetCat(const QUuid& cat)
 {
     bondTable.remove(cat);
+    bondEventAt.remove(cat);
+    seenThisLaunch.remove(cat);
     setPurr(0, cat);
     saveBonds(true);
 }
 
-void CatBonds::stroke(const std::optional<Point>&) {}
-void CatBonds::feedCat(const QUuid&) {}
-void CatBonds::handleBond(const QJsonValue&, const QUuid&) {}
-void CatBonds::sendBond(const QUuid&) {}
-void CatBonds::setPurr(double, const QUuid&) {}
-void CatBonds::refreshPurr() {}
-void CatBonds::forgetPurrLevels() {}
-void CatBonds::markSeenCats() {}
-void CatBonds::updateBondVisits(double) {}
+bool CatBonds::onScreen(const QUuid& cat) const
+{
+    if (cat == DeskCatProfile::primaryID)
+        return desk.showingPet();
+    const DeskCompanion* companion = desk.companion(cat);
+    return companion && companion->visible();
+}
+
+void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
+{
+    const bool main = cat == DeskCatProfile::primaryID;
+    if (main ? !(desk.showingPet() && desk.mainPageReady()) : !onScreen(cat))
+        return;
+    const QJsonObject message = body.toObject();
+    const QJsonValue event = message.value(QStringLiteral("event"));
+    if (!event.isString())
+        return;
+    const QString value = message.value(QStringLiteral("value")).toString();
+    const QString key = throttleKey(event.toString(), value);
+    const auto& stamps = bondEventAt[cat];
+    const auto last = stamps.constFind(key);
+    if (last != stamps.cend() && uptime() - *last < throttleInterval(event.toString()))
+        return;
+
+    DeskBond bond = bondTable.value(cat);
+    if (!record(bond, event.toString(), value, cat))
+        return;
+    bondEventAt[cat].insert(key, uptime());
+    bond.lastSeen = date();
+    bondTable.insert(cat, bond);
+    saveBonds(true);
+    sendBond(cat);
+}
+
+// One event into the bond; false when the event does not count.
+bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat)
+{
+    const bool main = cat == DeskCatProfile::primaryID;
+    const QDateTime on = date();
+    if (event == u"touch") {
+        const auto touch = fromRaw<DeskTouch>(value);
+        if (!touch)
+            return false;
+        bond.recordTouch(*touch, on);
+        desk.noteInteraction(uptime());
+        desk.deferRoutine(cat);
+        desk.scheduleWalk();
+        return true;
+    }
+    if (event == u"play" || event == u"catch") {
+        const std::optional<DeskToy> toy = main ? desk.activeToy() : std::nullopt;
+        if (!toy)
+            return false;
+        if (event == u"play")
+            bond.recordPlay(*toy, on);
+        else
+            bond.record(QStringLiteral("catch"), on);
+        return true;
+    }
+    if (event == u"rest") {
+        const auto nest = fromRaw<DeskNest>(value);
+        if (!nest || *nest == DeskNest::none)
+            return false;
+        for (const DeskCatProfile& profile : records.settings()->cats()) {
+            if (profile.id != cat)
+                continue;
+            if (profile.nest != *nest)
+                return false;
+            bond.recordRest(*nest, on);
+            return true;
+        }
+        return false;
+    }
+    if (event == u"nudge") {
+        bond.record(QStringLiteral("nudge"), on);
+        return true;
+    }
+    return false;
+}
+
+void CatBonds::sendBond(const QUuid& cat)
+{
+    const DeskBond bond = bondTable.value(cat);
+    const auto favorite = bond.favoriteTouch();
+    const QJsonObject payload{
+        {QStringLiteral("favorite"), favorite ? QJsonValue(rawValue(*favorite)) : QJsonValue()},
+        {QStringLiteral("familiarity"), bond.familiarity()}};
+    if (cat == DeskCatProfile::primaryID)
+        desk.send(QStringLiteral("bond"), payload);
+    else if (DeskCompanion* companion = desk.companion(cat))
+        companion->updateBond(payload);
+}
+
+void CatBonds::updateBondVisits(double at)
+{
+    if (!desk.showingPet() || !desk.greetingsAllowed())
+        return;
+    bool any = false;
+    for (const DeskCatProfile& profile : records.settings()->cats()) {
+        const QUuid id = profile.id;
+        if (seenThisLaunch.contains(id))
+            continue;
+        if (profile.isPrimary()) {
+            if (!desk.mainReadyToGreet())
+                continue;
+        } else {
+            const DeskCompanion* companion = desk.companion(id);
+            if (!companion || !companion->canVisit())
+                continue;
+        }
+        any = true;
+        const QDateTime on = date();
+        DeskBond bond = bondTable.value(id);
+        const int level = bond.welcomeLevel(on);
+        if (level > 0) {
+            if (profile.isPrimary())
+                desk.send(QStringLiteral("welcome"), level);
+            else if (DeskCompanion* companion = desk.companion(id))
+                companion->welcome(level);
+        }
+        seenThisLaunch.insert(id);
+        bond.lastSeen = on;
+        bondTable.insert(id, bond);
+    }
+    if (any)
+        saveBonds(false);
+    if (!lastBondHeartbeat || at - *lastBondHeartbeat >= heartbeat) {
+        lastBondHeartbeat = at;
+        markSeenCats();
+    }
+}
+
+void CatBonds::markSeenCats()
+{
+    QList<QUuid> shown;
+    for (const QUuid& id : std::as_const(seenThisLaunch))
+        if (onScreen(id))
+            shown.append(id);
+    if (shown.isEmpty())
+        return;
+    const QDateTime on = date();
+    for (const QUuid& id : std::as_const(shown)) {
+        auto found = bondTable.find(id);
+        if (found != bondTable.end())
+            found->lastSeen = on;
+    }
+    saveBonds(false);
+}
+
+void CatBonds::setPurr(double level, const QUuid& cat)
+{
+    if (std::isfinite(level) && level > 0 && desk.showingPet())
+        purr.insert(cat, float(std::min(level, purrCap)));
+    else
+        purr.remove(cat);
+    refreshPurr();
+}
+
+void CatBonds::forgetPurrLevels()
+{
+    purr.clear();
+    if (purrFade)
+        purrFade->stop();
+}
+
+// One looping purr follows the loudest cat.
+void CatBonds::refreshPurr()
+{
+    float loudest = 0;
+    for (float level : std::as_const(purr))
+        loudest = std::max(loudest, level);
+    SoundPlayer* player = desk.purrPlayer();
+    const double volume = desk.soundVolume();
+    if (loudest > 0 && volume > 0) {
+        if (!player || !player->isPlaying()) {
+            desk.startPurr(0.001);
+            player = desk.purrPlayer();
+        }
+        if (player)
+            fadePurr(*player, float(loudest * volume));
+    } else {
+        if (purrFade)
+            purrFade->stop();
+        if (player)
+            player->stop();
+    }
+}
+
+// The purr swells or fades to `volume`.
+void CatBonds::fadePurr(SoundPlayer& player, float volume)
+{
+    if (!purrFade) {
+        purrFade = std::make_unique<QVariantAnimation>();
+        QObject::connect(purrFade.get(), &QVariantAnimation::valueChanged, [this](const QVariant& value) {
+            if (SoundPlayer* purring = desk.purrPlayer())
+                purring->setVolume(value.toFloat());
+        });
+    }
+    purrFade->stop();
+    purrFade->setDuration(purrFadeTime);
+    purrFade->setStartValue(player.volume());
+    purrFade->setEndValue(volume);
+    purrFade->start();
+}
+
+void CatBonds::stroke(const std::optional<Point>& point)
+{
+    desk.deferRoutine(DeskCatProfile::primaryID);
+    if (!desk.mainAwake())
+        desk.wakeMainCat();
+    if (point)
+        desk.send(QStringLiteral("tap"),
+                  QJsonObject{{QStringLiteral("x"), point->x}, {QStringLiteral("y"), point->y}});
+    else
+        desk.send(QStringLiteral("action"), QStringLiteral("pet"));
+    desk.scheduleWalk();
+}
+
+void CatBonds::feedCat(const QUuid& cat)
+{
+    if (desk.feedingBlocked())
+        return;
+    const std::weak_ptr<bool> watch = alive;
+    if (cat != DeskCatProfile::primaryID) {
+        if (DeskCompanion* companion = desk.companion(cat)) {
+            companion->feed([this, watch, cat] {
+                if (watch.expired())
+                    return;
+                desk.stopFollowers(cat);
+                desk.setIdleActionUntil(cat, uptime() + 4);
+            });
+        }
+        return;
+    }
+    if (!desk.mainFeedable())
+        return;
+    if (desk.waitForCornerArrival([this, watch, cat] {
+            if (!watch.expired())
+                feedCat(cat);
+        }))
+        return;
+    desk.readyMainForFood();
+    desk.noteInteraction(uptime());
+    desk.deferRoutine(cat);
+    desk.setIdleActionUntil(cat, uptime() + 4);
+    desk.send(QStringLiteral("action"), QStringLiteral("feed"));
+}
+
 void CatBonds::exportBond(const QUuid&) {}
 void CatBonds::importBond(const QUuid&) {}

@@ -5,23 +5,85 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QSet>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class CatRecordStore;
+class Clock;
+class DeskCompanion;
 class PetPage;
+class QVariantAnimation;
+class Random;
+class SoundPlayer;
 
-// Each cat's bond with the user, petting, purring and feeding. Not built yet beyond the stored bonds:
-// events, purring and feeding do nothing.
+// Each cat's bond with the user: the pages' bond events, each throttled per cat and kind; the bond summary
+// the pages behave by; the welcome after a long absence; petting, purring and feeding.
 class CatBonds {
 public:
-    explicit CatBonds(CatRecordStore& records);
+    // What the bonds read and drive of the desktop. Unset parts answer "no" and do nothing.
+    struct Desk {
+        Clock* clock = nullptr;
+        Random* random = nullptr;
+        // Shown on screen (desktop-wide) and, for the main cat, its page ready.
+        std::function<bool()> showingPet = [] { return false; };
+        std::function<bool()> mainPageReady = [] { return false; };
+        std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
+        // A message to the main cat's page.
+        std::function<void(const QString& name, const QJsonValue& value)> send = [](const QString&,
+                                                                                    const QJsonValue&) {};
+        std::function<std::optional<DeskToy>()> activeToy = [] { return std::nullopt; };
+        std::function<void(double at)> noteInteraction = [](double) {};
+        std::function<void(const QUuid&)> deferRoutine = [](const QUuid&) {};
+        std::function<void(const QUuid&, double until)> setIdleActionUntil = [](const QUuid&, double) {};
+        // The main cat's next automatic walk goes 55 to 95 s ahead.
+        std::function<void()> scheduleWalk = [] {};
+        std::function<bool()> mainAwake = [] { return true; };
+        std::function<void()> wakeMainCat = [] {};
+        // Nothing keeps the cats from a greeting: no focus, menus closed, no interaction, reminder or study.
+        std::function<bool()> greetingsAllowed = [] { return false; };
+        // The main cat may be greeted: page ready, awake, no keyboard or toy out, not walking.
+        std::function<bool()> mainReadyToGreet = [] { return false; };
+        // Purring: the purr player, a new looping purr at `volume`, and the volume sounds may have now
+        // (0 while quiet, muted or turned down).
+        std::function<SoundPlayer*()> purrPlayer = [] { return nullptr; };
+        std::function<void(double volume)> startPurr = [](double) {};
+        std::function<double()> soundVolume = [] { return 0.0; };
+        // Feeding: the cats are hidden for a full-screen window, stream only or a focus session runs.
+        std::function<bool()> feedingBlocked = [] { return true; };
+        // The main cat may be fed now (ready, shown, not held, not returning, no privacy or reminder).
+        std::function<bool()> mainFeedable = [] { return false; };
+        // True when the main cat is on its way out of the corner; `again` runs on arrival.
+        std::function<bool(std::function<void()> again)> waitForCornerArrival = [](std::function<void()>) {
+            return false;
+        };
+        // Out of the corner and study, walk stopped when busy elsewhere, awake.
+        std::function<void()> readyMainForFood = [] {};
+        std::function<void(const QUuid&)> stopFollowers = [](const QUuid&) {};
+    };
+
+    // The shortest time between two recorded events of a kind, seconds.
+    static double throttleInterval(const QString& event);
+    // Events are throttled per cat under the event name followed by its value.
+    static QString throttleKey(const QString& event, const QString& value) { return event + value; }
+    // The purr's loudest level.
+    static constexpr double purrCap = 0.4;
+    // Seen cats are stamped this often while on screen.
+    static constexpr double heartbeat = 300;
+    // A change of the purr's loudness takes this long, milliseconds.
+    static constexpr int purrFadeTime = 140;
+
+    CatBonds(CatRecordStore& records, Desk desk);
+    ~CatBonds();
     void installPageHandlers(PetPage& page);
     // The bonds; after the cat records.
     void readRecords();
 
     const QHash<QUuid, DeskBond>& bonds() const { return bondTable; }
+    const QHash<QUuid, float>& purrLevels() const { return purr; }
     bool resetStroke() { return strokeInput.reset(); }
     // `point` in view coordinates, y from the top.
     void stroke(const std::optional<Point>& point);
@@ -32,6 +94,7 @@ public:
     void refreshPurr();
     void forgetPurrLevels();
     void markSeenCats();
+    // The once-a-second greetings and the seen heartbeat.
     void updateBondVisits(double at);
     // Stores the bonds under "deskCatBonds" and, when `publish`, hands them to the settings.
     void saveBonds(bool publish);
@@ -41,7 +104,20 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
+    double uptime() const;
+    QDateTime date() const;
+    bool onScreen(const QUuid& cat) const;
+    void fadePurr(SoundPlayer& player, float volume);
+    bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);
+
     CatRecordStore& records;
+    Desk desk;
     QHash<QUuid, DeskBond> bondTable;
+    QHash<QUuid, QHash<QString, double>> bondEventAt;
+    QSet<QUuid> seenThisLaunch;
+    std::optional<double> lastBondHeartbeat;
+    QHash<QUuid, float> purr;
+    std::unique_ptr<QVariantAnimation> purrFade;
     DeskStrokeInput strokeInput;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -115,7 +115,7 @@ void TestMenuCommands::commands_data()
     both("previewReminder.drink", {});
     both("idleSleep.off", {"idle sleep"});
     each("moveToDisplay.7", {"page stop"}, {"companion move 7"});
-    each("stroke", {"page stop"}, {"companion pet"});
+    each("stroke", {"page stop", "page action"}, {"companion pet"});
     each("walk", {"page walk"}, {"companion toggleWalk"});
     each("sleep", {"page stop", "page nap"}, {"companion toggleSleep"});
     each("meow", {"page action"}, {"companion meow"});

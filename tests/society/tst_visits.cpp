@@ -2,6 +2,7 @@
 // pages.
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "support/ControllerRig.h"
 
 #include <QJsonArray>
@@ -72,6 +73,7 @@ private slots:
     void returnDelay_data();
     void returnDelay();
     void companyHistory();
+    void expiredVisit();
 };
 
 void TestVisits::manualRefusals()
@@ -226,8 +228,9 @@ void TestVisits::companyHistory()
                      .value("token")
                      .toInt(),
                  stage.motion->token);
+        // The routine's tick moves a stage on once its time is up.
         scene.rig.clock.advance(stage.until - scene.rig.clock.uptime());
-        c.visits().advanceCompany(scene.rig.clock.uptime());
+        c.routine().pollRoutine(scene.rig.clock.uptime(), Point{}, false);
         ++stages;
     }
     QVERIFY(!c.visits().greeting());
@@ -241,6 +244,23 @@ void TestVisits::companyHistory()
     QCOMPARE(c.visits().lastCompany(scene.a.id)->first, scene.b.id);
     const double rest = c.visits().nextVisit() - scene.rig.clock.uptime();
     QVERIFY(rest > 4);
+}
+
+// A visit whose guest never arrives is cancelled by the routine's tick once it expires.
+void TestVisits::expiredVisit()
+{
+    Scene scene;
+    MewlinController& c = scene.c();
+    c.visits().startVisit(scene.a.id, true);
+    const auto visit = c.visits().pendingVisit();
+    QVERIFY(visit);
+    scene.rig.clock.advance(visit->expiresAt - scene.rig.clock.uptime() - 0.5);
+    c.routine().pollRoutine(scene.rig.clock.uptime(), Point{}, false);
+    QVERIFY(c.visits().pendingVisit());
+    scene.rig.clock.advance(0.5);
+    c.routine().pollRoutine(scene.rig.clock.uptime(), Point{}, false);
+    QVERIFY(!c.visits().pendingVisit());
+    QVERIFY(!c.visits().isVisiting(scene.a.id));
 }
 
 QTEST_MAIN(TestVisits)

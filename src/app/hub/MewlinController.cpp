@@ -21,7 +21,9 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/model/geometry/DeskGroundMotion.h"
+#include "app/model/records/DeskCatOptions.h"
 #include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
@@ -413,6 +415,73 @@ bool focusActive(const MewlinController& hub)
     return hub.planner().focus() && hub.planner().focus()->isActive();
 }
 
+// The bonds see the main cat, the companions and the sounds.
+CatBonds::Desk bondsDesk(MewlinController& hub)
+{
+    CatBonds::Desk desk;
+    desk.clock = hub.services().clock;
+    desk.random = hub.services().random;
+    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
+    desk.mainPageReady = [&hub] { return hub.primaryCat().page().isReady(); };
+    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.send = [&hub](const QString& name, const QJsonValue& value) {
+        hub.primaryCat().page().send(name, value);
+    };
+    desk.activeToy = [&hub] { return hub.toys().activeToy(); };
+    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
+    desk.deferRoutine = [&hub](const QUuid& cat) { hub.routine().deferRoutine(cat); };
+    desk.setIdleActionUntil = [&hub](const QUuid& cat, double until) {
+        hub.routine().setIdleActionUntil(cat, until);
+    };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.mainAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
+    desk.greetingsAllowed = [&hub] {
+        return !hub.planner().focus() && !hub.menus().isOpen() && !hub.mainCat().isInteracting() &&
+               !hub.planner().reminderMotion() && !hub.study().vocabularyFrame();
+    };
+    desk.mainReadyToGreet = [&hub] {
+        return hub.primaryCat().page().isReady() &&
+               hub.mainCat().sleepStage() == MainCat::SleepStage::awake() &&
+               !hub.keyboard().activeKeyboard() && !hub.toys().activeToy() && !hub.mainCat().patrol();
+    };
+    desk.purrPlayer = [&hub] { return hub.sounds().player(QStringLiteral("purr")); };
+    desk.startPurr = [&hub](double volume) {
+        hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
+    };
+    desk.soundVolume = [&hub] {
+        if (hub.planner().quiet() || hub.sounds().isMuted())
+            return 0.0;
+        return hub.records().preferences().volume;
+    };
+    desk.feedingBlocked = [&hub] {
+        return hub.visibility().hiddenForFullScreen() || hub.streaming().broadcastOnly() ||
+               hub.planner().focus();
+    };
+    desk.mainFeedable = [&hub] {
+        const PetInputView* input = hub.primaryCat().input();
+        return hub.primaryCat().page().isReady() && !hub.visibility().hidden() &&
+               !hub.mainCat().isInteracting() && !(input && input->isReturning()) &&
+               !hub.keyboard().keyboardPrivacy() && !hub.planner().reminderMotion();
+    };
+    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
+        return hub.corner().waitForCornerArrival(std::move(again));
+    };
+    desk.readyMainForFood = [&hub] {
+        const QUuid& self = DeskCatProfile::primaryID;
+        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        hub.study().closeVocabulary(true);
+        MainCat& main = hub.mainCat();
+        if (main.patrol() || main.performanceToken() || hub.visits().isVisiting(self) ||
+            hub.walks().isFollowing(self))
+            main.stopWalk(false);
+        if (main.sleepStage() != MainCat::SleepStage::awake())
+            main.setSleeping(false, false);
+    };
+    desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
+    return desk;
+}
+
 // The routine asks the main cat's areas whether it is free, in this order.
 IdleRoutine::Desk routineDesk(MewlinController& hub)
 {
@@ -431,6 +500,83 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
                !(input && input->isReturning()) && !hub.toys().activeToy() &&
                !hub.keyboard().activeKeyboard() && !hub.planner().focus() && !hub.planner().reminderMotion();
     };
+    desk.random = hub.services().random;
+    desk.automaticNapEndsAt = [&hub] { return hub.mainCat().automaticNapEndsAt(); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
+    desk.napMainCat = [&hub] { hub.mainCat().setSleeping(true, true); };
+    desk.plannerBusy = [&hub] {
+        const PlannerHooks& planner = hub.planner();
+        return planner.focus() || planner.breakMotionToken() || planner.reminderMotion();
+    };
+    desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
+    desk.idleSleep = [&hub] { return hub.mainCat().idleSleep(); };
+    desk.lastInteractionAt = [&hub] { return hub.mainCat().lastInteractionAt(); };
+    desk.visiting = [&hub](const QUuid& cat) { return hub.visits().isVisiting(cat); };
+    desk.companions = [&hub] {
+        QList<DeskCompanion*> all;
+        for (const auto& [id, companion] : hub.roster().orderedCompanions())
+            all.append(companion);
+        return all;
+    };
+    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
+    desk.automaticWalks = [&hub] { return hub.mainCat().isAutomatic(); };
+    desk.nextWalk = [&hub] { return hub.mainCat().nextWalk(); };
+    desk.automaticVisits = [&hub] { return hub.visits().automaticVisits(); };
+    desk.nextVisit = [&hub] { return hub.visits().nextVisit(); };
+    desk.anyFollowing = [&hub] {
+        if (hub.walks().isFollowing(DeskCatProfile::primaryID))
+            return true;
+        for (const auto& [id, companion] : hub.roster().orderedCompanions())
+            if (hub.walks().isFollowing(id))
+                return true;
+        return false;
+    };
+    desk.visitUnderway = [&hub] {
+        return hub.visits().visitDestination().has_value() || hub.visits().greetingGuest().has_value();
+    };
+    desk.userBusy = [&hub](Point mouse) {
+        const GlobalInput* input = hub.services().globalInput;
+        if (hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
+            (input && input->pressedMouseButtons() != 0))
+            return true;
+        const Panel* panel = hub.primaryCat().panel();
+        return hub.visibility().showingPet() && panel && hub.toys().nearPet(mouse - panel->frame().origin);
+    };
+    desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
+    desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
+    desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
+    desk.cats = [&hub] { return hub.records().settings()->cats(); };
+    desk.temperament = [&hub](const QUuid& cat) -> std::optional<DeskBond::Temperament> {
+        const auto& bonds = hub.bonds().bonds();
+        const auto found = bonds.constFind(cat);
+        return found == bonds.cend() ? std::nullopt : std::optional(found->temperament());
+    };
+    desk.personality =
+        [](const DeskCatProfile& profile) -> std::optional<std::pair<double, QList<DeskRoutine::Gesture>>> {
+        const auto personality = DeskCatOptions::shared().personality(profile.look.customization);
+        if (!personality)
+            return std::nullopt;
+        return std::pair(personality->activity, personality->gestures);
+    };
+    desk.startGesture = [&hub](const QUuid& cat, DeskRoutine::Gesture gesture,
+                               IdleRoutine::GestureDone done) {
+        if (cat == DeskCatProfile::primaryID) {
+            startIdleGesture(hub.primaryCat().page().view(), rawValue(gesture), std::move(done));
+        } else if (DeskCompanion* companion = hub.roster().companion(cat)) {
+            companion->startIdleGesture(gesture, std::move(done));
+        }
+    };
+    // A pending visit past its time is cancelled; a company stage past its time moves on.
+    desk.advanceVisits = [&hub](double now) {
+        CatVisits& visits = hub.visits();
+        if (const auto& visit = visits.pendingVisit(); visit && now >= visit->expiresAt)
+            visits.cancelVisit(visit->guest);
+        if (const auto& stage = visits.greeting(); stage && now >= stage->until)
+            visits.advanceCompany(now);
+    };
+    desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
     return desk;
 }
 
@@ -712,7 +858,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     bindings_ = std::make_unique<Bindings>(*this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
-    bonds_ = std::make_unique<CatBonds>(*records_);
+    bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
