@@ -8,12 +8,11 @@
 #include "app/panel/DeskPetPanel.h"
 #include "platform/Coordinates.h"
 #include "platform/Screens.h"
+#include "platform/qt/PressableAccessible.h"
 #include "society/DeskPibbinCornerInput.h"
 #include "society/views/DeskLampControlsModel.h"
 #include "ui/kit/DeskKit.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QDebug>
 #include <QGridLayout>
 #include <QJsonArray>
@@ -54,40 +53,6 @@ std::optional<QList<double>> numbers(const QJsonValue& value, qsizetype count)
 Rect rectOf(const QList<double>& n)
 {
     return Rect(n[0], n[1], n[2], n[3]);
-}
-
-} // namespace
-
-namespace {
-
-// The item as a button with the press and show-menu actions.
-class CornerInputAccessible final : public QAccessibleWidget {
-public:
-    explicit CornerInputAccessible(DeskPibbinCornerInput* view) : QAccessibleWidget(view, QAccessible::Button)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Help)
-            return widget()->accessibleDescription();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
-    void doAction(const QString& name) override
-    {
-        auto* view = static_cast<DeskPibbinCornerInput*>(widget());
-        if (name == pressAction())
-            view->press();
-        else if (name == showMenuAction())
-            view->showMenu();
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("DeskPibbinCornerInput") && object && object->isWidgetType())
-        return new CornerInputAccessible(static_cast<DeskPibbinCornerInput*>(object));
-    return nullptr;
 }
 
 } // namespace
@@ -154,11 +119,8 @@ DeskPibbinCornerItem::DeskPibbinCornerItem(DeskCornerItem kind, Point origin, do
     : QObject(parent), kind(kind), services(services), controls(std::make_unique<DeskLampControlsModel>()),
       scale(catScale)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    PressableAccessible<DeskPibbinCornerInput, &DeskPibbinCornerInput::press,
+                        &DeskPibbinCornerInput::showMenu>::install();
 
     const Size panelSize = size(kind);
     window = new DeskPetPanel(panelSize);

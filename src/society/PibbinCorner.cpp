@@ -57,27 +57,6 @@ double arrivalTolerance(DeskCornerItem kind)
     return 102;
 }
 
-// A stored position: exactly two finite numbers.
-std::optional<Point> storedPoint(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    const QVariantList list = value.toList();
-    if (list.size() != 2)
-        return std::nullopt;
-    double xy[2];
-    for (int i = 0; i < 2; ++i) {
-        const int type = list[i].typeId();
-        if (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong &&
-            type != QMetaType::UInt && type != QMetaType::ULongLong && type != QMetaType::Float)
-            return std::nullopt;
-        xy[i] = list[i].toDouble();
-        if (!std::isfinite(xy[i]))
-            return std::nullopt;
-    }
-    return Point{xy[0], xy[1]};
-}
-
 } // namespace
 
 PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent) : QObject(parent), desk(desk) {}
@@ -166,7 +145,7 @@ void PibbinCorner::loadPibbinCorner()
             continue;
         const Size size = DeskPibbinCornerItem::size(kind);
         std::optional<Point> origin;
-        if (const auto stored = storedPoint(positions.value(rawValue(kind)))) {
+        if (const auto stored = ScreenPositions::storedPoint(positions.value(rawValue(kind)))) {
             // Kept only while a screen still shows it; the tall lamp never rises above the visible top.
             const Point probe{stored->x + size.width * 0.5, stored->y + 80};
             for (const ScreenInfo& each : screens) {

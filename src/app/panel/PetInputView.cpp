@@ -6,9 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/Coordinates.h"
 #include "platform/qt/Panel.h"
+#include "platform/qt/PressableAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -24,35 +23,6 @@ constexpr double liftRise = 24;
 constexpr double velocityTimeConstant = 0.024;
 constexpr double fallAcceleration = 2250;
 constexpr double landingGrace = 1.2;
-
-// The input view as a button with the press and show-menu actions.
-class PetInputAccessible final : public QAccessibleWidget {
-public:
-    explicit PetInputAccessible(PetInputView* view) : QAccessibleWidget(view, QAccessible::Button) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Help)
-            return widget()->accessibleDescription();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
-    void doAction(const QString& name) override
-    {
-        auto* view = static_cast<PetInputView*>(widget());
-        if (name == pressAction())
-            view->accessibilityPerformPress();
-        else if (name == showMenuAction())
-            view->accessibilityPerformShowMenu();
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("PetInputView") && object && object->isWidgetType())
-        return new PetInputAccessible(static_cast<PetInputView*>(object));
-    return nullptr;
-}
 
 // The text a drag offers as a note: its link, else its plain text.
 std::optional<QString> noteText(const QMimeData* data)
@@ -70,11 +40,8 @@ std::optional<QString> noteText(const QMimeData* data)
 
 PetInputView::PetInputView(Clock* clock, QWidget* parent) : QWidget(parent), clock(clock)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    PressableAccessible<PetInputView, &PetInputView::accessibilityPerformPress,
+                        &PetInputView::accessibilityPerformShowMenu>::install();
 }
 
 PetInputView::~PetInputView() = default;
