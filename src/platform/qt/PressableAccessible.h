@@ -5,8 +5,7 @@
 
 // A widget offered to assistive technology as a button with the press and show-menu actions, which call
 // the widget's `Press` and `ShowMenu` members; its help text is the widget's accessible description.
-template <class View, auto Press, auto ShowMenu>
-class PressableAccessible final : public QAccessibleWidget {
+template <class View, auto Press, auto ShowMenu> class PressableAccessible final : public QAccessibleWidget {
 public:
     explicit PressableAccessible(View* view) : QAccessibleWidget(view, QAccessible::Button) {}
 
@@ -30,12 +29,13 @@ public:
     static void install()
     {
         static const bool installed = [] {
-            QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
-                if (object && object->isWidgetType() &&
-                    className == QLatin1String(View::staticMetaObject.className()))
-                    return new PressableAccessible(static_cast<View*>(object));
-                return nullptr;
-            });
+            QAccessible::installFactory(
+                [](const QString& className, QObject* object) -> QAccessibleInterface* {
+                    if (object && object->isWidgetType() &&
+                        className == QLatin1String(View::staticMetaObject.className()))
+                        return new PressableAccessible(static_cast<View*>(object));
+                    return nullptr;
+                });
             return true;
         }();
         Q_UNUSED(installed);
