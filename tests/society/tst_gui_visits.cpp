@@ -59,8 +59,7 @@ void TestGuiVisits::mainCatVisitsCompanion()
     QVERIFY(c.visits().greeting());
     QVERIFY2(qAbs(x11.rootGeometry(mainWindow).left() - visit->destination.x) <= 2,
              qPrintable(QString::number(x11.rootGeometry(mainWindow).left())));
-    QVERIFY(receivedCalls(c.primaryCat().page().view())
-                .contains(QStringLiteral("playWithCat")));
+    QVERIFY(receivedCalls(c.primaryCat().page().view()).contains(QStringLiteral("playWithCat")));
     QVERIFY(receivedCalls(companion->cat().page().view()).contains(QStringLiteral("playWithCat")));
 
     // The stages run to their end.
