@@ -33,22 +33,27 @@ QString feedback(MewlinController& c)
     return c.records().settings()->feedback();
 }
 
-// Two displays; the main cat alone on the second, the companions `a` and `b` side by side on the first.
+// Two displays; the main cat alone on the second, the companions `a` and `b` side by side on the first
+// (`width` wide, `a` at `left`), and with `third` a companion `w` far from them on the first.
 struct Scene {
-    explicit Scene(double apart = 200)
+    explicit Scene(double apart = 200, double width = 1920, double left = 600, bool third = false)
     {
-        rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)),
-                                makeScreen(2, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050))});
+        rig.screens.setScreens({makeScreen(1, Rect(0, 0, width, 1080), Rect(0, 0, width, 1050)),
+                                makeScreen(2, Rect(width, 0, 1920, 1080), Rect(width, 0, 1920, 1050))});
         MewlinController& c = rig.start();
         rig.ready();
         rig.clock.advance(100);
-        c.primaryCat().panel()->setFrameOrigin({2600, 300});
+        c.primaryCat().panel()->setFrameOrigin({width + 680, 300});
         QList<DeskCatProfile> list{c.records().settings()->cats().first(), a, b};
+        if (third)
+            list.append(w);
         c.records().settings()->setCats(list);
         c.roster().synchronizeCompanions();
-        place(a.id, {600, 300});
-        place(b.id, {600 + apart, 300});
-        for (const DeskCatProfile& p : {a, b})
+        place(a.id, {left, 300});
+        place(b.id, {left + apart, 300});
+        if (third)
+            place(w.id, {width - 400, 700});
+        for (const DeskCatProfile& p : list.mid(1))
             webOf(companion(p.id))->post(QJsonObject{{"type", "ready"}});
         rig.clock.advance(2);
     }
@@ -60,7 +65,14 @@ struct Scene {
     ControllerRig rig;
     DeskCatProfile a = cat(QStringLiteral("阿花"));
     DeskCatProfile b = cat(QStringLiteral("小黑"));
+    DeskCatProfile w = cat(QStringLiteral("小白"));
 };
+
+QString lastStyle(DeskCompanion* companion)
+{
+    const QList<QJsonValue> plays = webOf(companion)->payloads(QStringLiteral("playWithCat"));
+    return plays.isEmpty() ? QString() : plays.last().toObject().value("style").toString();
+}
 
 } // namespace
 
@@ -74,6 +86,10 @@ private slots:
     void returnDelay();
     void companyHistory();
     void expiredVisit();
+    void chaseRoom_data();
+    void chaseRoom();
+    void watchers_data();
+    void watchers();
 };
 
 void TestVisits::manualRefusals()
@@ -261,6 +277,75 @@ void TestVisits::expiredVisit()
     c.routine().pollRoutine(scene.rig.clock.uptime(), Point{}, false);
     QVERIFY(!c.visits().pendingVisit());
     QVERIFY(!c.visits().isVisiting(scene.a.id));
+}
+
+// A chase needs room for both cats to run one way; between two walls the pair spars instead.
+void TestVisits::chaseRoom_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("open floor") << 1920.0 << 600.0 << "chase";
+    QTest::newRow("little room") << 490.0 << 35.0 << "spar";
+}
+
+void TestVisits::chaseRoom()
+{
+    QFETCH(double, width);
+    QFETCH(double, left);
+    QFETCH(QString, style);
+    Scene scene(128, width, left);
+    MewlinController& c = scene.c();
+    // Visits until one is meant as a chase; the guest starts off its spot beside the host.
+    for (int i = 0; i < 40; ++i) {
+        scene.place(scene.a.id, {left, 700});
+        c.visits().startVisit(scene.a.id, true);
+        QVERIFY(c.visits().pendingVisit());
+        QVERIFY(std::abs(c.visits().pendingVisit()->destination.x - left) < 1);
+        if (c.visits().pendingVisit()->style == DeskCompany::chase)
+            break;
+        c.visits().cancelVisit(scene.a.id);
+    }
+    QCOMPARE(c.visits().pendingVisit()->style, DeskCompany::chase);
+    scene.companion(scene.a.id)->stopMoving(false);
+    scene.place(scene.a.id, c.visits().pendingVisit()->destination);
+    c.visits().completeVisit(scene.a.id);
+    QVERIFY(c.visits().greeting());
+    QCOMPARE(c.visits().greeting()->choice, DeskCompanyChoice::play);
+    QCOMPARE(lastStyle(scene.companion(scene.a.id)), style);
+    QCOMPARE(lastStyle(scene.companion(scene.b.id)), style);
+}
+
+// A third cat free on the same display watches a playing pair within 290 pt of their middle.
+void TestVisits::watchers_data()
+{
+    QTest::addColumn<double>("away");
+    QTest::addColumn<bool>("watches");
+    QTest::newRow("280 pt") << 280.0 << true;
+    QTest::newRow("300 pt") << 300.0 << false;
+}
+
+void TestVisits::watchers()
+{
+    QFETCH(double, away);
+    QFETCH(bool, watches);
+    Scene scene(200, 1920, 600, true);
+    MewlinController& c = scene.c();
+    c.visits().startVisit(scene.a.id, true);
+    const auto visit = c.visits().pendingVisit();
+    QVERIFY(visit && visit->host == scene.b.id);
+    scene.companion(scene.a.id)->stopMoving(false);
+    scene.place(scene.a.id, visit->destination);
+    const Point g = scene.companion(scene.a.id)->panel()->frame().center();
+    const Point h = scene.companion(scene.b.id)->panel()->frame().center();
+    const Size size = scene.companion(scene.w.id)->panel()->frame().size;
+    // Straight above the pair's middle, off their ground.
+    scene.place(scene.w.id, {(g.x + h.x) / 2 - size.width / 2, (g.y + h.y) / 2 + away - size.height / 2});
+    c.visits().completeVisit(scene.a.id);
+    QVERIFY(c.visits().greeting());
+    QCOMPARE(c.visits().greeting()->choice, DeskCompanyChoice::play);
+    const QList<QJsonValue> watch = webOf(scene.companion(scene.w.id))->payloads(QStringLiteral("watchCats"));
+    QCOMPARE(watch.size(), watches ? 1 : 0);
 }
 
 QTEST_MAIN(TestVisits)
