@@ -3,6 +3,7 @@
 #include "app/panel/DeskPetPanel.h"
 #include "society/DeskPibbinCornerItem.h"
 #include "society/views/DeskLampControlsModel.h"
+#include "support/CornerItemGeometry.h"
 #include "support/Fakes.h"
 
 #include <QAccessible>
@@ -16,19 +17,12 @@ namespace {
 
 QJsonArray list(const QList<double>& numbers)
 {
-    QJsonArray a;
-    for (double n : numbers)
-        a.append(n);
-    return a;
+    return numberList(numbers);
 }
 
-// Area (60, 28, 100, 120), spots beside it, one part over the area.
 QJsonObject geometry(double scale = 1)
 {
-    return {{"type", "geometry"},      {"area", list({60, 28, 100, 120})},
-            {"left", list({50, 28})},  {"right", list({170, 28})},
-            {"rest", list({110, 28})}, {"parts", QJsonArray{list({60, 28, 100, 120})}},
-            {"scale", scale},          {"switchArea", list({95, 100, 30, 30})}};
+    return cornerItemGeometry(scale);
 }
 
 // An item at (400, 40) on one 1920 x 1080 display, its callbacks written to `events`.

@@ -1,6 +1,7 @@
 // The pibbin corner on the controller: placing the items, the main cat's visits (sides, arrival, distance,
 // deadline, drags, scheduling) and the lamp with its stored keys.
 #include "support/ControllerRig.h"
+#include "support/CornerItemGeometry.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -9,19 +10,12 @@ namespace {
 
 QJsonArray list(const QList<double>& numbers)
 {
-    QJsonArray a;
-    for (double n : numbers)
-        a.append(n);
-    return a;
+    return numberList(numbers);
 }
 
-// Area (60, 28, 100, 120) with the spots 10 points beside it and the ground line 28 points up.
 QJsonObject geometry(double scale = 1)
 {
-    return {{"type", "geometry"},      {"area", list({60, 28, 100, 120})},
-            {"left", list({50, 28})},  {"right", list({170, 28})},
-            {"rest", list({110, 28})}, {"parts", QJsonArray{list({60, 28, 100, 120})}},
-            {"scale", scale},          {"switchArea", list({95, 100, 30, 30})}};
+    return cornerItemGeometry(scale);
 }
 
 // The item's page; its calls are read from window.pibbinCorner.
