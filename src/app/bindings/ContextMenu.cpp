@@ -7,12 +7,8 @@
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/StatusMenu.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/hub/Termination.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
@@ -41,11 +37,11 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void Menus::showContextMenu(Point at, const QUuid& cat)
 {
-    hub.cursorHunt().resetCursorHunt();
+    desk.cursorHunt->resetCursorHunt();
     const auto head = contextMenuHead(cat);
     if (!head)
         return;
-    MainPanel& panel = hub.mainPanel();
+    MainPanel& panel = *desk.panel;
     auto screen = panel.screenNearPoint(head->center());
     if (!screen)
         screen = panel.screenNearPoint(at);
@@ -55,8 +51,8 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
     if (!frame)
         return;
     dismissContextMenu();
-    hub.keyboard().refreshKeyboardMonitor();
-    hub.keyboard().updateTypingReadout(hub.uptime());
+    desk.keyboard->refreshKeyboardMonitor();
+    desk.keyboard->updateTypingReadout(desk.clock->uptime());
     const auto state = contextMenuState(cat);
     if (!state)
         return;
@@ -79,7 +75,7 @@ void Menus::prepareMenus()
         status->menu()->adjustSize();
         status->menu()->winId();
     }
-    if (spareMenu || !hub.primaryCat().page().isReady())
+    if (spareMenu || !desk.cat->page().isReady())
         return;
     const auto state = contextMenuState(DeskCatProfile::primaryID);
     if (!state)
@@ -92,7 +88,6 @@ void Menus::prepareMenus()
 PetContextMenu* Menus::makeContextMenu(const QUuid& cat, const PetMenuState& state, const Rect& frame)
 {
     const QPointer<Menus> self(this);
-    const DesktopServices& services = hub.services();
     auto* menu = new PetContextMenu(
         cat, state, frame,
         [self, cat](const PetMenuCommand& command) {
@@ -101,7 +96,7 @@ PetContextMenu* Menus::makeContextMenu(const QUuid& cat, const PetMenuState& sta
             self->perform(command, cat);
             self->refreshContextMenu();
         },
-        PetContextMenu::Services{services.globalInput, services.accessibility, services.clock});
+        PetContextMenu::Services{desk.globalInput, desk.accessibility, desk.clock});
     watchDismiss(menu);
     return menu;
 }
@@ -148,7 +143,7 @@ void Menus::keepContextMenuClear()
     const auto head = contextMenuHead(contextMenu->catID());
     if (!head)
         return;
-    const auto screen = hub.mainPanel().screenNearPoint(head->center());
+    const auto screen = desk.panel->screenNearPoint(head->center());
     if (!screen)
         return;
     contextMenu->keepClear(*head, screen->visibleFrame);
@@ -163,8 +158,8 @@ void Menus::dismissContextMenu()
 DeskCatActions* Menus::catActions(const QUuid& id) const
 {
     if (id == DeskCatProfile::primaryID)
-        return &hub.mainCat();
-    return hub.roster().companion(id);
+        return desk.mainCat;
+    return desk.roster->companion(id);
 }
 
 std::optional<Rect> Menus::contextMenuHead(const QUuid& id) const
@@ -178,10 +173,10 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     const DeskCatActions* cat = catActions(id);
     if (!cat)
         return std::nullopt;
-    PlannerHooks& planner = hub.planner();
-    const DeskSettingsModel* settings = hub.records().settings();
-    const bool orvoReady = hub.primaryCat().page().isReady();
-    const AccessibilitySettings* accessibility = hub.services().accessibility;
+    PlannerHooks& planner = *desk.planner;
+    const DeskSettingsModel* settings = desk.records->settings();
+    const bool orvoReady = desk.cat->page().isReady();
+    const AccessibilitySettings* accessibility = desk.accessibility;
     const bool reduceMotion = accessibility && accessibility->reduceMotion();
 
     PetMenuState state;
@@ -189,18 +184,18 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     state.isCompanion = id != DeskCatProfile::primaryID;
     state.hasProfession = settings->catsWearingProfessions().contains(id) && !reduceMotion;
     cat->describe(state);
-    state.toy = hub.toys().activeToy();
-    state.keyboard = hub.keyboard().activeKeyboard();
-    state.keyboardFollowing = hub.keyboard().keyboardFollowState();
-    state.typingReadout = hub.bindings().controlWindow().typingStatus;
+    state.toy = desk.toys->activeToy();
+    state.keyboard = desk.keyboard->activeKeyboard();
+    state.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    state.typingReadout = desk.typingReadout();
     state.focus = planner.focus();
-    state.hasCompanions = hub.roster().hasCompanions();
-    state.vocabularyAvailable = orvoReady && !hub.visibility().hiddenForFullScreen();
+    state.hasCompanions = desk.roster->hasCompanions();
+    state.vocabularyAvailable = orvoReady && !desk.visibility->hiddenForFullScreen();
     state.previewsAvailable = planner.today().canPreview();
     state.doNotDisturb = planner.quiet();
-    state.petHidden = hub.visibility().hidden();
+    state.petHidden = desk.visibility->hidden();
     state.options = settings->options();
-    state.displays = hub.bindings().displays(hub.bindings().catScreen(id));
+    state.displays = desk.displays(id);
     return state;
 }
 
@@ -210,13 +205,12 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
     DeskCatActions* target = catActions(id);
     if (!target)
         return;
-    MainCat& cat = hub.mainCat();
-    PlannerHooks& planner = hub.planner();
-    Bindings& bindings = hub.bindings();
+    MainCat& cat = *desk.mainCat;
+    PlannerHooks& planner = *desk.planner;
     namespace C = PetCommand;
     std::visit(
         Overloaded{
-            [&](const C::Toy& c) { hub.toys().pickToy(c.toy); },
+            [&](const C::Toy& c) { desk.toys->pickToy(c.toy); },
             [&](const C::Action& c) { cat.playAction(rawValue(c.action)); },
             [&](const C::Performance& c) {
                 if (c.id == u"profession")
@@ -225,7 +219,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                     cat.playAction(c.id);
             },
             [&](const C::PlayHat& c) { target->playHat(c.flag); },
-            [&](const C::Keyboard& c) { hub.keyboard().pickKeyboard(c.skin); },
+            [&](const C::Keyboard& c) { desk.keyboard->pickKeyboard(c.skin); },
             [&](const C::Nest& c) { target->giveNest(c.nest); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
@@ -238,22 +232,22 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Walk&) { target->toggleWalk(); },
             [&](const C::Sleep&) { target->toggleSleep(); },
             [&](const C::Meow&) { target->meow(); },
-            [&](const C::ClearToy&) { hub.toys().clearToy(); },
+            [&](const C::ClearToy&) { desk.toys->clearToy(); },
             [&](const C::StopPerformance&) { cat.stopPerformance(); },
-            [&](const C::ClearKeyboard&) { hub.keyboard().clearKeyboard(); },
-            [&](const C::FollowKeyboard&) { hub.keyboard().toggleKeyboardFollowing(); },
-            [&](const C::OpenKeyboardPermissions&) { hub.keyboard().openKeyboardPermissions(); },
+            [&](const C::ClearKeyboard&) { desk.keyboard->clearKeyboard(); },
+            [&](const C::FollowKeyboard&) { desk.keyboard->toggleKeyboardFollowing(); },
+            [&](const C::OpenKeyboardPermissions&) { desk.keyboard->openKeyboardPermissions(); },
             // X11 asks no permission to listen to keys: the monitor is only refreshed.
             [&](const C::RequestKeyboardPermission&) {
-                if (hub.keyboard().followsKeyboard())
-                    hub.keyboard().refreshKeyboardMonitor();
+                if (desk.keyboard->followsKeyboard())
+                    desk.keyboard->refreshKeyboardMonitor();
             },
             [&](const C::DesktopPreferences&) {
-                hub.records().settings()->setCatSection(DeskCatSection::profile);
-                bindings.openControlCenter(id, DeskCenterPage::cats);
+                desk.records->settings()->setCatSection(DeskCatSection::profile);
+                desk.openControlCenter(id, DeskCenterPage::cats);
             },
-            [&](const C::Appearance&) { bindings.openControlCenter(id, DeskCenterPage::outfit); },
-            [&](const C::ControlCenter&) { bindings.openControlCenter(id, DeskCenterPage::companion); },
+            [&](const C::Appearance&) { desk.openControlCenter(id, DeskCenterPage::outfit); },
+            [&](const C::ControlCenter&) { desk.openControlCenter(id, DeskCenterPage::companion); },
             [&](const C::PauseFocus&) { planner.toggleFocusPause(); },
             [&](const C::EndFocus&) { planner.endFocus(); },
             [&](const C::TakeFocusBreak&) { planner.takeFocusBreak(); },
@@ -261,28 +255,28 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Today&) { planner.today().open(DeskPlanDraft::Destination::tasks, id); },
             [&](const C::WaterSettings&) { planner.today().open(DeskPlanDraft::Destination::water, id); },
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, id); },
-            [&](const C::Vocabulary&) { hub.study().openVocabulary(false); },
+            [&](const C::Vocabulary&) { desk.study->openVocabulary(false); },
             [&](const C::ToggleQuiet&) { planner.today().plan.toggleQuiet(); },
             [&](const C::ToggleAutomaticWalk&) { cat.toggleAutomatic(); },
-            [&](const C::ToggleClickThrough&) { bindings.toggleClickThrough(); },
-            [&](const C::ToggleSound&) { hub.sounds().toggleSound(); },
+            [&](const C::ToggleClickThrough&) { desk.toggleClickThrough(); },
+            [&](const C::ToggleSound&) { desk.sounds->toggleSound(); },
             [&](const C::Hide&) {
-                hub.study().closeVocabulary(false);
+                desk.study->closeVocabulary(false);
                 planner.endReminderMotion(false, false);
-                Visibility& visibility = hub.visibility();
+                Visibility& visibility = *desk.visibility;
                 visibility.setHidden(!visibility.hidden());
                 visibility.updateVisibility();
             },
-            [&](const C::Visit&) { hub.visits().startVisit(id, true); },
+            [&](const C::Visit&) { desk.visits->startVisit(id, true); },
             [&](const C::Reload&) { target->reload(); },
-            [&](const C::Quit&) { hub.termination().terminate(true); },
+            [&](const C::Quit&) { desk.terminate(); },
         },
         command);
 }
 
 std::optional<ScreenInfo> Menus::displayNumbered(uint32_t number) const
 {
-    for (const ScreenInfo& screen : hub.services().screens->screens()) {
+    for (const ScreenInfo& screen : desk.screens->screens()) {
         if (MainPanel::displayID(screen) == number)
             return screen;
     }

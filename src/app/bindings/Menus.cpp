@@ -2,7 +2,6 @@
 #include "app/bindings/Menus.h"
 
 #include "app/bindings/StatusMenu.h"
-#include "app/hub/MewlinController.h"
 #include "ui/PetContextMenu.h"
 
 #include <QTimer>
@@ -16,11 +15,7 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 } // namespace
 
-Menus::Menus(MewlinController& hub) : QObject(&hub), hub(hub)
-{
-    connect(&hub, &MewlinController::displaysChanged, this, &Menus::dismissContextMenu);
-    connect(&hub, &MewlinController::quitting, this, &Menus::dismissContextMenu);
-}
+Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 Menus::~Menus()
 {
@@ -34,12 +29,17 @@ void Menus::createMenus()
 {
     if (status)
         return;
-    status = new StatusMenu(hub, this);
+    status = new StatusMenu(desk.status, this);
+    connect(status, &StatusMenu::openChanged, this, &Menus::setStatusMenuOpen);
     status->createMenus();
     status->setPageToolTip(pageToolTip);
+}
+
+void Menus::rendererReady()
+{
     // Once the cat is drawn and the event queue is quiet, the menus are made ready.
-    connect(&hub, &MewlinController::rendererReady, this,
-            [this] { QTimer::singleShot(kPrepareDelayMilliseconds, this, &Menus::prepareMenus); });
+    if (status)
+        QTimer::singleShot(kPrepareDelayMilliseconds, this, &Menus::prepareMenus);
 }
 
 void Menus::refreshStatusTitle()

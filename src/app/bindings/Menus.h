@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/bindings/StatusMenu.h"
+#include "center/model/DeskCenterPage.h"
 #include "platform/Geometry.h"
 #include "ui/model/PetMenuState.h"
 #include "ui/model/PetMenuVocabulary.h"
@@ -8,20 +10,67 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
+class AccessibilitySettings;
+class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class Clock;
+class CursorHunt;
+class DeskCat;
 class DeskCatActions;
-struct ScreenInfo;
-class MewlinController;
+class DeskSounds;
+class GlobalInput;
+class KeyboardPlay;
+class MainCat;
+class MainPanel;
 class PetContextMenu;
-class StatusMenu;
+class PlannerHooks;
+class Screens;
+class StudyMode;
+class ToyPlay;
+class Visibility;
+struct ScreenInfo;
 
 // The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
 // its commands and keeping it up to date. Until the status item is built the application has none.
 class Menus : public QObject {
     Q_OBJECT
 public:
-    explicit Menus(MewlinController& hub);
+    // What the menus use of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its page
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        GlobalInput* globalInput = nullptr;
+        AccessibilitySettings* accessibility = nullptr;
+        CatRecordStore* records = nullptr;
+        MainCat* mainCat = nullptr;
+        MainPanel* panel = nullptr;
+        CatRoster* roster = nullptr;
+        CatVisits* visits = nullptr;
+        Visibility* visibility = nullptr;
+        PlannerHooks* planner = nullptr;
+        StudyMode* study = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        DeskSounds* sounds = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        // The bindings: the control window's typing readout, the displays a cat may move to, the
+        // click-through switch and the control center on a page for a cat.
+        std::function<QString()> typingReadout;
+        std::function<QList<PetMenuDisplay>(const QUuid& cat)> displays;
+        std::function<void()> toggleClickThrough;
+        std::function<void(const QUuid& cat, DeskCenterPage page)> openControlCenter;
+        // Quitting as the user asks.
+        std::function<void()> terminate;
+        // The status item's own.
+        StatusMenu::Desk status;
+    };
+
+    Menus(Desk desk, QObject* parent);
     ~Menus() override;
 
     // The status item with its menu and the application-wide shortcuts.
@@ -37,6 +86,8 @@ public:
     PetContextMenu* contextMenuPanel() const { return contextMenu; }
 
     void showContextMenu(Point at, const QUuid& cat);
+    // The page's first frame is on its way; once the menus exist they are made ready.
+    void rendererReady();
     // Builds the main cat's menu and the status menu's window ahead of their first opening.
     void prepareMenus();
     // The cat's head box in screen points; none for an unknown cat or a main cat not on screen.
@@ -56,7 +107,7 @@ private:
     DeskCatActions* catActions(const QUuid& cat) const;
     std::optional<ScreenInfo> displayNumbered(uint32_t number) const;
 
-    MewlinController& hub;
+    Desk desk;
     // What the page says of itself in the status item's tooltip.
     QString pageToolTip = QStringLiteral("Mewlin");
     StatusMenu* status = nullptr; // a child, made by createMenus()

@@ -10,13 +10,8 @@
 #include "activities/model/DeskVocabularyOptions.h"
 #include "agents/AgentNotices.h"
 #include "agents/model/DeskAgentSource.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
-#include "app/hub/Termination.h"
-#include "app/loop/DesktopLoop.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
@@ -49,6 +44,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // Items are kept up to date this often while the menu might be shown by a host that does not say so.
@@ -56,7 +53,7 @@ constexpr int kRefreshMilliseconds = 1000;
 
 } // namespace
 
-StatusMenu::StatusMenu(MewlinController& hub, QObject* parent) : QObject(parent), hub(hub) {}
+StatusMenu::StatusMenu(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 StatusMenu::~StatusMenu()
 {
@@ -148,13 +145,13 @@ void StatusMenu::createMenus()
     QMenu* menu = statusMenu;
     createShortcuts();
 
-    PlannerHooks& planner = hub.planner();
-    KeyboardPlay& keyPlay = hub.keyboard();
-    TabletPen& pen = hub.tabletPen();
-    CaptureStreaming& capture = hub.streaming();
-    ToyPlay& toyPlay = hub.toys();
-    DeskSounds& sounds = hub.sounds();
-    MainCat& cat = hub.mainCat();
+    PlannerHooks& planner = *desk.planner;
+    KeyboardPlay& keyPlay = *desk.keyboard;
+    TabletPen& pen = *desk.tabletPen;
+    CaptureStreaming& capture = *desk.streaming;
+    ToyPlay& toyPlay = *desk.toys;
+    DeskSounds& sounds = *desk.sounds;
+    MainCat& cat = *desk.mainCat;
 
     add(menu, QStringLiteral("20"), QStringLiteral("今日计划…"), [&planner] { planner.openToday(); });
     add(menu, QStringLiteral("24"), QStringLiteral("桌边操作…"), [this] { openWorkFromMenu(); });
@@ -166,12 +163,12 @@ void StatusMenu::createMenus()
     add(menu, QStringLiteral("21"), QStringLiteral("免打扰"), [&planner] {
         planner.toggleTodayQuiet();
     })->setCheckable(true);
-    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"), [this] { hub.study().openVocabulary(false); });
+    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"), [this] { desk.study->openVocabulary(false); });
     menu->addSeparator();
     add(menu, QStringLiteral("1"), QStringLiteral("隐藏栗糯"),
-        [this] { hub.visibility().toggleVisibility(); });
+        [this] { desk.visibility->toggleVisibility(); });
     add(menu, QStringLiteral("28"), QStringLiteral("叫藏起来的猫咪出来"),
-        [this] { hub.corner().callTuckedCats(); });
+        [this] { desk.corner->callTuckedCats(); });
     add(menu, QStringLiteral("2"), QStringLiteral("散步"), [&cat] { cat.toggleWalk(); });
     add(menu, QStringLiteral("3"), QStringLiteral("自动散步"), [&cat] {
         cat.toggleAutomatic();
@@ -239,7 +236,7 @@ void StatusMenu::createMenus()
                             QStringLiteral("复制 ") + source.name + QStringLiteral(" Hook 配置"), {});
         copy->setData(source.id);
         connect(copy, &QAction::triggered, this,
-                [this, copy] { hub.agents().copyAgentConfiguration(copy->data()); });
+                [this, copy] { desk.agents->copyAgentConfiguration(copy->data()); });
     }
 
     add(menu, QStringLiteral("33"), QStringLiteral("登录时启动 Mewlin"), [this] {
@@ -282,11 +279,10 @@ void StatusMenu::createMenus()
     })->setCheckable(true);
     add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), [this] { showControlCenter(); });
     add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), [this] { showPreferences(); });
-    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { hub.visits().visitFromMenu(); });
+    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { desk.visits->visitFromMenu(); });
     displaysMenu = menu->addMenu(QStringLiteral("移到显示器"));
     items.insert(QStringLiteral("16"), displaysMenu->menuAction());
-    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"),
-        [this] { hub.primaryCat().page().reloadPet(); });
+    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"), [this] { desk.cat->page().reloadPet(); });
     menu->addSeparator();
     add(menu, QStringLiteral("102"), QStringLiteral("检查更新…"), [this] { checkOrvoUpdates(); });
     menu->addSeparator();
@@ -314,7 +310,7 @@ void StatusMenu::createMenus()
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(kRefreshMilliseconds);
     connect(refreshTimer, &QTimer::timeout, this, [this] {
-        if (!hub.loop().isSuspended() && !open)
+        if (!desk.suspended() && !open)
             refresh();
     });
     refreshTimer->start();
@@ -348,8 +344,8 @@ void StatusMenu::updateIcon()
 
 void StatusMenu::refreshStatusTitle()
 {
-    const bool update = hub.distribution().availableVersion().has_value();
-    const QString text = deskStatusTitle(hub.planner().focusStatusText(), update);
+    const bool update = desk.distribution->availableVersion().has_value();
+    const QString text = deskStatusTitle(desk.planner->focusStatusText(), update);
     if (text != statusText)
         statusText = text;
     if (update != badge) {
@@ -381,50 +377,50 @@ void StatusMenu::applyToolTip()
 DeskStatusMenuState StatusMenu::state() const
 {
     DeskStatusMenuState s;
-    const PetPage& page = hub.primaryCat().page();
-    const MainCat& cat = hub.mainCat();
-    PlannerHooks& planner = hub.planner();
+    const PetPage& page = desk.cat->page();
+    const MainCat& cat = *desk.mainCat;
+    PlannerHooks& planner = *desk.planner;
     s.ready = page.isReady();
     s.error = page.error();
-    s.hidden = hub.visibility().hidden();
-    s.hiddenForFullScreen = hub.visibility().hiddenForFullScreen();
+    s.hidden = desk.visibility->hidden();
+    s.hiddenForFullScreen = desk.visibility->hiddenForFullScreen();
     s.planHotKey = planner.today().hotKeyAvailable();
     s.thoughtHotKey = planner.today().thoughtHotKeyAvailable();
     s.focusRunning = planner.focus() && planner.focus()->isRunning();
     s.showsWorkProps = planner.showsWorkProps();
     s.quiet = planner.quiet();
-    s.catTucked = hub.corner().isInCorner();
-    for (const auto& [id, companion] : hub.roster().orderedCompanions())
+    s.catTucked = desk.corner->isInCorner();
+    for (const auto& [id, companion] : desk.roster->orderedCompanions())
         s.catTucked = s.catTucked || companion->isTucked();
     s.walking = cat.patrol().has_value();
     s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.isAutomatic();
-    s.followsTablet = hub.tabletPen().followsTablet();
+    s.followsTablet = desk.tabletPen->followsTablet();
     s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
     s.clickThrough = cat.clickThrough();
-    s.muted = hub.sounds().isMuted();
-    s.hasCompanions = hub.roster().hasCompanions();
-    s.updateTitle = hub.distribution().updateTitle();
-    if (hub.toys().activeToy())
-        s.activeToy = rawValue(*hub.toys().activeToy());
-    if (hub.keyboard().activeKeyboard())
-        s.activeKeyboard = rawValue(*hub.keyboard().activeKeyboard());
-    s.keyboardFollowing = hub.keyboard().keyboardFollowState();
-    s.broadcasting = hub.streaming().isBroadcasting();
-    s.broadcastOnly = hub.streaming().broadcastOnly();
-    s.captureMode = hub.streaming().captureMode() ? std::optional(rawValue(*hub.streaming().captureMode()))
+    s.muted = desk.sounds->isMuted();
+    s.hasCompanions = desk.roster->hasCompanions();
+    s.updateTitle = desk.distribution->updateTitle();
+    if (desk.toys->activeToy())
+        s.activeToy = rawValue(*desk.toys->activeToy());
+    if (desk.keyboard->activeKeyboard())
+        s.activeKeyboard = rawValue(*desk.keyboard->activeKeyboard());
+    s.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    s.broadcasting = desk.streaming->isBroadcasting();
+    s.broadcastOnly = desk.streaming->broadcastOnly();
+    s.captureMode = desk.streaming->captureMode() ? std::optional(rawValue(*desk.streaming->captureMode()))
                                                   : std::nullopt;
-    if (const DeskSettingsModel* settings = hub.records().settings())
+    if (const DeskSettingsModel* settings = desk.records->settings())
         s.wearsProfession = settings->catsWearingProfessions().contains(DeskCatProfile::primaryID);
-    if (const AccessibilitySettings* accessibility = hub.services().accessibility)
+    if (const AccessibilitySettings* accessibility = desk.accessibility)
         s.reduceMotion = accessibility->reduceMotion();
     s.idleSleep = rawValue(cat.idleSleep());
 
-    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    const QList<ScreenInfo> screens = desk.screens->screens();
     for (const ScreenInfo& screen : screens)
         s.displays.append({screen.number, screen.name});
-    if (const DeskPetPanel* panel = hub.primaryCat().panel()) {
-        if (const auto screen = hub.mainPanel().screenNearPoint(panel->frame().center()))
+    if (const DeskPetPanel* panel = desk.cat->panel()) {
+        if (const auto screen = desk.panel->screenNearPoint(panel->frame().center()))
             s.catDisplay = screen->number;
     }
     return s;
@@ -496,17 +492,17 @@ void StatusMenu::rebuildDisplays(const QList<uint32_t>& order, const DeskStatusM
 void StatusMenu::menuWillOpen()
 {
     open = true;
-    hub.menus().setStatusMenuOpen(true);
-    hub.keyboard().refreshKeyboardMonitor();
-    hub.keyboard().updateTypingReadout(hub.uptime());
+    emit openChanged(true);
+    desk.keyboard->refreshKeyboardMonitor();
+    desk.keyboard->updateTypingReadout(desk.clock->uptime());
     refresh();
-    hub.planner().updateFocusMenu();
+    desk.planner->updateFocusMenu();
 }
 
 void StatusMenu::menuDidClose()
 {
     open = false;
-    hub.menus().setStatusMenuOpen(false);
+    emit openChanged(false);
 }
 
 void StatusMenu::toggleLogin()
@@ -517,7 +513,7 @@ void StatusMenu::toggleLogin()
                                                                          : login.unregisterItem(&error);
     if (!done) {
         qCWarning(lcDesktop, "Login item not changed: %s", qUtf8Printable(error));
-        if (Alerts* alerts = hub.termination().alerts()) {
+        if (Alerts* alerts = desk.alerts()) {
             AlertRequest alert;
             alert.messageText = QStringLiteral("无法更改登录自启");
             alert.informativeText = error;
@@ -530,7 +526,7 @@ void StatusMenu::toggleLogin()
 
 void StatusMenu::toggleClickThrough()
 {
-    hub.bindings().toggleClickThrough();
+    desk.toggleClickThrough();
     refresh();
 }
 
@@ -542,7 +538,7 @@ void StatusMenu::idleSleepFromMenu(const QVariant& representedObject)
         return;
     for (DeskIdleSleep delay : allCases<DeskIdleSleep>()) {
         if (rawValue(delay) == seconds) {
-            hub.mainCat().setIdleSleep(delay);
+            desk.mainCat->setIdleSleep(delay);
             refresh();
             return;
         }
@@ -553,7 +549,7 @@ void StatusMenu::actionFromMenu(const QVariant& representedObject)
 {
     if (representedObject.typeId() != QMetaType::QString)
         return;
-    hub.mainCat().playAction(representedObject.toString());
+    desk.mainCat->playAction(representedObject.toString());
 }
 
 void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
@@ -562,10 +558,10 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
     const uint display = representedObject.toUInt(&number);
     if (!number)
         return;
-    const QList<ScreenInfo> screens = hub.services().screens->screens();
+    const QList<ScreenInfo> screens = desk.screens->screens();
     for (int i = 0; i < screens.size(); ++i) {
         if (screens.at(i).number == display) {
-            hub.mainPanel().moveToDisplay(i);
+            desk.panel->moveToDisplay(i);
             refresh();
             return;
         }
@@ -575,33 +571,33 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
 void StatusMenu::requestKeyboardPermission()
 {
     // Listening needs no permission here: a request only checks again.
-    hub.keyboard().refreshKeyboardMonitor();
+    desk.keyboard->refreshKeyboardMonitor();
     refresh();
 }
 
 void StatusMenu::showControlCenter()
 {
-    hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::companion);
+    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::companion);
 }
 
 void StatusMenu::showPreferences()
 {
-    hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::settings);
+    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::settings);
 }
 
 void StatusMenu::showAgentPreferences()
 {
-    hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::integration);
+    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::integration);
 }
 
 void StatusMenu::openWorkFromMenu()
 {
-    hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::focus);
+    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
 }
 
 void StatusMenu::checkOrvoUpdates()
 {
-    DeskDistribution& distribution = hub.distribution();
+    DeskDistribution& distribution = *desk.distribution;
     if (distribution.showAvailableUpdate())
         return;
     // The item returns at once; the check runs from the event loop.
@@ -610,7 +606,7 @@ void StatusMenu::checkOrvoUpdates()
 
 void StatusMenu::quit()
 {
-    hub.termination().terminate(true);
+    desk.terminate();
 }
 
 void StatusMenu::closeWindow()

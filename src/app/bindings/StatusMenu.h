@@ -1,10 +1,12 @@
 #pragma once
 
+#include "center/model/DeskCenterPage.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 #include <QVariant>
 
 #include <cstdint>
@@ -12,19 +14,71 @@
 #include <memory>
 #include <optional>
 
+class AccessibilitySettings;
+class AgentNotices;
+class Alerts;
+class CaptureStreaming;
+class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class Clock;
+class CornerHideOut;
+class DeskCat;
+class DeskDistribution;
+class DeskSounds;
+class KeyboardPlay;
 class LoginItem;
-class MewlinController;
+class MainCat;
+class MainPanel;
+class PlannerHooks;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class Screens;
+class StudyMode;
+class TabletPen;
+class ToyPlay;
+class Visibility;
 
 // The status item in the tray with its menu, and the application-wide shortcuts of the main menu. Items
-// are found by the keys of `DeskStatusMenuLooks`; every item runs on the controller's operations.
+// are found by the keys of `DeskStatusMenuLooks`; every item runs on the operations of the areas.
 class StatusMenu : public QObject {
     Q_OBJECT
 public:
-    explicit StatusMenu(MewlinController& hub, QObject* parent = nullptr);
+    // What the status menu uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its page and panel
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        const AccessibilitySettings* accessibility = nullptr;
+        CatRecordStore* records = nullptr;
+        MainCat* mainCat = nullptr;
+        MainPanel* panel = nullptr;
+        Visibility* visibility = nullptr;
+        CornerHideOut* corner = nullptr;
+        PlannerHooks* planner = nullptr;
+        StudyMode* study = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        TabletPen* tabletPen = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        ToyPlay* toys = nullptr;
+        DeskSounds* sounds = nullptr;
+        AgentNotices* agents = nullptr;
+        CatRoster* roster = nullptr;
+        CatVisits* visits = nullptr;
+        DeskDistribution* distribution = nullptr;
+        // The desktop loop is suspended.
+        std::function<bool()> suspended;
+        // The bindings: the click-through switch and the control center on a page for a cat.
+        std::function<void()> toggleClickThrough;
+        std::function<void(const QUuid& cat, DeskCenterPage page)> openControlCenter;
+        // Termination: its alerts (null without) and quitting as the user asks.
+        std::function<Alerts*()> alerts;
+        std::function<void()> terminate;
+    };
+
+    explicit StatusMenu(Desk desk, QObject* parent = nullptr);
     ~StatusMenu() override;
 
     // Builds the shortcuts, the menu and the status item, once.
@@ -67,6 +121,10 @@ public:
     // The main menu's "关闭窗口": closes our window that has the focus.
     void closeWindow();
 
+signals:
+    // The menu opened or closed.
+    void openChanged(bool open);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -79,7 +137,7 @@ private:
     void apply(const DeskStatusMenuLooks& looks);
     void updateIcon();
 
-    MewlinController& hub;
+    Desk desk;
     QPointer<QMenu> statusMenu;
     QPointer<QMenu> displaysMenu;
     QPointer<QSystemTrayIcon> icon;

@@ -780,6 +780,78 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     return desk;
 }
 
+// The status item sees the areas it shows and runs; the loop, bindings and termination are asked through
+// functions.
+StatusMenu::Desk statusMenuDesk(MewlinController& hub)
+{
+    const DesktopServices& services = hub.services();
+    StatusMenu::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = services.clock;
+    desk.screens = services.screens;
+    desk.accessibility = services.accessibility;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.mainCat();
+    desk.panel = &hub.mainPanel();
+    desk.visibility = &hub.visibility();
+    desk.corner = &hub.corner();
+    desk.planner = &hub.planner();
+    desk.study = &hub.study();
+    desk.keyboard = &hub.keyboard();
+    desk.tabletPen = &hub.tabletPen();
+    desk.streaming = &hub.streaming();
+    desk.toys = &hub.toys();
+    desk.sounds = &hub.sounds();
+    desk.agents = &hub.agents();
+    desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
+    desk.distribution = &hub.distribution();
+    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
+    desk.toggleClickThrough = [&hub] { hub.bindings().toggleClickThrough(); };
+    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
+        hub.bindings().openControlCenter(cat, page);
+    };
+    desk.alerts = [&hub] { return hub.termination().alerts(); };
+    desk.terminate = [&hub] { hub.termination().terminate(true); };
+    return desk;
+}
+
+// The context menus see the cats and the areas their commands go to; the bindings and termination are
+// asked through functions.
+Menus::Desk menusDesk(MewlinController& hub)
+{
+    const DesktopServices& services = hub.services();
+    Menus::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = services.clock;
+    desk.screens = services.screens;
+    desk.globalInput = services.globalInput;
+    desk.accessibility = services.accessibility;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.mainCat();
+    desk.panel = &hub.mainPanel();
+    desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
+    desk.visibility = &hub.visibility();
+    desk.planner = &hub.planner();
+    desk.study = &hub.study();
+    desk.keyboard = &hub.keyboard();
+    desk.toys = &hub.toys();
+    desk.sounds = &hub.sounds();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.typingReadout = [&hub] { return hub.bindings().controlWindow().typingStatus; };
+    desk.displays = [&hub](const QUuid& cat) {
+        return hub.bindings().displays(hub.bindings().catScreen(cat));
+    };
+    desk.toggleClickThrough = [&hub] { hub.bindings().toggleClickThrough(); };
+    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
+        hub.bindings().openControlCenter(cat, page);
+    };
+    desk.terminate = [&hub] { hub.termination().terminate(true); };
+    desk.status = statusMenuDesk(hub);
+    return desk;
+}
+
 // The planner sees the main cat's stack and the areas beside it; the main cat, menus and control center
 // are asked through functions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
@@ -848,7 +920,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     });
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
-    menus_ = std::make_unique<Menus>(*this);
+    // The context menu closes where the menus' slots always ran.
+    connect(this, &MewlinController::displaysChanged, this, [this] { menus_->dismissContextMenu(); });
+    connect(this, &MewlinController::quitting, this, [this] { menus_->dismissContextMenu(); });
     // The plan stops where the planner's quitting slot always ran.
     connect(this, &MewlinController::quitting, this, [this] { planner_->today().stop(); });
     study_ = std::make_unique<StudyMode>(platform.defaults, this);
@@ -880,6 +954,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     termination_ = std::make_unique<Termination>(*this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
+    // Last: the menus see every area.
+    menus_ = std::make_unique<Menus>(menusDesk(*this), this);
+    connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();

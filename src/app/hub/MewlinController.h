@@ -130,7 +130,6 @@ private:
     std::unique_ptr<ToyPlay> toys_;
     std::unique_ptr<DeskSounds> sounds_;
     std::unique_ptr<AgentNotices> agents_;
-    std::unique_ptr<Menus> menus_;
     std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<DeskCat> primaryCat_;
@@ -148,4 +147,5 @@ private:
     std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<Termination> termination_;
     std::unique_ptr<PibbinCorner> pibbinCorner_;
+    std::unique_ptr<Menus> menus_;
 };
