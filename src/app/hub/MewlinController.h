@@ -134,7 +134,6 @@ private:
     std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<DeskCat> primaryCat_;
-    std::unique_ptr<Bindings> bindings_;
     std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<IdleRoutine> routine_;
@@ -145,7 +144,8 @@ private:
     std::unique_ptr<CornerHideOut> corner_;
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<MainCat> mainCat_;
-    std::unique_ptr<DesktopLoop> loop_;
-    std::unique_ptr<Termination> termination_;
     std::unique_ptr<PibbinCorner> pibbinCorner_;
+    std::unique_ptr<Bindings> bindings_;
+    std::unique_ptr<Termination> termination_;
+    std::unique_ptr<DesktopLoop> loop_;
 };
