@@ -54,9 +54,9 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     companion->window->setFrame(Rect(600, 300, 356, 272));
     Panel* panel = c.primaryCat().panel();
     panel->setFrameOrigin(Point{panel->frame().origin.x + 200, panel->frame().origin.y});
-    const QPointer<QTimer> pending = new QTimer(&c);
-    pending->start(250);
-    c.bindings().restoreCatSave(pending);
+    c.bindings().scheduleCatSave();
+    const QPointer<QTimer> pending = c.bindings().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(pending && pending->isActive());
     QVERIFY(c.loop().timer());
     QVERIFY(c.toys().hasMouseClickMonitor());
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);

@@ -8,15 +8,14 @@
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
 #include "activities/model/DeskTypingStats.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
@@ -34,7 +33,7 @@
 #include <algorithm>
 #include <cmath>
 
-Bindings::Bindings(MewlinController& hub) : QObject(&hub), hub(hub), center(this) {}
+Bindings::Bindings(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)), center(this) {}
 
 bool Bindings::controlWindowShown() const
 {
@@ -46,7 +45,7 @@ bool Bindings::controlWindowShown() const
 
 void Bindings::bindSettingsModel()
 {
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     const QPointer<Bindings> self(this);
     model->selectCat = [self](const QUuid& id) {
         if (self)
@@ -60,59 +59,59 @@ void Bindings::bindSettingsModel()
         if (self)
             self->changeOptions(options);
     };
-    model->setVocabularyOptions(hub.study().options());
+    model->setVocabularyOptions(desk.study->options());
     model->changeVocabularyOptions = [self](const DeskVocabularyOptions& options) {
         if (!self)
             return;
-        self->hub.study().setOptions(options);
-        self->hub.records().settings()->setVocabularyOptions(options);
+        self->desk.study->setOptions(options);
+        self->desk.records->settings()->setVocabularyOptions(options);
     };
     model->startVocabulary = [self] {
         if (self)
-            self->hub.study().openVocabulary(true);
+            self->desk.study->openVocabulary(true);
     };
     model->checkUpdates = [self] {
-        if (!self || self->hub.distribution().showAvailableUpdate())
+        if (!self || self->desk.distribution->showAvailableUpdate())
             return;
         // The check runs after this callback has returned.
         QTimer::singleShot(0, self.data(), [self] {
             if (self)
-                self->hub.distribution().checkUpdates(true);
+                self->desk.distribution->checkUpdates(true);
         });
     };
     model->addCat = [self] {
         if (self)
-            self->hub.roster().addCompanion();
+            self->desk.roster->addCompanion();
     };
     model->removeCat = [self](const QUuid& id) {
         if (self)
-            self->hub.roster().removeCompanion(id);
+            self->desk.roster->removeCompanion(id);
     };
     model->makeFamily = [self] {
         if (self)
-            self->hub.roster().makeFamily();
+            self->desk.roster->makeFamily();
     };
     model->visit = [self](const QUuid& id) {
         if (self)
-            self->hub.visits().startVisit(id, true);
+            self->desk.visits->startVisit(id, true);
     };
     model->playFavorite = [self](DeskToy toy) {
         if (self)
-            self->hub.toys().pickToy(toy);
+            self->desk.toys->pickToy(toy);
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
-            self->hub.bonds().exportBond(id);
+            self->desk.bonds->exportBond(id);
     };
     model->importBond = [self](const QUuid& id) {
         if (self)
-            self->hub.bonds().importBond(id);
+            self->desk.bonds->importBond(id);
     };
 }
 
 void Bindings::selectCat(const QUuid& id)
 {
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     const DeskCatList& cats = model->cats();
     const auto found =
         std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
@@ -128,8 +127,8 @@ void Bindings::selectCat(const QUuid& id)
 
 void Bindings::changeOptions(const DeskGlobalOptions& options)
 {
-    CatRecordStore& records = hub.records();
-    MainCat& cat = hub.mainCat();
+    CatRecordStore& records = *desk.records;
+    MainCat& cat = *desk.mainCat;
 
     DeskPreferences preferences = records.preferences();
     preferences.volume = std::min(std::max(options.volume, 0.0), 1.0);
@@ -137,62 +136,62 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     preferences.focusChime = options.focusChime;
     records.setPreferences(preferences);
 
-    if (options.muted != hub.sounds().isMuted())
-        hub.sounds().toggleSound();
+    if (options.muted != desk.sounds->isMuted())
+        desk.sounds->toggleSound();
     if (options.automaticWalk != cat.isAutomatic())
         cat.toggleAutomatic();
     if (options.clickThrough != cat.clickThrough())
         toggleClickThrough();
     if (options.idleSleep != cat.idleSleep())
         cat.setIdleSleep(options.idleSleep);
-    hub.visits().setAutomaticVisits(options.automaticVisits);
-    hub.bonds().refreshPurr();
+    desk.visits->setAutomaticVisits(options.automaticVisits);
+    desk.bonds->refreshPurr();
 
     if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
-        hub.visibility().showingPet()) {
+        desk.visibility->showingPet()) {
         // The playing loop takes the new volume too.
-        if (SoundPlayer* sleep = hub.sounds().player(QStringLiteral("sleep")))
+        if (SoundPlayer* sleep = desk.sounds->player(QStringLiteral("sleep")))
             sleep->setVolume(float(0.15 * preferences.volume));
-        hub.sounds().playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
+        desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
     } else if (preferences.volume == 0)
-        hub.sounds().stopSounds();
+        desk.sounds->stopSounds();
 
     refreshSettingsOptions();
-    hub.visibility().updateFullScreenVisibility();
+    desk.visibility->updateFullScreenVisibility();
     scheduleCatSave();
 }
 
 void Bindings::toggleClickThrough()
 {
-    hub.mainCat().toggleClickThrough();
+    desk.mainCat->toggleClickThrough();
     refreshSettingsOptions();
 }
 
 void Bindings::refreshSettingsOptions()
 {
-    const MainCat& cat = hub.mainCat();
-    const DeskPreferences& preferences = hub.records().preferences();
+    const MainCat& cat = *desk.mainCat;
+    const DeskPreferences& preferences = desk.records->preferences();
     DeskGlobalOptions options;
     options.volume = preferences.volume;
-    options.muted = hub.sounds().isMuted();
+    options.muted = desk.sounds->isMuted();
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
     options.automaticWalk = cat.isAutomatic();
-    options.automaticVisits = hub.visits().automaticVisits();
+    options.automaticVisits = desk.visits->automaticVisits();
     options.clickThrough = cat.clickThrough();
     options.idleSleep = cat.idleSleep();
 
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     if (options == model->options())
         return;
     model->setOptions(options);
-    hub.menus().refreshContextMenu();
+    desk.refreshContextMenu();
     center.sendReport(std::nullopt);
 }
 
 void Bindings::applyProfile(const DeskCatProfile& edited)
 {
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     DeskCatList cats = model->cats();
     const auto index =
         std::find_if(cats.cbegin(), cats.cend(), [&edited](const auto& cat) { return cat.id == edited.id; }) -
@@ -213,24 +212,24 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
             if (other.id == profile.id || other.role != DeskCatRole::mother)
                 continue;
             other.role = DeskCatRole::independent;
-            if (DeskCompanion* companion = hub.roster().companion(other.id))
+            if (DeskCompanion* companion = desk.roster->companion(other.id))
                 companion->apply(other);
         }
     }
     cats[index] = profile;
     model->setCats(cats);
 
-    CatRecordStore& records = hub.records();
-    PetPage& page = hub.primaryCat().page();
+    CatRecordStore& records = *desk.records;
+    PetPage& page = desk.cat->page();
     if (profile.percent != old.percent) {
-        hub.visits().cancelVisit(profile.id);
+        desk.visits->cancelVisit(profile.id);
         if (profile.isPrimary()) {
-            if (hub.mainCat().patrol())
-                hub.mainCat().stopWalk(false);
+            if (desk.mainCat->patrol())
+                desk.mainCat->stopWalk(false);
             DeskPreferences preferences = records.preferences();
             preferences.scalePercent = profile.percent;
             records.setPreferences(preferences);
-            hub.mainPanel().resizeOverlay(false);
+            desk.panel->resizeOverlay(false);
             page.send(QStringLiteral("scale"), preferences.scaleFactor());
         }
     }
@@ -239,9 +238,9 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     if (profile.isPrimary()) {
         DeskPreferences preferences = records.preferences();
         preferences.name = profile.displayName();
-        if (QWidget* panel = hub.primaryCat().panel())
+        if (QWidget* panel = desk.cat->panel())
             panel->setWindowTitle(preferences.name);
-        if (QWidget* input = hub.primaryCat().input())
+        if (QWidget* input = desk.cat->input())
             input->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
         if (preferences.nest != profile.nest) {
             preferences.nest = profile.nest;
@@ -251,13 +250,13 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
         records.setPreferences(preferences);
         if (records.appearance() != profile.look || renamed) {
             if (records.appearance().cursor != profile.look.cursor)
-                hub.toys().dropCursorToy();
+                desk.toys->dropCursorToy();
             records.setAppearance(profile.look);
             const DeskStringMap payload = profile.look.payload(preferences.name);
             page.send(QStringLiteral("appearance"), stringMapJson(payload));
-            hub.streaming().applyAppearance(payload);
+            desk.streaming->applyAppearance(payload);
         }
-    } else if (DeskCompanion* companion = hub.roster().companion(profile.id)) {
+    } else if (DeskCompanion* companion = desk.roster->companion(profile.id)) {
         companion->apply(profile);
     }
 
@@ -301,59 +300,59 @@ void Bindings::runPendingCatSave()
 void Bindings::saveCatRecords()
 {
     cancelCatSave();
-    hub.mainPanel().savePosition();
-    hub.records().saveCatProfiles();
+    desk.panel->savePosition();
+    desk.records->saveCatProfiles();
 }
 
 // --- The control center
 
 void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 {
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     const DeskCatList& cats = model->cats();
     const auto found =
         std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
     if (found == cats.cend())
         return;
     const DeskCatProfile profile = *found;
-    hub.menus().dismissContextMenu();
+    desk.dismissContextMenu();
     selectCat(id);
-    center.typingStatus = DeskTypingStats().readout(hub.uptime(), hub.defaults());
+    center.typingStatus = DeskTypingStats().readout(desk.clock->uptime(), desk.defaults);
     updateControlDisplays();
 
     const QPointer<Bindings> self(this);
     center.performPet = [self](const PetMenuCommand& command) {
         if (self)
-            self->hub.menus().perform(command, self->hub.records().settings()->selected());
+            self->desk.perform(command, self->desk.records->settings()->selected());
     };
-    center.cornerSelection = hub.pibbinCorner().pibbinCornerSelection();
+    center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
     center.setCornerItem = [self](DeskCornerItem item, bool shown) {
         if (self)
             self->setCornerItem(item, shown);
     };
     center.tabletToggle = [self] {
         if (self)
-            self->hub.tabletPen().toggleTabletFollowing();
+            self->desk.tabletPen->toggleTabletFollowing();
     };
     center.workPropsToggle = [self] {
         if (self)
-            self->hub.planner().toggleWorkProps();
+            self->desk.planner->toggleWorkProps();
     };
     center.captureVideo = [self](const std::optional<DeskCaptureMode>& mode) {
         if (!self)
             return;
         if (!mode) {
-            self->hub.streaming().closeCapture();
+            self->desk.streaming->closeCapture();
             return;
         }
-        const CatRecordStore& records = self->hub.records();
-        self->hub.streaming().showCapture(*mode, records.appearance().payload(records.preferences().name));
+        const CatRecordStore& records = *self->desk.records;
+        self->desk.streaming->showCapture(*mode, records.appearance().payload(records.preferences().name));
     };
 
-    PlannerHooks& planner = hub.planner();
+    PlannerHooks& planner = *desk.planner;
     center.show(
         profile, page, model, &planner.today(), &planner.session(),
-        [self](const DeskWorkCommand& command) { return self && self->hub.planner().performWork(command); },
+        [self](const DeskWorkCommand& command) { return self && self->desk.planner->performWork(command); },
         [self](const QJsonObject& message) {
             if (self)
                 self->handleControlCenter(message);
@@ -366,15 +365,15 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
 {
-    PibbinCorner& corner = hub.pibbinCorner();
+    PibbinCorner& corner = *desk.pibbinCorner;
     corner.setCornerItem(item, shown);
     center.cornerSelection = corner.pibbinCornerSelection();
-    corner.updatePibbinCorner(hub.services().screens->pointerLocation(), hub.uptime(), false);
+    corner.updatePibbinCorner(desk.screens->pointerLocation(), desk.clock->uptime(), false);
 }
 
 void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
 {
-    const DeskCatList& cats = hub.records().settings()->cats();
+    const DeskCatList& cats = desk.records->settings()->cats();
     const auto found =
         std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
     if (found == cats.cend())
@@ -384,7 +383,7 @@ void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
     if (const auto name = skin.look.constFind(QStringLiteral("name")); name != skin.look.cend())
         profile.name = *name;
     applyProfile(profile);
-    hub.records().saveCatProfiles();
+    desk.records->saveCatProfiles();
 }
 
 void Bindings::handleControlCenter(const QJsonObject& message)
@@ -396,9 +395,9 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         const QJsonValue value = message.value(QStringLiteral("value"));
         const auto toy = value.isString() ? fromRaw<DeskToy>(value.toString()) : std::nullopt;
         if (toy)
-            hub.toys().pickToy(*toy);
+            desk.toys->pickToy(*toy);
         else
-            hub.toys().clearToy();
+            desk.toys->clearToy();
         return;
     }
     if (type.toString() != u"centerInteract")
@@ -406,9 +405,9 @@ void Bindings::handleControlCenter(const QJsonObject& message)
     const QJsonValue action = message.value(QStringLiteral("action"));
     if (!action.isString())
         return;
-    DeskSettingsModel* model = hub.records().settings();
+    DeskSettingsModel* model = desk.records->settings();
     const QUuid id = model->selected();
-    DeskCompanion* companion = hub.roster().companion(id);
+    DeskCompanion* companion = desk.roster->companion(id);
     const bool main = !companion && id == DeskCatProfile::primaryID;
     const DeskCatList& cats = model->cats();
     if (!companion &&
@@ -418,36 +417,36 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         if (companion)
             companion->pet();
         else if (main)
-            hub.bonds().stroke(std::nullopt);
-        hub.bonds().handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
+            desk.bonds->stroke(std::nullopt);
+        desk.bonds->handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
                                            {QStringLiteral("value"), QStringLiteral("head")}},
                                id);
     } else if (action.toString() == u"play") {
         if (companion)
             companion->idleAction(QStringLiteral("playBow"));
         else if (main)
-            hub.toys().pickToy(center.tool.value_or(DeskToy::feather));
+            desk.toys->pickToy(center.tool.value_or(DeskToy::feather));
     } else if (action.toString() == u"feed") {
-        hub.bonds().feedCat(id);
+        desk.bonds->feedCat(id);
     }
 }
 
 std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
 {
-    if (const DeskCompanion* companion = hub.roster().companion(cat)) {
+    if (const DeskCompanion* companion = desk.roster->companion(cat)) {
         if (const auto screen = companion->screen())
             return screen;
     }
-    const Panel* panel = hub.primaryCat().panel();
+    const Panel* panel = desk.cat->panel();
     if (!panel)
         return std::nullopt;
-    return hub.mainPanel().screenNearPoint(panel->frame().center());
+    return desk.panel->screenNearPoint(panel->frame().center());
 }
 
 QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const
 {
     QList<PetMenuDisplay> list;
-    for (const ScreenInfo& screen : hub.services().screens->screens()) {
+    for (const ScreenInfo& screen : desk.screens->screens()) {
         const auto number = MainPanel::displayID(screen);
         if (!number)
             continue;
@@ -458,5 +457,5 @@ QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& curren
 
 void Bindings::updateControlDisplays()
 {
-    center.displays = displays(catScreen(hub.records().settings()->selected()));
+    center.displays = displays(catScreen(desk.records->settings()->selected()));
 }

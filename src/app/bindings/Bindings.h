@@ -10,8 +10,27 @@
 #include <QPointer>
 #include <QUuid>
 
-class MewlinController;
+#include <functional>
+
+class CaptureStreaming;
+class CatBonds;
+class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class Clock;
+class DeskCat;
+class DeskDistribution;
+class DeskSounds;
+class MainCat;
+class MainPanel;
+class PibbinCorner;
+class PlannerHooks;
+class Preferences;
 class QTimer;
+class StudyMode;
+class TabletPen;
+class ToyPlay;
+class Visibility;
 struct DeskGlobalOptions;
 
 // The settings model's and the control center's bindings to the desktop, and the delayed save of the
@@ -19,7 +38,35 @@ struct DeskGlobalOptions;
 class Bindings : public QObject {
     Q_OBJECT
 public:
-    explicit Bindings(MewlinController& hub);
+    // What the bindings change and read; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, input view and page
+        Preferences* defaults = nullptr;
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        CatRecordStore* records = nullptr;
+        MainCat* mainCat = nullptr;
+        MainPanel* panel = nullptr;
+        Visibility* visibility = nullptr;
+        StudyMode* study = nullptr;
+        DeskSounds* sounds = nullptr;
+        ToyPlay* toys = nullptr;
+        TabletPen* tabletPen = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        CatRoster* roster = nullptr;
+        CatVisits* visits = nullptr;
+        CatBonds* bonds = nullptr;
+        PibbinCorner* pibbinCorner = nullptr;
+        PlannerHooks* planner = nullptr;
+        DeskDistribution* distribution = nullptr;
+        // The menus: an open context menu is refreshed or closed; the control center's cat commands run
+        // as the menu's.
+        std::function<void()> refreshContextMenu;
+        std::function<void()> dismissContextMenu;
+        std::function<void(const PetMenuCommand& command, const QUuid& cat)> perform;
+    };
+
+    Bindings(Desk desk, QObject* parent);
 
     // Installs the settings model's callbacks.
     void bindSettingsModel();
@@ -46,8 +93,6 @@ public:
     void scheduleCatSave();
     void cancelCatSave();
     bool catSavePending() const { return !catSave.isNull(); }
-    // A save an edit scheduled; for test rigs.
-    void restoreCatSave(QPointer<QTimer> pending) { catSave = pending; }
     // Runs the pending save now, as its timer would; for test rigs.
     void runPendingCatSave();
 
@@ -63,7 +108,7 @@ private:
     void applySkin(const DeskCatSkin& skin, const QUuid& cat);
     void saveCatRecords();
 
-    MewlinController& hub;
+    Desk desk;
     DeskControlWindow center;
     QPointer<QTimer> catSave;
 };

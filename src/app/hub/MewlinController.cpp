@@ -886,6 +886,94 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     return desk;
 }
 
+// The bindings change the main cat's areas and ask the menus through functions.
+Bindings::Desk bindingsDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    Bindings::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = platform.defaults;
+    desk.clock = platform.clock;
+    desk.screens = platform.screens;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.mainCat();
+    desk.panel = &hub.mainPanel();
+    desk.visibility = &hub.visibility();
+    desk.study = &hub.study();
+    desk.sounds = &hub.sounds();
+    desk.toys = &hub.toys();
+    desk.tabletPen = &hub.tabletPen();
+    desk.streaming = &hub.streaming();
+    desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
+    desk.bonds = &hub.bonds();
+    desk.pibbinCorner = &hub.pibbinCorner();
+    desk.planner = &hub.planner();
+    desk.distribution = &hub.distribution();
+    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
+    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
+    desk.perform = [&hub](const PetMenuCommand& command, const QUuid& cat) {
+        hub.menus().perform(command, cat);
+    };
+    return desk;
+}
+
+// Quitting stops the areas through the hub's signal, then writes the records.
+Termination::Desk terminationDesk(MewlinController& hub)
+{
+    Termination::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.defaults = hub.services().defaults;
+    desk.records = &hub.records();
+    desk.panel = &hub.mainPanel();
+    desk.bonds = &hub.bonds();
+    desk.roster = &hub.roster();
+    desk.planner = &hub.planner();
+    desk.bindings = &hub.bindings();
+    desk.started = [&hub] { return hub.desktopStarted(); };
+    desk.quitting = [&hub] {
+        emit hub.quitting();
+        hub.stopObserving();
+    };
+    return desk;
+}
+
+// The loop ticks the main cat's areas and asks the menus through functions.
+DesktopLoop::Desk loopDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    DesktopLoop::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = platform.clock;
+    desk.screens = platform.screens;
+    desk.input = platform.globalInput;
+    desk.records = &hub.records();
+    desk.mainCat = &hub.mainCat();
+    desk.panel = &hub.mainPanel();
+    desk.corner = &hub.corner();
+    desk.visibility = &hub.visibility();
+    desk.ground = &hub.ground();
+    desk.study = &hub.study();
+    desk.keyboard = &hub.keyboard();
+    desk.toys = &hub.toys();
+    desk.tabletPen = &hub.tabletPen();
+    desk.streaming = &hub.streaming();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.agents = &hub.agents();
+    desk.planner = &hub.planner();
+    desk.roster = &hub.roster();
+    desk.bonds = &hub.bonds();
+    desk.routine = &hub.routine();
+    desk.pibbinCorner = &hub.pibbinCorner();
+    desk.bindings = &hub.bindings();
+    desk.termination = &hub.termination();
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.contextMenuOpen = [&hub] { return hub.menus().contextMenuOpen(); };
+    desk.contextMenuFrame = [&hub] { return hub.menus().contextMenuFrame(); };
+    desk.keepContextMenuClear = [&hub] { hub.menus().keepContextMenuClear(); };
+    return desk;
+}
+
 } // namespace
 
 // The areas come to life in this order. Nothing here reads a preference key, shows a window or starts a
@@ -930,7 +1018,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::displaysChanged, study_.get(),
             [this] { study_->closeVocabulary(true); });
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
-    bindings_ = std::make_unique<Bindings>(*this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
@@ -944,15 +1031,19 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
             &MainPanel::applicationDidChangeScreenParameters);
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
-    loop_ = std::make_unique<DesktopLoop>(*this);
+    pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
+    bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
+    termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
+    loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
+    connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
+    connect(this, &MewlinController::workspaceAwake, loop_.get(), &DesktopLoop::resume);
+    connect(this, &MewlinController::quitting, loop_.get(), &DesktopLoop::stop);
     // After the loop's: the cat is shown or hidden once the loop is suspended or running.
     connect(this, &MewlinController::workspaceAsleep, visibility_.get(), &Visibility::updateVisibility);
     connect(this, &MewlinController::workspaceAwake, visibility_.get(), [this] {
         visibility_->updateFullScreenVisibility();
         visibility_->updateVisibility();
     });
-    termination_ = std::make_unique<Termination>(*this);
-    pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);

@@ -120,9 +120,11 @@ private:
     bool started = false;
     QList<QMetaObject::Connection> observers;
 
-    // Created in this order; nothing reads a preference key, shows a window or starts a timer here.
+    // Created in this order and destroyed in the reverse; an area's Desk points only at those above it.
+    // Nothing reads a preference key, shows a window or starts a timer here.
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
+    std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<CaptureStreaming> streaming_;
     std::unique_ptr<TabletPen> tabletPen_;
@@ -130,10 +132,7 @@ private:
     std::unique_ptr<ToyPlay> toys_;
     std::unique_ptr<DeskSounds> sounds_;
     std::unique_ptr<AgentNotices> agents_;
-    std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<StudyMode> study_;
-    std::unique_ptr<DeskCat> primaryCat_;
-    std::unique_ptr<Bindings> bindings_;
     std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<IdleRoutine> routine_;
@@ -142,10 +141,12 @@ private:
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Visibility> visibility_;
     std::unique_ptr<CornerHideOut> corner_;
+    std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<MainCat> mainCat_;
-    std::unique_ptr<DesktopLoop> loop_;
-    std::unique_ptr<Termination> termination_;
     std::unique_ptr<PibbinCorner> pibbinCorner_;
+    std::unique_ptr<Bindings> bindings_;
+    std::unique_ptr<Termination> termination_;
+    std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<Menus> menus_;
 };

@@ -5,7 +5,6 @@
 #include "app/bindings/Bindings.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
@@ -18,7 +17,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-Termination::Termination(MewlinController& hub) : QObject(&hub), hub(hub) {}
+Termination::Termination(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 AlertRequest Termination::unsavedMemoAlert(const std::optional<QString>& saveError)
 {
@@ -33,14 +32,14 @@ AlertRequest Termination::unsavedMemoAlert(const std::optional<QString>& saveErr
 
 Termination::TerminateReply Termination::applicationShouldTerminate()
 {
-    DeskMemoDraft* memo = hub.planner().today().draft->memo;
+    DeskMemoDraft* memo = desk.planner->today().draft->memo;
     if (memo->flush())
         return TerminateReply::terminateNow;
     // Without anyone to ask, the memo is kept.
     const int choice = questions ? questions->run(unsavedMemoAlert(memo->saveError())) : 0;
     if (choice == 1)
         return TerminateReply::terminateNow;
-    hub.planner().today().open(DeskPlanDraft::Destination::memos, std::nullopt);
+    desk.planner->today().open(DeskPlanDraft::Destination::memos, std::nullopt);
     return TerminateReply::terminateCancel;
 }
 
@@ -59,7 +58,7 @@ void Termination::terminate(bool userCanAnswer)
         if (quitting || reply == TerminateReply::terminateCancel)
             return;
     } else {
-        DeskMemoDraft* memo = hub.planner().today().draft->memo;
+        DeskMemoDraft* memo = desk.planner->today().draft->memo;
         if (!memo->flush())
             qCWarning(lcDesktop, "Memo not saved at quit: %s",
                       qUtf8Printable(memo->saveError().value_or(QString())));
@@ -72,21 +71,20 @@ void Termination::terminate(bool userCanAnswer)
 
 void Termination::applicationWillTerminate()
 {
-    if (!hub.desktopStarted() || done)
+    if (!desk.started() || done)
         return;
     done = true;
 
-    hub.bonds().markSeenCats();
-    emit hub.quitting();
-    hub.stopObserving();
-    if (WebView* web = hub.primaryCat().page().view())
-        disconnect(web, &WebView::messageReceived, &hub.primaryCat().page(), &PetPage::receive);
+    desk.bonds->markSeenCats();
+    desk.quitting();
+    if (WebView* web = desk.cat->page().view())
+        disconnect(web, &WebView::messageReceived, &desk.cat->page(), &PetPage::receive);
 
     // The placements are stored before the records are written.
-    hub.roster().closeCompanions();
-    hub.bindings().cancelCatSave();
-    hub.records().saveCatProfiles();
-    hub.mainPanel().savePosition();
-    if (!hub.defaults()->flush())
+    desk.roster->closeCompanions();
+    desk.bindings->cancelCatSave();
+    desk.records->saveCatProfiles();
+    desk.panel->savePosition();
+    if (!desk.defaults->flush())
         qCWarning(lcDesktop, "Preferences could not be written at quit");
 }

@@ -4,9 +4,17 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
-class MewlinController;
+class Bindings;
+class CatBonds;
+class CatRecordStore;
+class CatRoster;
+class DeskCat;
+class MainPanel;
+class PlannerHooks;
+class Preferences;
 
 // Quitting. Every way out ends in `terminate`: it asks when the user can answer, then quits the
 // application, whose end runs `applicationWillTerminate` once.
@@ -15,7 +23,23 @@ class Termination : public QObject {
 public:
     enum class TerminateReply { terminateNow, terminateCancel };
 
-    explicit Termination(MewlinController& hub);
+    // What quitting stops and writes; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its page stops taking messages
+        Preferences* defaults = nullptr;
+        CatRecordStore* records = nullptr;
+        MainPanel* panel = nullptr;
+        CatBonds* bonds = nullptr;
+        CatRoster* roster = nullptr;
+        PlannerHooks* planner = nullptr; // the memo
+        Bindings* bindings = nullptr;    // the pending save of the cat records
+        // The desktop has started; nothing is written before.
+        std::function<bool()> started;
+        // The hub tells its areas it quits and lets go of the platform's observers.
+        std::function<void()> quitting;
+    };
+
+    Termination(Desk desk, QObject* parent);
 
     // Answers the quit alert; without it the quit is cancelled and the memo kept.
     void setAlerts(Alerts* alerts) { questions = alerts; }
@@ -31,7 +55,7 @@ public:
     bool terminated() const { return done; }
 
 private:
-    MewlinController& hub;
+    Desk desk;
     Alerts* questions = nullptr;
     bool asking = false;
     bool quitting = false;

@@ -11,10 +11,8 @@
 #include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
@@ -95,40 +93,38 @@ struct DesktopLoop::Tick {
     }
 };
 
-DesktopLoop::DesktopLoop(MewlinController& hub) : QObject(&hub), hub(hub)
+DesktopLoop::DesktopLoop(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+
+void DesktopLoop::resume()
 {
-    connect(&hub, &MewlinController::workspaceAsleep, this, [this] { suspended = true; });
-    connect(&hub, &MewlinController::workspaceAwake, this, [this] {
-        suspended = false;
-        setInputIdle(false);
-    });
-    connect(&hub, &MewlinController::quitting, this, &DesktopLoop::stop);
+    suspended = false;
+    setInputIdle(false);
 }
 
 std::optional<double> DesktopLoop::desktopInterval() const
 {
-    if (suspended || hub.termination().terminated())
+    if (suspended || desk.termination->terminated())
         return std::nullopt;
-    const MainCat& cat = hub.mainCat();
-    const DeskCat& pet = hub.primaryCat();
-    if (hub.streaming().isCapturing() || hub.streaming().isBroadcasting() || hub.corner().animation() ||
-        hub.corner().canRevealCorner())
+    const MainCat& cat = *desk.mainCat;
+    const DeskCat& pet = *desk.cat;
+    if (desk.streaming->isCapturing() || desk.streaming->isBroadcasting() || desk.corner->animation() ||
+        desk.corner->canRevealCorner())
         return fastInterval;
-    if (hub.roster().watchesDesktop())
+    if (desk.roster->watchesDesktop())
         return fastInterval;
-    if (!hub.visibility().showingPet() && !hub.pibbinCorner().cornerItemShown())
+    if (!desk.visibility->showingPet() && !desk.pibbinCorner->cornerItemShown())
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (cat.isInteracting() || hub.menus().isOpen() || hub.toys().activeToy() ||
-        hub.keyboard().activeKeyboard() || cat.patrol())
+    if (cat.isInteracting() || desk.menuOpen() || desk.toys->activeToy() || desk.keyboard->activeKeyboard() ||
+        cat.patrol())
         return fastInterval;
-    const PetInputView* input = hub.primaryCat().input();
+    const PetInputView* input = desk.cat->input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
     if (grip)
         return fastInterval;
-    return restingInterval[hub.tabletPen().remembersTablet() ? 0 : 1];
+    return restingInterval[desk.tabletPen->remembersTablet() ? 0 : 1];
 }
 
 void DesktopLoop::refreshDesktopTimer()
@@ -155,13 +151,13 @@ void DesktopLoop::refreshDesktopTimer()
 
 bool DesktopLoop::restsStill(double interval)
 {
-    const double now = hub.uptime();
+    const double now = desk.clock->uptime();
     if (interval < restingInterval[1] || now - stillSince < stillAfter || grip ||
-        hub.planner().reminderMotionUntil() > now)
+        desk.planner->reminderMotionUntil() > now)
         return false;
     if (stillWatch)
         return true;
-    GlobalInput* input = hub.services().globalInput;
+    GlobalInput* input = desk.input;
     if (!input)
         return false;
     const QPointer<DesktopLoop> self(this);
@@ -178,7 +174,7 @@ void DesktopLoop::wakeFromStill()
     if (!stillWatch)
         return;
     stillWatch.reset();
-    stillSince = hub.uptime();
+    stillSince = desk.clock->uptime();
     if (ticker)
         pollDesktop();
 }
@@ -195,13 +191,13 @@ void DesktopLoop::stop()
 
 double DesktopLoop::systemIdleSeconds() const
 {
-    GlobalInput* input = hub.services().globalInput;
+    GlobalInput* input = desk.input;
     return input ? input->secondsSinceLastInput() : 0;
 }
 
 int DesktopLoop::pressedMouseButtons() const
 {
-    GlobalInput* input = hub.services().globalInput;
+    GlobalInput* input = desk.input;
     return input ? input->pressedMouseButtons() : 0;
 }
 
@@ -232,12 +228,12 @@ bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList
 
 void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
 {
-    PetInputView* input = hub.primaryCat().input();
+    PetInputView* input = desk.cat->input();
     if (!replaceable && grip) {
         grip.reset();
         if (input)
             input->showCursorHeld(false);
-        hub.primaryCat().page().send(QStringLiteral("cancelCursorHunt"));
+        desk.cat->page().send(QStringLiteral("cancelCursorHunt"));
     }
     if (grip && input)
         input->showCursorHeld(true);
@@ -246,23 +242,23 @@ void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
         return;
     huntSample = CursorHuntSample{local, replaceable, zone};
 
-    const Panel* panel = hub.primaryCat().panel();
+    const Panel* panel = desk.cat->panel();
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
-    if (!hub.cursorHunt().cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
-        if (const auto screen = hub.mainPanel().screenNearPoint(frame.center())) {
-            const Rect bounds = hub.cursorHunt().cursorJumpBounds(frame, screen->visibleFrame);
+    if (!desk.cursorHunt->cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
+        if (const auto screen = desk.panel->screenNearPoint(frame.center())) {
+            const Rect bounds = desk.cursorHunt->cursorJumpBounds(frame, screen->visibleFrame);
             if (bounds.width() > frame.width())
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
         }
     }
-    hub.primaryCat().page().send(QStringLiteral("cursorHuntPoint"),
-                                 QJsonObject{{"x", local.x},
-                                             {"y", Coordinates::flipped(local, frame.height()).y},
-                                             {"replaceable", replaceable},
-                                             {"scale", hub.records().preferences().scaleFactor()},
-                                             {"zone", zone},
-                                             {"viewportAnchorX", anchor}});
+    desk.cat->page().send(QStringLiteral("cursorHuntPoint"),
+                          QJsonObject{{"x", local.x},
+                                      {"y", Coordinates::flipped(local, frame.height()).y},
+                                      {"replaceable", replaceable},
+                                      {"scale", desk.records->preferences().scaleFactor()},
+                                      {"zone", zone},
+                                      {"viewportAnchorX", anchor}});
 }
 
 void DesktopLoop::resetPointerHunt()
@@ -275,58 +271,58 @@ void DesktopLoop::dropCursorHold()
 {
     if (grip) {
         grip.reset();
-        if (PetInputView* input = hub.primaryCat().input())
+        if (PetInputView* input = desk.cat->input())
             input->showCursorHeld(false);
     }
     huntSample.reset();
-    hub.primaryCat().page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
+    desk.cat->page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
 }
 
 void DesktopLoop::pollDesktop()
 {
     Tick tick;
-    tick.now = hub.uptime();
+    tick.now = desk.clock->uptime();
     tick.readButtons = [this] { return pressedMouseButtons(); };
 
-    hub.visibility().pollFullScreen(tick.now);
-    hub.planner().endExpiredReminderMotion(tick.now);
-    tick.mouse = hub.services().screens->pointerLocation();
+    desk.visibility->pollFullScreen(tick.now);
+    desk.planner->endExpiredReminderMotion(tick.now);
+    tick.mouse = desk.screens->pointerLocation();
     if (!tickMouse || *tickMouse != tick.mouse)
         stillSince = tick.now;
     tickMouse = tick.mouse;
     releaseExpiredGrip(tick);
-    hub.planner().updateWorkPropVisibility();
-    hub.agents().poll(tick.now);
-    hub.streaming().sampleBroadcast(tick.mouse);
-    tick.penNear = hub.tabletPen().pollTablet(tick.now, tick.mouse);
+    desk.planner->updateWorkPropVisibility();
+    desk.agents->poll(tick.now);
+    desk.streaming->sampleBroadcast(tick.mouse);
+    tick.penNear = desk.tabletPen->pollTablet(tick.now, tick.mouse);
     pollCorners(tick);
-    hub.ground().updateGround();
-    hub.menus().keepContextMenuClear();
+    desk.ground->updateGround();
+    desk.keepContextMenuClear();
 
     // Once a second.
     tick.routineTick = tick.now - lastRoutineCheck >= 1;
     if (tick.routineTick) {
         lastRoutineCheck = tick.now;
-        hub.planner().updateFocusClock();
-        hub.bonds().updateBondVisits(tick.now);
+        desk.planner->updateFocusClock();
+        desk.bonds->updateBondVisits(tick.now);
     }
-    hub.pibbinCorner().updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
+    desk.pibbinCorner->updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
-    const Panel* panel = hub.primaryCat().panel();
+    const Panel* panel = desk.cat->panel();
     tick.frame = panel ? panel->frame() : Rect();
     tick.local = tick.mouse - tick.frame.origin;
     if (pollStudy(tick)) {
         findPointerTarget(tick);
         pollDeskProp(tick);
         if (tick.routineTick)
-            hub.routine().pollRoutine(tick.now, tick.mouse,
+            desk.routine->pollRoutine(tick.now, tick.mouse,
                                       tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
-        if (hub.menus().contextMenuOpen() || hub.bindings().controlWindowShown())
-            hub.keyboard().updateTypingReadout(tick.now);
+        if (desk.contextMenuOpen() || desk.bindings->controlWindowShown())
+            desk.keyboard->updateTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
             pollCursorHunt(tick);
-            if (hub.planner().reminderMotionUntil() <= tick.now) {
+            if (desk.planner->reminderMotionUntil() <= tick.now) {
                 pollPointerPlay(tick);
                 reportActivity(tick);
             }
@@ -341,28 +337,28 @@ void DesktopLoop::releaseExpiredGrip(Tick& tick)
     if (!grip)
         return;
     const bool keep = tick.now < grip->expiresAt && tick.buttons() == 0 &&
-                      distance(tick.mouse, grip->point) < 105 * hub.records().preferences().scaleFactor();
+                      distance(tick.mouse, grip->point) < 105 * desk.records->preferences().scaleFactor();
     if (!keep)
-        hub.cursorHunt().releaseCursorCatch(true);
+        desk.cursorHunt->releaseCursorCatch(true);
 }
 
 // The corner: which cat answers the pointer's approach on the pointer's display.
 void DesktopLoop::pollCorners(Tick& tick)
 {
-    const bool allowed = !hub.menus().isOpen() && !hub.planner().focus() && !hub.study().vocabularyFrame();
-    tick.others = hub.roster().orderedCompanions();
+    const bool allowed = !desk.menuOpen() && !desk.planner->focus() && !desk.study->vocabularyFrame();
+    tick.others = desk.roster->orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
-    CornerHideOut& corner = hub.corner();
+    CornerHideOut& corner = *desk.corner;
     const bool reveal = corner.canRevealCorner();
     const bool companionWatches = std::any_of(tick.others.cbegin(), tick.others.cend(),
                                               [](const auto& c) { return c.second->canWatchCorner(); });
     if (reveal || companionWatches) {
-        if (const auto under = ScreenPositions::screenUnder(hub.services().screens->screens(), tick.mouse)) {
-            const Panel* panel = hub.primaryCat().panel();
+        if (const auto under = ScreenPositions::screenUnder(desk.screens->screens(), tick.mouse)) {
+            const Panel* panel = desk.cat->panel();
             const auto panelScreen =
-                panel ? hub.mainPanel().screenNearPoint(panel->frame().center()) : std::nullopt;
-            if (reveal && !corner.revealsReminderCat() && hub.primaryCat().page().isReady() && panelScreen &&
+                panel ? desk.panel->screenNearPoint(panel->frame().center()) : std::nullopt;
+            if (reveal && !corner.revealsReminderCat() && desk.cat->page().isReady() && panelScreen &&
                 panelScreen->number == under->number) {
                 mainOwnsApproach = true;
             } else {
@@ -384,11 +380,11 @@ void DesktopLoop::pollCorners(Tick& tick)
 // Study mode: only the study rectangles take the mouse. False ends the tick.
 bool DesktopLoop::pollStudy(Tick& tick)
 {
-    const StudyMode& study = hub.study();
+    const StudyMode& study = *desk.study;
     if (!study.vocabularyFrame())
         return true;
-    hub.cursorHunt().resetCursorHunt();
-    Panel* panel = hub.primaryCat().panel();
+    desk.cursorHunt->resetCursorHunt();
+    Panel* panel = desk.cat->panel();
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
         const bool inside = std::any_of(bounds.cbegin(), bounds.cend(), [&](const Rect& r) {
@@ -403,13 +399,13 @@ bool DesktopLoop::pollStudy(Tick& tick)
 // The pointer over the cats: which companion takes it, if any.
 void DesktopLoop::findPointerTarget(Tick& tick)
 {
-    const std::optional<Rect> menuFrame = hub.menus().contextMenuFrame();
+    const std::optional<Rect> menuFrame = desk.contextMenuFrame();
     tick.overBlocker =
-        hub.bindings().blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
-    tick.onReminder = hub.agents().reminderContains(tick.local);
+        desk.bindings->blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
+    tick.onReminder = desk.agents->reminderContains(tick.local);
 
-    const MainCat& cat = hub.mainCat();
-    const DeskCat& pet = hub.primaryCat();
+    const MainCat& cat = *desk.mainCat;
+    const DeskCat& pet = *desk.cat;
     const bool clickThrough = cat.clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
@@ -423,11 +419,11 @@ void DesktopLoop::findPointerTarget(Tick& tick)
         if (dragged != candidates.cend()) {
             tick.target = dragged->second;
         } else if (!cat.isInteracting()) {
-            const Panel* panel = hub.primaryCat().panel();
-            const bool shown = hub.visibility().showingPet();
+            const Panel* panel = desk.cat->panel();
+            const bool shown = desk.visibility->showingPet();
             const bool overPet =
                 panel && tick.frame.contains(tick.mouse) &&
-                ((hub.corner().showingCornerPeek() && inAreas(tick.local, pet.hitAreas())) ||
+                ((desk.corner->showingCornerPeek() && inAreas(tick.local, pet.hitAreas())) ||
                  (shown && (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.toyAreas()) ||
                             inAreas(tick.local, pet.hatAreas()))));
             // Our windows from front to back: the first that takes the pointer wins.
@@ -453,25 +449,25 @@ void DesktopLoop::findPointerTarget(Tick& tick)
     for (const auto& [id, companion] : std::as_const(tick.others))
         companion->pointer(tick.mouse, tick.now, companion == tick.target);
 
-    tick.onPetArea = hub.visibility().showingPet() &&
+    tick.onPetArea = desk.visibility->showingPet() &&
                      (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.hatAreas()) ||
-                      (hub.toys().activeToy() && inAreas(tick.local, pet.toyAreas())) ||
+                      (desk.toys->activeToy() && inAreas(tick.local, pet.toyAreas())) ||
                       (cat.keyboardArea() && cat.keyboardArea()->contains(tick.local)));
 }
 
 // The desk prop takes the pointer where nothing else does.
 void DesktopLoop::pollDeskProp(Tick& tick)
 {
-    PlannerHooks& planner = hub.planner();
+    PlannerHooks& planner = *desk.planner;
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
     const bool propFree =
-        sameScene && !hub.mainCat().isInteracting() && !hub.mainCat().clickThrough() && !hub.menus().isOpen();
+        sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() && !desk.menuOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
     else if (planner.focus())
-        hint = planner.focus()->title(hub.services().clock->now());
+        hint = planner.focus()->title(desk.clock->now());
     workProp.pointer(tick.mouse,
                      propFree && !tick.overBlocker && !tick.onReminder && !tick.target && !tick.onPetArea,
                      propFree && !tick.overBlocker, hint);
@@ -481,11 +477,11 @@ void DesktopLoop::pollDeskProp(Tick& tick)
 // ends the tick.
 bool DesktopLoop::pollCornerPeek(Tick& tick)
 {
-    Panel* panel = hub.primaryCat().panel();
-    const MainCat& cat = hub.mainCat();
-    const DeskCat& pet = hub.primaryCat();
-    if (hub.corner().showingCornerPeek()) {
-        hub.cursorHunt().resetCursorHunt();
+    Panel* panel = desk.cat->panel();
+    const MainCat& cat = *desk.mainCat;
+    const DeskCat& pet = *desk.cat;
+    if (desk.corner->showingCornerPeek()) {
+        desk.cursorHunt->resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
                               (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
@@ -495,9 +491,8 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
         }
         return false;
     }
-    if (!hub.visibility().showingPet() || !hub.primaryCat().page().isReady() || hub.corner().animation() ||
-        !panel) {
-        hub.cursorHunt().resetCursorHunt();
+    if (!desk.visibility->showingPet() || !desk.cat->page().isReady() || desk.corner->animation() || !panel) {
+        desk.cursorHunt->resetCursorHunt();
         return false;
     }
     return true;
@@ -508,60 +503,60 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
 // with click-through on.
 void DesktopLoop::setClickThrough(Tick& tick)
 {
-    const MainCat& cat = hub.mainCat();
-    const DeskCat& pet = hub.primaryCat();
+    const MainCat& cat = *desk.mainCat;
+    const DeskCat& pet = *desk.cat;
     if (pet.followsPullPointer() && !cat.isInteracting())
-        hub.primaryCat().page().send(QStringLiteral("pullPointer"),
-                                     QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
-    hub.keyboard().checkKeyboardPrivacy(tick.now);
+        desk.cat->page().send(QStringLiteral("pullPointer"),
+                              QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
+    desk.keyboard->checkKeyboardPrivacy(tick.now);
 
-    Panel* panel = hub.primaryCat().panel();
+    Panel* panel = desk.cat->panel();
     const bool ignore =
         cat.clickThrough() || (!cat.isInteracting() &&
                                (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
-    tick.zone = cursorZone(tick.local, pet.hitAreas(), hub.records().preferences().scaleFactor());
+    tick.zone = cursorZone(tick.local, pet.hitAreas(), desk.records->preferences().scaleFactor());
 }
 
 void DesktopLoop::pollCursorHunt(Tick& tick)
 {
     if (tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
-        tick.now < hub.planner().reminderMotionUntil() || !hub.cursorHunt().canHuntSystemCursor()) {
-        hub.cursorHunt().resetCursorHunt();
+        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
+        desk.cursorHunt->resetCursorHunt();
         return;
     }
-    const Panel* panel = hub.primaryCat().panel();
-    const double scale = hub.records().preferences().scaleFactor();
+    const Panel* panel = desk.cat->panel();
+    const double scale = desk.records->preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
-    const bool near = cursorNear(tick.local, tick.zone, hub.primaryCat().hitAreas(), scale);
-    if (inside && (hub.toys().nearPet(tick.local) || near))
+    const bool near = cursorNear(tick.local, tick.zone, desk.cat->hitAreas(), scale);
+    if (inside && (desk.toys->nearPet(tick.local) || near))
         huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
     else if (!inside && near)
         huntCursor(tick.local, false, tick.zone);
     else
-        hub.cursorHunt().resetCursorHunt();
+        desk.cursorHunt->resetCursorHunt();
 }
 
 void DesktopLoop::pollPointerPlay(Tick& tick)
 {
     if (tick.penNear) {
-        hub.toys().penNearby();
+        desk.toys->penNearby();
         return;
     }
-    const PetInputView* input = hub.primaryCat().input();
+    const PetInputView* input = desk.cat->input();
     const bool canTouch = tick.buttons() == 0 || (tick.buttons() == 1 && input && input->isPressingPet());
-    hub.toys().updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
+    desk.toys->updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
 }
 
 // The mouse hunt and the desktop-activity report.
 void DesktopLoop::reportActivity(Tick& tick)
 {
-    const MainCat& cat = hub.mainCat();
-    const bool focusActive = hub.planner().focus() && hub.planner().focus()->isActive();
+    const MainCat& cat = *desk.mainCat;
+    const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
     const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
-                         !hub.menus().isOpen() && !hub.toys().activeToy() && !focusActive &&
-                         !hub.keyboard().keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
+                         !desk.menuOpen() && !desk.toys->activeToy() && !focusActive &&
+                         !desk.keyboard->keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
                          !cat.patrol() && tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
@@ -574,6 +569,6 @@ void DesktopLoop::reportActivity(Tick& tick)
     }
     if (report) {
         lastReport = tick.now;
-        hub.toys().updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
+        desk.toys->updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
     }
 }

@@ -8,19 +8,76 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class AgentNotices;
+class Bindings;
+class CaptureStreaming;
+class CatBonds;
+class CatRecordStore;
+class CatRoster;
+class Clock;
+class CornerHideOut;
+class CursorHunt;
+class DeskCat;
 class DeskCompanion;
-class MewlinController;
+class GlobalInput;
+class GroundLayering;
+class IdleRoutine;
+class KeyboardPlay;
+class MainCat;
+class MainPanel;
+class PibbinCorner;
+class PlannerHooks;
 class QTimer;
+class Screens;
+class StudyMode;
+class TabletPen;
+class Termination;
+class ToyPlay;
+class Visibility;
 
 // The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
 // advances the monitors, the corner, the ground and the pointer over the cats.
 class DesktopLoop : public QObject {
     Q_OBJECT
 public:
-    explicit DesktopLoop(MewlinController& hub);
+    // What the tick advances and asks; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, input view, page and shapes
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;
+        GlobalInput* input = nullptr; // none: no buttons, no idle time, no activity monitor
+        CatRecordStore* records = nullptr;
+        MainCat* mainCat = nullptr;
+        MainPanel* panel = nullptr;
+        CornerHideOut* corner = nullptr;
+        Visibility* visibility = nullptr;
+        GroundLayering* ground = nullptr;
+        StudyMode* study = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        TabletPen* tabletPen = nullptr;
+        CaptureStreaming* streaming = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        AgentNotices* agents = nullptr;
+        PlannerHooks* planner = nullptr;
+        CatRoster* roster = nullptr;
+        CatBonds* bonds = nullptr;
+        IdleRoutine* routine = nullptr;
+        PibbinCorner* pibbinCorner = nullptr;
+        Bindings* bindings = nullptr;       // the control window
+        Termination* termination = nullptr; // no timer once terminated
+        // The menus: one is open; the context menu is open, its frame, kept clear of the cat.
+        std::function<bool()> menuOpen;
+        std::function<bool()> contextMenuOpen;
+        std::function<std::optional<Rect>()> contextMenuFrame;
+        std::function<void()> keepContextMenuClear;
+    };
+
+    DesktopLoop(Desk desk, QObject* parent);
 
     // The timer's interval in seconds by the first rule that applies; none while suspended.
     std::optional<double> desktopInterval() const;
@@ -32,9 +89,11 @@ public:
     // One tick of the desktop.
     void pollDesktop();
 
-    // The session is inactive or asleep: no ticks.
+    // The session is inactive or asleep: no ticks. Waking also ends the input idleness.
     bool isSuspended() const { return suspended; }
     void setSuspended(bool value) { suspended = value; }
+    void suspend() { suspended = true; }
+    void resume();
     // No desktop input for a while: the loop rests.
     bool isInputIdle() const { return inputIdle; }
     void setInputIdle(bool idle) { inputIdle = idle; }
@@ -91,7 +150,7 @@ private:
     bool restsStill(double interval);
     void wakeFromStill();
 
-    MewlinController& hub;
+    Desk desk;
     QPointer<QTimer> ticker;
     std::optional<Point> tickMouse;
     double stillSince = 0;
