@@ -155,9 +155,6 @@ void TestAgentNotices::cornerRecall()
     Desk desk;
     desk.rig.start();
     desk.rig.ready();
-    const auto tuck = [&] {
-        desk.hub.corner().restore(DeskCatCorner(desk.rig.clock.uptime(), desk.rig.random), std::nullopt);
-    };
     QString key;
     if (presented) {
         // The cat turned to the notice while it was out; a newer one went over it and ended.
@@ -168,7 +165,7 @@ void TestAgentNotices::cornerRecall()
         QCOMPARE(desk.agents().presented().size(), 2);
         drop(desk.rig, "idle", 0, session('3'));
     }
-    tuck();
+    desk.rig.tuck();
     QVERIFY(desk.hub.corner().canRevealCorner());
 
     if (!presented)
@@ -179,7 +176,7 @@ void TestAgentNotices::cornerRecall()
     QCOMPARE(desk.agents().presented(), presented ? QSet<QString>{key} : QSet<QString>{});
 
     // The same notice on top after another change does not call again.
-    tuck();
+    desk.rig.tuck();
     drop(desk.rig, "working", 0, session('2'));
     desk.poll();
     QCOMPARE(desk.agents().notices().size(), 2);

@@ -51,18 +51,20 @@ void report(ControllerRig& rig, const QList<std::pair<char, QString>>& sessions)
     rig.controller->agents().poll(rig.clock.uptime());
 }
 
-// What keeps the main cat busy, set and cleared through the areas' rig setters.
+// What keeps the main cat busy, set and cleared through the areas' operations and the page's reports
+// (the rig setters where no operation sets it yet).
 enum class Busy { pressed, toy, keyboard, focus, reminderMotion, walk, performance, statusMenu };
 
-void setBusy(MewlinController& c, Busy busy, bool on)
+void setBusy(ControllerRig& rig, Busy busy, bool on)
 {
+    MewlinController& c = *rig.controller;
     switch (busy) {
-    case Busy::pressed: {
-        MainCat::State s;
-        s.interacting = on;
-        c.mainCat().restore(s);
+    case Busy::pressed:
+        if (on)
+            c.primaryCat().input()->pressed(true);
+        else
+            c.primaryCat().input()->released(PetInputView::Release::prop());
         break;
-    }
     case Busy::toy: {
         c.toys().restore(on ? std::optional(DeskToy::yarn) : std::nullopt);
         break;
@@ -83,18 +85,18 @@ void setBusy(MewlinController& c, Busy busy, bool on)
         c.planner().restore(s);
         break;
     }
-    case Busy::walk: {
-        MainCat::State s;
-        s.patrol = on ? std::optional(MainCat::Patrol{4, {}, {}, QStringLiteral("walk")}) : std::nullopt;
-        c.mainCat().restore(s);
+    case Busy::walk:
+        if (on)
+            c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
+        else
+            c.mainCat().dropPatrol();
         break;
-    }
-    case Busy::performance: {
-        MainCat::State s;
-        s.performanceToken = on ? std::optional(9) : std::nullopt;
-        c.mainCat().restore(s);
+    case Busy::performance:
+        if (on)
+            c.mainCat().playAction(QStringLiteral("stretch"));
+        else
+            rig.web()->post({{"type", "performanceFinished"}, {"token", *c.mainCat().performanceToken()}});
         break;
-    }
     case Busy::statusMenu:
         c.menus().setStatusMenuOpen(on);
         break;
@@ -177,7 +179,7 @@ void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
 {
     QFETCH(Busy, busy);
     Desk d;
-    setBusy(*d.c, busy, true);
+    setBusy(d.rig, busy, true);
     report(d.rig, {{'a', "waiting"}});
     d.agents().showAgentReminder();
     d.agents().showAgentReminder();
@@ -185,7 +187,7 @@ void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
     QVERIFY(actions(d.rig.web()).isEmpty());
     QVERIFY(d.agents().presented().isEmpty());
 
-    setBusy(*d.c, busy, false);
+    setBusy(d.rig, busy, false);
     d.agents().showAgentReminder();
     d.agents().showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"waiting"});
@@ -194,10 +196,8 @@ void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
 void TestAgentReaction::reactionWakesAndStopsALocalWalk()
 {
     Desk d;
-    MainCat::State s;
-    s.sleepStage = MainCat::SleepStage::asleep();
-    s.patrol = MainCat::Patrol{4, {}, {}, QStringLiteral("localWalk")};
-    d.c->mainCat().restore(s);
+    d.rig.nap(MainCat::SleepStage::asleep());
+    d.c->mainCat().beginWalk(QStringLiteral("localWalk"), {}, {});
     report(d.rig, {{'a', "done"}});
     d.agents().showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"done"});

@@ -102,14 +102,13 @@ void TestDesktopLoop::interval()
     ControllerRig rig;
     MewlinController& c = startReady(rig);
     DesktopLoop& loop = c.loop();
-    MainCat::State cat;
     for (const QString& s : state) {
         if (s == u"tablet")
             c.tabletPen().restore(DeskTabletSample{{10, 10}, 0.5, false});
         else if (s == u"inputBusy")
             loop.setInputIdle(false);
         else if (s == u"interacting")
-            cat.interacting = true;
+            c.primaryCat().input()->pressed(true);
         else if (s == u"statusMenu")
             c.menus().setStatusMenuOpen(true);
         else if (s == u"toy")
@@ -117,14 +116,14 @@ void TestDesktopLoop::interval()
         else if (s == u"keyboard")
             c.keyboard().restore(DeskKeyboardSkin::amber, false);
         else if (s == u"patrol")
-            cat.patrol = MainCat::Patrol{1, {}, {}, QStringLiteral("walk")};
+            c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
         else if (s == u"pullPointer")
             rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"followsPullPointer", true}});
         else if (s == u"grip")
             loop.setCursorGrip(DesktopLoop::CursorGrip{1, {}, 2000});
         else if (s == u"cornerAnimation")
-            c.corner().restore(std::nullopt, DeskCatCorner::Animation(DeskCatCorner::Motion::exit,
-                                                                      DeskCatCorner::Reason::idle, 1000));
+            c.corner().startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::idle,
+                                            std::nullopt, std::nullopt);
         else if (s == u"companionVisible")
             addCompanion(c, Rect(100, 100, 356, 272));
         else if (s == u"companionWatches") {
@@ -138,7 +137,6 @@ void TestDesktopLoop::interval()
         else
             QFAIL(qPrintable(s));
     }
-    c.mainCat().restore(cat);
     loop.refreshDesktopTimer();
     if (expected == 0) {
         QVERIFY(!loop.desktopInterval());
@@ -276,9 +274,8 @@ void TestDesktopLoop::clickThrough()
     rig.prefs().set(QStringLiteral("clickThrough"), clickThrough);
     MewlinController& c = startReady(rig);
     QCOMPARE(c.mainCat().clickThrough(), clickThrough);
-    MainCat::State cat;
-    cat.interacting = interacting;
-    c.mainCat().restore(cat);
+    if (interacting)
+        c.primaryCat().input()->pressed(true);
     Panel* panel = c.primaryCat().panel();
     FakeCompanion* other = nullptr;
     if (companion != u"none") {

@@ -322,10 +322,12 @@ void TestGroundUpdate::bodies()
     if (state == u"study")
         c.study().restore(Rect(0, 0, 400, 300));
     if (state == u"cornerAnimation")
-        c.corner().restore(std::nullopt, DeskCatCorner::Animation(DeskCatCorner::Motion::enter,
-                                                                  DeskCatCorner::Reason::idle, 1000));
+        c.corner().startCornerAnimation(DeskCatCorner::Motion::enter, DeskCatCorner::Reason::idle,
+                                        std::nullopt, std::nullopt);
     if (state == u"tucked" || state == u"revealed") {
-        c.corner().restore(DeskCatCorner(1000, rig.random), std::nullopt, state == u"revealed");
+        rig.tuck();
+        c.corner().restore(state == u"revealed");
+        mainWindow(c)->setFrameOrigin({800, 100});
         companion->tucked = state == u"tucked";
     }
     if (state == u"emerging")

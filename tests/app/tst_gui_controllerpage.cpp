@@ -67,11 +67,8 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     QCOMPARE(calls.mid(0, expected.size()), expected);
 
     // A nap: the page answers with the same token and the cat falls asleep.
-    MainCat::State yawning;
-    yawning.sleepStage = MainCat::SleepStage::yawning(false);
-    yawning.sleepToken = 12;
-    c.mainCat().restore(yawning);
-    c.primaryCat().page().send(QStringLiteral("nap"), QJsonObject{{"token", 12}});
+    c.mainCat().setSleeping(true, false);
+    QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::yawning(false));
     QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().sleepStage(), MainCat::SleepStage::asleep(), 10000);
 }
 

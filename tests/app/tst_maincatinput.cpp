@@ -29,7 +29,7 @@ struct StartedRig {
     PetInputView* input() const { return c->primaryCat().input(); }
     MainCat& cat() const { return c->mainCat(); }
 
-    // The prop shapes the page reports in a frame; the keyboard's area is set as its skin would set it.
+    // The prop shapes the page reports in a frame; a keyboard's area counts only while one is out.
     void setProps(const MainCat::Areas& hats, const MainCat::Areas& toys, std::optional<Rect> keyboard) const
     {
         const auto json = [](const MainCat::Areas& areas) {
@@ -38,10 +38,12 @@ struct StartedRig {
                 list.append(QJsonArray{area[0], area[1], area[2], area[3]});
             return list;
         };
-        web()->post({{"type", "frame"}, {"hats", json(hats)}, {"toys", json(toys)}});
-        MainCat::State state;
-        state.keyboardArea = keyboard;
-        c->mainCat().restore(state);
+        QJsonObject frame{{"type", "frame"}, {"hats", json(hats)}, {"toys", json(toys)}};
+        if (keyboard)
+            frame.insert(QStringLiteral("keyboard"), QJsonArray{keyboard->minX(), keyboard->minY(),
+                                                                keyboard->width(), keyboard->height()});
+        web()->post(frame);
+        QCOMPARE(c->mainCat().keyboardArea(), keyboard);
     }
     // What the desk activities have out.
     void setActivities(std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard,
@@ -179,8 +181,8 @@ void TestMainCatInput::propHit()
     QFETCH(bool, hit);
 
     StartedRig s;
+    s.setActivities(toyOut ? std::optional(DeskToy::mouse) : std::nullopt, DeskKeyboardSkin::amber);
     s.setProps({{100, 200, 20, 10}}, {{300, 50, 15, 15}}, Rect(0, 0, 60, 30));
-    s.setActivities(toyOut ? std::optional(DeskToy::mouse) : std::nullopt, std::nullopt);
     QCOMPARE(s.input()->propHit(point), hit);
 }
 
@@ -216,8 +218,8 @@ void TestMainCatInput::keyboardPoint()
     QFETCH(int, points);
 
     StartedRig s;
-    s.setProps({}, {}, Rect(0, 0, 200, 80));
     s.setActivities(std::nullopt, DeskKeyboardSkin::amber, privacy);
+    s.setProps({}, {}, Rect(0, 0, 200, 80));
     s.input()->propEvent("pointerdown", {40, 30});
     s.input()->propEvent("pointermove", {45, 30});
     s.input()->propEvent("pointerup", {45, 30});

@@ -163,16 +163,15 @@ void TestMainPanel::resizeWhileTuckedGoesToThePeekOrigin()
     ControllerRig rig;
     MewlinController& c = rig.start();
     DeskPetPanel* panel = c.primaryCat().panel();
+    rig.tuck();
     panel->setFrameOrigin({1564, 30});
-    const DeskCatCorner inCorner(rig.clock.uptime(), rig.random);
-    c.corner().restore(inCorner, std::nullopt);
     setDeskProps(c, DeskToy::bell, std::nullopt);
     c.mainPanel().resizeOverlay(true);
     QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 367));
     QVERIFY(rig.prefs().contains("position"));
 
     // Revealed for a reminder, it is resized in place.
-    c.corner().restore(inCorner, c.corner().animation(), true);
+    c.corner().restore(true);
     setDeskProps(c, std::nullopt, std::nullopt);
     c.mainPanel().resizeOverlay(false);
     QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 272));
@@ -210,7 +209,7 @@ void TestMainPanel::displayChangeKeepsATuckedCatTucked()
     ControllerRig rig;
     MewlinController& c = rig.start();
     DeskPetPanel* panel = c.primaryCat().panel();
-    c.corner().restore(DeskCatCorner(rig.clock.uptime(), rig.random), std::nullopt);
+    rig.tuck();
     panel->setFrameOrigin({1920 - 356, 0});
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1600, 900), Rect(0, 30, 1600, 870))});
     QCOMPARE(panel->frame().origin, (Point{1600 - 356, 30}));

@@ -54,15 +54,19 @@ struct Desk {
     MainCat& cat() const { return c->mainCat(); }
     FakeWebView* web() const { return rig.web(); }
     void post(const QJsonObject& body) const { rig.web()->post(body); }
-    // Puts a walk with `action` or a performance in progress.
-    void running(const QString& action, bool performing = false)
+    // Puts a walk with `action` or a performance in progress, the page's calls forgotten; answers its
+    // token.
+    int running(const QString& action, bool performing = false)
     {
-        MainCat::State s;
+        int token = 0;
+        if (performing) {
+            cat().playAction(QStringLiteral("stretch"));
+            token = cat().performanceToken().value_or(-1);
+        }
         if (!action.isEmpty())
-            s.patrol = MainCat::Patrol{40, {500, 100}, Rect(0, 0, 1920, 1050), action};
-        if (performing)
-            s.performanceToken = 41;
-        cat().restore(s);
+            token = cat().beginWalk(action, {500, 100}, Rect(0, 0, 1920, 1050));
+        web()->scripts.clear();
+        return token;
     }
 };
 
@@ -93,20 +97,19 @@ void TestNaps::napRequests()
     QFETCH(QStringList, calls);
     QFETCH(Stage, after);
     Desk d;
-    MainCat::State s;
-    s.sleepStage = stage;
-    s.sleepToken = 5;
-    d.cat().restore(s);
+    d.rig.nap(stage);
+    d.web()->scripts.clear();
+    const int token = d.cat().sleepToken();
     d.cat().setSleeping(sleeping, false);
     QCOMPARE(d.web()->calls(), calls);
     QCOMPARE(d.cat().sleepStage(), after);
-    QCOMPARE(d.cat().sleepToken(), calls.isEmpty() ? 5 : 6);
+    QCOMPARE(d.cat().sleepToken(), calls.isEmpty() ? token : token + 1);
     if (calls.contains("nap")) {
-        QCOMPARE(lastCall(d.web(), "nap"), QJsonValue(QJsonObject{{"token", 6}}));
+        QCOMPARE(lastCall(d.web(), "nap"), QJsonValue(QJsonObject{{"token", token + 1}}));
         // A stale answer is ignored, the right one puts the cat to sleep.
-        d.post({{"type", "napStarted"}, {"token", 5}});
+        d.post({{"type", "napStarted"}, {"token", token}});
         QCOMPARE(d.cat().sleepStage(), Stage::yawning(false));
-        d.post({{"type", "napStarted"}, {"token", 6}});
+        d.post({{"type", "napStarted"}, {"token", token + 1}});
         QCOMPARE(d.cat().sleepStage(), Stage::asleep());
     }
     if (calls.contains("action"))
@@ -164,7 +167,6 @@ void TestNaps::actions()
     d.rig.accessibility.setReduceMotion(reduceMotion);
     d.cat().setWearingProfession(wearing, DeskCatProfile::primaryID);
     d.running(walking, performing);
-    d.web()->scripts.clear();
 
     d.cat().playAction(name);
     QCOMPARE(d.web()->calls(), calls);
@@ -195,16 +197,16 @@ void TestNaps::queuedActionRunsAfterPerformance()
     QFETCH(QString, name);
     QFETCH(QStringList, calls);
     Desk d;
-    d.running({}, true);
+    const int performance = d.running({}, true);
     d.cat().playAction(name);
     QCOMPARE(d.web()->calls(), QStringList{"settle"});
     QCOMPARE(lastCall(d.web(), "settle"), QJsonValue(true));
     d.web()->scripts.clear();
 
-    d.post({{"type", "performanceFinished"}, {"token", 40}}); // stale
+    d.post({{"type", "performanceFinished"}, {"token", performance - 1}}); // stale
     QVERIFY(d.web()->scripts.isEmpty());
     QCOMPARE(d.cat().nextManualAction(), name);
-    d.post({{"type", "performanceFinished"}, {"token", 41}});
+    d.post({{"type", "performanceFinished"}, {"token", performance}});
     QCOMPARE(d.web()->calls(), calls);
     QVERIFY(!d.cat().nextManualAction());
     QVERIFY(!d.cat().performanceToken());
@@ -253,11 +255,11 @@ void TestNaps::toggleWalk()
     QFETCH(QStringList, calls);
     QFETCH(bool, stillWalking);
     Desk d;
-    d.running(walking);
+    const int walk = d.running(walking);
     d.cat().toggleWalk();
     QCOMPARE(d.web()->calls(), calls);
     QCOMPARE(bool(d.cat().patrol()), stillWalking);
-    d.post({{"type", "finished"}, {"token", 40}, {"stoppedAt", 30}});
+    d.post({{"type", "finished"}, {"token", walk}, {"stoppedAt", 30}});
     QVERIFY(!d.cat().patrol());
 }
 

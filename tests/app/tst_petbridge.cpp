@@ -63,7 +63,7 @@ void TestPetBridge::readyResendsInOrder()
     rig.web()->post({{"type", "frame"}, {"followsPullPointer", true}});
     QVERIFY(c.primaryCat().followsPullPointer());
     if (asleep)
-        c.mainCat().restore({.sleepStage = MainCat::SleepStage::asleep(), .sleepToken = 4});
+        rig.nap(MainCat::SleepStage::asleep());
     QSignalSpy readySpy(&c, &MewlinController::rendererReady);
     rig.web()->post(QJsonObject{{"type", "ready"}});
     QCOMPARE(readySpy.count(), 1);
@@ -81,7 +81,8 @@ void TestPetBridge::readyResendsInOrder()
     QCOMPARE(scripts[3], QStringLiteral("window.orvoDesktop?.groupSize(1)"));
     QCOMPARE(scripts[4], QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
     if (asleep)
-        QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":4})"));
+        QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":%1})")
+                                     .arg(c.mainCat().sleepToken()));
 }
 
 void TestPetBridge::unserializableValueIsAnError()
@@ -128,27 +129,29 @@ void TestPetBridge::staleTokensAreIgnored()
     rig.ready();
     MainCat& cat = c.mainCat();
     using Stage = MainCat::SleepStage;
-    cat.restore({.sleepStage = Stage::yawning(false), .sleepToken = 5});
-    rig.web()->post({{"type", "napStarted"}, {"token", 4}});
+    rig.nap(Stage::yawning(false));
+    const int nap = cat.sleepToken();
+    rig.web()->post({{"type", "napStarted"}, {"token", nap - 1}});
     QCOMPARE(cat.sleepStage(), Stage::yawning(false));
-    rig.web()->post({{"type", "napStarted"}, {"token", 5.5}}); // not an Int
+    rig.web()->post({{"type", "napStarted"}, {"token", nap + 0.5}}); // not an Int
     QCOMPARE(cat.sleepStage(), Stage::yawning(false));
-    rig.web()->post({{"type", "napStarted"}, {"token", 5}});
+    rig.web()->post({{"type", "napStarted"}, {"token", nap}});
     QCOMPARE(cat.sleepStage(), Stage::asleep());
     // Only a yawning cat falls asleep: an awake one ignores even its own token.
-    cat.restore({.sleepStage = Stage::awake(), .sleepToken = 6});
-    rig.web()->post({{"type", "napStarted"}, {"token", 6}});
+    cat.setSleeping(false, false);
+    rig.web()->post({{"type", "napStarted"}, {"token", cat.sleepToken()}});
     QCOMPARE(cat.sleepStage(), Stage::awake());
 
-    cat.restore({.performanceToken = 9});
-    c.planner().restore({.breakMotionToken = 9});
+    cat.playAction(QStringLiteral("stretch"));
+    const int performance = cat.performanceToken().value_or(-1);
+    c.planner().restore({.breakMotionToken = performance});
     c.routine().setIdleActionUntil(DeskCatProfile::primaryID, 50);
-    rig.web()->post({{"type", "performanceFinished"}, {"token", 8}});
-    QCOMPARE(cat.performanceToken(), std::optional<int>(9));
-    QCOMPARE(c.planner().breakMotionToken(), std::optional<int>(9));
+    rig.web()->post({{"type", "performanceFinished"}, {"token", performance - 1}});
+    QCOMPARE(cat.performanceToken(), std::optional<int>(performance));
+    QCOMPARE(c.planner().breakMotionToken(), std::optional<int>(performance));
     QVERIFY(c.routine().hasIdleAction(DeskCatProfile::primaryID));
     rig.clock.advance(3);
-    rig.web()->post({{"type", "performanceFinished"}, {"token", 9}});
+    rig.web()->post({{"type", "performanceFinished"}, {"token", performance}});
     QVERIFY(!cat.performanceToken());
     QVERIFY(!c.planner().breakMotionToken());
     QVERIFY(!c.routine().hasIdleAction(DeskCatProfile::primaryID));
@@ -191,11 +194,12 @@ void TestPetBridge::frameReports()
     rig.web()->post({{"type", "frame"}, {"keyboard", QJsonArray{1, 2, 3, 4}}});
     QVERIFY(!c.mainCat().keyboardArea());
 
-    // Ignored while a corner animation runs.
-    c.corner().restore(std::nullopt,
-                       DeskCatCorner::Animation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::idle, 0));
-    rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{}}});
-    QCOMPARE(cat.hitAreas().size(), 2);
+    // Ignored while a corner animation runs (its start clears the shapes).
+    c.corner().startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::idle, std::nullopt,
+                                    std::nullopt);
+    const Rects cornerAreas = cat.hitAreas();
+    rig.web()->post({{"type", "frame"}, {"hit", QJsonArray{head, body}}});
+    QCOMPARE(cat.hitAreas(), cornerAreas);
 }
 
 void TestPetBridge::studyBounds_data()
@@ -236,13 +240,12 @@ void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
     rig.ready();
     const Panel* panel = c.primaryCat().panel();
     const Point start = panel->frame().origin;
-    c.mainCat().restore(
-        {.patrol = MainCat::Patrol{3, start, Rect(-5000, -5000, 20000, 20000), QStringLiteral("walk")}});
-    rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 0.1}});
+    const int walk = c.mainCat().beginWalk(QStringLiteral("walk"), start, Rect(-5000, -5000, 20000, 20000));
+    rig.web()->post({{"type", "frame"}, {"token", walk}, {"distance", 0.1}});
     QCOMPARE(panel->frame().origin, start);
-    rig.web()->post({{"type", "frame"}, {"token", 2}, {"distance", 40}}); // stale token
+    rig.web()->post({{"type", "frame"}, {"token", walk - 1}, {"distance", 40}}); // stale token
     QCOMPARE(panel->frame().origin, start);
-    rig.web()->post({{"type", "frame"}, {"token", 3}, {"distance", 40}, {"rise", 30}});
+    rig.web()->post({{"type", "frame"}, {"token", walk}, {"distance", 40}, {"rise", 30}});
     QCOMPARE(panel->frame().origin, (Point{start.x + 40, start.y})); // a walk does not rise
 }
 
@@ -254,8 +257,8 @@ void TestPetBridge::finishedWalkStaysOnItsScreen()
     const Panel* panel = c.primaryCat().panel();
     const Rect screen = panel->frame().insetBy(-300, -100);
     const Point start = panel->frame().origin;
-    c.mainCat().restore({.patrol = MainCat::Patrol{8, start, screen, QStringLiteral("walk")}});
-    rig.web()->post({{"type", "finished"}, {"token", 8}, {"stoppedAt", 5000}});
+    const int walk = c.mainCat().beginWalk(QStringLiteral("walk"), start, screen);
+    rig.web()->post({{"type", "finished"}, {"token", walk}, {"stoppedAt", 5000}});
     QVERIFY(!c.mainCat().patrol());
     const Rect frame = panel->frame();
     QCOMPARE(frame.maxX(), screen.maxX()); // clamped, not 5000 pt away

@@ -79,8 +79,10 @@ void TestVisibility::ladder()
     if (study)
         c.study().restore(Rect(0, 0, 800, 600));
     c.visibility().setHidden(hidden);
-    if (tucked)
-        c.corner().restore(DeskCatCorner(rig.clock.uptime(), rig.random), std::nullopt, reveal);
+    if (tucked) {
+        rig.tuck();
+        c.corner().restore(reveal);
+    }
     c.loop().setSuspended(suspended);
     QCOMPARE(c.visibility().showingPet(), showing);
 }

@@ -370,7 +370,6 @@ void TestRoster::availability()
         rig.ready();
     rig.clock.advance(100);
     QUuid id = DeskCatProfile::primaryID;
-    MainCat::State s;
     if (state.startsWith(u"idle"))
         c.routine().setIdleActionUntil(id, rig.clock.uptime() + (state == u"idle over" ? 0 : 3));
     if (state.endsWith(u"deferred"))
@@ -381,15 +380,17 @@ void TestRoster::availability()
         c.visibility().setHidden(true);
     if (state == u"walk")
         c.mainCat().beginWalk(QStringLiteral("walk"), {}, Rect(0, 0, 100, 100));
-    if (state == u"performance")
-        s.performanceToken = std::optional<int>(3);
+    if (state == u"performance") {
+        // Past the idle action the performance sets.
+        c.mainCat().playAction(QStringLiteral("stretch"));
+        rig.clock.advance(45);
+    }
     if (state == u"asleep")
-        s.sleepStage = MainCat::SleepStage::asleep();
+        rig.nap(MainCat::SleepStage::asleep());
     if (state == u"held")
-        s.interacting = true;
+        c.primaryCat().input()->pressed(true);
     if (state == u"unknown")
         id = QUuid::createUuid();
-    c.mainCat().restore(s);
 
     QCOMPARE(c.routine().available(id, interruptingIdle, inPlace), available);
 }

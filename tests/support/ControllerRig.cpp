@@ -40,3 +40,22 @@ void ControllerRig::ready()
     web()->post(QJsonObject{{"type", "ready"}});
     web()->scripts.clear();
 }
+
+void ControllerRig::nap(MainCat::SleepStage stage)
+{
+    using Kind = MainCat::SleepStage::Kind;
+    if (stage.kind == Kind::awake)
+        return;
+    MainCat& cat = controller->mainCat();
+    cat.setSleeping(true, stage.automatic);
+    if (stage.kind == Kind::asleep)
+        web()->post({{"type", "napStarted"}, {"token", cat.sleepToken()}});
+}
+
+void ControllerRig::tuck()
+{
+    CornerHideOut& corner = controller->corner();
+    corner.tuckCat(screens.list.first());
+    if (corner.animation())
+        web()->post({{"type", "cornerFinished"}, {"id", corner.animation()->id}});
+}

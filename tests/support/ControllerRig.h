@@ -54,6 +54,11 @@ public:
     MewlinController& start();
     // The page reports "ready" and the calls made so far are forgotten.
     void ready();
+    // Brings the awake main cat to `stage` as a nap goes: it is asked to sleep (automatically for an
+    // automatic yawn) and falls asleep when the page reports the nap started.
+    void nap(MainCat::SleepStage stage);
+    // Tucks the main cat into the corner of the first screen; the page plays the exit motion to its end.
+    void tuck();
 
     FakeWebView* web() const { return webs.isEmpty() ? nullptr : webs.first(); }
     Preferences& prefs() { return *preferences; }

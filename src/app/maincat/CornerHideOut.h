@@ -89,14 +89,9 @@ public:
     // The status-menu command that calls every tucked cat out.
     void callTuckedCats();
 
-    // Sets what the hide-out's motions set; for test rigs.
-    void restore(std::optional<DeskCatCorner> inCorner, std::optional<DeskCatCorner::Animation> motion,
-                 bool revealForReminder = false)
-    {
-        corner = std::move(inCorner);
-        cornerAnimation = std::move(motion);
-        revealReminderCat = revealForReminder;
-    }
+    // Brings the tucked cat out for a reminder as a reminder motion would; for test rigs (no reminder
+    // motion plays yet).
+    void restore(bool revealForReminder) { revealReminderCat = revealForReminder; }
 
 private:
     Desk desk;

@@ -80,24 +80,6 @@ void MainCat::resendNap()
     }
 }
 
-void MainCat::restore(const State& s)
-{
-    if (s.interacting)
-        interacting = *s.interacting;
-    if (s.holdingHat)
-        holdingHat = *s.holdingHat;
-    if (s.sleepStage)
-        sleep = *s.sleepStage;
-    if (s.sleepToken)
-        napToken = *s.sleepToken;
-    if (s.patrol)
-        walk = *s.patrol;
-    if (s.performanceToken)
-        performance = *s.performanceToken;
-    if (s.keyboardArea)
-        keyboard = *s.keyboardArea;
-}
-
 // The body is read by the cat already.
 void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
 {

@@ -185,16 +185,7 @@ public:
     void giveNest(DeskNest nest) override;
     void moveTo(const ScreenInfo& screen) override;
 
-    // Sets what only a page or a running motion sets; for test rigs.
-    struct State {
-        std::optional<bool> interacting, holdingHat;
-        std::optional<SleepStage> sleepStage;
-        std::optional<int> sleepToken;
-        std::optional<std::optional<Patrol>> patrol;
-        std::optional<std::optional<int>> performanceToken;
-        std::optional<std::optional<Rect>> keyboardArea;
-    };
-    void restore(const State& state);
+    // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }
 
 private:
