@@ -34,9 +34,17 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
+
+namespace {
+constexpr int kSettleMilliseconds = 5000;
+}
 
 extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int argc, char** argv)
 {
+    // Two malloc arenas are enough for a desktop whose threads mostly belong to the web engine's helpers;
+    // one per core keeps freed memory in many places.
+    mallopt(M_ARENA_MAX, 2);
     ProcessSetup::quietQtLogging();
     if (!ProcessSetup::requireX11Display(argc, argv))
         return 1;
@@ -133,6 +141,13 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                      });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
                      [&controller] { controller.termination().applicationWillTerminate(); });
+
+    // Start-up frees much (the page's first load, the views made ahead of time): once the page is ready and
+    // has settled, hand the free pages back.
+    QObject::connect(
+        &controller, &MewlinController::rendererReady, &controller,
+        [&controller] { QTimer::singleShot(kSettleMilliseconds, &controller, [] { malloc_trim(0); }); },
+        Qt::SingleShotConnection);
 
     QTimer::singleShot(0, &controller, &MewlinController::applicationDidFinishLaunching);
 
