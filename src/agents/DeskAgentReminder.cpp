@@ -39,12 +39,12 @@ void DeskAgentReminder::attach(QWidget* container)
     delete widget;
     if (!container)
         return;
-    auto* quick = new QQuickWidget(container);
+    auto* quick = new QQuickWidget(DeskKit::engine(accessibility), container);
+    DeskKit::keep(quick);
     widget = quick;
     quick->setAttribute(Qt::WA_AlwaysStackOnTop);
     quick->setAttribute(Qt::WA_TranslucentBackground);
     quick->setClearColor(Qt::transparent);
-    DeskKit::install(quick->engine(), accessibility);
     // The card goes in as the view's content; it sizes itself to the card's frame.
     QQmlComponent component(
         quick->engine(), QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/agents/views/DeskAgentReminderView.qml")));

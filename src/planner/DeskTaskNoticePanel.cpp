@@ -57,14 +57,14 @@ private:
 } // namespace
 
 DeskTaskNoticePanel::DeskTaskNoticePanel(const DeskNoticeCard& card, Services services)
-    : notice_(new DeskTaskNotice(this))
+    : QQuickView(DeskKit::engine(services.accessibility), nullptr), notice_(new DeskTaskNotice(this))
 {
+    DeskKit::keep(this);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setTitle(QStringLiteral("Mewlin · ") + DeskTaskNotice::categoryTitle(card.notice.kind));
     // Mapped without taking focus; a click still makes it the focused window.
     setProperty("_q_showWithoutActivating", true);
     setResizeMode(QQuickView::SizeRootObjectToView);
-    DeskKit::install(engine(), services.accessibility);
     DeskTheme::configure(this, cornerRadius, false, X11CompositorCheck::active(this));
     notice_->setNotice(card.notice, card.count, card.preview);
     if (UrlOpener* urls = services.urls)

@@ -403,11 +403,11 @@ bool DeskPibbinCornerItem::showLampSettings()
         auto* frame = new QWidget(window, Qt::Popup | Qt::FramelessWindowHint);
         frame->setAttribute(Qt::WA_TranslucentBackground);
         frame->resize(int(kPopoverWidth), int(kPopoverHeight));
-        auto* quick = new QQuickWidget(frame);
+        auto* quick = new QQuickWidget(DeskKit::engine(services.accessibility), frame);
+        DeskKit::keep(quick);
         quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
         quick->resize(frame->size());
         quick->setClearColor(Qt::transparent);
-        DeskKit::install(quick->engine(), services.accessibility);
         const QPointer<DeskPibbinCornerItem> self(this);
         controls->onChange = [self](const DeskLampSettings& settings) {
             if (self && self->onLampSettings)

@@ -33,13 +33,13 @@ PetMenuView {
 
 PetContextMenu::PetContextMenu(const QUuid& catID, const PetMenuState& state, const Rect& frame,
                                std::function<void(const PetMenuCommand&)> perform, Services services)
-    : catID_(catID), selection_(new PetMenuSelection(state, this)), perform_(std::move(perform)),
-      services_(services)
+    : QQuickView(DeskKit::engine(services.accessibility), nullptr), catID_(catID),
+      selection_(new PetMenuSelection(state, this)), perform_(std::move(perform)), services_(services)
 {
+    DeskKit::keep(this);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setTitle(state.name + QStringLiteral("控制"));
     setResizeMode(QQuickView::SizeRootObjectToView);
-    DeskKit::install(engine(), services_.accessibility);
     DeskTheme::configure(this, cornerRadius, false, X11CompositorCheck::active(this));
     setFrame(frame);
 

@@ -2,8 +2,11 @@
 #include "ui/PetContextMenu.h"
 #include "ui/views/PetMenuSelection.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
+
+#include <memory>
 
 class TestContextMenu : public QObject {
     Q_OBJECT
@@ -17,6 +20,8 @@ private slots:
     void pressesOutside();
     void keepClear();
     void window();
+    void sharedEngine();
+    void softwareRendererLeavesEffectsOut();
 };
 
 namespace {
@@ -42,6 +47,12 @@ QQuickItem* named(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+bool libraryLoaded(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 // A menu with its commands and dismissals counted.
@@ -246,6 +257,49 @@ void TestContextMenu::window()
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(&m.menu, &right);
     QCOMPARE(selection->pageTitle(), "动作");
+}
+
+// The menus share one QML engine. It outlives each menu made on it and goes with the last one; a menu
+// made after that gets a new one.
+void TestContextMenu::sharedEngine()
+{
+    auto first = std::make_unique<Menu>();
+    auto second = std::make_unique<Menu>(nullptr, cat(true));
+    const QPointer<QQmlEngine> engine = first->menu.engine();
+    QVERIFY(engine);
+    QCOMPARE(second->menu.engine(), engine);
+    first->menu.prepare();
+    second->menu.prepare();
+
+    first.reset();
+    QVERIFY(engine);
+    // The other menu's view still runs: a page switch loads the new page's items.
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&second->menu, &right);
+    QCOMPARE(second->menu.selection().pageName(), "actions");
+    second->menu.prepare();
+    QVERIFY(named(second->menu.contentItem(), "page.actions"));
+    QVERIFY(named(second->menu.contentItem(), "actions.previews"));
+
+    second.reset();
+    QVERIFY(!engine);
+    Menu third;
+    QVERIFY(third.menu.engine());
+    QVERIFY(named(third.menu.contentItem(), "menuView"));
+}
+
+// Drawn by the software renderer, the menu (its rounded view, glass and tab bar plate) never loads the
+// shader effects module, which would bring Qt Shader Tools with it.
+void TestContextMenu::softwareRendererLeavesEffectsOut()
+{
+    Menu m;
+    m.menu.present();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.menu));
+    m.menu.grabWindow();
+    QCOMPARE(m.menu.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    QVERIFY(named(m.menu.contentItem(), "tab.toys"));
+    QVERIFY(!libraryLoaded("qtgraphicaleffects"));
+    QVERIFY(!libraryLoaded("libQt6ShaderTools"));
 }
 
 QTEST_MAIN(TestContextMenu)

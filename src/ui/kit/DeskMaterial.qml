@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
 import Mewlin
 
 // The glass behind a window's content. X11 has no blur behind windows: the
@@ -25,14 +24,9 @@ Item {
     Item {
         id: holder
         anchors.fill: parent
+        // The graphics API is known once the item is in a window.
         layer.enabled: root.cornerRadius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: Effects.OpacityMask {
-            maskSource: Rectangle {
-                width: holder.width
-                height: holder.height
-                radius: root.cornerRadius
-                antialiasing: true
-            }
-        }
+                       && GraphicsInfo.api !== GraphicsInfo.Unknown
+        layer.effect: DeskRoundedClip { cornerRadius: root.cornerRadius }
     }
 }

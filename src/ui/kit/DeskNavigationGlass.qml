@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Mewlin
 
 // The glass plate behind a tab bar.
@@ -12,8 +11,10 @@ Item {
                                                           DeskAccessibility.reduceTransparency)
 
     // Shader effects need a hardware scene graph; the software one gets a
-    // plain offset shade instead of the blurred shadow.
+    // plain offset shade instead of the blurred shadow. The graphics API is
+    // known once the item is in a window.
     readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+                                          && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     Accessible.ignored: true
 
@@ -31,14 +32,7 @@ Item {
         id: plate
         anchors.fill: parent
         layer.enabled: root.shaderEffects && root.width > 0 && root.height > 0
-        layer.effect: Effects.DropShadow {
-            radius: 6
-            samples: 13
-            horizontalOffset: 0
-            verticalOffset: 3
-            transparentBorder: true
-            color: Qt.rgba(0, 0, 0, root.look.shadowOpacity)
-        }
+        layer.effect: DeskGlassShadow { color: Qt.rgba(0, 0, 0, root.look.shadowOpacity) }
 
         Rectangle {
             objectName: "glassMaterial"

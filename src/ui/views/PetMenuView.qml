@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
-import Qt5Compat.GraphicalEffects as Effects
 import Mewlin
 
 // The context menu of a cat: the header, a scrolling body with the quick card and the page card, and the
@@ -34,15 +33,10 @@ Item {
     Item {
         id: clipped
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && width > 0 && height > 0
-        layer.effect: Effects.OpacityMask {
-            maskSource: Rectangle {
-                width: clipped.width
-                height: clipped.height
-                radius: menuView.cornerRadius
-                antialiasing: true
-            }
-        }
+        // The graphics API is known once the item is in a window.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+                       && width > 0 && height > 0
+        layer.effect: DeskRoundedClip { cornerRadius: menuView.cornerRadius }
 
         DeskCompanionBackdrop { anchors.fill: parent }
 
