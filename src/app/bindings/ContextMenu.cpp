@@ -7,8 +7,10 @@
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "app/bindings/Bindings.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
+#include "app/hub/Termination.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
@@ -187,7 +189,7 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     state.toy = desk.toys->activeToy();
     state.keyboard = desk.keyboard->activeKeyboard();
     state.keyboardFollowing = desk.keyboard->keyboardFollowState();
-    state.typingReadout = desk.typingReadout();
+    state.typingReadout = desk.bindings->controlWindow().typingStatus;
     state.focus = planner.focus();
     state.hasCompanions = desk.roster->hasCompanions();
     state.vocabularyAvailable = orvoReady && !desk.visibility->hiddenForFullScreen();
@@ -195,7 +197,7 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     state.doNotDisturb = planner.quiet();
     state.petHidden = desk.visibility->hidden();
     state.options = settings->options();
-    state.displays = desk.displays(id);
+    state.displays = desk.bindings->displays(desk.bindings->catScreen(id));
     return state;
 }
 
@@ -244,10 +246,10 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             },
             [&](const C::DesktopPreferences&) {
                 desk.records->settings()->setCatSection(DeskCatSection::profile);
-                desk.openControlCenter(id, DeskCenterPage::cats);
+                desk.bindings->openControlCenter(id, DeskCenterPage::cats);
             },
-            [&](const C::Appearance&) { desk.openControlCenter(id, DeskCenterPage::outfit); },
-            [&](const C::ControlCenter&) { desk.openControlCenter(id, DeskCenterPage::companion); },
+            [&](const C::Appearance&) { desk.bindings->openControlCenter(id, DeskCenterPage::outfit); },
+            [&](const C::ControlCenter&) { desk.bindings->openControlCenter(id, DeskCenterPage::companion); },
             [&](const C::PauseFocus&) { planner.toggleFocusPause(); },
             [&](const C::EndFocus&) { planner.endFocus(); },
             [&](const C::TakeFocusBreak&) { planner.takeFocusBreak(); },
@@ -258,7 +260,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Vocabulary&) { desk.study->openVocabulary(false); },
             [&](const C::ToggleQuiet&) { planner.today().plan.toggleQuiet(); },
             [&](const C::ToggleAutomaticWalk&) { cat.toggleAutomatic(); },
-            [&](const C::ToggleClickThrough&) { desk.toggleClickThrough(); },
+            [&](const C::ToggleClickThrough&) { desk.bindings->toggleClickThrough(); },
             [&](const C::ToggleSound&) { desk.sounds->toggleSound(); },
             [&](const C::Hide&) {
                 desk.study->closeVocabulary(false);
@@ -269,7 +271,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             },
             [&](const C::Visit&) { desk.visits->startVisit(id, true); },
             [&](const C::Reload&) { target->reload(); },
-            [&](const C::Quit&) { desk.terminate(); },
+            [&](const C::Quit&) { desk.termination->terminate(true); },
         },
         command);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AccessibilitySettings;
+class Bindings;
 class CatRecordStore;
 class CatRoster;
 class CatVisits;
@@ -30,6 +31,7 @@ class PetContextMenu;
 class PlannerHooks;
 class Screens;
 class StudyMode;
+class Termination;
 class ToyPlay;
 class Visibility;
 struct ScreenInfo;
@@ -58,14 +60,8 @@ public:
         ToyPlay* toys = nullptr;
         DeskSounds* sounds = nullptr;
         CursorHunt* cursorHunt = nullptr;
-        // The bindings: the control window's typing readout, the displays a cat may move to, the
-        // click-through switch and the control center on a page for a cat.
-        std::function<QString()> typingReadout;
-        std::function<QList<PetMenuDisplay>(const QUuid& cat)> displays;
-        std::function<void()> toggleClickThrough;
-        std::function<void(const QUuid& cat, DeskCenterPage page)> openControlCenter;
-        // Quitting as the user asks.
-        std::function<void()> terminate;
+        Bindings* bindings = nullptr;
+        Termination* termination = nullptr;
         // The status item's own.
         StatusMenu::Desk status;
     };

@@ -10,8 +10,11 @@
 #include "activities/model/DeskVocabularyOptions.h"
 #include "agents/AgentNotices.h"
 #include "agents/model/DeskAgentSource.h"
+#include "app/bindings/Bindings.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
+#include "app/hub/Termination.h"
+#include "app/loop/DesktopLoop.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
@@ -310,7 +313,7 @@ void StatusMenu::createMenus()
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(kRefreshMilliseconds);
     connect(refreshTimer, &QTimer::timeout, this, [this] {
-        if (!desk.suspended() && !open)
+        if (!desk.loop->isSuspended() && !open)
             refresh();
     });
     refreshTimer->start();
@@ -513,7 +516,7 @@ void StatusMenu::toggleLogin()
                                                                          : login.unregisterItem(&error);
     if (!done) {
         qCWarning(lcDesktop, "Login item not changed: %s", qUtf8Printable(error));
-        if (Alerts* alerts = desk.alerts()) {
+        if (Alerts* alerts = desk.termination->alerts()) {
             AlertRequest alert;
             alert.messageText = QStringLiteral("无法更改登录自启");
             alert.informativeText = error;
@@ -526,7 +529,7 @@ void StatusMenu::toggleLogin()
 
 void StatusMenu::toggleClickThrough()
 {
-    desk.toggleClickThrough();
+    desk.bindings->toggleClickThrough();
     refresh();
 }
 
@@ -577,22 +580,22 @@ void StatusMenu::requestKeyboardPermission()
 
 void StatusMenu::showControlCenter()
 {
-    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::companion);
+    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::companion);
 }
 
 void StatusMenu::showPreferences()
 {
-    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::settings);
+    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::settings);
 }
 
 void StatusMenu::showAgentPreferences()
 {
-    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::integration);
+    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::integration);
 }
 
 void StatusMenu::openWorkFromMenu()
 {
-    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
+    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
 }
 
 void StatusMenu::checkOrvoUpdates()
@@ -606,7 +609,7 @@ void StatusMenu::checkOrvoUpdates()
 
 void StatusMenu::quit()
 {
-    desk.terminate();
+    desk.termination->terminate(true);
 }
 
 void StatusMenu::closeWindow()

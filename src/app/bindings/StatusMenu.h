@@ -17,6 +17,7 @@
 class AccessibilitySettings;
 class AgentNotices;
 class Alerts;
+class Bindings;
 class CaptureStreaming;
 class CatRecordStore;
 class CatRoster;
@@ -26,6 +27,7 @@ class CornerHideOut;
 class DeskCat;
 class DeskDistribution;
 class DeskSounds;
+class DesktopLoop;
 class KeyboardPlay;
 class LoginItem;
 class MainCat;
@@ -38,6 +40,7 @@ class QTimer;
 class Screens;
 class StudyMode;
 class TabletPen;
+class Termination;
 class ToyPlay;
 class Visibility;
 
@@ -68,14 +71,9 @@ public:
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
         DeskDistribution* distribution = nullptr;
-        // The desktop loop is suspended.
-        std::function<bool()> suspended;
-        // The bindings: the click-through switch and the control center on a page for a cat.
-        std::function<void()> toggleClickThrough;
-        std::function<void(const QUuid& cat, DeskCenterPage page)> openControlCenter;
-        // Termination: its alerts (null without) and quitting as the user asks.
-        std::function<Alerts*()> alerts;
-        std::function<void()> terminate;
+        DesktopLoop* loop = nullptr;
+        Bindings* bindings = nullptr;
+        Termination* termination = nullptr;
     };
 
     explicit StatusMenu(Desk desk, QObject* parent = nullptr);

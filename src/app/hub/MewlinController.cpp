@@ -806,13 +806,9 @@ StatusMenu::Desk statusMenuDesk(MewlinController& hub)
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();
     desk.distribution = &hub.distribution();
-    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
-    desk.toggleClickThrough = [&hub] { hub.bindings().toggleClickThrough(); };
-    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
-        hub.bindings().openControlCenter(cat, page);
-    };
-    desk.alerts = [&hub] { return hub.termination().alerts(); };
-    desk.terminate = [&hub] { hub.termination().terminate(true); };
+    desk.loop = &hub.loop();
+    desk.bindings = &hub.bindings();
+    desk.termination = &hub.termination();
     return desk;
 }
 
@@ -839,15 +835,8 @@ Menus::Desk menusDesk(MewlinController& hub)
     desk.toys = &hub.toys();
     desk.sounds = &hub.sounds();
     desk.cursorHunt = &hub.cursorHunt();
-    desk.typingReadout = [&hub] { return hub.bindings().controlWindow().typingStatus; };
-    desk.displays = [&hub](const QUuid& cat) {
-        return hub.bindings().displays(hub.bindings().catScreen(cat));
-    };
-    desk.toggleClickThrough = [&hub] { hub.bindings().toggleClickThrough(); };
-    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
-        hub.bindings().openControlCenter(cat, page);
-    };
-    desk.terminate = [&hub] { hub.termination().terminate(true); };
+    desk.bindings = &hub.bindings();
+    desk.termination = &hub.termination();
     desk.status = statusMenuDesk(hub);
     return desk;
 }
