@@ -7,7 +7,8 @@
 # PSS (/proc/<pid>/smaps_rollup). What is drawn is read from the root window's pixels by screen_probe (the
 # image `import -window root` takes, polled every few milliseconds).
 #   bench/app_perf.sh [BUILD_DIR...]     each build in turn, $RUNS times (default 5), then the medians
-#   ROUTINE=off                          with automatic visits off (no idle gestures at rest)
+#   ROUTINE=off                          a still cat: automatic visits (and with them the idle gestures),
+#                                        automatic walks and idle naps off
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
@@ -58,10 +59,11 @@ one_run() {
   xdotool mousemove 40 40
   home="$(mktemp -d)"
   mkdir -m 700 "$home/runtime"
-  # ROUTINE=off: the idle routine's gestures (automatic visits off) do not animate the page at rest.
+  # ROUTINE=off: nothing animates the page at rest (preferences as the program stores them).
   if [ "${ROUTINE:-on}" = off ]; then
     mkdir -p "$home/config/mewlin"
-    echo '{"automaticCatVisits": false}' >"$home/config/mewlin/preferences.json"
+    echo '{"automaticCatVisits": {"bool": false}, "automatic": {"bool": false}, "idleSleepSeconds": {"int": 0}}' \
+      >"$home/config/mewlin/preferences.json"
   fi
   start=$(date +%s%N)
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \

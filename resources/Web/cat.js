@@ -1,8 +1,9 @@
 // The cat's rig: an SVG drawing in jointed parts, its poses and the motions between them.
 // Every part is a <g> turned about its own joint with a CSS transform; motions are sampled into
-// keyframes and played with the Web Animations API. At rest nothing plays except a rare blink, ear
+// pictures, twenty a second, shown as a flipbook. At rest nothing plays except a rare blink, ear
 // twitch or tail flick, drawn as two still pictures: every picture the page draws costs the desktop
-// tens of milliseconds of processor time on a machine without a GPU.
+// tens of milliseconds of processor time on a machine without a GPU, so a motion draws only its
+// sampled pictures, not one per display frame as an interpolated animation would.
 (function () {
   "use strict";
 
@@ -16,6 +17,7 @@
     legBN: [60, 108], shinBN: [60, 123], legFN: [118, 108], shinFN: [118, 123]
   };
   var PARTS = Object.keys(JOINTS);
+  var RATE = 20; // pictures a second of a motion
   var LEGS = ["BF", "FF", "BN", "FN"];
 
   // A pose gives each part [x, y, rotation, scale x, scale y]; missing parts stand still.
@@ -488,7 +490,7 @@
     var pace = options.pace > 0 ? options.pace : 1;
     var current = pose(POSES.sit);   // the pose drawn when nothing plays
     var facing = 1, base = "sit", active = true, reduced = false;
-    var running = [];                // Web Animations playing now
+    var running = [];                // the flipbook playing now (one at most)
     var motion = null;               // { finish, remaining, timer, started, dur, onEnd }
     var loop = null;                 // name of the looping gait or state motion
     var timers = { idle: null, breath: null, steps: null };
@@ -509,25 +511,19 @@
     }
     function changed() { if (listeners.change) listeners.change(); }
 
-    // Plays `sample(t)` for `dur` seconds as keyframes; `times` repeats (Infinity loops).
+    // Plays `sample(t)` for `dur` seconds as pictures; `times` repeats (Infinity loops).
     function animate(dur, sample, times, onEnd) {
       stopRunning();
-      var rate = 20, n = Math.max(2, Math.ceil(dur * rate) + 1), frames = {};
-      PARTS.forEach(function (p) { frames[p] = []; });
-      for (var i = 0; i < n; i++) {
-        var t = dur * i / (n - 1), p = sample(t);
-        PARTS.forEach(function (name) { frames[name].push({ offset: i / (n - 1), transform: transform(name, p[name]) }); });
-      }
-      var last = sample(dur);
-      running = PARTS.filter(function (name) {
-        // Parts that stay still keep their static transform.
-        var f = frames[name], first = f[0].transform;
-        return f.some(function (k) { return k.transform !== first; });
-      }).map(function (name) {
-        return parts[name].animate(frames[name], { duration: dur * 1000, iterations: times || 1 });
+      var n = Math.max(2, Math.ceil(dur * RATE) + 1), pictures = [];
+      for (var i = 0; i < n; i++) pictures.push(sample(dur * i / (n - 1)));
+      // Parts that stay still keep their static transform.
+      var names = PARTS.filter(function (name) {
+        var first = transform(name, pictures[0][name]);
+        return pictures.some(function (p) { return transform(name, p[name]) !== first; });
       });
-      if (times !== Infinity) apply(last);
-      else apply(sample(0));
+      if (times !== Infinity) apply(pictures[n - 1]);
+      else apply(pictures[0]);
+      running = names.length ? [flipbook(pictures, names, dur * 1000, times || 1)] : [];
       if (!active) running.forEach(function (a) { a.pause(); });
       var mine = running;
       if (onEnd) {
@@ -535,6 +531,58 @@
         else mine[0].finished.then(function () { if (running === mine) { running = []; onEnd(); } }, function () {});
       }
       return mine;
+    }
+
+    // Shows `pictures` (evenly spaced over `ms`, the last at the end) on `names`, `times` over, one
+    // timer per picture; the poses set with `apply` show again once it ends or is cancelled. Paused,
+    // it keeps its place; `currentTime` moves it. `finished` settles when it ends on its own.
+    function flipbook(pictures, names, ms, times) {
+      var step = ms / (pictures.length - 1), total = ms * times, timer = null, shown = -1;
+      var startedAt = performance.now(), pausedAt = null, done = false, settle;
+      var book = {
+        finished: new Promise(function (resolve) { settle = resolve; }),
+        get playState() { return done ? "finished" : pausedAt === null ? "running" : "paused"; },
+        get currentTime() { return pausedAt === null ? performance.now() - startedAt : pausedAt; },
+        set currentTime(t) {
+          if (done) return;
+          if (pausedAt === null) { startedAt = performance.now() - t; tick(); } else pausedAt = t;
+        },
+        pause: function () {
+          if (done || pausedAt !== null) return;
+          pausedAt = performance.now() - startedAt;
+          clearTimeout(timer);
+        },
+        play: function () {
+          if (done || pausedAt === null) return;
+          startedAt = performance.now() - pausedAt;
+          pausedAt = null;
+          tick();
+        },
+        // A cancelled flipbook never settles.
+        cancel: function () {
+          if (done) return;
+          done = true;
+          clearTimeout(timer);
+          restore();
+        }
+      };
+      function restore() {
+        names.forEach(function (name) { parts[name].style.transform = transform(name, current[name]); });
+      }
+      function tick() {
+        clearTimeout(timer);
+        var t = performance.now() - startedAt;
+        if (t >= total) { done = true; restore(); settle(); return; }
+        var k = Math.floor(t / step + 1e-6), i = k % (pictures.length - 1);
+        if (k !== shown) {
+          shown = k;
+          var p = pictures[i];
+          names.forEach(function (name) { parts[name].style.transform = transform(name, p[name]); });
+        }
+        timer = setTimeout(tick, Math.max(1, (k + 1) * step - t));
+      }
+      tick();
+      return book;
     }
 
     function stillPose(name) { return pose(POSES[name] || POSES.sit); }
@@ -780,6 +828,8 @@
       hasMotion: function (name) { return hasOwn(MOTIONS, name); },
       isGesture: function (name) { return GESTURES.indexOf(name) >= 0; },
       get playing() { return !!(motion || loop || running.length); },
+      // Flipbooks showing pictures now (not paused).
+      get ticking() { return running.filter(function (a) { return a.playState === "running"; }).length; },
       get motion() { return motion && motion.name; },
       get loop() { return loop; },
       get base() { return base; },

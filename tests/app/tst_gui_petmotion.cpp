@@ -92,12 +92,10 @@ auto withToken(int token)
     return [token](const QJsonObject& m) { return m.value("token") == QJsonValue(token); };
 }
 
-// Animations of the page's document that are running now.
+// Motions of the page that are showing pictures now.
 int runningAnimations(const RealPage& page)
 {
-    return evaluate(page, QStringLiteral("document.getAnimations().filter(function (a) {"
-                                         " return a.playState === 'running'; }).length"))
-        .toInt();
+    return evaluate(page, QStringLiteral("orvoRunningMotions()")).toInt();
 }
 
 QJsonArray lastHit(const RealPage& page, std::function<bool(const QJsonObject&)> match)
@@ -150,9 +148,11 @@ void TestPetMotion::catMoves_data()
     QTest::newRow("waterConfirmed") << "waterConfirmed"
                                     << "null"
                                     << "" << 300 << 150;
+    // A motion shows twenty pictures a second: shots apart by a whole number of them could meet a
+    // beat's still points each time (a beat of eight pictures, shot every four).
     for (const char* name : {"meow", "shake", "groomPaw", "pounce", "tailWag", "knead", "playBow"})
         QTest::newRow(name) << "performance" << QStringLiteral(R"({"name": "%1", "token": 9})").arg(name)
-                            << "" << 500 << 200;
+                            << "" << 500 << 130;
 }
 
 void TestPetMotion::catMoves()
