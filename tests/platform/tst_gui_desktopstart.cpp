@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -27,6 +28,27 @@ struct Behind : QWidget {
 QString binary()
 {
     return qEnvironmentVariable("MEWLIN_BIN") + QStringLiteral("/mewlin");
+}
+
+// The command lines of the processes whose parent is `parent`.
+QList<QByteArray> childCommands(qint64 parent)
+{
+    QList<QByteArray> commands;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, the last ')' ends it.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != parent)
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (command.open(QIODevice::ReadOnly))
+            commands.append(command.readAll().replace('\0', ' '));
+    }
+    return commands;
 }
 
 bool xdotool(const QStringList& arguments)
@@ -124,11 +146,19 @@ void TestDesktopStart::startLog()
     log_ += app_.readAllStandardError();
     // Qt's informational dumps stay quiet.
     QVERIFY2(!log_.contains("qt.webenginecontext"), log_.constData());
-    // As root the application turns the renderer sandbox off itself, saying so once.
-    if (::geteuid() == 0)
+    // As root the application turns the renderer sandbox off itself, saying so once; without the
+    // sandbox the renderer starts directly, no zygote process waits beside it.
+    if (::geteuid() == 0) {
         QCOMPARE(log_.count("sandbox is turned off"), 1);
-    else
+        const QList<QByteArray> children = childCommands(app_.processId());
+        QVERIFY2(std::any_of(children.cbegin(), children.cend(),
+                             [](const QByteArray& c) { return c.contains("--type=renderer"); }),
+                 children.join('\n').constData());
+        for (const QByteArray& child : children)
+            QVERIFY2(!child.contains("--type=zygote"), child.constData());
+    } else {
         QVERIFY(!log_.contains("sandbox is turned off"));
+    }
 }
 
 void TestDesktopStart::clickBesideTheCatReachesTheWindowBehind()

@@ -68,6 +68,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     ProcessSetup::moveDoubledFolders();
     useOneRendererPerSite();
     allowRendererAsRoot();
+    skipZygoteWithoutSandbox();
     registerPetScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -25,3 +25,14 @@ void allowRendererAsRoot()
     qCInfo(lcPlatform, "Running as root: the web renderer's sandbox is turned off (Chromium cannot sandbox "
                        "renderers of root)");
 }
+
+void skipZygoteWithoutSandbox()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX") != "1" && !flags.contains("--no-sandbox"))
+        return;
+    if (flags.contains("--no-zygote"))
+        return;
+    flags += " --no-zygote";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
