@@ -133,7 +133,7 @@ void TestDesktopLoop::interval()
         } else if (s == u"catHidden")
             c.visibility().setHidden(true);
         else if (s == u"suspended")
-            loop.setSuspended(true);
+            loop.suspend();
         else
             QFAIL(qPrintable(s));
     }

@@ -83,7 +83,8 @@ void TestVisibility::ladder()
         rig.tuck();
         c.corner().restore(reveal);
     }
-    c.loop().setSuspended(suspended);
+    if (suspended)
+        c.loop().suspend();
     QCOMPARE(c.visibility().showingPet(), showing);
 }
 

@@ -780,8 +780,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     return desk;
 }
 
-// The status item sees the areas it shows and runs; the loop, bindings and termination are asked through
-// functions.
+// The status item sees the areas it shows and runs, the loop, bindings and termination among them.
 StatusMenu::Desk statusMenuDesk(MewlinController& hub)
 {
     const DesktopServices& services = hub.services();
@@ -812,8 +811,8 @@ StatusMenu::Desk statusMenuDesk(MewlinController& hub)
     return desk;
 }
 
-// The context menus see the cats and the areas their commands go to; the bindings and termination are
-// asked through functions.
+// The context menus see the cats and the areas their commands go to, the bindings and termination among
+// them; made last, they are asked by the areas before them through functions.
 Menus::Desk menusDesk(MewlinController& hub)
 {
     const DesktopServices& services = hub.services();

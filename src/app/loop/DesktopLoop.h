@@ -91,7 +91,6 @@ public:
 
     // The session is inactive or asleep: no ticks. Waking also ends the input idleness.
     bool isSuspended() const { return suspended; }
-    void setSuspended(bool value) { suspended = value; }
     void suspend() { suspended = true; }
     void resume();
     // No desktop input for a while: the loop rests.
