@@ -137,9 +137,13 @@ void TestVocabulary::firstRoundOfAdvancedWords()
     for (int id : round)
         QVERIFY2(id % 5 == 0, "an advanced card"); // the stand-in's advanced range
     const QJsonObject done = study.show(QStringLiteral("known"));
-    QCOMPARE(done,
-             (QJsonObject{{"name", "Mimi"}, {"finished", 5}, {"total", 5}, {"motion", "known"}, {"mode", "done"},
-                          {"canContinue", true}, {"message", QStringLiteral("本轮记得 5 个词")}}));
+    QCOMPARE(done, (QJsonObject{{"name", "Mimi"},
+                                {"finished", 5},
+                                {"total", 5},
+                                {"motion", "known"},
+                                {"mode", "done"},
+                                {"canContinue", true},
+                                {"message", QStringLiteral("本轮记得 5 个词")}}));
     QVERIFY(study.vocabulary.isBetweenRounds());
 
     // Another seed draws another round from the same 40.
@@ -187,11 +191,12 @@ void TestVocabulary::emptyRounds_data()
 
     QTest::newRow("reviewOnly without due words") << int(Mode::reviewOnly) << int(Scope::advanced)
                                                   << records({"apple"}, 1) << "目前没有待复习的单词" << true;
-    QTest::newRow("newOnly with every card known") << int(Mode::newOnly) << int(Scope::all)
-                                                   << records(keys(1, 200), 1) << "当前范围没有可学的新词" << false;
-    QTest::newRow("every card known with a streak of 2") << int(Mode::reviewFirst) << int(Scope::advanced)
-                                                         << records(keys(1, 200), 2) << "当前范围没有可学的新词"
-                                                         << false;
+    QTest::newRow("newOnly with every card known")
+        << int(Mode::newOnly) << int(Scope::all) << records(keys(1, 200), 1) << "当前范围没有可学的新词"
+        << false;
+    QTest::newRow("every card known with a streak of 2")
+        << int(Mode::reviewFirst) << int(Scope::advanced) << records(keys(1, 200), 2)
+        << "当前范围没有可学的新词" << false;
 }
 
 void TestVocabulary::emptyRounds()
@@ -205,8 +210,12 @@ void TestVocabulary::emptyRounds()
     study.store(reviews);
     study.options(5, Mode(mode), Scope(scope));
     study.vocabulary.start();
-    QCOMPARE(study.show(), (QJsonObject{{"name", "Mimi"}, {"finished", 0}, {"total", 0}, {"mode", "done"},
-                                        {"canContinue", false}, {"message", message}}));
+    QCOMPARE(study.show(), (QJsonObject{{"name", "Mimi"},
+                                        {"finished", 0},
+                                        {"total", 0},
+                                        {"mode", "done"},
+                                        {"canContinue", false},
+                                        {"message", message}}));
     // Options that let a word in answer "canContinue" at once.
     study.options(5, Mode::reviewFirst, Scope::all);
     QCOMPARE(study.show().value("canContinue").toBool(), canContinueInAll);
@@ -291,7 +300,8 @@ void TestVocabulary::outlinesSentOnce()
     QCOMPARE(members(cards, 0), outlined);
     QCOMPARE(members(cards, 1), outlined);
     const QString word = cards[0].toObject().value("word").toString();
-    QCOMPARE(cards[0].toObject().value("latin").toObject().size(), QSet<QChar>(word.begin(), word.end()).size());
+    QCOMPARE(cards[0].toObject().value("latin").toObject().size(),
+             QSet<QChar>(word.begin(), word.end()).size());
     QVERIFY(study.vocabulary.showAnswer(study.current()));
     cards = study.cards();
     QCOMPARE(members(cards, 0), plain);
@@ -386,10 +396,10 @@ void TestVocabulary::libraryPages()
     shown = study.show();
     QCOMPARE(shown.value("page"), 1);
     QCOMPARE(shown.value("results").toArray()[9].toObject().value("status"), "known"); // 40
-    QVERIFY(!shown.value("results").toArray()[10].toObject().contains("status"));    // 41, no record
+    QVERIFY(!shown.value("results").toArray()[10].toObject().contains("status"));      // 41, no record
     study.vocabulary.search("", 6);
-    QCOMPARE(resultIDs(study.show()), (QList<int>{181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193,
-                                                  194, 195, 196, 197, 198, 199, 200}));
+    QCOMPARE(resultIDs(study.show()), (QList<int>{181, 182, 183, 184, 185, 186, 187, 188, 189, 190,
+                                                  191, 192, 193, 194, 195, 196, 197, 198, 199, 200}));
     QCOMPARE(study.show().value("hasNextPage"), false);
     study.vocabulary.search("", 99); // clamped to 200 / 30
     QCOMPARE(study.show().value("page"), 6);
@@ -486,8 +496,12 @@ void TestVocabulary::speech()
     study.vocabulary.stop();
     QCOMPARE(study.speech.released, 1);
     QCOMPARE(study.speech.speaking, false);
-    QCOMPARE(study.show(), (QJsonObject{{"name", "Mimi"}, {"finished", 0}, {"total", 0}, {"mode", "done"},
-                                        {"canContinue", false}, {"message", "当前范围没有可学的新词"}}));
+    QCOMPARE(study.show(), (QJsonObject{{"name", "Mimi"},
+                                        {"finished", 0},
+                                        {"total", 0},
+                                        {"mode", "done"},
+                                        {"canContinue", false},
+                                        {"message", "当前范围没有可学的新词"}}));
 
     // No engine: silence, asked once per word.
     Study mute;
@@ -501,8 +515,10 @@ void TestVocabulary::trouble_data()
 {
     QTest::addColumn<QString>("catalog"); // "-": none
     QTest::addColumn<QString>("message");
-    QTest::newRow("no catalog") << "-" << "离线词库无法读取。";
-    QTest::newRow("a text file") << "text" << "离线词库没有可用词条。";
+    QTest::newRow("no catalog") << "-"
+                                << "离线词库无法读取。";
+    QTest::newRow("a text file") << "text"
+                                 << "离线词库没有可用词条。";
 }
 
 void TestVocabulary::trouble()
@@ -518,7 +534,8 @@ void TestVocabulary::trouble()
     }
     Study study(folder);
     study.vocabulary.start();
-    const QJsonObject error{{"name", "Mimi"}, {"finished", 0}, {"total", 0}, {"mode", "error"}, {"message", message}};
+    const QJsonObject error{
+        {"name", "Mimi"}, {"finished", 0}, {"total", 0}, {"mode", "error"}, {"message", message}};
     QCOMPARE(study.show(), error);
     QVERIFY(!study.vocabulary.isBetweenRounds());
     study.vocabulary.startRound();

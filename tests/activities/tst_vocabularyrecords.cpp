@@ -38,8 +38,8 @@ namespace {
 const QString optionsKey = QStringLiteral("deskVocabularyOptions");
 const QString reviewsKey = QStringLiteral("deskVocabularyReviews");
 
-DeskVocabularyOptions makeOptions(int size, DeskVocabularyOptions::Mode mode, DeskVocabularyOptions::Scope scope,
-                                  bool speech, bool phonetics)
+DeskVocabularyOptions makeOptions(int size, DeskVocabularyOptions::Mode mode,
+                                  DeskVocabularyOptions::Scope scope, bool speech, bool phonetics)
 {
     DeskVocabularyOptions options;
     options.roundSize = size;
@@ -81,20 +81,25 @@ void TestVocabularyRecords::readOptions_data()
     const DeskVocabularyOptions defaults;
     QTest::newRow("nothing stored: the defaults")
         << QVariant() << makeOptions(5, Mode::reviewFirst, Scope::advanced, false, true);
-    QTest::newRow("all five keys") << QVariant(QByteArray(
-        R"({"roundSize":20,"mode":"reviewOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
-                                   << makeOptions(20, Mode::reviewOnly, Scope::all, true, false);
-    QTest::newRow("a round size outside the list reads 5") << QVariant(QByteArray(
-        R"({"roundSize":7,"mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
-                                                           << makeOptions(5, Mode::newOnly, Scope::all, true, false);
-    QTest::newRow("a key missing: every field default") << QVariant(QByteArray(
-        R"({"roundSize":10,"mode":"newOnly","scope":"all","automaticSpeech":true})")) << defaults;
-    QTest::newRow("an unknown mode") << QVariant(QByteArray(
-        R"({"roundSize":10,"mode":"review","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
-                                     << defaults;
-    QTest::newRow("a round size as text") << QVariant(QByteArray(
-        R"({"roundSize":"10","mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
-                                          << defaults;
+    QTest::newRow("all five keys")
+        << QVariant(QByteArray(
+               R"({"roundSize":20,"mode":"reviewOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
+        << makeOptions(20, Mode::reviewOnly, Scope::all, true, false);
+    QTest::newRow("a round size outside the list reads 5")
+        << QVariant(QByteArray(
+               R"({"roundSize":7,"mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
+        << makeOptions(5, Mode::newOnly, Scope::all, true, false);
+    QTest::newRow("a key missing: every field default")
+        << QVariant(QByteArray(R"({"roundSize":10,"mode":"newOnly","scope":"all","automaticSpeech":true})"))
+        << defaults;
+    QTest::newRow("an unknown mode")
+        << QVariant(QByteArray(
+               R"({"roundSize":10,"mode":"review","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
+        << defaults;
+    QTest::newRow("a round size as text")
+        << QVariant(QByteArray(
+               R"({"roundSize":"10","mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
+        << defaults;
     QTest::newRow("not JSON") << QVariant(QByteArray("{")) << defaults;
     QTest::newRow("an array") << QVariant(QByteArray("[1]")) << defaults;
     QTest::newRow("a string, not data") << QVariant(QStringLiteral("{}")) << defaults;
@@ -115,9 +120,10 @@ void TestVocabularyRecords::saveOptions_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("keptAside");
     QTest::newRow("nothing stored") << QVariant() << false;
-    QTest::newRow("readable options are replaced") << QVariant(QByteArray(
-        R"({"roundSize":7,"mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
-                                                   << false;
+    QTest::newRow("readable options are replaced")
+        << QVariant(QByteArray(
+               R"({"roundSize":7,"mode":"newOnly","scope":"all","automaticSpeech":true,"showPhonetics":false})"))
+        << false;
     QTest::newRow("unreadable options are kept aside")
         << QVariant(QByteArray(R"({"roundSize":10,"mode":"newOnly"})")) << true;
     QTest::newRow("a string is kept aside") << QVariant(QStringLiteral("fast")) << true;
@@ -163,10 +169,11 @@ void TestVocabularyRecords::reviews_data()
         << QByteArray(
                R"({"apple":{"streak":1,"due":1.5},"map":{"streak":1},"grape":{"streak":0,"due":800000000.125}})")
         << QStringList{"apple", "grape"} << 1 << 1 << true;
-    QTest::newRow("due as text") << QByteArray(R"({"apple":{"streak":1,"due":"soon"},"paper":{"streak":1,"due":3}})")
+    QTest::newRow("due as text") << QByteArray(
+                                        R"({"apple":{"streak":1,"due":"soon"},"paper":{"streak":1,"due":3}})")
                                  << QStringList{"paper"} << 1 << 0 << true;
-    QTest::newRow("a record that is no object")
-        << QByteArray(R"({"apple":7,"paper":{"streak":0,"due":3}})") << QStringList{"paper"} << 0 << 1 << true;
+    QTest::newRow("a record that is no object") << QByteArray(R"({"apple":7,"paper":{"streak":0,"due":3}})")
+                                                << QStringList{"paper"} << 0 << 1 << true;
     QTest::newRow("a document that is no object") << QByteArray("[1,2]") << QStringList{} << 0 << 0 << true;
     QTest::newRow("not JSON") << QByteArray(R"({"apple":{"streak":1,)") << QStringList{} << 0 << 0 << true;
     QTest::newRow("one record for Orange and orange")

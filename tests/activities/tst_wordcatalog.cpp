@@ -116,7 +116,8 @@ void TestWordCatalog::search_data()
     const Matching all = [](const DeskWord&) { return true; };
     const Matching even = [](const DeskWord& word) { return word.id % 2 == 0; };
     // AP equal to the query, then the words starting with it, then the words and meanings containing it.
-    const QList<int> ap = QList<int>{14} + range(1, 7) + range(8, 13) + QList<int>{22, 73, 113, 126, 146, 176, 193};
+    const QList<int> ap =
+        QList<int>{14} + range(1, 7) + range(8, 13) + QList<int>{22, 73, 113, 126, 146, 176, 193};
 
     QTest::newRow("empty query: every card by id") << "" << 0 << 31 << all << range(1, 31);
     QTest::newRow("ap: equal, starting, containing") << "ap" << 0 << 31 << all << ap;
@@ -133,7 +134,8 @@ void TestWordCatalog::search_data()
     QTest::newRow("a NUL character is part of the text")
         << QStringLiteral("ap").append(QChar(0)).append(u'x') << 0 << 31 << all << QList<int>{};
     QTest::newRow("a megabyte of text") << QString(1 << 20, u'a') << 0 << 31 << all << QList<int>{};
-    QTest::newRow("Chinese is not searched in hints") << QStringLiteral("苹果") << 0 << 31 << all << QList<int>{};
+    QTest::newRow("Chinese is not searched in hints")
+        << QStringLiteral("苹果") << 0 << 31 << all << QList<int>{};
 }
 
 void TestWordCatalog::search()
@@ -204,15 +206,20 @@ void TestWordCatalog::shapes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("keys"); // empty: no outlines at all
 
-    QTest::newRow("noon: n and o") << "OrvoWordLatin.ttf" << "noon" << QStringList{"n", "o"};
-    QTest::newRow("a phrase with its space") << "OrvoWordLatin.ttf" << "ice cream"
-                                             << QStringList{" ", "a", "c", "e", "i", "m", "r"};
-    QTest::newRow("a missing letter spoils all") << "OrvoWordLatin.ttf" << "zoo" << QStringList{};
-    QTest::newRow("a decomposed accent") << "OrvoWordLatin.ttf" << QStringLiteral("cafe\u0301") << QStringList{};
+    QTest::newRow("noon: n and o") << "OrvoWordLatin.ttf"
+                                   << "noon" << QStringList{"n", "o"};
+    QTest::newRow("a phrase with its space") << "OrvoWordLatin.ttf"
+                                             << "ice cream" << QStringList{" ", "a", "c", "e", "i", "m", "r"};
+    QTest::newRow("a missing letter spoils all") << "OrvoWordLatin.ttf"
+                                                 << "zoo" << QStringList{};
+    QTest::newRow("a decomposed accent")
+        << "OrvoWordLatin.ttf" << QStringLiteral("cafe\u0301") << QStringList{};
     QTest::newRow("outside the BMP") << "OrvoWordLatin.ttf" << QStringLiteral("face 😀") << QStringList{};
-    QTest::newRow("empty text") << "OrvoWordLatin.ttf" << "" << QStringList{};
+    QTest::newRow("empty text") << "OrvoWordLatin.ttf"
+                                << "" << QStringList{};
     QTest::newRow("a Chinese hint") << "OrvoWordHan.ttf" << QStringLiteral("苹果") << QStringList{"果", "苹"};
-    QTest::newRow("a letter the Han font lacks") << "OrvoWordHan.ttf" << QStringLiteral("苹a") << QStringList{};
+    QTest::newRow("a letter the Han font lacks")
+        << "OrvoWordHan.ttf" << QStringLiteral("苹a") << QStringList{};
 }
 
 void TestWordCatalog::shapes()

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kPageSize = 30;
-constexpr int kQueryLength = 80;  // characters of a library search
-constexpr int kCardsShown = 2;    // the current card and the next
+constexpr int kQueryLength = 80;     // characters of a library search
+constexpr int kCardsShown = 2;       // the current card and the next
 constexpr double kSpeechRate = 0.86; // of the voice's normal speed
 
 const QDateTime& reference()
@@ -69,8 +69,7 @@ template <> QList<DeskVocabulary::LibraryFilter> allCases<DeskVocabulary::Librar
 
 DeskVocabulary::DeskVocabulary(Preferences* defaults, const std::optional<QString>& folder, Desk desk)
     : defaults(defaults),
-      folder(folder.value_or(Files::applicationResources() + QStringLiteral("/Vocabulary"))),
-      desk(desk)
+      folder(folder.value_or(Files::applicationResources() + QStringLiteral("/Vocabulary"))), desk(desk)
 {
 }
 
@@ -197,7 +196,8 @@ bool DeskVocabulary::isBetweenRounds() const
     return !library && queue.isEmpty() && !trouble;
 }
 
-bool DeskVocabulary::qualifies(const DeskWordCatalog::Entry& entry, const DeskVocabularyOptions& options) const
+bool DeskVocabulary::qualifies(const DeskWordCatalog::Entry& entry,
+                               const DeskVocabularyOptions& options) const
 {
     if (const auto known = review(entry.key))
         return known->streak <= 0 && options.mode != DeskVocabularyOptions::Mode::newOnly;
@@ -271,16 +271,11 @@ bool DeskVocabulary::grade(qint64 wordID, bool known, const std::optional<QDateT
 
 bool DeskVocabulary::accepts(const DeskWord& word) const
 {
-    const auto known = review(word.word.toLower());
-    switch (library.value_or(LibraryFilter::all)) {
-    case LibraryFilter::all:
+    const LibraryFilter filter = library.value_or(LibraryFilter::all);
+    if (filter == LibraryFilter::all)
         return true;
-    case LibraryFilter::known:
-        return known && known->streak > 0;
-    case LibraryFilter::retry:
-        return known && known->streak <= 0;
-    }
-    return false;
+    const auto known = review(word.word.toLower());
+    return known && (filter == LibraryFilter::known ? known->streak > 0 : known->streak <= 0);
 }
 
 void DeskVocabulary::showLibrary(LibraryFilter filter)
@@ -304,8 +299,7 @@ void DeskVocabulary::search(const QString& text, int requested)
     if (!library)
         return;
     const QString searchText = firstCharacters(text.trimmed(), kQueryLength);
-    const int target =
-        searchText == query ? std::clamp(requested, 0, int(entries.size() / kPageSize)) : 0;
+    const int target = searchText == query ? std::clamp(requested, 0, int(entries.size() / kPageSize)) : 0;
     query = searchText;
     const int attempts[] = {target, std::max(target - 1, 0), 0};
     for (int attempt : attempts) {

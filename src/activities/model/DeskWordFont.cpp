@@ -132,8 +132,8 @@ std::optional<QJsonObject> DeskWordFont::shapes(const QString& text) const
 
         Outline outline;
         outline.scale = face->scale;
-        static const FT_Outline_Funcs funcs{Outline::moveTo, Outline::lineTo, Outline::conicTo, Outline::cubicTo,
-                                            0, 0};
+        static const FT_Outline_Funcs funcs{
+            Outline::moveTo, Outline::lineTo, Outline::conicTo, Outline::cubicTo, 0, 0};
         if (FT_Outline_Decompose(&ft->glyph->outline, &funcs, &outline) != 0)
             return std::nullopt;
         outline.endContour();
