@@ -50,13 +50,15 @@ bool makeCatalog(const QString& path, int count)
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
-    sqlite3_exec(db,
-                 "CREATE TABLE cards (id INTEGER PRIMARY KEY, word TEXT, phonetic TEXT, hint TEXT, meaning TEXT,"
-                 " practice INTEGER); BEGIN",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE cards (id INTEGER PRIMARY KEY, word TEXT, phonetic TEXT, hint TEXT, meaning TEXT,"
+        " practice INTEGER); BEGIN",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO cards VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr);
-    const QString han = QStringLiteral("苹果公寓道歉出现批准葡萄地图快乐逃脱首都美联社奥兰治橙子咖啡馆笑脸冰淇淋");
+    const QString han =
+        QStringLiteral("苹果公寓道歉出现批准葡萄地图快乐逃脱首都美联社奥兰治橙子咖啡馆笑脸冰淇淋");
     const QString letters = QStringLiteral("abcdefghilmnoprstuwy");
     for (int i = 1; i <= count; ++i) {
         QString word;
@@ -66,7 +68,8 @@ bool makeCatalog(const QString& path, int count)
         for (int k = 0; k < 10; ++k)
             hint += han[(i + k * 3) % han.size()];
         const QByteArray w = word.toUtf8(), h = hint.toUtf8();
-        const QByteArray m = QStringLiteral("the meaning of %1, a word of the generated catalog").arg(word).toUtf8();
+        const QByteArray m =
+            QStringLiteral("the meaning of %1, a word of the generated catalog").arg(word).toUtf8();
         sqlite3_bind_int(insert, 1, i);
         sqlite3_bind_text(insert, 2, w.constData(), int(w.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, "/wɜːd/", -1, SQLITE_STATIC);
@@ -130,7 +133,8 @@ int main(int argc, char** argv)
         const QJsonObject shown = vocabulary.presentation(QStringLiteral("Mimi"));
         presentations.push_back(timer.elapsed());
         json = QJsonDocument(shown).toJson(QJsonDocument::Compact).size();
-        if (shown.value("cards").toArray().size() != 2 || !shown.value("cards").toArray()[1].toObject().contains("han")) {
+        if (shown.value("cards").toArray().size() != 2 ||
+            !shown.value("cards").toArray()[1].toObject().contains("han")) {
             std::fprintf(stderr, "the presentation did not outline two cards\n");
             return 1;
         }
@@ -144,8 +148,9 @@ int main(int argc, char** argv)
         passes.push_back(timer.elapsed());
     }
     std::printf("one pass of the search over 20,000 cards: %.2f ms\n", median(passes));
-    std::printf("start: %.2f ms (goal 50)\nlibrary search, three passes: %.2f ms (goal 10)\n"
-                "review presentation with two outlined cards: %.3f ms (goal 5), %lld bytes of JSON (goal 65,536)\n",
-                median(starts), median(searches), median(presentations), static_cast<long long>(json));
+    std::printf(
+        "start: %.2f ms (goal 50)\nlibrary search, three passes: %.2f ms (goal 10)\n"
+        "review presentation with two outlined cards: %.3f ms (goal 5), %lld bytes of JSON (goal 65,536)\n",
+        median(starts), median(searches), median(presentations), static_cast<long long>(json));
     return 0;
 }

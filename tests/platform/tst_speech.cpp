@@ -35,8 +35,9 @@ void TestSpeech::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(pulseaudio,
-                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                  QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                  QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                  QStringLiteral("--log-level=error"),
                   QStringLiteral("--load=module-null-sink sink_name=mewlin_null"),
                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
     QVERIFY(server.waitForStarted());
@@ -63,9 +64,10 @@ void TestSpeech::stopsAtOnce()
 {
     const auto speaker = speech.open();
     QVERIFY(speaker);
-    speaker->speak(QStringLiteral("a rather long sentence that would take many seconds to say in full, word by "
-                                  "word, if it were not stopped"),
-                   QStringLiteral("en-US"), 0.86, 1);
+    speaker->speak(
+        QStringLiteral("a rather long sentence that would take many seconds to say in full, word by "
+                       "word, if it were not stopped"),
+        QStringLiteral("en-US"), 0.86, 1);
     QTRY_VERIFY_WITH_TIMEOUT(speaker->isSpeaking(), 10000);
     speaker->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 2000);

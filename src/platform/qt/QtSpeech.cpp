@@ -16,7 +16,7 @@ std::unique_ptr<Speaker> QtSpeech::open()
 {
     const QStringList engines = QTextToSpeech::availableEngines();
     auto* engine = engines.contains(QStringLiteral("speechd")) ? new QTextToSpeech(QStringLiteral("speechd"))
-                                                                : new QTextToSpeech();
+                                                               : new QTextToSpeech();
     if (engines.isEmpty() || engine->state() == QTextToSpeech::Error) {
         if (!noEngineLogged) {
             noEngineLogged = true;
