@@ -8,7 +8,10 @@
 
 using namespace BridgeFields;
 
-StudyMode::StudyMode(Preferences* defaults, QObject* parent) : QObject(parent), vocabulary(defaults) {}
+StudyMode::StudyMode(Preferences* defaults, QObject* parent)
+    : QObject(parent), vocabulary(defaults, std::nullopt, {clock, random})
+{
+}
 
 void StudyMode::installPageHandlers(PetPage& page)
 {

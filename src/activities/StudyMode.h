@@ -1,7 +1,9 @@
 #pragma once
 
-#include "activities/DeskVocabulary.h"
+#include "activities/model/DeskVocabulary.h"
+#include "platform/Clock.h"
 #include "platform/Geometry.h"
+#include "platform/Random.h"
 
 #include <QList>
 #include <QObject>
@@ -43,6 +45,9 @@ public:
     }
 
 private:
+    // The system's clock and random source until the desk hands its own.
+    SystemClock clock;
+    SystemRandom random;
     DeskVocabulary vocabulary;
     std::optional<Rect> frame;
     std::optional<QList<Rect>> bounds;

@@ -1,5 +1,7 @@
 #include "activities/model/DeskVocabularyOptions.h"
 
+#include <climits>
+
 QString rawValue(DeskVocabularyOptions::Mode mode)
 {
     switch (mode) {
@@ -47,4 +49,30 @@ QString title(DeskVocabularyOptions::Scope scope)
 template <> QList<DeskVocabularyOptions::Scope> allCases<DeskVocabularyOptions::Scope>()
 {
     return {DeskVocabularyOptions::Scope::advanced, DeskVocabularyOptions::Scope::all};
+}
+
+std::optional<DeskVocabularyOptions> DeskVocabularyOptions::fromJson(const QJsonValue& value)
+{
+    DeskJsonReader reader(value);
+    DeskVocabularyOptions options;
+    const qint64 size = reader.integer("roundSize");
+    const auto mode = fromRaw<Mode>(reader.string("mode"));
+    const auto scope = fromRaw<Scope>(reader.string("scope"));
+    options.automaticSpeech = reader.boolean("automaticSpeech");
+    options.showPhonetics = reader.boolean("showPhonetics");
+    if (!reader.ok() || !mode || !scope || size < INT_MIN || size > INT_MAX)
+        return std::nullopt;
+    options.roundSize = int(size);
+    options.mode = *mode;
+    options.scope = *scope;
+    return options;
+}
+
+QJsonObject DeskVocabularyOptions::toJson() const
+{
+    return {{QStringLiteral("roundSize"), roundSize},
+            {QStringLiteral("mode"), rawValue(mode)},
+            {QStringLiteral("scope"), rawValue(scope)},
+            {QStringLiteral("automaticSpeech"), automaticSpeech},
+            {QStringLiteral("showPhonetics"), showPhonetics}};
 }

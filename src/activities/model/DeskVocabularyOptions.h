@@ -15,6 +15,10 @@ struct DeskVocabularyOptions {
 
     static inline const QList<int> roundSizes{3, 5, 10, 15, 20, 30, 50};
 
+    // All five keys with their types and raw values, or none. The round size is taken as stored.
+    static std::optional<DeskVocabularyOptions> fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
+
     bool operator==(const DeskVocabularyOptions&) const = default;
 };
 QString rawValue(DeskVocabularyOptions::Mode mode);
