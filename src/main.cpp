@@ -26,8 +26,8 @@ std::string executableFolder()
 int startDesktop(int argc, char** argv)
 {
     const std::string folder = executableFolder();
-    const std::string candidates[] = {folder + "/libmewlin-desktop.so",
-                                      folder + "/../lib/mewlin/libmewlin-desktop.so"};
+    const std::string candidates[] = {folder + "/libmewlin_desktop.so",
+                                      folder + "/../lib/mewlin/libmewlin_desktop.so"};
     for (const std::string& path : candidates) {
         if (access(path.c_str(), R_OK) != 0)
             continue;
@@ -44,7 +44,7 @@ int startDesktop(int argc, char** argv)
         }
         return entry(argc, argv);
     }
-    std::fprintf(stderr, "mewlin: the desktop library libmewlin-desktop.so was not found\n");
+    std::fprintf(stderr, "mewlin: the desktop library libmewlin_desktop.so was not found\n");
     return 1;
 }
 

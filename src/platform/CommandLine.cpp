@@ -47,8 +47,14 @@ std::optional<int> answer(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("Mewlin, a desktop cat companion.\n"
-                                                    "Without options it starts the cat on the X display."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Mewlin, a desktop cat companion.\n"
+        "Without options it starts the cat on the X display.\n"
+        "\n"
+        "mewlin --agent-hook <client> <event> [--orvo-settings]\n"
+        "  The hook command of AI coding agents, as a linked client's hook configuration calls\n"
+        "  it: reads the hook's JSON on standard input and leaves the event for the running\n"
+        "  Mewlin; it prints nothing and needs no display."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     for (const QtOption& qt : qtOptions) {

@@ -42,6 +42,7 @@ PetContextMenu::PetContextMenu(const QUuid& catID, const PetMenuState& state, co
     setResizeMode(QQuickView::SizeRootObjectToView);
     DeskTheme::configure(this, cornerRadius, false, X11CompositorCheck::active(this));
     setFrame(frame);
+    home_ = this->frame();
 
     QPointer<PetContextMenu> self(this);
     selection_->setPerformHandler([self, perform = perform_](const PetMenuCommand& command) {
@@ -165,6 +166,7 @@ void PetContextMenu::reset(const PetMenuState& state, const Rect& frame)
     selection_->updateState(state);
     selection_->setPage(initialMenuPage(state));
     setFrame(frame);
+    home_ = this->frame();
 }
 
 void PetContextMenu::prepare()
@@ -178,7 +180,7 @@ void PetContextMenu::prepare()
 
 void PetContextMenu::keepClear(const Rect& head, const Rect& area)
 {
-    const PetMenuPlacement::KeepClear step = PetMenuPlacement::keepClear(frame(), head, area);
+    const PetMenuPlacement::KeepClear step = PetMenuPlacement::keepClear(frame(), head, area, home_);
     if (step.dismiss)
         dismiss();
     else if (step.moveTo)

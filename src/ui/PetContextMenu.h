@@ -71,7 +71,8 @@ public:
     void reset(const PetMenuState& state, const Rect& frame);
     // Makes the window and draws the scene once without showing it, so that the first present() is quick.
     void prepare();
-    // Moves the menu away from a head that came near, or closes it when there is no room.
+    // Moves the menu away from a head that came near, or closes it when there is no room; back to where
+    // it opened once the head left that place.
     void keepClear(const Rect& head, const Rect& area);
 
     // The wrapper the view's commands go through.
@@ -99,4 +100,5 @@ private:
     bool watching_ = false;
     std::shared_ptr<void> outsideMonitor_;
     unsigned long focusBefore_ = 0; // the active window when the menu took focus
+    Rect home_;                     // where it opened
 };

@@ -92,7 +92,7 @@ void TestAgentHook::hookReadsAndLeaves()
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     for (const char* library :
-         {"libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libQt6Quick", "libmewlin-desktop"})
+         {"libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libQt6Quick", "libmewlin_desktop"})
         QVERIFY2(!mapped.contains(library), library);
 
     const QByteArray input(bytes, 'x');

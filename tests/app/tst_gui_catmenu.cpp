@@ -1,5 +1,6 @@
 // The context menu on the real cat panel under X with a window manager: a right click (xdotool) opens it
-// above the cat, a click on a tile reaches the stand-in page, Escape closes it.
+// above the cat, a jump pushes it up and it comes back down, a click on a tile reaches the stand-in page,
+// Escape closes it.
 #include "app/bindings/Menus.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +91,24 @@ void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
     QVERIFY(qAbs(onRoot.bottom() + 1 - (headOnScreen.top() - 12)) <= 1);
     QVERIFY(onRoot.left() <= headOnScreen.center().x() && headOnScreen.center().x() <= onRoot.right());
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(onRoot));
+
+    // "跳一下" with the menu open: the jumping head pushes the menu up, and it comes back down with the cat.
+    menu->selection().setPage(PetMenuPage::actions);
+    QQuickItem* jump = namedItem(menu->contentItem(), QStringLiteral("action.jump"));
+    QVERIFY(jump);
+    QTRY_VERIFY_WITH_TIMEOUT(jump->isVisible() && jump->isEnabled(), 10000);
+    const QPoint onJump = jump->mapToGlobal(QPointF(jump->width() / 2, jump->height() / 2)).toPoint();
+    QVERIFY(xdotool({"mousemove", QString::number(onJump.x()), QString::number(onJump.y())}));
+    QVERIFY(xdotool({"click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(c.mainCat().performanceToken(), 10000);
+    int highest = onRoot.top();
+    while (c.mainCat().performanceToken() && menus.contextMenuOpen()) {
+        highest = std::min(highest, x11.rootGeometry(quint32(menu->winId())).top());
+        QTest::qWait(10);
+    }
+    QVERIFY(menus.contextMenuOpen());
+    QVERIFY2(highest < onRoot.top() - 6, qPrintable(QString::number(highest)));
+    QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(menu->winId())), onRoot, 5000);
 
     // A real click on the "睡觉" tile reaches the page.
     QQuickItem* sleep = namedItem(menu->contentItem(), QStringLiteral("sleep"));

@@ -1,4 +1,5 @@
 #include "app/bindings/StatusMenu.h"
+#include "platform/qt/X11HotKeys.h"
 #include "support/ControllerRig.h"
 #include "support/X11Probe.h"
 
@@ -41,6 +42,7 @@ private slots:
     void startsWithoutTray();
     void docksInTheTrayAndItsItemsFire();
     void shortcutsWorkOnOurWindows();
+    void plannerItemWritesItsKeysAsThisDesktopDoes();
 
 private:
     X11Probe x11;
@@ -165,6 +167,31 @@ void TestStatusItem::shortcutsWorkOnOurWindows()
     // Ctrl+Q quits through the controller.
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
     QTRY_VERIFY(c.termination().terminated() || c.termination().terminating());
+}
+
+// The planner's hot key shows in the menu's shortcut column, written as Qt writes keys here (as "Ctrl+Q"
+// beside "退出 Mewlin"), not in the title.
+void TestStatusItem::plannerItemWritesItsKeysAsThisDesktopDoes()
+{
+    X11HotKeys hotKeys;
+    ControllerRig rig;
+    rig.hotKeys = &hotKeys;
+    MewlinController& c = rig.start();
+    QVERIFY(c.planner().today().hotKeyAvailable());
+    StatusMenu& menu = *c.menus().statusMenu();
+    menu.menu()->popup(QPoint(200, 200));
+    QTRY_VERIFY(menu.menu()->isVisible());
+
+    // What the menu paints for an item: the title, and the keys right-aligned after it.
+    const auto shown = [](const QAction* item) {
+        const QString text = item->text();
+        const qsizetype tab = text.indexOf(u'\t');
+        return QStringList{text.left(tab), tab >= 0 ? text.mid(tab + 1)
+                                                    : item->shortcut().toString(QKeySequence::NativeText)};
+    };
+    QCOMPARE(shown(menu.item(QStringLiteral("20"))), (QStringList{"今日计划…", "Ctrl+Alt+R"}));
+    QCOMPARE(shown(menu.item(QStringLiteral("11"))), (QStringList{"退出 Mewlin", "Ctrl+Q"}));
+    menu.menu()->hide();
 }
 
 QTEST_MAIN(TestStatusItem)

@@ -4,6 +4,7 @@
 #include "support/FakeCompanion.h"
 #include "ui/PetContextMenu.h"
 #include "ui/model/PetMenuState.h"
+#include "ui/views/PetMenuSelection.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -20,6 +21,8 @@ private slots:
     void moveToDisplay_data();
     void moveToDisplay();
     void snapshot();
+    void statusFollowsTheNap_data();
+    void statusFollowsTheNap();
 };
 
 namespace {
@@ -303,6 +306,41 @@ void TestMenuCommands::snapshot()
     QCOMPARE(main->name, desk.c->records().preferences().name);
     QVERIFY(main->displays.at(0).current && !main->displays.at(1).current);
     QCOMPARE(main->focus, desk.c->planner().focus());
+}
+
+// The open menu's status line follows the nap as the page reports it: the yawn, then sleep.
+void TestMenuCommands::statusFollowsTheNap_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("status"); // empty: none
+
+    QTest::newRow("yawning") << QStringList{"sleep"} << "打个哈欠";
+    QTest::newRow("asleep once the nap started") << QStringList{"sleep", "napStarted"} << "睡着了";
+    QTest::newRow("another nap's start") << QStringList{"sleep", "staleNapStarted"} << "打个哈欠";
+    QTest::newRow("woken") << QStringList{"sleep", "napStarted", "sleep"} << "";
+}
+
+void TestMenuCommands::statusFollowsTheNap()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, status);
+    Desk desk;
+    Menus& menus = desk.c->menus();
+    menus.showContextMenu(Point(300, 200), DeskCatProfile::primaryID);
+    PetContextMenu* menu = menus.contextMenuPanel();
+    QVERIFY(menu);
+
+    for (const QString& step : steps) {
+        const int token = desk.c->mainCat().sleepToken();
+        if (step == u"sleep")
+            menu->perform(PetCommand::Sleep{});
+        else
+            desk.rig.web()->post(
+                {{"type", "napStarted"}, {"token", step == u"napStarted" ? token : token - 1}});
+    }
+
+    QVERIFY(menus.contextMenuOpen());
+    QCOMPARE(menu->selection().state().status().value_or(QString()), status);
 }
 
 QTEST_MAIN(TestMenuCommands)

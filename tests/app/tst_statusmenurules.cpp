@@ -12,7 +12,14 @@ namespace {
 DeskMenuItemLook look(const QString& title, bool visible = true, bool enabled = true, bool checked = false,
                       const QString& toolTip = {})
 {
-    return {title, visible, enabled, checked, toolTip};
+    return {title, visible, enabled, checked, toolTip, {}};
+}
+
+DeskMenuItemLook keyed(const QString& title, const QString& shortcut, bool visible = true)
+{
+    DeskMenuItemLook item = look(title, visible);
+    item.shortcut = shortcut;
+    return item;
 }
 
 DeskStatusMenuState readyState()
@@ -28,12 +35,12 @@ DeskStatusMenuState readyState()
 namespace QTest {
 template <> char* toString(const DeskMenuItemLook& look)
 {
-    return qstrdup(QStringLiteral("{%1, visible %2, enabled %3, checked %4, tip %5}")
+    return qstrdup(QStringLiteral("{%1, visible %2, enabled %3, checked %4, tip %5, keys %6}")
                        .arg(look.title)
                        .arg(look.visible)
                        .arg(look.enabled)
                        .arg(look.checked)
-                       .arg(look.toolTip)
+                       .arg(look.toolTip, look.shortcut)
                        .toUtf8()
                        .constData());
 }
@@ -62,10 +69,13 @@ void TestStatusMenuRules::itemsFollowTheState_data()
     // Focus and the planner.
     row("plan without hot key", none, "20", look("今日计划…"));
     row(
-        "plan with hot key", [](auto& s) { s.planHotKey = true; }, "20", look("今日计划…  ⌃⌥R"));
+        "plan with hot key", [](auto& s) { s.planHotKey = true; }, "20", keyed("今日计划…", "Ctrl+Alt+R"));
     row(
         "thought hidden without focus", [](auto& s) { s.thoughtHotKey = true; }, "27",
-        look("暂存想法…  ⌃⌥J", false));
+        keyed("暂存想法…", "Ctrl+Alt+J", false));
+    row(
+        "thought with hot key during focus", [](auto& s) { s.thoughtHotKey = s.focusRunning = true; }, "27",
+        keyed("暂存想法…", "Ctrl+Alt+J"));
     row(
         "thought during focus", [](auto& s) { s.focusRunning = true; }, "27", look("暂存想法…"));
     row("props shown", none, "26", look("收起桌边道具"));

@@ -101,14 +101,13 @@ void TestInstall::cleanupTestCase()
 void TestInstall::installedFiles_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char* path :
-         {"bin/mewlin", "lib/mewlin/libmewlin-desktop.so", "lib/mewlin/libmewlin_desktop.so",
-          "share/mewlin/Web/pet.html", "share/mewlin/orvo-meow.wav",
-          "share/applications/" MEWLIN_APP_ID ".desktop", "share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
-          "share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
-          "share/icons/hicolor/16x16/apps/" MEWLIN_APP_ID ".png",
-          "share/icons/hicolor/48x48/apps/" MEWLIN_APP_ID ".png",
-          "share/icons/hicolor/256x256/apps/" MEWLIN_APP_ID ".png"})
+    for (const char* path : {"bin/mewlin", "lib/mewlin/libmewlin_desktop.so", "share/mewlin/Web/pet.html",
+                             "share/mewlin/orvo-meow.wav", "share/applications/" MEWLIN_APP_ID ".desktop",
+                             "share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
+                             "share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
+                             "share/icons/hicolor/16x16/apps/" MEWLIN_APP_ID ".png",
+                             "share/icons/hicolor/48x48/apps/" MEWLIN_APP_ID ".png",
+                             "share/icons/hicolor/256x256/apps/" MEWLIN_APP_ID ".png"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 

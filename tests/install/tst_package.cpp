@@ -43,6 +43,7 @@ private slots:
     void initTestCase();
     void files_data();
     void files();
+    void oneCopyOfEachLibrary();
     void installsRunsAndGoes();
 
 private:
@@ -82,9 +83,9 @@ void TestPackage::files_data()
 {
     QTest::addColumn<QString>("path");
     for (const char* path :
-         {"/usr/bin/mewlin", "/usr/lib/mewlin/libmewlin-desktop.so", "/usr/lib/mewlin/libmewlin_desktop.so",
-          "/usr/lib/mewlin/libmewlin_views.so", "/usr/share/mewlin/Web/pet.html",
-          "/usr/share/mewlin/orvo-meow.wav", "/usr/share/applications/" MEWLIN_APP_ID ".desktop",
+         {"/usr/bin/mewlin", "/usr/lib/mewlin/libmewlin_desktop.so", "/usr/lib/mewlin/libmewlin_views.so",
+          "/usr/share/mewlin/Web/pet.html", "/usr/share/mewlin/orvo-meow.wav",
+          "/usr/share/applications/" MEWLIN_APP_ID ".desktop",
           "/usr/share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
           "/usr/share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
           "/usr/share/icons/hicolor/32x32/apps/" MEWLIN_APP_ID ".png",
@@ -96,6 +97,20 @@ void TestPackage::files()
 {
     QFETCH(QString, path);
     QVERIFY2(files_.contains(path), qPrintable(files_.join(u'\n')));
+}
+
+// No two libraries whose names differ only in '-' and '_' (libmewlin-desktop.so beside libmewlin_desktop.so).
+void TestPackage::oneCopyOfEachLibrary()
+{
+    QMap<QString, QStringList> byName;
+    for (const QString& file : std::as_const(files_)) {
+        const QString name = QFileInfo(file).fileName();
+        if (name.contains(QLatin1String(".so")))
+            byName[QFileInfo(file).path() + u'/' + QString(name).replace(u'-', u'_')].append(name);
+    }
+    QVERIFY(byName.contains(QStringLiteral("/usr/lib/mewlin/libmewlin_desktop.so")));
+    for (const QStringList& names : std::as_const(byName))
+        QVERIFY2(names.size() == 1, qPrintable(names.join(QStringLiteral(", "))));
 }
 
 void TestPackage::installsRunsAndGoes()

@@ -1,6 +1,6 @@
 // The task notice card of a running desktop under a window manager: a due to-do shows its card beside the
 // real cat, in front of it and without taking focus; a click on "完成" completes the to-do in the plan
-// file; a clicked card takes Escape.
+// file; a clicked card takes Escape; no card's view warns of anything.
 #include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
@@ -91,6 +91,8 @@ void TestGuiTaskNotice::initTestCase()
 
 void TestGuiTaskNotice::cardBesideTheCat()
 {
+    // The cards come and go without a warning of their view ("DeskTaskNoticeView.qml:305: TypeError: …").
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     // A to-do made through the plan store on a clock a minute behind: due 30 s ago when the desktop starts.
     const std::optional<QString> file = DeskPlan::defaultFile();
     QVERIFY(file);

@@ -1,5 +1,5 @@
 // The task notice card's view: texts and buttons per kind, the link and more buttons, the actions the
-// buttons send, and the height the card asks for.
+// buttons send, and the height the card asks for; the view warns of nothing.
 #include "planner/views/DeskTaskNotice.h"
 #include "support/QmlHarness.h"
 
@@ -82,6 +82,8 @@ void TestTaskNotice::initTestCase()
 
 void TestTaskNotice::init()
 {
+    // Any warning of the view (a QML file and line) fails.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     harness = std::make_unique<QmlHarness>();
     QVERIFY(harness->load(kScene, QSize(348, 260)));
     QVERIFY(content());

@@ -21,6 +21,9 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "^$";
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << "^$";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << "^$";
+    QTest::newRow("--help names the hook command")
+        << QStringList{"--help"} << 0 << "\nmewlin --agent-hook <client> <event> \\[--orvo-settings\\]\n"
+        << "^$";
     QTest::newRow("with Qt's options")
         << QStringList{"-platform", "xcb", "-reverse", "--version"} << 0 << version << "^$";
     QTest::newRow("unknown option") << QStringList{"--purr"} << 2 << "^$"

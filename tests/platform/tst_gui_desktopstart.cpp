@@ -74,6 +74,7 @@ private slots:
     void secondStartLeavesTheFirstAlone();
     void display_data();
     void display();
+    void routineEventsStayOutOfTheLog();
 
 private:
     QProcessEnvironment environment(const QString& home) const;
@@ -86,6 +87,7 @@ private:
     QTemporaryDir home_;
     QProcess app_;
     QByteArray log_;
+    QElapsedTimer ready_; // since the page was ready
     quint32 panel_ = 0;
 };
 
@@ -96,7 +98,9 @@ QProcessEnvironment TestDesktopStart::environment(const QString& home) const
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(QString::fromLatin1(name), home + u'/' + QString::fromLatin1(name + 4).toLower());
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.desktop=true"));
+    // The logging rules as a user has them; each line says its type and category.
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
     // As a user starts it: no platform chosen, no sandbox switch.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
@@ -128,6 +132,7 @@ void TestDesktopStart::initTestCase()
         log_ += app_.readAllStandardError();
     }
     QVERIFY2(log_.contains("Mewlin renderer ready"), log_.constData());
+    ready_.start();
     QTRY_COMPARE_WITH_TIMEOUT(x11_.clientWindows(app_.processId()).size(), 1, 10000);
     panel_ = x11_.clientWindows(app_.processId()).constFirst();
 }
@@ -271,6 +276,17 @@ void TestDesktopStart::display()
     QCOMPARE(start.exitCode(), 1);
     QCOMPARE(stderrText.count('\n'), 1);
     QVERIFY2(stderrText.contains(message), stderrText.constData());
+}
+
+// After the cat's first idle gestures are due (4 to 7 s after the start), the log holds no debug line of
+// ours: routine events show only when a rule turns their category's debug output on.
+void TestDesktopStart::routineEventsStayOutOfTheLog()
+{
+    QTest::qWait(int(std::max<qint64>(0, 12000 - ready_.elapsed())));
+    QCOMPARE(app_.state(), QProcess::Running);
+    log_ += app_.readAllStandardError();
+    QVERIFY2(log_.contains("info " MEWLIN_APP_ID ".desktop: Mewlin renderer ready"), log_.constData());
+    QVERIFY2(!log_.contains("debug " MEWLIN_APP_ID), log_.constData());
 }
 
 QTEST_MAIN(TestDesktopStart)

@@ -1,10 +1,12 @@
 #include "support/Fakes.h"
 
+#include "app/model/records/DeskCatGesture.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
 #include "settings/model/DeskIdleSleep.h"
 #include "society/IdleRoutine.h"
 
+#include <QLoggingCategory>
 #include <QtTest>
 
 // The once-a-second idle routine of the cats, on a desk of plain flags.
@@ -15,6 +17,7 @@ private slots:
     void order();
     void reply_data();
     void reply();
+    void gesturesAreDebugOutput();
 };
 
 namespace {
@@ -186,6 +189,45 @@ void TestIdleRoutine::reply()
     cats.clock.advance(next - start);
     cats.tick();
     QCOMPARE(cats.started.size(), 2);
+}
+
+namespace {
+
+QStringList logged;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    logged << QStringLiteral("%1 %2: %3")
+                  .arg(type == QtDebugMsg ? "debug" : "other", QString::fromUtf8(context.category), message);
+}
+
+} // namespace
+
+// A gesture is a routine event: debug output of the desktop's category, off unless a rule turns it on.
+void TestIdleRoutine::gesturesAreDebugOutput()
+{
+    QLoggingCategory::setFilterRules(QString());
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    Cats cats;
+    cats.tick();
+    cats.clock.advance(8);
+    cats.tick();
+    cats.pending(3);
+    const QStringList quiet = logged;
+
+    QLoggingCategory::setFilterRules(QStringLiteral(MEWLIN_APP_ID ".desktop.debug=true"));
+    cats.clock.advance(*cats.routine->nextIdleAction(mainId) - cats.clock.uptime());
+    cats.tick();
+    cats.pending(3);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(quiet, QStringList());
+    QCOMPARE(cats.started.size(), 2);
+    QCOMPARE(logged, QStringList{QStringLiteral("debug " MEWLIN_APP_ID ".desktop: Desktop cat started daily "
+                                                "activity: ") +
+                                 rawValue(cats.started.last())});
 }
 
 QTEST_MAIN(TestIdleRoutine)

@@ -19,6 +19,7 @@ MewlinController& ControllerRig::make()
     services.accessibility = &accessibility;
     services.urls = &urls;
     services.sounds = &sounds;
+    services.hotKeys = hotKeys;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);
         webs.append(view);

@@ -77,5 +77,6 @@ public:
     FakeUrlOpener urls;
     FakeSoundPlayback sounds;
     QList<FakeWebView*> webs;
+    HotKeys* hotKeys = nullptr; // none by default; set before make()
     std::unique_ptr<MewlinController> controller;
 };

@@ -236,6 +236,9 @@ void TestContextMenu::keepClear()
     QCOMPARE(m.menu.frame(), menuFrame);
     m.menu.keepClear(Rect(900, 407, 120, 100), screen);
     QCOMPARE(m.menu.frame(), Rect(766, 519, 388, 460));
+    // The head back where it was: the menu too.
+    m.menu.keepClear(Rect(900, 400, 120, 100), screen);
+    QCOMPARE(m.menu.frame(), menuFrame);
     QCOMPARE(m.dismissed, 0);
     m.menu.keepClear(Rect(-100, -100, 2200, 1300), screen);
     QCOMPARE(m.dismissed, 1);

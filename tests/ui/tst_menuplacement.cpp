@@ -109,31 +109,47 @@ void TestMenuPlacement::menuFrame()
 
 void TestMenuPlacement::keepClear_data()
 {
+    QTest::addColumn<Rect>("frame");
     QTest::addColumn<Rect>("head");
     QTest::addColumn<Rect>("area");
     QTest::addColumn<bool>("dismiss");
     QTest::addColumn<std::optional<Rect>>("moveTo");
     const Rect screen(0, 0, 1920, 1080);
-    // The menu stands at (766, 512, 388 x 460), above a head at (900, 400, 120 x 100).
+    // The menu opened at (766, 512, 388 x 460), above a head at (900, 400, 120 x 100).
+    const Rect home(766, 512, 388, 460);
     QTest::newRow("head where it was")
-        << Rect(900, 400, 120, 100) << screen << false << std::optional<Rect>();
+        << home << Rect(900, 400, 120, 100) << screen << false << std::optional<Rect>();
     QTest::newRow("head 6 points away")
-        << Rect(900, 406, 120, 100) << screen << false << std::optional<Rect>();
+        << home << Rect(900, 406, 120, 100) << screen << false << std::optional<Rect>();
     QTest::newRow("head within 6 points")
-        << Rect(900, 407, 120, 100) << screen << false << std::optional(Rect(766, 519, 388, 460));
-    QTest::newRow("menu outside a smaller screen") << Rect(900, 400, 120, 100) << Rect(0, 0, 1920, 900)
-                                                   << false << std::optional(Rect(766, 512, 388, 378));
-    QTest::newRow("no room left") << Rect(-100, -100, 2200, 1300) << screen << true << std::optional<Rect>();
+        << home << Rect(900, 407, 120, 100) << screen << false << std::optional(Rect(766, 519, 388, 460));
+    QTest::newRow("menu outside a smaller screen")
+        << home << Rect(900, 400, 120, 100) << Rect(0, 0, 1920, 900) << false
+        << std::optional(Rect(766, 512, 388, 378));
+    QTest::newRow("no room left") << home << Rect(-100, -100, 2200, 1300) << screen << true
+                                  << std::optional<Rect>();
+    // A jump pushed the menu 40 points up; it stays while the head is up and goes back when it lands.
+    const Rect pushed(766, 552, 388, 460);
+    QTest::newRow("jumping") << pushed << Rect(900, 440, 120, 100) << screen << false
+                             << std::optional<Rect>();
+    QTest::newRow("landing") << pushed << Rect(900, 410, 120, 100) << screen << false
+                             << std::optional<Rect>();
+    QTest::newRow("landed") << pushed << Rect(900, 400, 120, 100) << screen << false << std::optional(home);
+    QTest::newRow("walked off under it")
+        << pushed << Rect(300, 400, 120, 100) << screen << false << std::optional(home);
+    QTest::newRow("home off a smaller screen") << pushed << Rect(900, 400, 120, 100) << Rect(0, 0, 1920, 900)
+                                               << false << std::optional(Rect(766, 512, 388, 378));
 }
 
 void TestMenuPlacement::keepClear()
 {
+    QFETCH(Rect, frame);
     QFETCH(Rect, head);
     QFETCH(Rect, area);
     QFETCH(bool, dismiss);
     QFETCH(std::optional<Rect>, moveTo);
     const PetMenuPlacement::KeepClear step =
-        PetMenuPlacement::keepClear(Rect(766, 512, 388, 460), head, area);
+        PetMenuPlacement::keepClear(frame, head, area, Rect(766, 512, 388, 460));
     QCOMPARE(step.dismiss, dismiss);
     QCOMPARE(step.moveTo, moveTo);
 }

@@ -461,6 +461,12 @@ void StatusMenu::apply(const DeskStatusMenuLooks& looks)
         if (action->isCheckable())
             action->setChecked(look.checked);
         action->setToolTip(look.toolTip.isEmpty() ? look.title : look.toolTip);
+        // The menu writes the key in this desktop's own words ("Ctrl+Alt+R").
+        const QKeySequence keys(look.shortcut, QKeySequence::PortableText);
+        if (action->shortcut() != keys) {
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
     }
 }
 

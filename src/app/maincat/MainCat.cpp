@@ -174,6 +174,8 @@ void MainCat::napStarted(const QJsonObject& body)
     sleep = SleepStage::asleep();
     if (desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
+    // An open menu's status line says so.
+    desk.refreshContextMenu();
 }
 
 void MainCat::scheduleWalk(bool first)

@@ -301,7 +301,8 @@ Item {
                     DeskControlButton {
                         required property var modelData
                         objectName: modelData.action
-                        anchors.verticalCenter: parent.verticalCenter
+                        // A button leaving the row (the card going) has no parent for a moment.
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         kind: modelData.kind
                         text: modelData.title
                         symbol: modelData.symbol

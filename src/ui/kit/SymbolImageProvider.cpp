@@ -9,7 +9,7 @@
 #include <QSvgRenderer>
 #include <QUrlQuery>
 
-Q_LOGGING_CATEGORY(lcSymbols, MEWLIN_APP_ID ".ui")
+Q_LOGGING_CATEGORY(lcSymbols, MEWLIN_APP_ID ".ui", QtInfoMsg)
 
 namespace {
 

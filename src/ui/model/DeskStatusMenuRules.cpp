@@ -30,15 +30,17 @@ DeskStatusMenuLooks deskStatusMenuLooks(const DeskStatusMenuState& s)
     auto& items = looks.items;
 
     items[QStringLiteral("102")] = titled(s.updateTitle);
-    items[QStringLiteral("20")] =
-        titled(s.planHotKey ? QStringLiteral("今日计划…  ⌃⌥R") : QStringLiteral("今日计划…"));
+    items[QStringLiteral("20")] = titled(QStringLiteral("今日计划…"));
+    if (s.planHotKey)
+        items[QStringLiteral("20")].shortcut = QStringLiteral("Ctrl+Alt+R");
     items[QStringLiteral("21")] = checkable(QStringLiteral("免打扰"), s.quiet);
     items[QStringLiteral("22")] = titled(QStringLiteral("背单词…"));
     items[QStringLiteral("22")].enabled = s.ready && !s.hiddenForFullScreen;
     items[QStringLiteral("26")] =
         titled(s.showsWorkProps ? QStringLiteral("收起桌边道具") : QStringLiteral("显示桌边道具"));
-    DeskMenuItemLook thought =
-        titled(s.thoughtHotKey ? QStringLiteral("暂存想法…  ⌃⌥J") : QStringLiteral("暂存想法…"));
+    DeskMenuItemLook thought = titled(QStringLiteral("暂存想法…"));
+    if (s.thoughtHotKey)
+        thought.shortcut = QStringLiteral("Ctrl+Alt+J");
     thought.visible = s.focusRunning;
     items[QStringLiteral("27")] = thought;
 

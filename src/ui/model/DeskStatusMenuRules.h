@@ -60,6 +60,7 @@ struct DeskMenuItemLook {
     bool enabled = true;
     bool checked = false;
     QString toolTip;
+    QString shortcut; // the item's key, in Qt's portable text ("Ctrl+Alt+R"); the menu shows it natively
 
     bool operator==(const DeskMenuItemLook&) const = default;
 };

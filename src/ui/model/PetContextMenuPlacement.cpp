@@ -104,10 +104,13 @@ std::optional<Rect> menuFrame(const Rect& head, const Rect& given)
     return Rect(origin, menu);
 }
 
-KeepClear keepClear(const Rect& frame, const Rect& head, const Rect& area)
+KeepClear keepClear(const Rect& frame, const Rect& head, const Rect& area, const Rect& home)
 {
     const Rect guarded = head.insetBy(-guard, -guard);
-    if (!frame.intersects(guarded) && area.contains(frame))
+    const auto clear = [&](const Rect& r) { return !r.intersects(guarded) && area.contains(r); };
+    if (frame != home && clear(home))
+        return {false, home};
+    if (clear(frame))
         return {};
     const std::optional<Rect> moved = menuFrame(head, area);
     if (!moved)

@@ -22,11 +22,13 @@ Rect headBounds(const Rect& frame, const QList<QList<double>>& shapes, bool incl
 // room, else at the wider side, else below, else in the largest strip. None when no strip has any area.
 std::optional<Rect> menuFrame(const Rect& head, const Rect& area);
 
-// What an open menu at `frame` does when the head is at `head`: stays, moves to `moveTo`, or closes.
+// What an open menu at `frame` does when the head is at `head`: stays, moves to `moveTo`, or closes. A
+// menu the head pushed away from `home` (where it opened) goes back there once the head is clear of it,
+// so a jump does not leave it hanging above the cat.
 struct KeepClear {
     bool dismiss = false;
     std::optional<Rect> moveTo;
 };
-KeepClear keepClear(const Rect& frame, const Rect& head, const Rect& area);
+KeepClear keepClear(const Rect& frame, const Rect& head, const Rect& area, const Rect& home);
 
 } // namespace PetMenuPlacement
