@@ -9,6 +9,7 @@
 #include "support/QmlHarness.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -123,6 +124,7 @@ private slots:
     void toggleAtCaretAppliesToTyping();
     void shortcuts_data();
     void shortcuts();
+    void pasteKeepsOnlyTextAndMarks_data();
     void pasteKeepsOnlyTextAndMarks();
 };
 
@@ -407,8 +409,17 @@ void TestMemoDraft::shortcuts()
     QCOMPARE(rig.draft->body(), expected);
 }
 
+void TestMemoDraft::pasteKeepsOnlyTextAndMarks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Ctrl+V") << "Ctrl+V";
+    QTest::newRow("Shift+Insert") << "Shift+Insert";
+    QTest::newRow("drop") << "drop";
+}
+
 void TestMemoDraft::pasteKeepsOnlyTextAndMarks()
 {
+    QFETCH(QString, path);
     DraftRig rig;
     rig.caret(6);
     rig.area()->forceActiveFocus();
@@ -417,8 +428,20 @@ void TestMemoDraft::pasteKeepsOnlyTextAndMarks()
                   "<script>alert(1)</script><span style=\"color:red;font-size:40px\"><u>three</u></span></p>"
                   "<table><tr><td>c1</td><td><i>c2</i></td></tr></table><ul><li>item</li></ul>");
     mime->setText("fallback");
-    QGuiApplication::clipboard()->setMimeData(mime);
-    rig.harness.key(Qt::Key_V, Qt::ControlModifier);
+    if (path == u"drop") {
+        // Past the end of the text: inserted at its end.
+        const QPointF at(rig.area()->width() - 20, rig.area()->height() - 20);
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rig.area(), &drop);
+        QVERIFY(drop.isAccepted());
+        delete mime;
+    } else {
+        QGuiApplication::clipboard()->setMimeData(mime);
+        if (path == u"Ctrl+V")
+            rig.harness.key(Qt::Key_V, Qt::ControlModifier);
+        else
+            rig.harness.key(Qt::Key_Insert, Qt::ShiftModifier);
+    }
     const QString text = rig.draft->body().text();
     QVERIFY2(!text.contains(QChar::ObjectReplacementCharacter), qPrintable(text));
     QVERIFY2(!text.contains("alert"), qPrintable(text));
