@@ -1,6 +1,6 @@
 #pragma once
 
-#include "planner/DeskMemoDraft.h"
+#include "planner/views/DeskMemoDraft.h"
 
 #include <QObject>
 #include <QString>

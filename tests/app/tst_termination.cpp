@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 
 class TestTermination : public QObject {
     Q_OBJECT
@@ -125,29 +126,36 @@ void TestTermination::savedMemoQuitsWithoutAsking()
 
 void TestTermination::unsavedMemoAsks_data()
 {
-    QTest::addColumn<int>("answer");        // the index of the row's button
-    QTest::addColumn<QString>("saveError"); // "-" for none
+    QTest::addColumn<int>("answer");    // the index of the row's button
+    QTest::addColumn<bool>("attached"); // the memo page has bound the draft to the store
     QTest::addColumn<QString>("informative");
     QTest::addColumn<bool>("quits");
-    QTest::newRow("返回备忘录") << 0 << "备忘录文件被其他程序锁定。"
-                                << "备忘录文件被其他程序锁定。" << false;
-    QTest::newRow("退出并放弃修改") << 1 << "-"
-                                    << "退出会丢失尚未写入本机的修改。" << true;
+    // The disk refuses the write: the store's message.
+    QTest::newRow("返回备忘录") << 0 << true << "无法保存本地备忘录，请检查磁盘空间和文件权限。" << false;
+    // Typed before any store was bound: nothing could be written, no message.
+    QTest::newRow("退出并放弃修改") << 1 << false << "退出会丢失尚未写入本机的修改。" << true;
 }
 
 // A memo that cannot be written holds the quit until the user gives it up; going back opens the memos.
 void TestTermination::unsavedMemoAsks()
 {
     QFETCH(int, answer);
-    QFETCH(QString, saveError);
+    QFETCH(bool, attached);
     QFETCH(QString, informative);
     QFETCH(bool, quits);
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
     DeskPlanController& today = c.planner().today();
-    today.draft->memo->setSaveFailure(true,
-                                      saveError == u"-" ? std::nullopt : std::optional<QString>(saveError));
+    DeskMemoDraft* memo = today.draft->memo;
+    if (attached) {
+        today.plan.memos().setWriteBytes([](int, const char*, qint64) -> qint64 {
+            errno = ENOSPC;
+            return -1;
+        });
+        memo->attach(&today.plan.memos());
+    }
+    memo->setTitle(QStringLiteral("购物清单"));
     FakeAlerts alerts;
     alerts.answer = answer;
     c.termination().setAlerts(&alerts);
@@ -161,6 +169,9 @@ void TestTermination::unsavedMemoAsks()
     QCOMPARE(c.termination().terminating(), quits);
     QCOMPARE(c.termination().terminated(), quits);
     QCOMPARE(bool(c.loop().timer()), !quits);
+    // Never called saved.
+    QVERIFY(memo->hasPendingChanges());
+    QVERIFY(!QFile::exists(today.plan.memos().file()));
     if (quits)
         QVERIFY(!today.draft->destination);
     else

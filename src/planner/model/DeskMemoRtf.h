@@ -1,0 +1,27 @@
+#pragma once
+
+#include "planner/model/DeskMemoBody.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The RTF of a memo body, the "richText" of "Memos.json". The writer writes one font at 14 points, the
+// four marks, paragraphs, tabs and every character outside printable ASCII as \uN; no colour. The reader
+// is tolerant and linear: it skips tables, pictures, \info and every \* destination, reads \'hh in the
+// declared code page and keeps only text and the four marks.
+namespace DeskMemoRtf {
+
+// Neither side handles more: a longer document is not read, and a body whose RTF would be longer is not
+// written.
+inline constexpr qsizetype maxBytes = 16 * 1024 * 1024;
+// Groups nested deeper are refused.
+inline constexpr int maxDepth = 256;
+
+// None when the RTF would exceed `maxBytes`.
+std::optional<QByteArray> write(const DeskMemoBody& body);
+// None for anything that is not RTF, has no text, has unbalanced braces, nests too deeply, holds a \bin
+// past its end, a \u out of range or a lone surrogate, or exceeds `maxBytes`.
+std::optional<DeskMemoBody> read(const QByteArray& rtf);
+
+} // namespace DeskMemoRtf
