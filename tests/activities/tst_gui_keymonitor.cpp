@@ -64,7 +64,9 @@ quint64 TestGuiKeyMonitor::startXlogo(QProcess& process, const QString& name)
 {
     process.start(QStringLiteral("xlogo"), {"-name", name, "-geometry", "200x200+100+100"});
     process.waitForStarted();
-    const quint64 window = xdotool({"search", "--sync", "--onlyvisible", "--classname", name}).section(u'\n', 0, 0).toULongLong();
+    const quint64 window = xdotool({"search", "--sync", "--onlyvisible", "--classname", name})
+                               .section(u'\n', 0, 0)
+                               .toULongLong();
     xdotool({"windowactivate", "--sync", QString::number(window)});
     return window;
 }
@@ -133,7 +135,8 @@ void TestGuiKeyMonitor::reportedKeys_data()
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("a") << QStringList{"key", "a"} << QStringList{"KeyA"};
-    QTest::newRow("a held") << QStringList{"keydown", "a", "keydown", "a", "keyup", "a"} << QStringList{"KeyA"};
+    QTest::newRow("a held") << QStringList{"keydown", "a", "keydown", "a", "keyup", "a"}
+                            << QStringList{"KeyA"};
     QTest::newRow("Control+C") << QStringList{"key", "ctrl+c"} << QStringList{};
     QTest::newRow("Shift+A") << QStringList{"key", "shift+a"} << QStringList{"KeyA"};
     QTest::newRow("Alt+Q") << QStringList{"key", "alt+q"} << QStringList{};
@@ -144,7 +147,8 @@ void TestGuiKeyMonitor::reportedKeys_data()
     QTest::newRow("F13") << QStringList{"key", "F13"} << QStringList{};
     QTest::newRow("keypad Enter") << QStringList{"key", "KP_Enter"} << QStringList{"NumpadEnter"};
     QTest::newRow("Shift alone") << QStringList{"key", "shift"} << QStringList{};
-    QTest::newRow("several") << QStringList{"type", "--delay", "1", "ab1"} << QStringList{"KeyA", "KeyB", "Digit1"};
+    QTest::newRow("several") << QStringList{"type", "--delay", "1", "ab1"}
+                             << QStringList{"KeyA", "KeyB", "Digit1"};
 }
 
 void TestGuiKeyMonitor::reportedKeys()
@@ -189,8 +193,9 @@ void TestGuiKeyMonitor::keyboardGrabbedByAnotherClient()
     QVERIFY(focusPlainApplication());
     Display* locker = XOpenDisplay(nullptr);
     QVERIFY(locker);
-    QCOMPARE(XGrabKeyboard(locker, DefaultRootWindow(locker), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-             GrabSuccess);
+    QCOMPARE(
+        XGrabKeyboard(locker, DefaultRootWindow(locker), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+        GrabSuccess);
     XSync(locker, False);
     QTRY_VERIFY(secure.secureInputEnabled());
     QVERIFY(monitor.secureInputEnabled());

@@ -73,7 +73,8 @@ void TestHeldKeys::sequences_data()
     QTest::newRow("AltGr+Q") << none << QList<int>{rightAlt, q, -q, -rightAlt} << QStringList{};
     QTest::newRow("Super+L") << none << QList<int>{leftMeta, l, -l, -leftMeta} << QStringList{};
     QTest::newRow("Control held before start") << QList<int>{leftCtrl} << QList<int>{c, -c} << QStringList{};
-    QTest::newRow("a held before start: its repeats") << QList<int>{a} << QList<int>{a, -a, a} << QStringList{"KeyA"};
+    QTest::newRow("a held before start: its repeats")
+        << QList<int>{a} << QList<int>{a, -a, a} << QStringList{"KeyA"};
     QTest::newRow("release without press") << none << QList<int>{-a, -leftCtrl, a} << QStringList{"KeyA"};
     QTest::newRow("PageUp") << none << QList<int>{pageUp, -pageUp} << QStringList{};
     QTest::newRow("PageDown") << none << QList<int>{pageDown, -pageDown} << QStringList{"PageDown"};
@@ -84,8 +85,8 @@ void TestHeldKeys::sequences_data()
     QTest::newRow("KEY_NUMLOCK") << none << QList<int>{numLock, -numLock} << QStringList{"NumLock"};
     QTest::newRow("keypad Enter") << none << QList<int>{kpEnter, -kpEnter} << QStringList{"NumpadEnter"};
     QTest::newRow("Escape") << none << QList<int>{esc, -esc} << QStringList{"Escape"};
-    QTest::newRow("a modifier alone") << none << QList<int>{leftShift, -leftShift, leftCtrl, -leftCtrl}
-                                      << QStringList{};
+    QTest::newRow("a modifier alone")
+        << none << QList<int>{leftShift, -leftShift, leftCtrl, -leftCtrl} << QStringList{};
     QTest::newRow("codes out of range") << none << QList<int>{300, -300, 0, -0, a} << QStringList{"KeyA"};
 }
 

@@ -43,7 +43,8 @@ void TestTypingStats::noPressYet()
 {
     Preferences defaults(QString{});
     DeskTypingStats stats;
-    QCOMPARE(stats.readout(5, &defaults, at(17, 12, 0, 0), english), QStringLiteral("今日 0 键 · 近一分钟 0 键"));
+    QCOMPARE(stats.readout(5, &defaults, at(17, 12, 0, 0), english),
+             QStringLiteral("今日 0 键 · 近一分钟 0 键"));
     QVERIFY(!defaults.contains(QStringLiteral("deskDailyKeystrokes")));
 }
 

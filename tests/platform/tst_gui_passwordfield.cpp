@@ -33,9 +33,9 @@ const char* const kPrivateBus = "MEWLIN_TEST_PRIVATE_BUS";
 
 bool accessibilityBusRuns()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     call.setAutoStartService(false);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().value(0).toString().isEmpty();
@@ -97,7 +97,8 @@ void TestGuiPasswordField::passwordFieldFocused()
     QTest::qWait(500);
     window.start(QCoreApplication::applicationFilePath(), {"--window"});
     QVERIFY(window.waitForStarted());
-    const QString id = xdotool({"search", "--sync", "--onlyvisible", "--name", "mewlin password form"}).section(u'\n', 0, 0);
+    const QString id =
+        xdotool({"search", "--sync", "--onlyvisible", "--name", "mewlin password form"}).section(u'\n', 0, 0);
     QVERIFY(!id.isEmpty());
     xdotool({"windowactivate", "--sync", id});
     QTest::qWait(300);
@@ -121,7 +122,8 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--window") == 0)
         return runWindow(argc, argv);
     // A private session bus, so the desktop's own is left alone.
-    if (qEnvironmentVariableIsEmpty(kPrivateBus) && !QStandardPaths::findExecutable("dbus-run-session").isEmpty()) {
+    if (qEnvironmentVariableIsEmpty(kPrivateBus) &&
+        !QStandardPaths::findExecutable("dbus-run-session").isEmpty()) {
         qputenv(kPrivateBus, "1");
         std::vector<char*> arguments{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
         for (int i = 0; i < argc; ++i)

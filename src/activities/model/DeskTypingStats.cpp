@@ -56,7 +56,8 @@ void DeskTypingStats::record(double at, Preferences* defaults, const QDateTime& 
 
 void DeskTypingStats::prune(double at)
 {
-    const auto young = std::find_if(recent.cbegin(), recent.cend(), [at](double t) { return at - t < window; });
+    const auto young =
+        std::find_if(recent.cbegin(), recent.cend(), [at](double t) { return at - t < window; });
     recent.erase(recent.cbegin(), young);
 }
 
@@ -65,5 +66,6 @@ QString DeskTypingStats::readout(double at, const Preferences* defaults, const Q
 {
     prune(at);
     const qint64 today = total(startOfDay(now), defaults);
-    return QStringLiteral("今日 %1 键 · 近一分钟 %2 键").arg(locale.toString(today), locale.toString(recent.size()));
+    return QStringLiteral("今日 %1 键 · 近一分钟 %2 键")
+        .arg(locale.toString(today), locale.toString(recent.size()));
 }

@@ -48,7 +48,8 @@ void AtspiPasswordFocus::connectToBus(const QString& address)
     QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName_);
     connected_ = true;
     if (!bus.isConnected()) {
-        qCInfo(lcPlatform, "The accessibility bus cannot be reached: %s", qUtf8Printable(bus.lastError().message()));
+        qCInfo(lcPlatform, "The accessibility bus cannot be reached: %s",
+               qUtf8Printable(bus.lastError().message()));
         return;
     }
     watcher_ = new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this);
@@ -86,8 +87,8 @@ void AtspiPasswordFocus::stateChanged(const QDBusMessage& message)
         watcher_->addWatchedService(message.service());
     }
     focusedService_ = message.service();
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(message.service(), message.path(), kAccessible, QStringLiteral("GetRole"));
+    QDBusMessage call = QDBusMessage::createMethodCall(message.service(), message.path(), kAccessible,
+                                                       QStringLiteral("GetRole"));
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(connectionName_).asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, object](QDBusPendingCallWatcher* w) {
         w->deleteLater();

@@ -1,8 +1,8 @@
 #include "platform/qt/X11SecureInput.h"
 
 #include "platform/Files.h"
-#include "platform/qt/AtspiPasswordFocus.h"
 #include "platform/Log.h"
+#include "platform/qt/AtspiPasswordFocus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -249,8 +249,8 @@ bool X11SecureInput::promptWindow(quint32 window)
         return false;
     for (int depth = 0; depth < kClassDepth && window && window != root_; ++depth) {
         xcb_get_property_reply_t* property = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+            connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+            nullptr);
         if (property && property->type == XCB_ATOM_STRING) {
             const QByteArray value(static_cast<const char*>(xcb_get_property_value(property)),
                                    xcb_get_property_value_length(property));
@@ -291,17 +291,18 @@ void X11SecureInput::watchLogind()
         if (!reply.isValid())
             return;
         sessionPath_ = reply.value().path();
-        QDBusConnection::systemBus().connect(kLogin, sessionPath_, kProperties,
-                                             QStringLiteral("PropertiesChanged"), this,
-                                             SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+        QDBusConnection::systemBus().connect(
+            kLogin, sessionPath_, kProperties, QStringLiteral("PropertiesChanged"), this,
+            SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
         askLockedHint();
     });
 }
 
 void X11SecureInput::askLockedHint()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogin, sessionPath_, kProperties, QStringLiteral("Get"))
-                        << kSession << kLockedHint;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kLogin, sessionPath_, kProperties, QStringLiteral("Get"))
+        << kSession << kLockedHint;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -328,7 +329,8 @@ void X11SecureInput::watchDesktopSaver()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
+    for (const QString& path :
+         {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
         bus.connect(kScreenSaver, path, kScreenSaver, QStringLiteral("ActiveChanged"), this,
                     SLOT(desktopSaverChanged(bool)));
 }
