@@ -15,7 +15,10 @@ constexpr int leftCtrl = 29;
 
 class Keys final : public GlobalInput {
 public:
-    std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)>) override { return nullptr; }
+    std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)>) override
+    {
+        return nullptr;
+    }
     std::shared_ptr<void> addKeyMonitor(std::function<void(int, bool)> handler,
                                         std::function<void()> devicesChanged) override
     {
