@@ -85,9 +85,10 @@ int main(int argc, char** argv)
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty())
         return 1;
-    std::printf("XTest press to onKey: %zu of %d reported, median %.3f ms, 90th percentile %.3f ms, max %.3f ms\n",
-                latencies.size(), presses, latencies[latencies.size() / 2], latencies[latencies.size() * 9 / 10],
-                latencies.back());
+    std::printf(
+        "XTest press to onKey: %zu of %d reported, median %.3f ms, 90th percentile %.3f ms, max %.3f ms\n",
+        latencies.size(), presses, latencies[latencies.size() / 2], latencies[latencies.size() * 9 / 10],
+        latencies.back());
 
     // 20 keys a second for 5 s, with the monitor stopped (the sending and the loop alone) and running.
     auto typeFor5s = [&] {
@@ -102,8 +103,9 @@ int main(int argc, char** argv)
     const double without = typeFor5s();
     monitor.start();
     const double with = typeFor5s();
-    std::printf("Main thread CPU: %.1f us per key at 20 keys/s (5 s typing: %.1f ms monitored, %.1f ms not)\n",
-                (with - without) / 100 * 1e6, with * 1e3, without * 1e3);
+    std::printf(
+        "Main thread CPU: %.1f us per key at 20 keys/s (5 s typing: %.1f ms monitored, %.1f ms not)\n",
+        (with - without) / 100 * 1e6, with * 1e3, without * 1e3);
 
     const int asks = 10'000'000;
     int on = 0;

@@ -24,6 +24,7 @@ private slots:
     void heldBeforeStart();
     void keyboardGrabbedByAnotherClient();
     void ownPopupIsNoStranger();
+    void screenSaverRunning();
     void passwordPromptFocused();
     void promptList_data();
     void promptList();
@@ -229,6 +230,19 @@ void TestGuiKeyMonitor::ownPopupIsNoStranger()
     menu.close();
     QTest::qWait(300);
     QVERIFY(!secure.secureInputEnabled());
+}
+
+void TestGuiKeyMonitor::screenSaverRunning()
+{
+    Display* other = XOpenDisplay(nullptr);
+    QVERIFY(other);
+    XForceScreenSaver(other, ScreenSaverActive);
+    XSync(other, False);
+    QTRY_VERIFY(secure.secureInputEnabled());
+    XForceScreenSaver(other, ScreenSaverReset);
+    XSync(other, False);
+    QTRY_VERIFY(!secure.secureInputEnabled());
+    XCloseDisplay(other);
 }
 
 void TestGuiKeyMonitor::passwordPromptFocused()
