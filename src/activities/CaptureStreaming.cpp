@@ -1,6 +1,6 @@
 #include "activities/CaptureStreaming.h"
 
-#include "activities/DeskKeyMonitor.h"
+#include "platform/SecureInput.h"
 
 CaptureStreaming::CaptureStreaming(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
@@ -16,7 +16,7 @@ void CaptureStreaming::sampleBroadcast(Point mouse)
     if (!broadcast.url())
         return;
     broadcast.sample(DeskTabletSample::direction(mouse, desk.displayFrame(mouse)),
-                     DeskKeyMonitor::secureInputEnabled(), desk.quiet());
+                     secureInputEnabled(desk.secure), desk.quiet());
 }
 
 void CaptureStreaming::sessionInactive()

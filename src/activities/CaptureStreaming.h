@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class SecureInput;
+
 // The capture window for streaming tools and the loopback streaming source, both with the main cat's look.
 class CaptureStreaming : public QObject {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     struct Desk {
         std::function<Rect(Point)> displayFrame;
         std::function<bool()> quiet;
+        const SecureInput* secure = nullptr; // never secure without it
     };
 
     explicit CaptureStreaming(Desk desk, QObject* parent = nullptr);

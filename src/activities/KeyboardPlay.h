@@ -14,10 +14,12 @@
 
 class Clock;
 class DeskCat;
+class GlobalInput;
 class Preferences;
+class SecureInput;
 
 // The keyboard beside the main cat: following the keys, the skin, secure input, the typing readout and the
-// key sounds. Not built yet beyond the key callback: no keyboard is ever out.
+// key sounds. Not built yet beyond the key callback, secure input and the readout: no keyboard is ever out.
 class KeyboardPlay : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public:
         const Clock* clock = nullptr;
         // The page may show keys: the cat is shown and not studying.
         std::function<bool()> keysShown;
+        GlobalInput* input = nullptr;        // the keys; none are seen without it
+        const SecureInput* secure = nullptr; // never secure without it
     };
 
     explicit KeyboardPlay(Desk desk, QObject* parent = nullptr);
@@ -54,7 +58,17 @@ public:
     void keyboardFromMenu(const QVariant& /*representedObject*/) {}
     void playKeySound(const QString& /*name*/, double /*volume*/, double /*rate*/) {}
     void stopKeySounds() {}
-    void updateTypingReadout(double /*at*/) {}
+
+    // Secure keyboard input is on: no key, sound, pen sample or pointer may leave the desk.
+    bool secureInputEnabled() const { return keys.secureInputEnabled(); }
+    // The typing readout now.
+    QString typingReadout();
+    // The readout as last published.
+    const QString& shownTypingReadout() const { return shownReadout; }
+    // Recomputes the readout and publishes it (typingReadoutChanged).
+    void updateTypingReadout(double at);
+    // The desktop loop's step while the readout shows: at most once a second.
+    void pollTypingReadout(double at);
 
     // Sets the keyboard that is out and the secure-input state; for test rigs (no keyboard comes out yet).
     void restore(std::optional<DeskKeyboardSkin> skin, bool secure)
@@ -62,6 +76,9 @@ public:
         keyboard = skin;
         privacy = secure;
     }
+
+signals:
+    void typingReadoutChanged(const QString& text);
 
 private:
     void updateKeyboardFollow(DeskKeyFollowState) {}
@@ -73,6 +90,8 @@ private:
     bool followKeyboard = false;
     DeskKeyFollowState following = DeskKeyFollowState::off;
     DeskTypingStats typingStats;
+    double lastTypingReadout = 0;
+    QString shownReadout;
     double lastKeyboardPermissionCheck = -INFINITY;
     bool privacy = false;
 };

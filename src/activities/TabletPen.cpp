@@ -1,10 +1,10 @@
 #include "activities/TabletPen.h"
 
 #include "activities/CaptureStreaming.h"
-#include "activities/DeskKeyMonitor.h"
 #include "app/cat/DeskCat.h"
 #include "app/page/PetPage.h"
 #include "platform/Preferences.h"
+#include "platform/SecureInput.h"
 
 #include <QJsonValue>
 
@@ -24,7 +24,7 @@ bool TabletPen::pollTablet(double at, Point mouse)
     if (!current && !lastTablet && !desk.capture->isCapturing())
         return penNear;
     std::optional<DeskTabletSample> sample = current;
-    const bool secure = DeskKeyMonitor::secureInputEnabled();
+    const bool secure = secureInputEnabled(desk.secure);
     if (secure) {
         tablet.reset();
         sample.reset();

@@ -12,6 +12,7 @@
 class CaptureStreaming;
 class DeskCat;
 class Preferences;
+class SecureInput;
 
 // The tablet pen beside the main cat: its samples go to the page and the capture window.
 class TabletPen : public QObject {
@@ -25,6 +26,7 @@ public:
         std::function<Rect(Point)> displayFrame;
         // The page may show the pen: the cat is shown and not studying.
         std::function<bool()> penShown;
+        const SecureInput* secure = nullptr; // never secure without it
         // The pen pressed at uptime `at`: the cat notes it and wakes.
         std::function<void(double at)> touched;
     };

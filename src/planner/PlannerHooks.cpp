@@ -2,7 +2,6 @@
 // sessions, water and reminder motions arrive later and stand in as no-ops.
 #include "planner/PlannerHooks.h"
 
-#include "activities/DeskKeyMonitor.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -128,7 +127,7 @@ void PlannerHooks::installPlannerCallbacks()
     };
     plan.onThoughtShortcut = [self] {
         if (!self || !self->focusSession || !self->focusSession->isRunning() ||
-            DeskKeyMonitor::secureInputEnabled())
+            self->desk.keyboard->secureInputEnabled())
             return false;
         self->desk.openControlCenter(self->desk.records->settings()->selected(), DeskCenterPage::focus);
         self->desk.requestThought();

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -58,6 +59,20 @@ public:
         (void)handler;
         return nullptr;
     }
+    // Raw key presses and releases anywhere, by evdev code (the X key code minus 8), while the monitor is
+    // held; `devicesChanged` when a keyboard went away (its held keys are forgotten without releases).
+    // Null when keys cannot be watched.
+    virtual std::shared_ptr<void> addKeyMonitor(std::function<void(int code, bool pressed)> handler,
+                                                std::function<void()> devicesChanged = {})
+    {
+        (void)handler;
+        (void)devicesChanged;
+        return nullptr;
+    }
+    // The keys down now, by evdev code, as the server lists them.
+    virtual QList<int> keysDown() const { return {}; }
+    // False once the connection that delivers the monitors' input is lost.
+    virtual bool connected() const { return false; }
     // Seconds since the last input event of any kind, system-wide.
     virtual double secondsSinceLastInput() const = 0;
     // The mouse buttons held down now, system-wide: bit 0 left, bit 1 right, bit 2 middle.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void displayItemsCarryTheirDisplay_data();
     void displayItemsCarryTheirDisplay();
     void itemsFollowTheControllerState();
+    void typingReadoutWhereTheMenusOpen();
     void refreshShowsChangesMadeElsewhere_data();
     void refreshShowsChangesMadeElsewhere();
     void clickThroughIsStored();
@@ -155,6 +157,33 @@ void TestStatusMenu::itemsFollowTheControllerState()
     QCOMPARE(menu.item(QStringLiteral("1"))->text(), QStringLiteral("显示猫咪"));
     menu.menuDidClose();
     QVERIFY(!c.menus().isOpen());
+}
+
+// The readout line, the control center's copy and the context menu's, from the stored day's count.
+void TestStatusMenu::typingReadoutWhereTheMenusOpen()
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ControllerRig rig;
+    const QDateTime today = rig.clock.wallTime.date().startOfDay(QTimeZone::utc());
+    rig.prefs().set(QStringLiteral("deskDailyKeystrokes"),
+                    QVariantMap{{"day", today.toSecsSinceEpoch() - 978307200.0}, {"count", 1204}});
+    MewlinController& c = rig.start();
+    rig.ready();
+    StatusMenu& menu = statusMenu(c);
+    menu.menuWillOpen();
+    const QString readout = QStringLiteral("今日 1,204 键 · 近一分钟 0 键");
+    QCOMPARE(menu.item(QStringLiteral("12/5"))->text(), readout);
+    QCOMPARE(c.bindings().controlWindow().typingStatus, readout);
+    QCOMPARE(c.menus().contextMenuState(DeskCatProfile::primaryID)->typingReadout, readout);
+    menu.menuDidClose();
+
+    // The next day reads 0 until a press.
+    rig.clock.advance(86400);
+    menu.menuWillOpen();
+    QCOMPARE(menu.item(QStringLiteral("12/5"))->text(), QStringLiteral("今日 0 键 · 近一分钟 0 键"));
+    menu.menuDidClose();
+    QLocale::setDefault(locale);
 }
 
 // Changes no menu item made: the next refresh shows them, and the one after keeps them.

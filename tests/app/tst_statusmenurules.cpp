@@ -168,14 +168,18 @@ void TestStatusMenuRules::itemsFollowTheState_data()
     const Change following = [](auto& s) { s.keyboardFollowing = DeskKeyFollowState::following; };
     const Change needsPermission = [](auto& s) { s.keyboardFollowing = DeskKeyFollowState::needsPermission; };
     row("follow off", none, "12/1", look("跟随实体键盘"));
-    row("follow off: no status", none, "12/5", look({}, false, false));
+    row("follow off: no status", none, "12/3", look({}, false, false));
     row("following", following, "12/1", look("跟随实体键盘", true, true, true));
-    row("following: status", following, "12/5", look(detail(DeskKeyFollowState::following), true, false));
+    row("following: status", following, "12/3", look(detail(DeskKeyFollowState::following), true, false));
     row("following: no permission item", following, "12/4", look("申请输入监控权限", false));
     row("permission: request", needsPermission, "12/4", look("申请输入监控权限"));
     row("permission: settings", needsPermission, "12/2", look("打开输入监控…"));
-    row("permission: help", needsPermission, "12/3",
-        look(permissionHelp(DeskKeyFollowState::needsPermission).value_or(QString()), true, false));
+    row("permission: status with its help", needsPermission, "12/3",
+        look(detail(DeskKeyFollowState::needsPermission), true, false, false,
+             permissionHelp(DeskKeyFollowState::needsPermission).value_or(QString())));
+    row(
+        "typing readout", [](auto& s) { s.typingReadout = QStringLiteral("今日 3 键 · 近一分钟 1 键"); },
+        "12/5", look(QStringLiteral("今日 3 键 · 近一分钟 1 键"), true, false));
 
     // Streaming.
     row("capture closed: close disabled", none, "30/close", look("关闭直播画面", true, false));

@@ -7,7 +7,6 @@
 #include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
-#include "activities/model/DeskTypingStats.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
@@ -317,7 +316,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     const DeskCatProfile profile = *found;
     desk.dismissContextMenu();
     selectCat(id);
-    center.typingStatus = DeskTypingStats().readout(desk.clock->uptime(), desk.defaults);
+    center.typingStatus = desk.typingReadout ? desk.typingReadout() : QString();
     updateControlDisplays();
 
     const QPointer<Bindings> self(this);

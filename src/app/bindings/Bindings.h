@@ -52,6 +52,8 @@ public:
         DeskSounds* sounds = nullptr;
         ToyPlay* toys = nullptr;
         TabletPen* tabletPen = nullptr;
+        // The typing readout now.
+        std::function<QString()> typingReadout;
         CaptureStreaming* streaming = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;

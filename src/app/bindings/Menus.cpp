@@ -1,7 +1,10 @@
 // The status item (built by StatusMenu) and the cats' context menus.
 #include "app/bindings/Menus.h"
 
+#include "activities/KeyboardPlay.h"
+#include "app/bindings/Bindings.h"
 #include "app/bindings/StatusMenu.h"
+#include "center/DeskControlWindow.h"
 #include "ui/PetContextMenu.h"
 
 #include <QTimer>
@@ -15,7 +18,21 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 } // namespace
 
-Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    if (this->desk.keyboard)
+        connect(this->desk.keyboard, &KeyboardPlay::typingReadoutChanged, this, &Menus::showTypingReadout);
+}
+
+// The keyboard submenu's readout line, the control center's copy and an open context menu.
+void Menus::showTypingReadout(const QString& text)
+{
+    if (status)
+        status->refresh();
+    if (desk.bindings && desk.bindings->controlWindow().typingStatus != text)
+        desk.bindings->controlWindow().typingStatus = text;
+    refreshContextMenu();
+}
 
 Menus::~Menus()
 {

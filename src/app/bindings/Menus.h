@@ -99,6 +99,7 @@ public:
     void perform(const PetMenuCommand& command, const QUuid& cat);
 
 private:
+    void showTypingReadout(const QString& text);
     // The main cat's or a companion's commands; none for an unknown id.
     DeskCatActions* catActions(const QUuid& cat) const;
     std::optional<ScreenInfo> displayNumbered(uint32_t number) const;

@@ -409,6 +409,7 @@ DeskStatusMenuState StatusMenu::state() const
     if (desk.keyboard->activeKeyboard())
         s.activeKeyboard = rawValue(*desk.keyboard->activeKeyboard());
     s.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    s.typingReadout = desk.keyboard->shownTypingReadout();
     s.broadcasting = desk.streaming->isBroadcasting();
     s.broadcastOnly = desk.streaming->broadcastOnly();
     s.captureMode = desk.streaming->captureMode() ? std::optional(rawValue(*desk.streaming->captureMode()))

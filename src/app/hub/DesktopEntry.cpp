@@ -23,6 +23,7 @@
 #include "platform/qt/X11Compositor.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11HotKeys.h"
+#include "platform/qt/X11SecureInput.h"
 #include "platform/qt/X11WindowList.h"
 #include "platform/qt/XdgUrlOpener.h"
 #include "updates/DeskDistribution.h"
@@ -99,6 +100,9 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
                              [](QObject* parent) { return makePetWebView(parent); }};
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    X11SecureInput secureInput(X11SecureInput::readPromptClasses(Files::applicationResources() +
+                                                                 QStringLiteral("/password-prompts.json")));
+    services.secureInput = &secureInput;
     X11HotKeys hotKeys;
     services.hotKeys = &hotKeys;
     X11WindowList windows;

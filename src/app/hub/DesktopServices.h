@@ -9,6 +9,7 @@ class HotKeys;
 class Preferences;
 class Random;
 class Screens;
+class SecureInput;
 class SoundPlayback;
 class UrlOpener;
 class WindowList;
@@ -28,4 +29,5 @@ struct DesktopServices {
     UrlOpener* urls = nullptr;                      // opens links; none opens without one
     SoundPlayback* sounds = nullptr;                // effect sounds; silent without one
     HotKeys* hotKeys = nullptr;                     // global hot keys; none registered without one
+    SecureInput* secureInput = nullptr;             // secure keyboard input; never on without one
 };

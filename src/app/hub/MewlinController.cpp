@@ -105,6 +105,8 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.defaults = hub.services().defaults;
     desk.clock = hub.services().clock;
     desk.keysShown = [&hub] { return !hub.study().vocabularyFrame() && hub.visibility().showingPet(); };
+    desk.input = hub.services().globalInput;
+    desk.secure = hub.services().secureInput;
     return desk;
 }
 
@@ -113,6 +115,7 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
     CaptureStreaming::Desk desk;
     desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
+    desk.secure = hub.services().secureInput;
     return desk;
 }
 
@@ -121,6 +124,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     TabletPen::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.capture = &hub.streaming();
+    desk.secure = hub.services().secureInput;
     desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
     desk.penShown = [&hub] { return hub.visibility().showingPet() && !hub.study().vocabularyFrame(); };
     desk.touched = [&hub](double at) {
@@ -400,7 +404,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.conditions = [c] {
         DeskSoundRequest::Conditions now;
         now.keyboardOut = c->keyboard().activeKeyboard().has_value();
-        now.keySoundsAllowed = !c->keyboard().keyboardPrivacy() && !DeskKeyMonitor::secureInputEnabled();
+        now.keySoundsAllowed = !c->keyboard().keyboardPrivacy() && !c->keyboard().secureInputEnabled();
         now.toyOut = c->toys().activeToy().has_value();
         now.mainCatGreets = c->visits().greetingGuest() == DeskCatProfile::primaryID;
         return now;
@@ -891,6 +895,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.sounds = &hub.sounds();
     desk.toys = &hub.toys();
     desk.tabletPen = &hub.tabletPen();
+    desk.typingReadout = [&hub] { return hub.keyboard().typingReadout(); };
     desk.streaming = &hub.streaming();
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();

@@ -4,7 +4,6 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/CursorHunt.h"
-#include "activities/DeskKeyMonitor.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
@@ -318,7 +317,7 @@ void DesktopLoop::pollDesktop()
             desk.routine->pollRoutine(tick.now, tick.mouse,
                                       tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
         if (desk.contextMenuOpen() || desk.bindings->controlWindowShown())
-            desk.keyboard->updateTypingReadout(tick.now);
+            desk.keyboard->pollTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
             pollCursorHunt(tick);

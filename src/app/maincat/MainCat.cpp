@@ -3,7 +3,6 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/CursorHunt.h"
-#include "activities/DeskKeyMonitor.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -571,7 +570,7 @@ void MainCat::petPropEvent(const QString& type, Point point)
         if (type != u"pointermove" && type != u"pointerdown")
             holdingHat = false;
     } else if (desk.keyboard->activeKeyboard() && type == u"pointerdown" &&
-               !desk.keyboard->keyboardPrivacy() && !DeskKeyMonitor::secureInputEnabled()) {
+               !desk.keyboard->keyboardPrivacy() && !desk.keyboard->secureInputEnabled()) {
         cat.page().send(QStringLiteral("keyPoint"),
                         QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), y}});
     } else if (desk.toys->activeToy()) {

@@ -26,6 +26,9 @@ const char* displayName()
     return x11 && x11->display() ? XDisplayString(x11->display()) : nullptr;
 }
 
+// X key codes are evdev codes plus 8 on every current server.
+constexpr int kEvdevOffset = 8;
+
 } // namespace
 
 struct X11GlobalInput::Monitor {
@@ -56,6 +59,9 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : QObject(parent)
         inputOpcode_ = -1;
     }
     hasIdleTime_ = XScreenSaverQueryExtension(display_, &event, &error);
+    // A server that goes away ends this connection, not the process.
+    XSetIOErrorExitHandler(
+        display_, [](Display*, void* input) { static_cast<X11GlobalInput*>(input)->connectionLost(); }, this);
 
     notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalInput::readEvents);
@@ -64,8 +70,16 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : QObject(parent)
 X11GlobalInput::~X11GlobalInput()
 {
     delete notifier_;
-    if (display_)
+    // A lost connection is left as Xlib left it.
+    if (display_ && !lost_)
         XCloseDisplay(display_);
+}
+
+void X11GlobalInput::connectionLost()
+{
+    lost_ = true;
+    if (notifier_)
+        notifier_->setEnabled(false);
 }
 
 std::shared_ptr<void> X11GlobalInput::addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler)
@@ -103,6 +117,35 @@ std::shared_ptr<void> X11GlobalInput::addActivityMonitor(std::function<void()> h
     return monitor;
 }
 
+std::shared_ptr<void> X11GlobalInput::addKeyMonitor(std::function<void(int code, bool pressed)> handler,
+                                                    std::function<void()> devicesChanged)
+{
+    if (!connected() || inputOpcode_ < 0 || !handler)
+        return nullptr;
+    auto monitor = std::make_shared<Monitor>();
+    monitor->input = this;
+    monitor->id = nextMonitor_++;
+    const bool first = keyMonitors_.empty();
+    keyMonitors_.emplace(monitor->id, KeyMonitor{std::move(handler), std::move(devicesChanged)});
+    if (first)
+        selectEvents();
+    return monitor;
+}
+
+QList<int> X11GlobalInput::keysDown() const
+{
+    QList<int> codes;
+    if (!connected())
+        return codes;
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    readEventsLater();
+    for (int keycode = kEvdevOffset; keycode < 256; ++keycode)
+        if (keys[keycode / 8] & (1 << (keycode % 8)))
+            codes.append(keycode - kEvdevOffset);
+    return codes;
+}
+
 quint64 X11GlobalInput::addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons)
 {
     const quint64 id = nextMonitor_++;
@@ -119,45 +162,73 @@ void X11GlobalInput::removeMonitor(quint64 id)
         selectEvents();
     else if (activityMonitors_.erase(id) && activityMonitors_.empty())
         selectEvents();
+    else if (keyMonitors_.erase(id) && keyMonitors_.empty())
+        selectEvents();
 }
 
-// Presses while a press monitor is held; motion and keys only while an activity monitor is.
+// Presses while a press monitor is held; motion and keys only while an activity monitor is; key presses,
+// releases and the device list while a key monitor is.
 void X11GlobalInput::selectEvents()
 {
+    if (lost_)
+        return;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    unsigned char deviceBits[XIMaskLen(XI_LASTEVENT)] = {};
     if (!monitors_.empty() || !pressMonitors_.empty() || !activityMonitors_.empty())
         XISetMask(bits, XI_RawButtonPress);
     if (!activityMonitors_.empty()) {
         XISetMask(bits, XI_RawMotion);
         XISetMask(bits, XI_RawKeyPress);
     }
-    XIEventMask mask;
-    mask.deviceid = XIAllMasterDevices;
-    mask.mask_len = sizeof bits;
-    mask.mask = bits;
-    XISelectEvents(display_, root_, &mask, 1);
+    if (!keyMonitors_.empty()) {
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XISetMask(deviceBits, XI_HierarchyChanged);
+    }
+    XIEventMask masks[2];
+    masks[0].deviceid = XIAllMasterDevices;
+    masks[0].mask_len = sizeof bits;
+    masks[0].mask = bits;
+    masks[1].deviceid = XIAllDevices;
+    masks[1].mask_len = sizeof deviceBits;
+    masks[1].mask = deviceBits;
+    XISelectEvents(display_, root_, masks, 2);
     XFlush(display_);
 }
 
 void X11GlobalInput::readEvents()
 {
     QPointer<X11GlobalInput> self(this);
-    while (self && XPending(display_) > 0) {
+    while (self && !lost_ && XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != inputOpcode_ ||
             !XGetEventData(display_, cookie))
             continue;
+        const int type = cookie->evtype;
         int button = 0;
         int source = 0;
-        if (cookie->evtype == XI_RawButtonPress) {
+        int keycode = 0;
+        bool keyboardRemoved = false;
+        if (type == XI_RawButtonPress) {
             const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
             button = raw->detail;
             source = raw->sourceid;
+        } else if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+            keycode = static_cast<const XIRawEvent*>(cookie->data)->detail;
+        } else if (type == XI_HierarchyChanged) {
+            const auto* changed = static_cast<const XIHierarchyEvent*>(cookie->data);
+            keyboardRemoved = changed->flags & (XISlaveRemoved | XISlaveDetached | XIMasterRemoved);
         }
         XFreeEventData(display_, cookie);
-        if (!activityMonitors_.empty())
+        if (keycode >= kEvdevOffset && !keyMonitors_.empty())
+            key(keycode - kEvdevOffset, type == XI_RawKeyPress);
+        else if (keyboardRemoved)
+            keyboardsChanged();
+        if (!self)
+            return;
+        if (!activityMonitors_.empty() && type != XI_RawKeyRelease && type != XI_HierarchyChanged)
             activity();
         if (!self)
             return;
@@ -186,6 +257,40 @@ void X11GlobalInput::activity()
         if (it == activityMonitors_.end())
             continue;
         const auto handler = it->second;
+        handler();
+    }
+}
+
+void X11GlobalInput::key(int code, bool pressed)
+{
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, monitor] : keyMonitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = keyMonitors_.find(id);
+        if (it == keyMonitors_.end())
+            continue;
+        const auto handler = it->second.key;
+        handler(code, pressed);
+    }
+}
+
+void X11GlobalInput::keyboardsChanged()
+{
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, monitor] : keyMonitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = keyMonitors_.find(id);
+        if (it == keyMonitors_.end() || !it->second.devicesChanged)
+            continue;
+        const auto handler = it->second.devicesChanged;
         handler();
     }
 }
@@ -299,7 +404,7 @@ bool X11GlobalInput::isPen(int device) const
 
 double X11GlobalInput::secondsSinceLastInput() const
 {
-    if (!display_ || !hasIdleTime_)
+    if (!connected() || !hasIdleTime_)
         return 0;
     XScreenSaverInfo info{};
     const Status ok = XScreenSaverQueryInfo(display_, root_, &info);
@@ -309,7 +414,7 @@ double X11GlobalInput::secondsSinceLastInput() const
 
 int X11GlobalInput::pressedMouseButtons() const
 {
-    if (!display_)
+    if (!connected())
         return 0;
     Window root = 0;
     Window child = 0;

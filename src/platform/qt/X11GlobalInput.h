@@ -10,7 +10,7 @@
 class QSocketNotifier;
 struct _XDisplay;
 
-// Global input from the X server on a connection of its own: button presses anywhere
+// Global input from the X server on a connection of its own: button presses and keys anywhere
 // (XInput2 raw events on the root window), idle time (XScreenSaver) and the
 // buttons held (the core pointer). Without a display there are no monitors and
 // every answer is 0.
@@ -23,6 +23,10 @@ public:
     std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
     std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler) override;
     std::shared_ptr<void> addActivityMonitor(std::function<void()> handler) override;
+    std::shared_ptr<void> addKeyMonitor(std::function<void(int code, bool pressed)> handler,
+                                        std::function<void()> devicesChanged) override;
+    QList<int> keysDown() const override;
+    bool connected() const override { return display_ && !lost_; }
     double secondsSinceLastInput() const override;
     int pressedMouseButtons() const override;
 
@@ -41,6 +45,9 @@ private:
     bool isPen(int device) const;
     void selectEvents();
     void activity();
+    void key(int code, bool pressed);
+    void keyboardsChanged();
+    void connectionLost();
     void removeMonitor(quint64 id);
     quint64 addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons);
 
@@ -52,5 +59,11 @@ private:
     std::map<quint64, std::function<void(const GlobalMouseDown&)>> monitors_;      // left and right
     std::map<quint64, std::function<void(const GlobalMouseDown&)>> pressMonitors_; // every button
     std::map<quint64, std::function<void()>> activityMonitors_;                    // any input
+    struct KeyMonitor {
+        std::function<void(int, bool)> key;
+        std::function<void()> devicesChanged;
+    };
+    std::map<quint64, KeyMonitor> keyMonitors_;
+    bool lost_ = false;
     quint64 nextMonitor_ = 1;
 };

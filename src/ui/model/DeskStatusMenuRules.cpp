@@ -84,7 +84,8 @@ DeskStatusMenuLooks deskStatusMenuLooks(const DeskStatusMenuState& s)
     items[QStringLiteral("30/303")] = titled(QStringLiteral("停止浏览器源"));
     items[QStringLiteral("30/303")].enabled = s.broadcasting;
 
-    // Keyboard following: the switch, the permission items while permission is missing, the status lines.
+    // Keyboard following: the switch, the permission items while permission is missing, the follow state's
+    // line (its help as the tooltip) and the typing readout.
     const std::optional<QString> help = permissionHelp(s.keyboardFollowing);
     items[QStringLiteral("12/1")] =
         checkable(QStringLiteral("跟随实体键盘"), isSelected(s.keyboardFollowing));
@@ -92,15 +93,15 @@ DeskStatusMenuLooks deskStatusMenuLooks(const DeskStatusMenuState& s)
     items[QStringLiteral("12/2")].visible = help.has_value();
     items[QStringLiteral("12/4")] = titled(QStringLiteral("申请输入监控权限"));
     items[QStringLiteral("12/4")].visible = help.has_value();
-    DeskMenuItemLook helpLine = titled(help.value_or(QString()));
-    helpLine.visible = help.has_value();
-    helpLine.enabled = false;
-    items[QStringLiteral("12/3")] = helpLine;
     DeskMenuItemLook statusLine =
         titled(s.keyboardFollowing == DeskKeyFollowState::off ? QString() : detail(s.keyboardFollowing));
     statusLine.visible = s.keyboardFollowing != DeskKeyFollowState::off;
     statusLine.enabled = false;
-    items[QStringLiteral("12/5")] = statusLine;
+    statusLine.toolTip = help.value_or(QString());
+    items[QStringLiteral("12/3")] = statusLine;
+    DeskMenuItemLook readout = titled(s.typingReadout);
+    readout.enabled = false;
+    items[QStringLiteral("12/5")] = readout;
 
     DeskMenuItemLook profession = titled(QStringLiteral("职业招牌动作"));
     profession.visible = s.wearsProfession && !s.reduceMotion;

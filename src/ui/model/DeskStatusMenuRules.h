@@ -34,6 +34,7 @@ struct DeskStatusMenuState {
     std::optional<QString> activeToy;      // raw value
     std::optional<QString> activeKeyboard; // raw value
     DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
+    QString typingReadout;              // as last published
     std::optional<QString> captureMode; // raw value of the open capture window's mode
     bool broadcasting = false;          // the streaming server has a URL
     bool broadcastOnly = false;
