@@ -81,7 +81,7 @@ void TestPageGeometry::frameShapes_data()
     QTest::addColumn<QString>("hit"); // a script's array of ellipses
     QTest::addColumn<bool>("kept");
     QTest::newRow("the body") << "[[178, 60, 80, 40]]" << true;
-    QTest::newRow("far past the panel's sides") << "[[-300, 500, 1400, 1400]]" << true;
+    QTest::newRow("reaching far past the panel") << "[[-300, 500, 1400, 1400]]" << true;
     QTest::newRow("tiny") << "[[178, 60, 0.001, 0.001]]" << true;
     QTest::newRow("negative radius") << "[[178, 60, -80, 40], [100, 100, 20, 20]]" << true;
     QTest::newRow("wholly outside") << "[[-1000, -1000, 10, 10]]" << true;
@@ -98,7 +98,7 @@ void TestPageGeometry::frameShapes()
 {
     QFETCH(QString, hit);
     QFETCH(bool, kept);
-    const QString probe = QString::fromLatin1(QTest::currentDataTag());
+    const QString probe = QString::fromLatin1(QTest::currentDataTag()); // no quotes in the tags
 
     // The shapes before the probe, from the page's own frames, and after it.
     DeskCat::Areas before = cat->hitAreas();
