@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/Files.h"
+#include "platform/JsonBytes.h"
 #include "platform/Log.h"
 
 #include <QDateTime>
@@ -328,7 +329,8 @@ bool Preferences::flush()
         return false;
     QString reason;
     if (!Files::makePrivateFolder(QFileInfo(path_).absolutePath(), &reason) ||
-        !Files::writePrivateFile(path_, QJsonDocument(entries_).toJson(QJsonDocument::Indented), &reason)) {
+        !Files::writePrivateFile(path_, JsonBytes::write(QJsonDocument(entries_), QJsonDocument::Indented),
+                                 &reason)) {
         writeFailed(reason);
         return false;
     }

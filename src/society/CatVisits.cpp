@@ -16,7 +16,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +24,6 @@ using namespace BridgeFields;
 
 namespace {
 
-// Dates in stored records are seconds since 2001-01-01 00:00:00 UTC.
-constexpr double kReferenceDate = 978307200.0;
 constexpr double kStartLead = 1120; // ms before both cats start a round together
 
 const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再找伙伴。");
@@ -38,51 +35,6 @@ CatVisits::CatVisits(Desk desk) : desk(std::move(desk)) {}
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
 {
     return a.toString() < b.toString() ? CatPair{a, b} : CatPair{b, a};
-}
-
-std::optional<QList<std::pair<QSet<QUuid>, CatVisits::CompanyHistory>>>
-CatVisits::companyHistoryFromJson(const QJsonValue& value)
-{
-    // A flat array alternating a key (a set of cat ids) and its record.
-    if (!value.isArray() || value.toArray().size() % 2 != 0)
-        return std::nullopt;
-    const QJsonArray a = value.toArray();
-    QList<std::pair<QSet<QUuid>, CompanyHistory>> entries;
-    for (qsizetype i = 0; i < a.size(); i += 2) {
-        if (!a[i].isArray() || !a[i + 1].isObject())
-            return std::nullopt;
-        QSet<QUuid> ids;
-        for (const QJsonValue& id : a[i].toArray()) {
-            const auto uuid = id.isString() ? uuidFromString(id.toString()) : std::nullopt;
-            if (!uuid)
-                return std::nullopt;
-            ids.insert(*uuid);
-        }
-        const QJsonObject record = a[i + 1].toObject();
-        const QJsonValue last = record.value(QStringLiteral("last"));
-        const QJsonValue rounds = record.value(QStringLiteral("rounds"));
-        if (!last.isDouble() || !std::isfinite(last.toDouble()) || !rounds.isDouble() ||
-            rounds.toDouble() != std::floor(rounds.toDouble()))
-            return std::nullopt;
-        CompanyHistory h;
-        h.last = QDateTime::fromMSecsSinceEpoch(qint64((last.toDouble() + kReferenceDate) * 1000),
-                                                QTimeZone::utc());
-        h.rounds = qint64(rounds.toDouble());
-        entries.append({ids, h});
-    }
-    return entries;
-}
-
-QJsonValue CatVisits::companyHistoryToJson(const QHash<CatPair, CompanyHistory>& history)
-{
-    QJsonArray flat;
-    for (auto it = history.cbegin(); it != history.cend(); ++it) {
-        flat.append(QJsonArray{uuidString(it.key().first), uuidString(it.key().second)});
-        flat.append(
-            QJsonObject{{QStringLiteral("last"), it->last.toMSecsSinceEpoch() / 1000.0 - kReferenceDate},
-                        {QStringLiteral("rounds"), double(it->rounds)}});
-    }
-    return flat;
 }
 
 void CatVisits::installPageHandlers(PetPage& page)
@@ -108,7 +60,7 @@ void CatVisits::readRecords()
 {
     // Only pairs of cats that still exist.
     desk.records->decodeStored(QStringLiteral("deskCatCompanyHistory"), [this](const QJsonValue& v) {
-        const auto decoded = companyHistoryFromJson(v);
+        const auto decoded = DeskCompanyHistory::fromJson(v);
         if (!decoded)
             return false;
         QSet<QUuid> ids;
@@ -133,7 +85,7 @@ void CatVisits::scheduleFirstVisit()
 
 void CatVisits::saveCompanyHistory()
 {
-    desk.records->storeJson(QStringLiteral("deskCatCompanyHistory"), companyHistoryToJson(history));
+    desk.records->storeJson(QStringLiteral("deskCatCompanyHistory"), DeskCompanyHistory::toJson(history));
 }
 
 void CatVisits::forgetCat(const QUuid& cat)

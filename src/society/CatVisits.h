@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "society/model/DeskCompany.h"
+#include "society/model/DeskCompanyHistory.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -60,13 +61,9 @@ public:
         std::function<bool()> userHolds = [] { return false; };
     };
 
-    struct CompanyHistory {
-        QDateTime last;
-        qint64 rounds = 0;
-        bool operator==(const CompanyHistory&) const = default;
-    };
+    using CompanyHistory = DeskCompanyHistory;
     // A pair of cat ids, smaller first.
-    using CatPair = std::pair<QUuid, QUuid>;
+    using CatPair = DeskCompanyHistory::Pair;
 
     struct Visit {
         QUuid guest;
@@ -106,10 +103,6 @@ public:
     void scheduleFirstVisit();
 
     static CatPair catPair(const QUuid& a, const QUuid& b);
-    // The stored company history: each entry's set of cat ids and its record.
-    static std::optional<QList<std::pair<QSet<QUuid>, CompanyHistory>>>
-    companyHistoryFromJson(const QJsonValue& value);
-    static QJsonValue companyHistoryToJson(const QHash<CatPair, CompanyHistory>& history);
 
     // What the pages, the routine and the input read.
     std::optional<QUuid> greetingGuest() const;

@@ -36,14 +36,14 @@ constexpr double kDragDistance = 4;
 constexpr double kPopoverWidth = 232;
 constexpr double kPopoverHeight = 166;
 
-// Exactly `count` finite numbers.
-std::optional<QList<double>> numbers(const QJsonValue& value, qsizetype count)
+// Exactly `count` numbers, each plausible in a panel of `panel`.
+std::optional<QList<double>> numbers(const QJsonValue& value, qsizetype count, Size panel)
 {
     if (!value.isArray() || value.toArray().size() != count)
         return std::nullopt;
     QList<double> out;
     for (const QJsonValue& v : value.toArray()) {
-        if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        if (!v.isDouble() || !plausible({v.toDouble()}, panel))
             return std::nullopt;
         out.append(v.toDouble());
     }
@@ -221,7 +221,7 @@ void DeskPibbinCornerItem::installPageHandlers()
             onSound();
     });
     page->handle(QStringLiteral("fish"), [this](const QJsonObject& m) {
-        const auto point = numbers(m.value(QStringLiteral("point")), 2);
+        const auto point = numbers(m.value(QStringLiteral("point")), 2, window->frame().size);
         if (kind == DeskCornerItem::aquarium && point && onFish)
             onFish(window->frame().origin + Point{(*point)[0], (*point)[1]});
     });
@@ -249,10 +249,12 @@ void DeskPibbinCornerItem::pageStopped(bool orderOut)
 // Checked in order; a failed check leaves everything not yet stored as it was.
 void DeskPibbinCornerItem::readGeometry(const QJsonObject& m)
 {
-    const auto hitArea = numbers(m.value(QStringLiteral("area")), 4);
-    const auto l = numbers(m.value(QStringLiteral("left")), 2);
-    const auto r = numbers(m.value(QStringLiteral("right")), 2);
-    const auto restPoint = numbers(m.value(QStringLiteral("rest")), 2);
+    // Beyond a few times the panel's size a number is malformed.
+    const Size panel = window->frame().size;
+    const auto hitArea = numbers(m.value(QStringLiteral("area")), 4, panel);
+    const auto l = numbers(m.value(QStringLiteral("left")), 2, panel);
+    const auto r = numbers(m.value(QStringLiteral("right")), 2, panel);
+    const auto restPoint = numbers(m.value(QStringLiteral("rest")), 2, panel);
     if (!hitArea || !l || !r || !restPoint)
         return;
     const QJsonValue partsValue = m.value(QStringLiteral("parts"));
@@ -272,7 +274,7 @@ void DeskPibbinCornerItem::readGeometry(const QJsonObject& m)
     window->setCompositorFallbackRects({*area});
     hitParts.clear();
     for (const QJsonValue& entry : entries) {
-        const auto part = numbers(entry, 4);
+        const auto part = numbers(entry, 4, panel);
         if (part && (*part)[2] > 0 && (*part)[3] > 0)
             hitParts.append(rectOf(*part));
     }
@@ -282,7 +284,7 @@ void DeskPibbinCornerItem::readGeometry(const QJsonObject& m)
     if (kind != DeskCornerItem::lamp)
         return;
     const QJsonValue reported = m.value(QStringLiteral("scale"));
-    const auto zone = numbers(m.value(QStringLiteral("switchArea")), 4);
+    const auto zone = numbers(m.value(QStringLiteral("switchArea")), 4, panel);
     if (!reported.isDouble() || !zone)
         return;
     rendered = reported.toDouble();

@@ -178,6 +178,7 @@ private slots:
     void failingWrites();
 
     void memoSaves();
+    void textsBeginningWithBom();
     void memoSummary_data();
     void memoSummary();
 
@@ -696,6 +697,27 @@ void TestPlanStore::failingWrites()
         QVERIFY(!memos.error());
         QCOMPARE(bytesOf(memoFile()), QByteArray("[]"));
     }
+}
+
+// Texts that begin with U+FEFF, which Qt's reader drops when written raw, come back unchanged.
+void TestPlanStore::textsBeginningWithBom()
+{
+    const QString title = QStringLiteral("\uFEFF交报告");
+    DeskPlanState state;
+    state.items.append(DeskPlanItem(QUuid::createUuid(), title, QStringLiteral("\uFEFF")));
+    state.checkpoint = SavedCheckpoint{title, QStringLiteral("\uFEFF\uFEFF"), QString()};
+    std::optional<DeskMemo> memo;
+    {
+        DeskPlan plan(planFile());
+        QVERIFY(plan.persist(state));
+        memo = plan.memos().save(std::nullopt, title, QStringLiteral("\uFEFF第一行\n\uFEFF第二行"),
+                                 std::nullopt);
+        QVERIFY(memo);
+    }
+    DeskPlan plan(planFile());
+    QCOMPARE(plan.state() == state, true);
+    QCOMPARE(plan.state().items.first().title, title);
+    QCOMPARE(plan.memos().entries(), QList<DeskMemo>{*memo});
 }
 
 void TestPlanStore::memoSaves()

@@ -179,6 +179,9 @@ void TestWorkProp::message_data()
     QTest::newRow("infinite x") << with(water, "frame",
                                         numbers({std::numeric_limits<double>::infinity(), 20, 60, 50}))
                                 << "water" << true << placed << true;
+    QTest::newRow("semi-axes far beyond the prop")
+        << with(with(water, "hit", numbers({20, 25, 60000, 1e10})), "draggable", false) << "water" << true
+        << placed << true;
     QTest::newRow("zero semi-axis") << with(with(water, "hit", numbers({20, 25, 0, 20})), "draggable", false)
                                     << "water" << true << placed << true;
     QTest::newRow("no picture") << with(water, "image", QJsonValue::Undefined) << "water" << false << placed
@@ -221,6 +224,9 @@ void TestWorkProp::message()
     QVERIFY(panel);
     QCOMPARE(panel->isVisible(), picture);
     QCOMPARE(panel->frame().size, frame.size);
+    // The prop's corner lies outside its sensitive ellipse.
+    prop->pointer(panel->frame().origin + Point{1, 1}, true, false, std::nullopt);
+    QVERIFY(panel->ignoresMouseEvents());
     if (frame.minY() > 0) {
         QCOMPARE(panel->frame(), frame);
         QCOMPARE(prop->location(), std::optional<Point>(frame.center()));

@@ -54,6 +54,11 @@ void TestPreferences::typesSurviveReopening_data()
     QTest::newRow("array") << QVariant(QVariantList{1.5, 2.0}) << int(QMetaType::QVariantList);
     QTest::newRow("dictionary") << QVariant(QVariantMap{{"A-1", QVariantList{0.25, 0.0}}, {"n", true}})
                                 << int(QMetaType::QVariantMap);
+    // Qt's reader drops a raw U+FEFF at the start of a string or key.
+    QTest::newRow("texts beginning with U+FEFF")
+        << QVariant(
+               QVariantMap{{"\uFEFFyarn", QStringLiteral("\uFEFF栗糯")}, {"yarn", QVariantList{"\uFEFF"}}})
+        << int(QMetaType::QVariantMap);
 }
 
 void TestPreferences::typesSurviveReopening()

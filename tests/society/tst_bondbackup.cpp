@@ -121,6 +121,14 @@ void TestBondBackup::exportThenImport()
     QCOMPARE(DeskBondBackup::importBond(merged, path, now()), Outcome::merged);
     QCOMPARE(merged, local);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Mo_chi的相处记录.json"});
+
+    // Keys that begin with U+FEFF are written so that any reader keeps them apart.
+    const DeskBond marked =
+        bond(R"({"touches":[],"play":{"\ufeffyarn":1,"yarn":2},"rests":{"\ufeff":3},"moments":{}})");
+    QCOMPARE(DeskBondBackup::exportBond(marked, path), Outcome::saved);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(bond(file.readAll()), marked);
 }
 
 void TestBondBackup::exportFailure()

@@ -11,6 +11,7 @@ class TestBondStore : public QObject {
 private slots:
     void read_data();
     void read();
+    void keysBeginningWithBom();
 };
 
 namespace {
@@ -69,6 +70,28 @@ void TestBondStore::read()
     QVERIFY(expected);
     QCOMPARE(table, *expected);
     QVERIFY(table.contains(QUuid::fromString(QLatin1String(mainId))));
+}
+
+// Keys that differ only by a leading U+FEFF, which Qt's reader drops when written raw, stay apart through a
+// save and a new start.
+void TestBondStore::keysBeginningWithBom()
+{
+    const QByteArray stored =
+        "[\"" + mainId +
+        R"(",{"touches":[],"play":{"\ufeffyarn":1,"yarn":2},"rests":{},"moments":{"\ufeffhead":1000}}])";
+    ControllerRig rig;
+    rig.storeJson(DeskBond::storageKey, stored);
+    MewlinController& c = rig.start();
+    rig.ready();
+    rig.web()->post({{"type", "bond"}, {"event", "nudge"}});
+    const DeskBond bond = c.bonds().bonds().value(DeskCatProfile::primaryID);
+    QCOMPARE(bond.play,
+             (QMap<QString, qint64>{{QStringLiteral("\uFEFFyarn"), 1}, {QStringLiteral("yarn"), 2}}));
+    QVERIFY(bond.moments.contains(QStringLiteral("\uFEFFhead")) &&
+            bond.moments.contains(QStringLiteral("nudge")));
+    const auto written =
+        DeskBond::tableFromJson(QJsonDocument::fromJson(*rig.prefs().data(DeskBond::storageKey)).array());
+    QCOMPARE(written, std::optional(c.bonds().bonds()));
 }
 
 QTEST_MAIN(TestBondStore)

@@ -156,6 +156,11 @@ void TestCornerItem::geometryChecks_data()
     QTest::newRow("area of three") << with("area", list({1, 2, 3})) << false << 0;
     QTest::newRow("NaN area") << with("area", list({1, 2, 3, std::nan("")})) << false << 0;
     QTest::newRow("rest missing") << with("rest", QJsonValue()) << false << 0;
+    // Beyond a few times the panel's size.
+    QTest::newRow("area far beyond the panel") << with("area", list({60, 28, 1e10, 120})) << false << 0;
+    QTest::newRow("rest far beyond the panel") << with("rest", list({-60000, 28})) << false << 0;
+    QTest::newRow("far part skipped")
+        << with("parts", QJsonArray{list({1e10, 0, 10, 10}), good}) << true << 1;
     QTest::newRow("left of three") << with("left", list({1, 2, 3})) << false << 0;
 }
 

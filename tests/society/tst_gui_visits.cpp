@@ -68,7 +68,7 @@ void TestGuiVisits::mainCatVisitsCompanion()
     QVERIFY(!c.visits().greeting());
     const auto stored = desktop.prefs.data(QStringLiteral("deskCatCompanyHistory"));
     QVERIFY(stored);
-    const auto history = CatVisits::companyHistoryFromJson(QJsonDocument::fromJson(*stored).array());
+    const auto history = DeskCompanyHistory::fromJson(QJsonDocument::fromJson(*stored).array());
     QVERIFY(history && history->size() == 1);
     QCOMPARE(history->first().first, (QSet<QUuid>{DeskCatProfile::primaryID, friendCat.id}));
     QVERIFY(history->first().second.rounds <= 2);

@@ -317,8 +317,7 @@ void TestRoster::removeCompanion()
     QCOMPARE(c.records().settings()->selected(), DeskCatProfile::primaryID);
     QCOMPARE(rig.web()->payloads(QStringLiteral("groupSize")).last().toInt(), 2);
     // Stored: the history and bonds without the cat, the placements without it.
-    const auto history =
-        CatVisits::companyHistoryFromJson(stored(rig, QStringLiteral("deskCatCompanyHistory")));
+    const auto history = DeskCompanyHistory::fromJson(stored(rig, QStringLiteral("deskCatCompanyHistory")));
     QVERIFY(history && history->size() == 1 && history->first().first.contains(stays.id));
     const auto bonds = DeskBond::tableFromJson(stored(rig, DeskBond::storageKey));
     QVERIFY(bonds && bonds->size() == 1 && bonds->contains(stays.id));

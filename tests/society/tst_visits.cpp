@@ -252,7 +252,7 @@ void TestVisits::companyHistory()
     QVERIFY(!c.visits().greeting());
     QVERIFY(stages >= 1 && stages <= 4);
     QCOMPARE(feedback(c), QString());
-    const auto stored = CatVisits::companyHistoryFromJson(
+    const auto stored = DeskCompanyHistory::fromJson(
         QJsonDocument::fromJson(*scene.rig.prefs().data(QStringLiteral("deskCatCompanyHistory"))).array());
     QVERIFY(stored && stored->size() == 1);
     QCOMPARE(stored->first().first, (QSet<QUuid>{scene.a.id, scene.b.id}));

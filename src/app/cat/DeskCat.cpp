@@ -16,6 +16,12 @@ namespace {
 const QString kHelp =
     QStringLiteral("轻点摸摸，左右拖动可移动，向上拖动可拎起，拖到屏幕右下角松手可以藏身，右键打开快捷菜单");
 
+// What the page's shapes are measured against: none without a panel.
+Size sizeOf(const DeskPetPanel* panel)
+{
+    return panel ? panel->frame().size : Size{};
+}
+
 } // namespace
 
 DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject* parent,
@@ -114,7 +120,7 @@ void DeskCat::readCornerFrame(const QJsonObject& body)
     if (!corner_.animation || !id || *id != corner_.animation->id)
         return;
     corner_.animation->receivedFrame();
-    setCornerShapes(rectangles(body, QStringLiteral("hit")).value_or(Areas{}));
+    setCornerShapes(rectangles(body, QStringLiteral("hit"), sizeOf(window)).value_or(Areas{}));
     if (window) {
         window->setWindowOpacity(1);
         if (!window->isVisible())
@@ -145,14 +151,14 @@ void DeskCat::readFrame(const QJsonObject& body)
     if (corner_.animation)
         return;
     pullPointer = boolean(body, QStringLiteral("followsPullPointer")).value_or(false);
-    if (const auto areas = rectangles(body, QStringLiteral("hit"))) {
+    if (const auto areas = rectangles(body, QStringLiteral("hit"), sizeOf(window))) {
         hit = *areas;
         applyHitShape();
     }
-    if (const auto areas = rectangles(body, QStringLiteral("toys")))
+    if (const auto areas = rectangles(body, QStringLiteral("toys"), sizeOf(window)))
         toys = *areas;
     const bool hadHats = !hats.isEmpty();
-    hats = rectangles(body, QStringLiteral("hats")).value_or(Areas{});
+    hats = rectangles(body, QStringLiteral("hats"), sizeOf(window)).value_or(Areas{});
     tossHat = boolean(body, QStringLiteral("canTossHat")).value_or(false);
     if (const auto value = finite(body, QStringLiteral("yaw")))
         yaw = *value;

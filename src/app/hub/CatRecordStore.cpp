@@ -3,6 +3,7 @@
 
 #include "settings/views/DeskSettingsModel.h"
 
+#include "platform/JsonBytes.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
@@ -52,7 +53,7 @@ bool CatRecordStore::decodeStored(const QString& key, const std::function<bool(c
 void CatRecordStore::storeJson(const QString& key, const QJsonValue& json)
 {
     const QJsonDocument doc = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
-    defaults->set(key, doc.toJson(QJsonDocument::Compact));
+    defaults->set(key, JsonBytes::write(doc, QJsonDocument::Compact));
 }
 
 void CatRecordStore::loadCatProfiles()

@@ -1,6 +1,7 @@
 #include "planner/model/DeskMemo.h"
 
 #include "app/model/records/DeskRecordSupport.h"
+#include "platform/JsonBytes.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ QByteArray DeskMemo::encode(const QList<DeskMemo>& memos)
             o.insert(QLatin1String("richText"), QString::fromLatin1(memo.richText->toBase64()));
         array.append(o);
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(array), QJsonDocument::Compact);
 }
 
 std::optional<QList<DeskMemo>> DeskMemo::decode(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #include "planner/model/DeskPlanState.h"
 
 #include "app/model/records/DeskRecordSupport.h"
+#include "platform/JsonBytes.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -204,7 +205,7 @@ std::optional<QByteArray> DeskPlanState::encoded() const
                                 {QLatin1String("nextStep"), checkpoint->nextStep},
                                 {QLatin1String("resource"), checkpoint->resource}});
     insertValue(root, "interruptFocus", interruptFocus);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(root), QJsonDocument::Compact);
 }
 
 std::optional<DeskPlanState> DeskPlanState::decode(const QByteArray& bytes)

@@ -17,6 +17,12 @@ std::optional<DeskWorkPropMessage> DeskWorkPropMessage::read(const QJsonObject& 
     message.kind = *kind;
     message.frame = BridgeFields::rect(body.value(QStringLiteral("frame")));
     message.hit = BridgeFields::rect(body.value(QStringLiteral("hit")));
+    // The sensitive ellipse lies about the prop: far beyond it, it is malformed.
+    if (message.hit &&
+        !(message.frame && BridgeFields::plausible({message.hit->origin.x, message.hit->origin.y,
+                                                    message.hit->size.width, message.hit->size.height},
+                                                   message.frame->size)))
+        message.hit.reset();
     message.draggable = body.value(QStringLiteral("draggable")) == QJsonValue(true);
     if (!body.contains(QStringLiteral("image")))
         return message;

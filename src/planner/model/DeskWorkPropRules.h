@@ -16,7 +16,8 @@ struct DeskWorkPropMessage {
     QString kind; // "", "water" or "focus"
     // Relative to the lower-left corner of the main cat's panel.
     std::optional<Rect> frame;
-    // The sensitive ellipse's bounding box in the prop's own coordinates.
+    // The sensitive ellipse's bounding box in the prop's own coordinates; none when it reaches beyond a few
+    // times the frame's size.
     std::optional<Rect> hit;
     Image image = Image::absent;
     QByteArray imageData; // decoded, for Image::data

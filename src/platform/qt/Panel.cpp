@@ -1,6 +1,7 @@
 #include "platform/qt/Panel.h"
 
 #include "platform/Compositor.h"
+#include "platform/PixelShapes.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11Window.h"
 
@@ -155,7 +156,7 @@ Point Panel::screenPoint(const QPointF& global)
 
 void Panel::setFrame(const Rect& frame)
 {
-    setGeometry(QtScreens::coordinates().toQt(frame).toRect());
+    setGeometry(PixelShapes::window(QtScreens::coordinates().toQt(frame)));
 }
 
 void Panel::setFrameOrigin(const Point& origin)
@@ -255,24 +256,26 @@ void Panel::applyShape()
         return; // applied when the window is made
     QRegion shape;
     if (compositor && !compositor->isActive()) {
+        // Whole pixels that cover each ellipse within the panel; Qt's y runs down from the top.
         const double height = this->height();
+        const QRect bounds = rect();
+        bool cut = false;
         for (const QList<double>& e : std::as_const(fallbackShapes_)) {
             if (e.size() != 4 || !(e[2] > 0) || !(e[3] > 0))
                 continue;
-            // Whole pixels that cover the ellipse; Qt's y runs down from the top.
-            const int left = int(std::floor(e[0] - e[2]));
-            const int top = int(std::floor(height - e[1] - e[3]));
-            const int right = int(std::ceil(e[0] + e[2]));
-            const int bottom = int(std::ceil(height - e[1] + e[3]));
-            shape += QRegion(left, top, right - left, bottom - top, QRegion::Ellipse);
+            cut = true;
+            const QList<QRect> rows = PixelShapes::ellipse(e[0], height - e[1], e[2], e[3], bounds);
+            QRegion ellipse;
+            ellipse.setRects(rows.constData(), int(rows.size()));
+            shape += ellipse;
         }
-        if (!shape.isEmpty()) {
-            for (const Rect& r : std::as_const(fallbackRects_)) {
-                const int left = int(std::floor(r.minX()));
-                const int top = int(std::floor(height - r.maxY()));
-                shape += QRect(left, top, int(std::ceil(r.maxX())) - left,
-                               int(std::ceil(height - r.minY())) - top);
-            }
+        if (cut) {
+            for (const Rect& r : std::as_const(fallbackRects_))
+                shape +=
+                    PixelShapes::covering(r.minX(), height - r.maxY(), r.maxX(), height - r.minY(), bounds);
+            // Nothing of the cat inside the panel: a pixel outside it, as an empty region removes the cut.
+            if (shape.isEmpty())
+                shape = QRegion(-1, -1, 1, 1);
         }
     }
     // An empty region removes the shape: the full rectangle.
@@ -309,10 +312,9 @@ void Panel::applyInputShape()
         return;
     }
     const Rect& e = *inputEllipse_;
-    const int left = int(std::floor(e.minX()));
-    const int top = int(std::floor(height() - e.maxY()));
-    const int right = int(std::ceil(e.maxX()));
-    const int bottom = int(std::ceil(height() - e.minY()));
-    X11Window::setInputShape(window, QRegion(left, top, right - left, bottom - top, QRegion::Ellipse) &
-                                         QRegion(rect()));
+    const QList<QRect> rows =
+        PixelShapes::ellipse(e.midX(), height() - e.midY(), e.width() / 2, e.height() / 2, rect());
+    QRegion shape;
+    shape.setRects(rows.constData(), int(rows.size()));
+    X11Window::setInputShape(window, shape);
 }

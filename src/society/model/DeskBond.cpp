@@ -3,14 +3,13 @@
 #include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
+#include "society/model/DeskStoredDate.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Seconds between 1970-01-01 and 2001-01-01, UTC.
-constexpr double kReferenceOffset = 978307200;
 // 8 hours.
 constexpr qint64 kWelcomeAfterMs = 28800 * 1000;
 
@@ -76,17 +75,12 @@ std::optional<qint64> count(const QJsonValue& value)
 
 std::optional<QDateTime> date(const QJsonValue& value)
 {
-    if (!value.isDouble())
-        return std::nullopt;
-    const double milliseconds = std::round((value.toDouble() + kReferenceOffset) * 1000);
-    if (!(std::abs(milliseconds) < 9.0e18))
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), Qt::UTC);
+    return DeskStoredDate::read(value);
 }
 
 double dateJson(const QDateTime& date)
 {
-    return double(date.toMSecsSinceEpoch()) / 1000 - kReferenceOffset;
+    return DeskStoredDate::json(date);
 }
 
 std::optional<QMap<QString, qint64>> counts(const QJsonValue& value)

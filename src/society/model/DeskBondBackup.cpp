@@ -1,4 +1,5 @@
 #include "society/model/DeskBondBackup.h"
+#include "platform/JsonBytes.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -85,7 +86,7 @@ Outcome exportBond(const DeskBond& bond, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Outcome::saveFailed;
-    const QByteArray bytes = QJsonDocument(bond.toJson()).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = JsonBytes::write(QJsonDocument(bond.toJson()), QJsonDocument::Compact);
     if (file.write(bytes) != bytes.size() || !file.commit())
         return Outcome::saveFailed;
     return Outcome::saved;

@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 // Typed reading of page message fields: a field of the wrong type counts as
@@ -45,8 +47,24 @@ inline std::optional<bool> boolean(const QJsonObject& o, const QString& key)
     return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
 }
 
-// A list of number lists, kept as sent ([x, y, width, height] each).
-inline std::optional<QList<QList<double>>> rectangles(const QJsonObject& o, const QString& key)
+// How far a page's shapes may reach: this many times the larger side of the panel (or screen) they are
+// given in. A number beyond that is no shape the page could draw.
+constexpr double shapeReach = 4;
+
+// Whether every number is within `shapeReach` times the larger side of `size`, in magnitude.
+inline bool plausible(std::initializer_list<double> numbers, Size size)
+{
+    const double limit = shapeReach * std::max(size.width, size.height);
+    for (const double n : numbers) {
+        if (!(std::abs(n) <= limit))
+            return false;
+    }
+    return true;
+}
+
+// A list of number lists, kept as sent ([x, y, width, height] each), in a panel of `panel`: missing when
+// a number is not plausible there.
+inline std::optional<QList<QList<double>>> rectangles(const QJsonObject& o, const QString& key, Size panel)
 {
     const QJsonValue v = o.value(key);
     if (!v.isArray())
@@ -57,7 +75,7 @@ inline std::optional<QList<QList<double>>> rectangles(const QJsonObject& o, cons
             return std::nullopt;
         QList<double> numbers;
         for (const QJsonValue& n : item.toArray()) {
-            if (!n.isDouble())
+            if (!n.isDouble() || !plausible({n.toDouble()}, panel))
                 return std::nullopt;
             numbers.append(n.toDouble());
         }
