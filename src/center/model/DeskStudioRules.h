@@ -19,6 +19,8 @@ bool isStudioUrl(const QUrl& url);
 // An announcement of 1 to 180 user-perceived characters.
 bool isAnnouncement(const QString& text);
 constexpr int announcementLimit = 180;
+// The most bytes of a style card's Base64 text.
+constexpr qsizetype cardDataLimit = 5999999;
 
 // The preference key the window's frame is kept under.
 constexpr const char* frameKey = "NSWindow Frame OrvoDeskCenterCompact";
