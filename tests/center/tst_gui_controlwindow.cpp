@@ -4,11 +4,13 @@
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
 #include "center/model/DeskStudioRules.h"
+#include "center/views/DeskCenterState.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"
@@ -49,7 +51,8 @@ QJsonValue pageJson(WebView* web, const QString& script)
         value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
     return value;
 }
 
