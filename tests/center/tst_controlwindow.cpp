@@ -129,6 +129,7 @@ private slots:
     void styleCards_data();
     void styleCards();
     void frameIsKept();
+    void pointerShield();
 };
 
 // Only a dictionary with a String "type", from the main frame of the studio page as loaded, is read.
@@ -453,6 +454,24 @@ void TestControlWindow::frameIsKept()
     rig.defaults.set(QLatin1StringView(DeskStudioRules::frameKey), QStringLiteral("not a frame"));
     rig.open(DeskCenterPage::companion);
     QCOMPARE(rig.center.window()->size(), QSize(960, 620));
+}
+
+// The window shields the cats only while it is the active window, inside its frame.
+void TestControlWindow::pointerShield()
+{
+    Rig rig;
+    QVERIFY(!rig.center.blocksPetInput(Point{100, 100}));
+    rig.open(DeskCenterPage::companion);
+    QWidget* window = rig.center.window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const Rect frame = QtScreens::coordinates().toRect(QRectF(window->frameGeometry()));
+    QVERIFY(rig.center.blocksPetInput(frame.center()));
+    QVERIFY(!rig.center.blocksPetInput(Point{frame.maxX() + 1, frame.midY()}));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!rig.center.blocksPetInput(frame.center()));
 }
 
 QTEST_MAIN(TestControlWindow)
