@@ -151,6 +151,24 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
                                  .contains(QJsonObject{{"name", "action"}, {"value", "pet"}}),
                              10000);
 
+    // A picture of the window with the studio cat drawn: many colours in the page area.
+    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageJson(center.web(), "window.studioTest.state.visible") == QJsonValue(true),
+                             10000);
+    QTest::qWait(500);
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString shot = folder + QStringLiteral("/control-window.png");
+    QVERIFY(run(QStringLiteral("import"), {"-window", "root", shot}));
+    const QRect page(center.web()->widget()->mapToGlobal(QPoint(0, 0)), center.web()->widget()->size());
+    const QString colours =
+        run(QStringLiteral("convert"),
+            {shot, "-crop",
+             QStringLiteral("%1x%2+%3+%4").arg(page.width()).arg(page.height()).arg(page.x()).arg(page.y()),
+             "+repage", "-format", "%k", "info:"})
+            .value_or(QString());
+    QVERIFY2(colours.toInt() >= 16, qPrintable(colours));
+
     // Moved, then closed by Ctrl+W: the frame is kept and the next opening maps the window there.
     QVERIFY(xdotool({"windowmove", "--sync", id, "100", "80"}));
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(window->winId())).topLeft(), QPoint(100, 80), 10000);
@@ -173,24 +191,6 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QVERIFY(QTest::qWaitForWindowExposed(center.window()));
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(center.window()->winId())),
                               QRect(QPoint(100, 80), size), 10000);
-
-    // A picture of the window with the studio cat drawn: many colours in the page area.
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(pageJson(center.web(), "window.studioTest.state.visible") == QJsonValue(true),
-                             10000);
-    QTest::qWait(500);
-    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
-    QVERIFY(QDir().mkpath(folder));
-    const QString shot = folder + QStringLiteral("/control-window.png");
-    QVERIFY(run(QStringLiteral("import"), {"-window", "root", shot}));
-    const QRect page(center.web()->widget()->mapToGlobal(QPoint(0, 0)), center.web()->widget()->size());
-    const QString colours =
-        run(QStringLiteral("convert"),
-            {shot, "-crop",
-             QStringLiteral("%1x%2+%3+%4").arg(page.width()).arg(page.height()).arg(page.x()).arg(page.y()),
-             "+repage", "-format", "%k", "info:"})
-            .value_or(QString());
-    QVERIFY2(colours.toInt() >= 16, qPrintable(colours));
 }
 
 int main(int argc, char** argv)
