@@ -131,10 +131,10 @@ void DeskControlWindow::windowWillClose()
     if (memoDraft)
         memoDraft->flush();
     storeFrame();
+    // The view goes at once: a new opening must not make its view while this one's page still exists.
     if (web_) {
         web_->disconnect(this);
-        web_->navigationPolicy = [](const QUrl&, bool) { return false; };
-        web_->deleteLater();
+        delete web_.data();
     }
     dismissPreview();
     desk.library->stopVoicePreview();

@@ -191,6 +191,13 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QVERIFY(QTest::qWaitForWindowExposed(center.window()));
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(center.window()->winId())),
                               QRect(QPoint(100, 80), size), 10000);
+    // The new window's page reports ready again and gets the companion scene.
+    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pageJson(center.web(), "window.orvoReceived")
+            .toArray()
+            .contains(QJsonObject{{"type", "scene"}, {"page", "companion"}, {"editing", false}}),
+        10000);
 }
 
 int main(int argc, char** argv)
