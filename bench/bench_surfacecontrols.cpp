@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     // 40 sections of 10 nodes: 400 nodes (and 1,440 entries).
     const QJsonObject small = tree(40, 8);
     // About 5.9 MB: 100 sections (1,000 nodes, 3,600 entries) with long titles.
-    QJsonObject big = tree(100, 1200);
+    QJsonObject big = tree(100, 1275);
     const qsizetype bigSize = QJsonDocument(big).toJson(QJsonDocument::Compact).size();
     std::printf("400 nodes (%lld bytes): %.3f ms\n",
                 qlonglong(QJsonDocument(small).toJson(QJsonDocument::Compact).size()), medianMs(small, 201));
