@@ -52,6 +52,8 @@ QString shimScript(const QStringList& handlers)
     for (const QString& h : handlers)
         names += u'"' + h + QStringLiteral("\",");
     return QStringLiteral(R"JS((function () {
+// Once per window: a second run would open a second channel on the same transport and break the first.
+if (window.webkit && window.webkit.messageHandlers) return;
 %1
 var queue = [], bridge = null;
 function deliver(name, body) {
@@ -219,6 +221,11 @@ void QtWebView::evaluate(const QString& script, std::function<void(const QVarian
 QWidget* QtWebView::widget()
 {
     return view_;
+}
+
+QUrl QtWebView::url() const
+{
+    return page_->url();
 }
 
 #include "QtWebView.moc"
