@@ -126,14 +126,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (self)
             self->respondToWater(confirmed);
     };
-    plan.onThoughtShortcut = [self] {
-        if (!self || !self->focusSession || !self->focusSession->isRunning() ||
-            DeskKeyMonitor::secureInputEnabled())
-            return false;
-        self->desk.openControlCenter(self->desk.records->settings()->selected(), DeskCenterPage::focus);
-        self->desk.requestThought();
-        return true;
-    };
+    plan.onThoughtShortcut = [self] { return self && self->openThoughtFromMenu(); };
     plan.petFrame = [self]() -> std::optional<Rect> {
         if (!self || !self->desk.visibility->showingPet() || self->desk.study->vocabularyFrame() ||
             !self->desk.cat->panel())
@@ -204,10 +197,35 @@ QString PlannerHooks::workScene() const
 }
 void PlannerHooks::syncWorkScene() {}
 void PlannerHooks::updateWorkPropVisibility() {}
-void PlannerHooks::toggleWorkProps() {}
-void PlannerHooks::openThoughtFromMenu() {}
-void PlannerHooks::openToday() {}
-void PlannerHooks::toggleTodayQuiet() {}
+
+void PlannerHooks::toggleWorkProps()
+{
+    workProps = !workProps;
+    if (desk.defaults)
+        desk.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
+    desk.setShowsWorkProps(workProps);
+    syncWorkScene();
+    updateWorkPropVisibility();
+}
+
+bool PlannerHooks::openThoughtFromMenu()
+{
+    if (!focusSession || !focusSession->isRunning() || DeskKeyMonitor::secureInputEnabled())
+        return false;
+    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
+    desk.requestThought();
+    return true;
+}
+
+void PlannerHooks::openToday(const std::optional<QUuid>& noteRecipient)
+{
+    plan.open(DeskPlanDraft::Destination::tasks, noteRecipient);
+}
+
+void PlannerHooks::toggleTodayQuiet()
+{
+    plan.plan.toggleQuiet();
+}
 bool PlannerHooks::canAnimateWater() const
 {
     return false;

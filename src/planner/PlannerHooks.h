@@ -39,6 +39,7 @@ public:
     // What the planner uses of the desktop; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat's stack
+        Preferences* defaults = nullptr;
         Clock* clock = nullptr;
         Screens* screens = nullptr;
         Workspace* workspace = nullptr;
@@ -106,9 +107,14 @@ public:
     QString workScene() const;
     void syncWorkScene();
     void updateWorkPropVisibility();
+    // Shows or puts away the desk props and stores the choice under "hideWorkProps".
     void toggleWorkProps();
-    void openThoughtFromMenu();
-    void openToday();
+    // Opens the control center's focus page with its thought field asked for, while a focus session runs
+    // and no password field takes the keys; whether it opened.
+    bool openThoughtFromMenu();
+    // Opens the planner on its to-dos; `noteRecipient` is the cat that carries notes (none: the owner's).
+    void openToday(const std::optional<QUuid>& noteRecipient = std::nullopt);
+    // Flips do-not-disturb in the plan.
     void toggleTodayQuiet();
     bool canAnimateWater() const;
     void inviteWater();

@@ -847,6 +847,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     const DesktopServices& services = hub.services();
     PlannerHooks::Desk desk;
     desk.cat = &hub.primaryCat();
+    desk.defaults = services.defaults;
     desk.clock = services.clock;
     desk.screens = services.screens;
     desk.workspace = services.workspace;
