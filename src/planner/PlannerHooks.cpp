@@ -92,6 +92,18 @@ void PlannerHooks::restore(const State& s)
         motionUntil = *s.reminderMotionUntil;
 }
 
+CatHolds PlannerHooks::holds(CatHolds asked) const
+{
+    CatHolds found;
+    if (asked.testFlag(CatHold::focus) && focusSession)
+        found |= CatHold::focus;
+    if (asked.testFlag(CatHold::breakMotion) && breakMotion)
+        found |= CatHold::breakMotion;
+    if (asked.testFlag(CatHold::reminderMotion) && motion)
+        found |= CatHold::reminderMotion;
+    return found;
+}
+
 void PlannerHooks::installPlannerCallbacks()
 {
     const QPointer<PlannerHooks> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "center/model/DeskCenterPage.h"
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
@@ -83,6 +84,12 @@ public:
     // The focus clock's text for the status item; empty without a focus session.
     const QString& focusStatusText() const { return focusStatus; }
     std::optional<int> breakMotionToken() const { return breakMotion; }
+    // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused),
+    // a focus-break motion, a reminder motion.
+    CatHolds holds(CatHolds asked) const;
+    bool busy(CatHolds asked) const { return bool(holds(asked)); }
+    // A focus session runs and is not paused.
+    bool focusActive() const { return focusSession && focusSession->isActive(); }
     const std::optional<DeskReminderMotion>& reminderMotion() const { return motion; }
     double reminderMotionUntil() const { return motionUntil; }
 

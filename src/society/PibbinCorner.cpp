@@ -251,8 +251,8 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
 
     if (visit) {
         const DeskPibbinCornerItem* item = items.value(visit->kind);
-        if (!desk.showingPet() || !mayShow || !item || !item->isReady() || desk.plannerBusy() ||
-            time >= visit->deadline)
+        if (!desk.showingPet() || !mayShow || !item || !item->isReady() ||
+            desk.plannerBusy(CatHoldSets::plannerForCorner) || time >= visit->deadline)
             stopPibbinCornerVisit();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "society/DeskPibbinCornerItem.h"
@@ -38,8 +39,8 @@ public:
         std::function<bool()> showingPet = [] { return false; };
         // Cats are hidden over a full-screen window on this display.
         std::function<bool(const ScreenInfo&)> fullScreen = [](const ScreenInfo&) { return false; };
-        // A focus session or a reminder motion holds the main cat.
-        std::function<bool()> plannerBusy = [] { return false; };
+        // The planner holds the main cat with one of the asked holds.
+        std::function<bool(CatHolds asked)> plannerBusy = [](CatHolds) { return false; };
         // The user is busy with the cats: a menu open, the main cat held, the pointer hunted, a button down.
         std::function<bool()> userBusy = [] { return false; };
         std::function<bool()> keyboardPrivacy = [] { return false; };

@@ -61,22 +61,11 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
         return hub.visibility().showingPet() && !hub.study().vocabularyFrame() && !hub.corner().animation();
     };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.catIsFree = [&hub] {
-        const PetInputView* input = hub.primaryCat().input();
-        if (hub.mainCat().isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
-            return false;
-        if (hub.visits().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
-            return false;
-        if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
-            return false;
-        return !hub.planner().reminderMotion() && !hub.planner().focus() && !hub.toys().activeToy() &&
-               !hub.keyboard().activeKeyboard();
-    };
+    desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
     desk.turnToNotice = [&hub] {
         if (hub.mainCat().patrol())
             hub.mainCat().stopWalk(false);
-        if (hub.mainCat().sleepStage().kind != MainCat::SleepStage::Kind::awake)
-            hub.mainCat().setSleeping(false, false);
+        hub.mainCat().wake();
         hub.routine().deferRoutine(DeskCatProfile::primaryID);
         hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.routine().routineQuietUntil());
     };
@@ -125,8 +114,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.penShown = [&hub] { return hub.visibility().showingPet() && !hub.study().vocabularyFrame(); };
     desk.touched = [&hub](double at) {
         hub.mainCat().noteInteraction(at);
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
+        hub.mainCat().wake();
     };
     return desk;
 }
@@ -151,7 +139,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.wakeFromYawn = [&hub] {
         if (hub.mainCat().sleepStage() == MainCat::SleepStage::yawning(true))
             hub.mainCat().setSleeping(false, false);
@@ -253,10 +241,7 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
     desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
@@ -315,6 +300,7 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.cursorHunt = &hub.cursorHunt();
     desk.streaming = &hub.streaming();
     desk.workProp = &hub.planner().workProp();
+    desk.planner = &hub.planner();
     desk.inviteFollowers = [&hub, self](const DeskWalkPlan& plan) {
         hub.walks().inviteFollowers(self, plan);
     };
@@ -339,22 +325,12 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
         for (const auto& [id, companion] : hub.roster().orderedCompanions())
             companion->refreshWardrobe();
     };
-    desk.performanceFinished = [&hub](int token) { hub.planner().performanceFinished(token); };
-    desk.endBreakMotion = [&hub] { hub.planner().endBreakMotion(); };
-    desk.workScene = [&hub] { return hub.planner().workScene(); };
-    desk.respondToWater = [&hub](bool confirmed) { return hub.planner().respondToWater(confirmed); };
-    desk.captureNote = [&hub, self](const QString& text) {
-        return hub.planner().today().capture(text, self);
-    };
-    desk.reminderMotion = [&hub] { return hub.planner().reminderMotion().has_value(); };
-    desk.drinking = [&hub] { return hub.planner().reminderMotion() == DeskReminderMotion::drink; };
-    desk.endReminderMotion = [&hub](bool keepWaterBowl) {
-        hub.planner().endReminderMotion(false, keepWaterBowl);
-    };
+    desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
     desk.refreshSettingsOptions = [&hub] { hub.bindings().refreshSettingsOptions(); };
     desk.openFocusCenter = [&hub] {
         hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::focus);
     };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
     desk.showContextMenu = [&hub, self](Point point) { hub.menus().showContextMenu(point, self); };
     return desk;
@@ -392,8 +368,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
         c->study().closeVocabulary(true);
         if (c->visibility().hidden())
             c->visibility().setHidden(false);
-        if (c->mainCat().sleepStage() != MainCat::SleepStage::awake())
-            c->mainCat().setSleeping(false, false);
+        c->mainCat().wake();
     };
     h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
     h.showingPet = [c] { return c->visibility().showingPet(); };
@@ -408,11 +383,6 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
     return std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(), Files::webResources(),
                                         playback, std::move(h), &hub);
-}
-
-bool focusActive(const MewlinController& hub)
-{
-    return hub.planner().focus() && hub.planner().focus()->isActive();
 }
 
 // The bonds see the main cat, the companions and the sounds.
@@ -434,17 +404,9 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
         hub.routine().setIdleActionUntil(cat, until);
     };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.mainAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
-    desk.greetingsAllowed = [&hub] {
-        return !hub.planner().focus() && !hub.menus().isOpen() && !hub.mainCat().isInteracting() &&
-               !hub.planner().reminderMotion() && !hub.study().vocabularyFrame();
-    };
-    desk.mainReadyToGreet = [&hub] {
-        return hub.primaryCat().page().isReady() &&
-               hub.mainCat().sleepStage() == MainCat::SleepStage::awake() &&
-               !hub.keyboard().activeKeyboard() && !hub.toys().activeToy() && !hub.mainCat().patrol();
-    };
+    desk.mainAwake = [&hub] { return hub.mainCat().isAwake(); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
+    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
     desk.purrPlayer = [&hub] { return hub.sounds().player(QStringLiteral("purr")); };
     desk.startPurr = [&hub](double volume) {
         hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
@@ -458,12 +420,6 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
         return hub.visibility().hiddenForFullScreen() || hub.streaming().broadcastOnly() ||
                hub.planner().focus();
     };
-    desk.mainFeedable = [&hub] {
-        const PetInputView* input = hub.primaryCat().input();
-        return hub.primaryCat().page().isReady() && !hub.visibility().hidden() &&
-               !hub.mainCat().isInteracting() && !(input && input->isReturning()) &&
-               !hub.keyboard().keyboardPrivacy() && !hub.planner().reminderMotion();
-    };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
         return hub.corner().waitForCornerArrival(std::move(again));
     };
@@ -475,8 +431,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
         if (main.patrol() || main.performanceToken() || hub.visits().isVisiting(self) ||
             hub.walks().isFollowing(self))
             main.stopWalk(false);
-        if (main.sleepStage() != MainCat::SleepStage::awake())
-            main.setSleeping(false, false);
+        main.wake();
     };
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
     return desk;
@@ -489,25 +444,12 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
     desk.companion = [&hub](const QUuid& cat) -> const DeskCompanion* { return hub.roster().companion(cat); };
-    desk.mainCatFree = [&hub](bool inPlace) {
-        const DeskCat& cat = hub.primaryCat();
-        const MainCat& main = hub.mainCat();
-        const PetInputView* input = cat.input();
-        return !hub.pibbinCorner().pibbinCornerVisit() && (inPlace || cat.hatAreas().isEmpty()) &&
-               !hub.study().vocabularyFrame() && hub.visibility().showingPet() && !hub.corner().animation() &&
-               cat.page().isReady() && !main.patrol() && !main.performanceToken() &&
-               main.sleepStage() == MainCat::SleepStage::awake() && !main.isInteracting() &&
-               !(input && input->isReturning()) && !hub.toys().activeToy() &&
-               !hub.keyboard().activeKeyboard() && !hub.planner().focus() && !hub.planner().reminderMotion();
-    };
+    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
     desk.random = hub.services().random;
     desk.automaticNapEndsAt = [&hub] { return hub.mainCat().automaticNapEndsAt(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
     desk.napMainCat = [&hub] { hub.mainCat().setSleeping(true, true); };
-    desk.plannerBusy = [&hub] {
-        const PlannerHooks& planner = hub.planner();
-        return planner.focus() || planner.breakMotionToken() || planner.reminderMotion();
-    };
+    desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
     desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
@@ -625,7 +567,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.routine = &hub.routine();
     desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
     desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
-    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
         if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.streaming().broadcastOnly() ||
             hub.planner().quiet())
@@ -662,7 +604,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     desk.visits = &hub.visits();
     desk.routine = &hub.routine();
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.leaveStudy = [&hub] { hub.study().closeVocabulary(true); };
     desk.showing = [&hub] { return hub.visibility().showingPet(); };
     desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
@@ -671,10 +613,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
         hub.toys().clearToy();
         hub.keyboard().clearKeyboard();
     };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
     desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
         return hub.mainCat().beginWalk(action, start, screen);
     };
@@ -743,7 +682,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
         return hub.records().preferences().hideInFullScreen && display &&
                hub.visibility().fullScreenState().contains(*display);
     };
-    desk.plannerBusy = [&hub] { return hub.planner().focus() || hub.planner().reminderMotion(); };
+    desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
     desk.userBusy = [&hub] {
         const GlobalInput* input = hub.services().globalInput;
         return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
@@ -773,10 +712,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     };
     desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
     return desk;
 }
 
@@ -862,7 +798,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.toys = &hub.toys();
     desk.sounds = &hub.sounds();
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
     desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
@@ -1184,7 +1120,7 @@ void MewlinController::mainPageStarted()
     bonds_->sendBond(DeskCatProfile::primaryID);
     planner_->syncWorkScene();
     mainCat_->resendNap();
-    const bool focusActive = planner_->focus() && planner_->focus()->isActive();
+    const bool focusActive = planner_->focusActive();
     const auto skin = platform.defaults->string(QStringLiteral("deskKeyboardSkin"));
     const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
     if (!focusActive && mainCat_->sleepStage() == MainCat::SleepStage::awake() &&

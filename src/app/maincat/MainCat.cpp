@@ -20,6 +20,7 @@
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/DeskWorkProp.h"
+#include "planner/PlannerHooks.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Clock.h"
 #include "platform/Coordinates.h"
@@ -69,6 +70,36 @@ void MainCat::readSwitches(Preferences* defaults)
             idleNap = *choice;
     }
     passThrough = defaults->boolean(QStringLiteral("clickThrough"));
+}
+
+CatHolds MainCat::holds(CatHolds asked) const
+{
+    const PetInputView* input = cat.input();
+    const std::pair<CatHold, std::function<bool()>> tests[] = {
+        {CatHold::pageNotReady, [&] { return !cat.page().isReady(); }},
+        {CatHold::notShown, [&] { return !desk.visibility->showingPet(); }},
+        {CatHold::hidden, [&] { return desk.visibility->hidden(); }},
+        {CatHold::asleep, [&] { return !isAwake(); }},
+        {CatHold::held, [&] { return interacting; }},
+        {CatHold::returning, [&] { return input && input->isReturning(); }},
+        {CatHold::walking, [&] { return walk.has_value(); }},
+        {CatHold::walkingAway, [&] { return walk && walk->action != u"localWalk"; }},
+        {CatHold::performing, [&] { return performance.has_value(); }},
+        {CatHold::visiting, [&] { return desk.visiting(); }},
+        {CatHold::cornerMotion, [&] { return desk.corner->animation().has_value(); }},
+        {CatHold::looseHats, [&] { return !cat.hatAreas().isEmpty(); }},
+        {CatHold::pibbinCornerVisit, [&] { return desk.pibbinCornerVisit(); }},
+        {CatHold::toy, [&] { return desk.toys->activeToy().has_value(); }},
+        {CatHold::keyboard, [&] { return desk.keyboard->activeKeyboard().has_value(); }},
+        {CatHold::keyboardPrivacy, [&] { return desk.keyboard->keyboardPrivacy(); }},
+        {CatHold::study, [&] { return desk.study->vocabularyFrame().has_value(); }},
+        {CatHold::menuOpen, [&] { return desk.menuOpen(); }},
+    };
+    CatHolds found = desk.planner->holds(asked);
+    for (const auto& [hold, test] : tests)
+        if (asked.testFlag(hold) && test())
+            found |= hold;
+    return found;
 }
 
 void MainCat::resendNap()
@@ -162,7 +193,7 @@ void MainCat::performanceFinished(const QJsonObject& body)
     performance.reset();
     desk.clearIdleAction();
     lastInteraction = desk.clock->uptime();
-    desk.performanceFinished(*token);
+    desk.planner->performanceFinished(*token);
     resumeManualAction();
 }
 
@@ -267,7 +298,7 @@ void MainCat::stopWalk(bool preservingDrag)
     desk.dropCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
-    desk.endBreakMotion();
+    desk.planner->endBreakMotion();
     desk.stopFollowers();
     desk.forgetFollowers();
     desk.clearIdleAction();
@@ -340,7 +371,7 @@ void MainCat::playAction(const QString& name)
     static const QStringList queueing{QStringLiteral("walk"), QStringLiteral("localWalk"),
                                       QStringLiteral("run"), QStringLiteral("sprint")};
     if (performance || (walk && queueing.contains(walk->action))) {
-        desk.endBreakMotion();
+        desk.planner->endBreakMotion();
         queuedAction = name;
         desk.stopFollowers();
         page.send(QStringLiteral("settle"), true);
@@ -380,7 +411,7 @@ void MainCat::playAction(const QString& name)
 
 void MainCat::stopPerformance()
 {
-    desk.endBreakMotion();
+    desk.planner->endBreakMotion();
     queuedAction.reset();
     cat.page().send(QStringLiteral("settle"), true);
 }
@@ -447,11 +478,12 @@ void MainCat::installInputCallbacks()
     const QPointer<MainCat> self(this);
     DeskWorkProp& workProp = *desk.workProp;
     workProp.onFocusClick = [self] {
-        if (self && self->desk.workScene() == u"focus")
+        if (self && self->desk.planner->workScene() == u"focus")
             self->desk.openFocusCenter();
     };
     workProp.onWaterResponse = [self](bool confirmed) {
-        if (self && self->desk.workScene() == u"water" && !self->desk.respondToWater(confirmed))
+        if (self && self->desk.planner->workScene() == u"water" &&
+            !self->desk.planner->respondToWater(confirmed))
             QApplication::beep();
     };
     PetInputView* input = cat.input();
@@ -461,7 +493,9 @@ void MainCat::installInputCallbacks()
         if (self)
             self->petPressed(onProp);
     };
-    input->allowNoteDrops([self](const QString& text) { return self && self->desk.captureNote(text); });
+    input->allowNoteDrops([self](const QString& text) {
+        return self && self->desk.planner->today().capture(text, self->cat.id());
+    });
     input->moved = [self](Point origin, Point mouse, const PetInputView::Drag& drag) {
         if (self)
             self->petMoved(origin, mouse, drag);
@@ -485,8 +519,8 @@ void MainCat::petPressed(bool onProp)
 {
     desk.cursorHunt->resetCursorHunt();
     interacting = true;
-    if (!onProp && !desk.drinking()) {
-        desk.endReminderMotion(false);
+    if (!onProp && desk.planner->reminderMotion() != DeskReminderMotion::drink) {
+        desk.planner->endReminderMotion(false, false);
         stopWalk(true);
     }
 }
@@ -494,8 +528,8 @@ void MainCat::petPressed(bool onProp)
 void MainCat::petMoved(Point origin, Point mouse, const PetInputView::Drag& drag)
 {
     desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
-    if (desk.reminderMotion()) {
-        desk.endReminderMotion(true);
+    if (desk.planner->reminderMotion()) {
+        desk.planner->endReminderMotion(false, true);
         stopWalk(true);
     }
     if (sleep != SleepStage::awake())

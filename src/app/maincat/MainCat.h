@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "app/cat/DeskCatActions.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
@@ -25,6 +26,7 @@ class DeskWorkProp;
 class GroundLayering;
 class KeyboardPlay;
 class MainPanel;
+class PlannerHooks;
 class PetPage;
 class Preferences;
 class Random;
@@ -76,6 +78,9 @@ public:
         CursorHunt* cursorHunt = nullptr;
         CaptureStreaming* streaming = nullptr;
         DeskWorkProp* workProp = nullptr;
+        // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
+        // the cat.
+        PlannerHooks* planner = nullptr;
         // The companions, as they concern the main cat: followers, visits, company, the idle routine, the
         // pibbin corner's visit, strokes and the companions' wardrobes.
         std::function<void(const DeskWalkPlan&)> inviteFollowers;
@@ -95,19 +100,11 @@ public:
         std::function<void()> dropCornerVisit;
         std::function<void(const std::optional<Point>&)> stroke;
         std::function<void()> refreshCompanionWardrobes;
-        // The planner: performances and break motions, the work scene and its prop's answers, notes dropped
-        // on the cat, and the reminder motion (drinking, or any).
-        std::function<void(int token)> performanceFinished;
-        std::function<void()> endBreakMotion;
-        std::function<QString()> workScene;
-        std::function<bool(bool confirmed)> respondToWater;
-        std::function<bool(const QString& text)> captureNote;
-        std::function<bool()> reminderMotion;
-        std::function<bool()> drinking;
-        std::function<void(bool keepWaterBowl)> endReminderMotion;
+        std::function<bool()> pibbinCornerVisit;
         // The settings, the control center's focus page and the menus.
         std::function<void()> refreshSettingsOptions;
         std::function<void()> openFocusCenter;
+        std::function<bool()> menuOpen;
         std::function<void()> refreshContextMenu;
         std::function<void(Point)> showContextMenu;
     };
@@ -131,8 +128,16 @@ public:
     // Flips click-through and stores it under "clickThrough".
     void toggleClickThrough();
 
+    // Whether none of `asked` holds the cat now; see CatHoldSets for the questions asked.
+    bool isFree(CatHolds asked) const { return !holds(asked); }
+    // Those of `asked` that hold the cat now.
+    CatHolds holds(CatHolds asked) const;
+
     // Naps, walks and named actions.
     const SleepStage& sleepStage() const { return sleep; }
+    bool isAwake() const { return sleep == SleepStage::awake(); }
+    // Ends a nap or a yawn.
+    void wake() { setSleeping(false, false); }
     int sleepToken() const { return napToken; }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
