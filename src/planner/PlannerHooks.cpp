@@ -37,7 +37,7 @@ void PlannerHooks::installPageHandlers(PetPage& page)
 void PlannerHooks::readSwitches(Preferences* defaults)
 {
     workProps = !defaults->boolValue(QStringLiteral("hideWorkProps")).value_or(false);
-    desk.setShowsWorkProps(workProps);
+    emit workPropsShownChanged(workProps);
 }
 
 void PlannerHooks::resetWork()
@@ -109,8 +109,8 @@ void PlannerHooks::installPlannerCallbacks()
     const QPointer<PlannerHooks> self(this);
     plan.onOpen = [self](std::optional<QUuid> cat) {
         if (self)
-            self->desk.openControlCenter(cat.value_or(self->desk.records->settings()->selected()),
-                                         DeskCenterPage::tasks);
+            emit self->controlCenterRequested(cat.value_or(self->desk.records->settings()->selected()),
+                                              DeskCenterPage::tasks, false);
     };
     plan.presentationAllowed = [self] { return self && !self->desk.visibility->hiddenForFullScreen(); };
     plan.timedPresentationAllowed = [self] {
@@ -176,7 +176,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self)
             return;
         const Desk& desk = self->desk;
-        desk.refreshContextMenu();
+        emit self->menuStateChanged();
         if (self->quiet())
             desk.study->closeVocabulary(false);
         desk.visibility->updateVisibility();
@@ -215,17 +215,24 @@ void PlannerHooks::toggleWorkProps()
     workProps = !workProps;
     if (desk.defaults)
         desk.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
-    desk.setShowsWorkProps(workProps);
+    emit workPropsShownChanged(workProps);
     syncWorkScene();
     updateWorkPropVisibility();
+}
+
+bool PlannerHooks::startWaitingReminder()
+{
+    if (!motion || motionUntil != 0)
+        return false;
+    startReminderAnimation(*motion);
+    return true;
 }
 
 bool PlannerHooks::openThoughtFromMenu()
 {
     if (!focusSession || !focusSession->isRunning() || DeskKeyMonitor::secureInputEnabled())
         return false;
-    desk.openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
-    desk.requestThought();
+    emit controlCenterRequested(desk.records->settings()->selected(), DeskCenterPage::focus, true);
     return true;
 }
 

@@ -58,11 +58,7 @@ public:
         std::function<bool()> catInteracting;
         std::function<bool()> catAwake;
         std::function<bool()> menuOpen;
-        std::function<void()> refreshContextMenu;
-        std::function<void(const QUuid&, DeskCenterPage)> openControlCenter;
         std::function<bool()> controlWindowShown;
-        std::function<void(bool)> setShowsWorkProps;
-        std::function<void()> requestThought;
         std::function<void(bool)> setWorkspaceActive;
     };
 
@@ -128,6 +124,8 @@ public:
     bool respondToWater(bool confirmed);
     bool playReminderMotion(DeskReminderMotion motion, const std::optional<QUuid>& cat);
     void startReminderAnimation(DeskReminderMotion motion);
+    // A reminder motion that waited for the cat to leave the corner starts now; whether one waited.
+    bool startWaitingReminder();
     void endReminderMotion(bool animateReturn, bool keepWaterBowl);
 
     // Sets what running sessions and motions set; for test rigs.
@@ -138,6 +136,13 @@ public:
         std::optional<double> reminderMotionUntil;
     };
     void restore(const State& state);
+
+signals:
+    // Do-not-disturb or the focus changed what the menus show.
+    void menuStateChanged();
+    // The control center opens on `page` for the cat; with `thought`, its thought field is asked for.
+    void controlCenterRequested(const QUuid& cat, DeskCenterPage page, bool thought);
+    void workPropsShownChanged(bool shown);
 
 private:
     // What the desk prop last showed.

@@ -282,6 +282,12 @@ void CatBonds::fadePurr(SoundPlayer& player, float volume)
     purrFade->start();
 }
 
+std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) const
+{
+    const auto found = bondTable.constFind(cat);
+    return found == bondTable.cend() ? std::nullopt : std::optional(found->temperament());
+}
+
 void CatBonds::stroke(const std::optional<Point>& point)
 {
     desk.deferRoutine(DeskCatProfile::primaryID);

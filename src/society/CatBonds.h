@@ -80,6 +80,8 @@ public:
     void readRecords();
 
     const QHash<QUuid, DeskBond>& bonds() const { return bondTable; }
+    // The cat's temperament; none for a cat without a bond.
+    std::optional<DeskBond::Temperament> temperament(const QUuid& cat) const;
     const QHash<QUuid, float>& purrLevels() const { return purr; }
     bool resetStroke() { return strokeInput.reset(); }
     // `point` in view coordinates, y from the top.

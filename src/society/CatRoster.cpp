@@ -144,6 +144,12 @@ bool CatRoster::watchesDesktop() const
     });
 }
 
+void CatRoster::refreshWardrobes()
+{
+    for (const auto& [id, companion] : orderedCompanions())
+        companion->refreshWardrobe();
+}
+
 void CatRoster::repositionAfterDisplayChange()
 {
     for (DeskCompanion* companion : std::as_const(companions))

@@ -72,6 +72,8 @@ public:
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
     void repositionAfterDisplayChange();
+    // Each companion puts on what the day and the season call for.
+    void refreshWardrobes();
     // Quitting: the placements are kept and the windows closed.
     void closeCompanions();
 

@@ -7,12 +7,12 @@
 // questions stay in one place.
 enum class CatHold : quint32 {
     pageNotReady = 1u << 0,
-    notShown = 1u << 1,  // not on screen, for any reason
-    hidden = 1u << 2,    // the user hid it
-    asleep = 1u << 3,    // yawning or asleep
-    held = 1u << 4,      // pressed or dragged
-    returning = 1u << 5, // sliding back after a drop
-    walking = 1u << 6,   // any walk
+    notShown = 1u << 1,    // not on screen, for any reason
+    hidden = 1u << 2,      // the user hid it
+    asleep = 1u << 3,      // yawning or asleep
+    held = 1u << 4,        // pressed or dragged
+    returning = 1u << 5,   // sliding back after a drop
+    walking = 1u << 6,     // any walk
     walkingAway = 1u << 7, // a walk other than a short local one
     performing = 1u << 8,
     visiting = 1u << 9,
@@ -37,9 +37,9 @@ inline constexpr CatHolds plannerWork = CatHold::focus | CatHold::breakMotion | 
 // The pibbin corner waits for a focus session or a reminder motion, not for a break motion.
 inline constexpr CatHolds plannerForCorner = CatHold::focus | CatHold::reminderMotion;
 // An agent notice may turn the cat to it: a sleeping cat is woken for it and a short local walk stopped.
-inline constexpr CatHolds notice = CatHold::held | CatHold::returning | CatHold::menuOpen | CatHold::visiting |
-                                   CatHold::performing | CatHold::walkingAway | CatHold::reminderMotion |
-                                   CatHold::focus | CatHold::toy | CatHold::keyboard;
+inline constexpr CatHolds notice =
+    CatHold::held | CatHold::returning | CatHold::menuOpen | CatHold::visiting | CatHold::performing |
+    CatHold::walkingAway | CatHold::reminderMotion | CatHold::focus | CatHold::toy | CatHold::keyboard;
 // Welcomes wait while the user is busy with the cat or the desk.
 inline constexpr CatHolds greetings =
     CatHold::focus | CatHold::menuOpen | CatHold::held | CatHold::reminderMotion | CatHold::study;

@@ -57,9 +57,7 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] {
-        return hub.visibility().showingPet() && !hub.study().vocabularyFrame() && !hub.corner().animation();
-    };
+    desk.cardMayShow = [&hub] { return hub.visibility().showingOutsideStudy() && !hub.corner().animation(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
     desk.turnToNotice = [&hub] {
@@ -79,28 +77,20 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     return desk;
 }
 
-// The frame of the display nearest a point; the main cat's panel's without one.
-Rect displayFrameNear(MewlinController& hub, Point point)
-{
-    const auto screen = hub.mainPanel().screenNearPoint(point);
-    const Panel* panel = hub.primaryCat().panel();
-    return screen ? screen->frame : (panel ? panel->frame() : Rect());
-}
-
 KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
 {
     KeyboardPlay::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.defaults = hub.services().defaults;
     desk.clock = hub.services().clock;
-    desk.keysShown = [&hub] { return !hub.study().vocabularyFrame() && hub.visibility().showingPet(); };
+    desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     return desk;
 }
 
 CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 {
     CaptureStreaming::Desk desk;
-    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
+    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
     return desk;
 }
@@ -110,8 +100,8 @@ TabletPen::Desk penDesk(MewlinController& hub)
     TabletPen::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.capture = &hub.streaming();
-    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
-    desk.penShown = [&hub] { return hub.visibility().showingPet() && !hub.study().vocabularyFrame(); };
+    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
+    desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.touched = [&hub](double at) {
         hub.mainCat().noteInteraction(at);
         hub.mainCat().wake();
@@ -163,10 +153,7 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
     desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
     desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
     desk.groundContact = [&hub](const QUuid& cat) { hub.walks().groundContact(cat); };
-    desk.displayNear = [&hub](Point point) -> std::optional<ScreenInfo> {
-        const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(point);
-        return screen && MainPanel::displayID(*screen) ? screen : std::nullopt;
-    };
+    desk.displayNear = [&hub](Point point) { return hub.mainPanel().displayNearPoint(point); };
     return desk;
 }
 
@@ -208,9 +195,6 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
     desk.resetStroke = [&hub] { hub.bonds().resetStroke(); };
     desk.forgetPurrLevels = [&hub] { hub.bonds().forgetPurrLevels(); };
     desk.updateCompanionVisibility = [&hub] { hub.roster().updateCompanionVisibility(); };
-    desk.setPetHidden = [&hub](bool hidden) { hub.bindings().setPetHidden(hidden); };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
     return desk;
 }
 
@@ -231,13 +215,7 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.suspended = [&hub] { return hub.loop().isSuspended(); };
     desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.startWaitingReminder = [&hub] {
-        PlannerHooks& planner = hub.planner();
-        if (!planner.reminderMotion() || planner.reminderMotionUntil() != 0)
-            return false;
-        planner.startReminderAnimation(*planner.reminderMotion());
-        return true;
-    };
+    desk.startWaitingReminder = [&hub] { return hub.planner().startWaitingReminder(); };
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
@@ -281,7 +259,6 @@ MainPanel::Desk mainPanelDesk(MewlinController& hub)
 
 MainCat::Desk mainCatDesk(MewlinController& hub)
 {
-    const QUuid& self = DeskCatProfile::primaryID;
     MainCat::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.defaults = hub.services().defaults;
@@ -299,40 +276,16 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.keyboard = &hub.keyboard();
     desk.cursorHunt = &hub.cursorHunt();
     desk.streaming = &hub.streaming();
-    desk.workProp = &hub.planner().workProp();
     desk.planner = &hub.planner();
-    desk.inviteFollowers = [&hub, self](const DeskWalkPlan& plan) {
-        hub.walks().inviteFollowers(self, plan);
-    };
-    desk.stopFollowers = [&hub, self] { hub.walks().stopFollowers(self); };
-    desk.forgetFollowers = [&hub, self] { hub.walks().forgetFollowers(self); };
-    desk.finishFollowing = [&hub, self] { hub.walks().finishFollowing(self); };
-    desk.visiting = [&hub, self] { return hub.visits().isVisiting(self); };
-    desk.visitDestination = [&hub] { return hub.visits().visitDestination(); };
-    desk.completeVisit = [&hub, self] { hub.visits().completeVisit(self); };
-    desk.cancelVisit = [&hub, self] { hub.visits().cancelVisit(self); };
-    desk.moveCompanyCat = [&hub, self](int token, double distance) {
-        hub.visits().moveCompanyCat(self, token, distance);
-    };
-    desk.startWalk = [&hub] { hub.walks().startWalk(false); };
-    desk.deferRoutine = [&hub, self] { hub.routine().deferRoutine(self); };
-    desk.clearIdleAction = [&hub, self] { hub.routine().clearIdleAction(self); };
-    desk.setIdleActionUntil = [&hub, self](double until) { hub.routine().setIdleActionUntil(self, until); };
+    desk.walks = &hub.walks();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.bonds = &hub.bonds();
+    desk.roster = &hub.roster();
     desk.playCornerVisit = [&hub](int token) { hub.pibbinCorner().playPibbinCornerVisit(token); };
     desk.dropCornerVisit = [&hub] { hub.pibbinCorner().dropPibbinCornerVisit(); };
-    desk.stroke = [&hub](const std::optional<Point>& point) { hub.bonds().stroke(point); };
-    desk.refreshCompanionWardrobes = [&hub] {
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            companion->refreshWardrobe();
-    };
     desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
-    desk.refreshSettingsOptions = [&hub] { hub.bindings().refreshSettingsOptions(); };
-    desk.openFocusCenter = [&hub] {
-        hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::focus);
-    };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.showContextMenu = [&hub, self](Point point) { hub.menus().showContextMenu(point, self); };
     return desk;
 }
 
@@ -411,11 +364,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     desk.startPurr = [&hub](double volume) {
         hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
     };
-    desk.soundVolume = [&hub] {
-        if (hub.planner().quiet() || hub.sounds().isMuted())
-            return 0.0;
-        return hub.records().preferences().volume;
-    };
+    desk.soundVolume = [&hub] { return hub.sounds().effectVolume(); };
     desk.feedingBlocked = [&hub] {
         return hub.visibility().hiddenForFullScreen() || hub.streaming().broadcastOnly() ||
                hub.planner().focus();
@@ -467,17 +416,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.nextWalk = [&hub] { return hub.mainCat().nextWalk(); };
     desk.automaticVisits = [&hub] { return hub.visits().automaticVisits(); };
     desk.nextVisit = [&hub] { return hub.visits().nextVisit(); };
-    desk.anyFollowing = [&hub] {
-        if (hub.walks().isFollowing(DeskCatProfile::primaryID))
-            return true;
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            if (hub.walks().isFollowing(id))
-                return true;
-        return false;
-    };
-    desk.visitUnderway = [&hub] {
-        return hub.visits().visitDestination().has_value() || hub.visits().greetingGuest().has_value();
-    };
+    desk.anyFollowing = [&hub] { return hub.walks().anyFollowing(); };
+    desk.visitUnderway = [&hub] { return hub.visits().visitUnderway(); };
     desk.userBusy = [&hub](Point mouse) {
         const GlobalInput* input = hub.services().globalInput;
         if (hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
@@ -490,11 +430,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
     desk.cats = [&hub] { return hub.records().settings()->cats(); };
-    desk.temperament = [&hub](const QUuid& cat) -> std::optional<DeskBond::Temperament> {
-        const auto& bonds = hub.bonds().bonds();
-        const auto found = bonds.constFind(cat);
-        return found == bonds.cend() ? std::nullopt : std::optional(found->temperament());
-    };
+    desk.temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); };
     desk.personality =
         [](const DeskCatProfile& profile) -> std::optional<std::pair<double, QList<DeskRoutine::Gesture>>> {
         const auto personality = DeskCatOptions::shared().personality(profile.look.customization);
@@ -510,14 +446,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
             companion->startIdleGesture(gesture, std::move(done));
         }
     };
-    // A pending visit past its time is cancelled; a company stage past its time moves on.
-    desk.advanceVisits = [&hub](double now) {
-        CatVisits& visits = hub.visits();
-        if (const auto& visit = visits.pendingVisit(); visit && now >= visit->expiresAt)
-            visits.cancelVisit(visit->guest);
-        if (const auto& stage = visits.greeting(); stage && now >= stage->until)
-            visits.advanceCompany(now);
-    };
+    desk.advanceVisits = [&hub](double now) { hub.visits().advance(now); };
     desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
     return desk;
 }
@@ -569,10 +498,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
-        if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.streaming().broadcastOnly() ||
-            hub.planner().quiet())
-            return false;
-        return !screen || !screen->number || !hub.visibility().fullScreenState().contains(screen->number);
+        return hub.visibility().catsShowOn(screen);
     };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
@@ -668,19 +594,14 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     desk.random = platform.random;
     desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
     desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.mayShow = [&hub] {
-        return !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.planner().quiet() &&
-               !hub.streaming().broadcastOnly();
-    };
+    desk.mayShow = [&hub] { return hub.visibility().catsMayShow(); };
     desk.acceptsMouse = [&hub](Point mouse) {
         return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
                !hub.menus().isOpen();
     };
     desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
     desk.fullScreen = [&hub](const ScreenInfo& screen) {
-        const auto display = MainPanel::displayID(screen);
-        return hub.records().preferences().hideInFullScreen && display &&
-               hub.visibility().fullScreenState().contains(*display);
+        return hub.visibility().hidesForFullScreenOn(screen);
     };
     desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
     desk.userBusy = [&hub] {
@@ -800,13 +721,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
     desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
-        hub.bindings().openControlCenter(cat, page);
-    };
     desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
-    desk.setShowsWorkProps = [&hub](bool shows) { hub.bindings().controlWindow().showsWorkProps = shows; };
-    desk.requestThought = [&hub] { hub.bindings().controlWindow().thoughtRequested = true; };
     desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
     return desk;
 }
@@ -835,11 +750,6 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.pibbinCorner = &hub.pibbinCorner();
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.perform = [&hub](const PetMenuCommand& command, const QUuid& cat) {
-        hub.menus().perform(command, cat);
-    };
     return desk;
 }
 
@@ -958,6 +868,21 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
+    // The areas made before the bindings tell them what changed.
+    connect(mainCat_.get(), &MainCat::settingsOptionsChanged, bindings_.get(),
+            &Bindings::refreshSettingsOptions);
+    connect(mainCat_.get(), &MainCat::focusCenterRequested, bindings_.get(), [this] {
+        bindings_->openControlCenter(records_->settings()->selected(), DeskCenterPage::focus);
+    });
+    connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
+    connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
+            [this](const QUuid& cat, DeskCenterPage page, bool thought) {
+                bindings_->openControlCenter(cat, page);
+                if (thought)
+                    bindings_->controlWindow().thoughtRequested = true;
+            });
+    connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
+            [this](bool shown) { bindings_->controlWindow().showsWorkProps = shown; });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
@@ -972,6 +897,16 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
+    // The areas made before the menus tell them what changed.
+    connect(mainCat_.get(), &MainCat::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(planner_.get(), &PlannerHooks::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(bindings_.get(), &Bindings::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(visibility_.get(), &Visibility::hiddenChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(visibility_.get(), &Visibility::leftScreen, menus_.get(), &Menus::dismissContextMenu);
+    connect(bindings_.get(), &Bindings::controlCenterOpening, menus_.get(), &Menus::dismissContextMenu);
+    connect(bindings_.get(), &Bindings::petCommand, menus_.get(), &Menus::perform);
+    connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(),
+            [this](Point point) { menus_->showContextMenu(point, DeskCatProfile::primaryID); });
     connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.

@@ -27,6 +27,11 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
+#include "society/IdleRoutine.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
@@ -51,7 +56,7 @@ void MainCat::installPageHandlers(PetPage& page)
         const auto token = integer(m, QStringLiteral("token"));
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
-                this->desk.inviteFollowers(*plan);
+                this->desk.walks->inviteFollowers(cat.id(), *plan);
         }
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
@@ -85,7 +90,7 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::walking, [&] { return walk.has_value(); }},
         {CatHold::walkingAway, [&] { return walk && walk->action != u"localWalk"; }},
         {CatHold::performing, [&] { return performance.has_value(); }},
-        {CatHold::visiting, [&] { return desk.visiting(); }},
+        {CatHold::visiting, [&] { return desk.visits->isVisiting(cat.id()); }},
         {CatHold::cornerMotion, [&] { return desk.corner->animation().has_value(); }},
         {CatHold::looseHats, [&] { return !cat.hatAreas().isEmpty(); }},
         {CatHold::pibbinCornerVisit, [&] { return desk.pibbinCornerVisit(); }},
@@ -119,7 +124,7 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
     const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
     if (companyToken && companyDistance)
-        desk.moveCompanyCat(*companyToken, *companyDistance);
+        desk.visits->moveCompanyCat(cat.id(), *companyToken, *companyDistance);
     keyboard.reset();
     if (desk.keyboard->activeKeyboard())
         keyboard = rect(body.value(QStringLiteral("keyboard")));
@@ -154,11 +159,11 @@ void MainCat::handleFinished(const QJsonObject& body)
     const Patrol ended = *walk;
     std::optional<Point> target;
     if (ended.action == u"follow") {
-        desk.finishFollowing();
+        desk.walks->finishFollowing(cat.id());
     } else if (ended.action == u"retreat" || ended.action == u"pibbinCorner") {
         // no move
     } else if (ended.action == u"visit") {
-        target = desk.visitDestination().value_or(ended.start);
+        target = desk.visits->visitDestination().value_or(ended.start);
     } else {
         const auto stoppedAt = finite(body, QStringLiteral("stoppedAt"));
         target = Point{ended.start.x + stoppedAt.value_or(0), ended.start.y};
@@ -179,7 +184,7 @@ void MainCat::handleFinished(const QJsonObject& body)
     desk.panel->savePosition();
     scheduleWalk(false);
     if (ended.action == u"visit")
-        desk.completeVisit();
+        desk.visits->completeVisit(cat.id());
     if (ended.action == u"pibbinCorner")
         desk.playCornerVisit(ended.token);
     resumeManualAction();
@@ -191,7 +196,7 @@ void MainCat::performanceFinished(const QJsonObject& body)
     if (!token || !performance || *token != *performance)
         return;
     performance.reset();
-    desk.clearIdleAction();
+    desk.routine->clearIdleAction(cat.id());
     lastInteraction = desk.clock->uptime();
     desk.planner->performanceFinished(*token);
     resumeManualAction();
@@ -284,7 +289,7 @@ void MainCat::toggleSleep()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     desk.study->closeVocabulary(true);
     unhide();
     const bool wasAwake = sleep == SleepStage::awake();
@@ -299,10 +304,10 @@ void MainCat::stopWalk(bool preservingDrag)
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
     desk.planner->endBreakMotion();
-    desk.stopFollowers();
-    desk.forgetFollowers();
-    desk.clearIdleAction();
-    desk.cancelVisit();
+    desk.walks->stopFollowers(cat.id());
+    desk.walks->forgetFollowers(cat.id());
+    desk.routine->clearIdleAction(cat.id());
+    desk.visits->cancelVisit(cat.id());
     desk.ground->forgetRoute(DeskCatProfile::primaryID);
     if (walk)
         desk.panel->savePosition();
@@ -323,9 +328,9 @@ void MainCat::toggleWalk()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.deferRoutine();
-    if (desk.visiting()) {
-        desk.cancelVisit();
+    desk.routine->deferRoutine(cat.id());
+    if (desk.visits->isVisiting(cat.id())) {
+        desk.visits->cancelVisit(cat.id());
         return;
     }
     if (walk) {
@@ -333,14 +338,14 @@ void MainCat::toggleWalk()
             stopWalk(false);
         } else {
             // The walk ends when the page reports it finished.
-            desk.stopFollowers();
+            desk.walks->stopFollowers(cat.id());
             queuedAction.reset();
             cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
     unhide();
-    desk.startWalk();
+    desk.walks->startWalk(false);
 }
 
 void MainCat::playAction(const QString& name)
@@ -364,7 +369,7 @@ void MainCat::playAction(const QString& name)
     PetPage& page = cat.page();
     if (!page.isReady())
         return;
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     unhide();
 
     // An action asked for during a performance or a walk waits for its end.
@@ -373,7 +378,7 @@ void MainCat::playAction(const QString& name)
     if (performance || (walk && queueing.contains(walk->action))) {
         desk.planner->endBreakMotion();
         queuedAction = name;
-        desk.stopFollowers();
+        desk.walks->stopFollowers(cat.id());
         page.send(QStringLiteral("settle"), true);
         return;
     }
@@ -384,7 +389,7 @@ void MainCat::playAction(const QString& name)
         setSleeping(false, false);
 
     if (name == u"walk") {
-        desk.startWalk();
+        desk.walks->startWalk(false);
         return;
     }
     MainPanel& mainPanel = *desk.panel;
@@ -405,7 +410,7 @@ void MainCat::playAction(const QString& name)
     }
     // Without a screen a run is played where the cat stands.
     performance = ++tokens;
-    desk.setIdleActionUntil(desk.clock->uptime() + 45);
+    desk.routine->setIdleActionUntil(cat.id(), desk.clock->uptime() + 45);
     page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
 }
 
@@ -430,7 +435,7 @@ void MainCat::toggleAutomatic()
     automatic = !automatic;
     desk.defaults->set(QStringLiteral("automatic"), automatic);
     walkAt = desk.clock->uptime() + desk.random->uniform(16, 24);
-    desk.refreshSettingsOptions();
+    emit settingsOptionsChanged();
 }
 
 void MainCat::toggleClickThrough()
@@ -447,13 +452,13 @@ void MainCat::setIdleSleep(DeskIdleSleep delay)
     // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
     if (napEndsAt && (sleep.kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
         setSleeping(false, false);
-    desk.refreshSettingsOptions();
+    emit settingsOptionsChanged();
 }
 
 void MainCat::refreshWardrobes()
 {
     cat.page().send(QStringLiteral("refreshWardrobe"));
-    desk.refreshCompanionWardrobes();
+    desk.roster->refreshWardrobes();
     desk.streaming->refreshCaptureWardrobe();
 }
 
@@ -468,7 +473,7 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
     else
         ids.remove(cat);
     settings->setCatsWearingProfessions(ids);
-    desk.refreshContextMenu();
+    emit menuStateChanged();
 }
 
 // --- Input
@@ -476,10 +481,10 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
 void MainCat::installInputCallbacks()
 {
     const QPointer<MainCat> self(this);
-    DeskWorkProp& workProp = *desk.workProp;
+    DeskWorkProp& workProp = desk.planner->workProp();
     workProp.onFocusClick = [self] {
         if (self && self->desk.planner->workScene() == u"focus")
-            self->desk.openFocusCenter();
+            emit self->focusCenterRequested();
     };
     workProp.onWaterResponse = [self](bool confirmed) {
         if (self && self->desk.planner->workScene() == u"water" &&
@@ -545,19 +550,19 @@ void MainCat::petReleased(const PetInputView::Release& release)
     switch (release.kind) {
     case Kind::click:
         if (!corner.isInCorner())
-            desk.stroke(release.point);
+            desk.bonds->stroke(release.point);
         else
             corner.leaveCorner(true, DeskCatCorner::Reason::click);
         return;
     case Kind::touch:
     case Kind::prop:
-        desk.deferRoutine();
+        desk.routine->deferRoutine(cat.id());
         return;
     case Kind::movedOnGround:
     case Kind::lifted:
         break;
     }
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     PetInputView* input = cat.input();
     if (const auto drop = corner.drop()) {
         corner.tuckCat(*drop);
@@ -617,7 +622,7 @@ void MainCat::petShowMenu(Point point)
 {
     desk.corner->leaveCorner(true, DeskCatCorner::Reason::click);
     desk.toys->playMouseClick(1, point, true);
-    desk.showContextMenu(point);
+    emit contextMenuRequested(point);
 }
 
 // --- Menu commands
@@ -646,7 +651,7 @@ std::optional<Rect> MainCat::contextMenuHead() const
 void MainCat::stroke()
 {
     stopWalk(false);
-    desk.stroke(std::nullopt);
+    desk.bonds->stroke(std::nullopt);
 }
 
 void MainCat::meow()

@@ -16,13 +16,17 @@
 
 class AccessibilitySettings;
 class CaptureStreaming;
+class CatBonds;
+class CatRoster;
+class CatVisits;
+class CatWalks;
+class IdleRoutine;
 class CatRecordStore;
 class Clock;
 class CornerHideOut;
 class CursorHunt;
 class DeskCat;
 class DeskSounds;
-class DeskWorkProp;
 class GroundLayering;
 class KeyboardPlay;
 class MainPanel;
@@ -77,36 +81,22 @@ public:
         KeyboardPlay* keyboard = nullptr;
         CursorHunt* cursorHunt = nullptr;
         CaptureStreaming* streaming = nullptr;
-        DeskWorkProp* workProp = nullptr;
         // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
         // the cat.
         PlannerHooks* planner = nullptr;
-        // The companions, as they concern the main cat: followers, visits, company, the idle routine, the
-        // pibbin corner's visit, strokes and the companions' wardrobes.
-        std::function<void(const DeskWalkPlan&)> inviteFollowers;
-        std::function<void()> stopFollowers;
-        std::function<void()> forgetFollowers;
-        std::function<void()> finishFollowing;
-        std::function<bool()> visiting;
-        std::function<std::optional<Point>()> visitDestination;
-        std::function<void()> completeVisit;
-        std::function<void()> cancelVisit;
-        std::function<void(int token, double distance)> moveCompanyCat;
-        std::function<void()> startWalk;
-        std::function<void()> deferRoutine;
-        std::function<void()> clearIdleAction;
-        std::function<void(double until)> setIdleActionUntil;
+        // The companions, as they concern the main cat: followers, visits and company, the idle routine,
+        // strokes and the companions' wardrobes.
+        CatWalks* walks = nullptr;
+        CatVisits* visits = nullptr;
+        IdleRoutine* routine = nullptr;
+        CatBonds* bonds = nullptr;
+        CatRoster* roster = nullptr;
+        // The pibbin corner's visit (made after the main cat).
         std::function<void(int token)> playCornerVisit;
         std::function<void()> dropCornerVisit;
-        std::function<void(const std::optional<Point>&)> stroke;
-        std::function<void()> refreshCompanionWardrobes;
         std::function<bool()> pibbinCornerVisit;
-        // The settings, the control center's focus page and the menus.
-        std::function<void()> refreshSettingsOptions;
-        std::function<void()> openFocusCenter;
+        // The status menu or a context menu is open.
         std::function<bool()> menuOpen;
-        std::function<void()> refreshContextMenu;
-        std::function<void(Point)> showContextMenu;
     };
 
     MainCat(Desk desk, QObject* parent);
@@ -192,6 +182,14 @@ public:
 
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }
+
+signals:
+    // What the menus and the settings show of the cat changed.
+    void menuStateChanged();
+    void settingsOptionsChanged();
+    // The user asked for the cat's context menu at `point`, or the desk prop's focus mat was clicked.
+    void contextMenuRequested(Point point);
+    void focusCenterRequested();
 
 private:
     void handleFrame(const QJsonObject& body, bool hatsAppeared);
