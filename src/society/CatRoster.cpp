@@ -45,6 +45,14 @@ QList<DeskCatProfile> CatRoster::cats() const
     return desk.records->settings()->cats();
 }
 
+DeskCat* CatRoster::stack(const QUuid& cat) const
+{
+    if (desk.mainCat && desk.mainCat->id() == cat)
+        return desk.mainCat;
+    const DeskCompanion* found = companions.value(cat);
+    return found ? &found->cat() : nullptr;
+}
+
 QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 {
     QList<std::pair<QUuid, DeskCompanion*>> ordered;

@@ -150,8 +150,7 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
     desk.cornerMoving = [&hub] { return hub.corner().animation().has_value(); };
     desk.hiddenInCorner = [&hub] { return hub.corner().hiddenInCorner(); };
     desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
-    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
+    desk.roster = &hub.roster();
     desk.groundContact = [&hub](const QUuid& cat) { hub.walks().groundContact(cat); };
     desk.displayNear = [&hub](Point point) { return hub.mainPanel().displayNearPoint(point); };
     return desk;
@@ -593,47 +592,24 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     desk.defaults = platform.defaults;
     desk.random = platform.random;
     desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
-    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.mayShow = [&hub] { return hub.visibility().catsMayShow(); };
+    desk.mainCat = &hub.mainCat();
+    desk.visibility = &hub.visibility();
+    desk.records = &hub.records();
+    desk.planner = &hub.planner();
+    desk.keyboard = &hub.keyboard();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.ground = &hub.ground();
+    desk.sounds = &hub.sounds();
     desk.acceptsMouse = [&hub](Point mouse) {
         return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
                !hub.menus().isOpen();
     };
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.fullScreen = [&hub](const ScreenInfo& screen) {
-        return hub.visibility().hidesForFullScreenOn(screen);
-    };
-    desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
     desk.userBusy = [&hub] {
         const GlobalInput* input = hub.services().globalInput;
         return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
                (input && input->pressedMouseButtons() != 0);
     };
-    desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
-    // The main cat is free to walk: nothing else holds or moves it.
-    desk.available = [&hub](bool interruptingIdle) {
-        return hub.routine().available(DeskCatProfile::primaryID, interruptingIdle, false);
-    };
-    desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
-    desk.groundPosition = [&hub](Point target, const Rect& area) {
-        return hub.ground().groundPosition(DeskCatProfile::primaryID, target, area,
-                                           DeskGroundMotion::placement());
-    };
-    desk.playSound = [&hub](const QString& name, double volume) {
-        hub.sounds().playSound(name, volume, false, 1, std::nullopt);
-    };
-    desk.walkAction = [&hub] {
-        const auto& patrol = hub.mainCat().patrol();
-        return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
-    };
-    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
-    desk.startWalk = [&hub](int token, Point start, const Rect& screen) {
-        hub.mainCat().startPatrol({token, start, screen, QStringLiteral("pibbinCorner")});
-    };
-    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.wake = [&hub] { hub.mainCat().wake(); };
     return desk;
 }
 
