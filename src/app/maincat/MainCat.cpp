@@ -32,6 +32,7 @@
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
 #include "society/IdleRoutine.h"
+#include "society/model/DeskRoutine.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
@@ -40,7 +41,9 @@
 
 using namespace BridgeFields;
 
-MainCat::MainCat(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat)
+MainCat::MainCat(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat),
+      sleepState({true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, this->desk.random)
 {
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
 }
@@ -109,10 +112,10 @@ CatHolds MainCat::holds(CatHolds asked) const
 
 void MainCat::resendNap()
 {
-    if (sleep != SleepStage::awake()) {
-        cat.page().send(
-            QStringLiteral("nap"),
-            QJsonObject{{"token", napToken}, {"animate", sleep.kind == SleepStage::Kind::yawning}});
+    if (!sleepState.isAwake()) {
+        cat.page().send(QStringLiteral("nap"),
+                        QJsonObject{{"token", sleepState.token()},
+                                    {"animate", sleepState.stage().kind == SleepStage::Kind::yawning}});
     }
 }
 
@@ -205,9 +208,8 @@ void MainCat::performanceFinished(const QJsonObject& body)
 void MainCat::napStarted(const QJsonObject& body)
 {
     const auto token = integer(body, QStringLiteral("token"));
-    if (sleep.kind != SleepStage::Kind::yawning || !token || *token != napToken)
+    if (!token || !sleepState.started(*token))
         return;
-    sleep = SleepStage::asleep();
     if (desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
 }
@@ -237,32 +239,26 @@ void MainCat::stopFollowWalk()
 
 void MainCat::setSleeping(bool sleeping, bool automaticNap)
 {
-    // Sleep only from awake, wake only from a nap.
-    const bool awake = sleep == SleepStage::awake();
-    if (sleeping != awake)
+    if (!sleepState.changes(sleeping))
         return;
-    ++napToken;
     const double now = desk.clock->uptime();
     PetPage& page = cat.page();
     bool fromAutomaticNap = false;
     if (sleeping) {
-        napEndsAt.reset();
-        if (automaticNap)
-            napEndsAt = now + desk.random->uniform(18, 30);
+        sleepState.begin(automaticNap, now);
         stopWalk(false);
         desk.toys->clearToy();
         desk.keyboard->clearKeyboard();
-        sleep = SleepStage::yawning(automaticNap);
-        page.send(QStringLiteral("nap"), QJsonObject{{"token", napToken}});
+        sleepState.fallAsleep(automaticNap);
+        page.send(QStringLiteral("nap"), QJsonObject{{"token", sleepState.token()}});
         if (page.isReady() && desk.visibility->showingPet())
             desk.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
                                    std::nullopt);
     } else {
-        fromAutomaticNap = napEndsAt.has_value();
-        napEndsAt.reset();
-        if (sleep.kind == SleepStage::Kind::yawning)
+        const bool yawning = sleepState.stage().kind == SleepStage::Kind::yawning;
+        fromAutomaticNap = sleepState.wake();
+        if (yawning)
             desk.sounds->stopSound(QStringLiteral("yawn"));
-        sleep = SleepStage::awake();
         lastInteraction = now;
         page.send(QStringLiteral("action"), QStringLiteral("wake"));
         desk.sounds->stopSound(QStringLiteral("sleep"));
@@ -292,7 +288,7 @@ void MainCat::toggleSleep()
     desk.routine->deferRoutine(cat.id());
     desk.study->closeVocabulary(true);
     unhide();
-    const bool wasAwake = sleep == SleepStage::awake();
+    const bool wasAwake = sleepState.isAwake();
     setSleeping(wasAwake, false);
     if (!wasAwake && cat.page().isReady() && desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
@@ -385,7 +381,7 @@ void MainCat::playAction(const QString& name)
     stopWalk(false);
     desk.toys->clearToy();
     desk.keyboard->clearKeyboard();
-    if (sleep != SleepStage::awake())
+    if (!sleepState.isAwake())
         setSleeping(false, false);
 
     if (name == u"walk") {
@@ -450,7 +446,8 @@ void MainCat::setIdleSleep(DeskIdleSleep delay)
     desk.defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
     lastInteraction = desk.clock->uptime();
     // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
-    if (napEndsAt && (sleep.kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
+    if (sleepState.automaticEnd() &&
+        (sleepState.stage().kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
         setSleeping(false, false);
     emit settingsOptionsChanged();
 }
@@ -537,7 +534,7 @@ void MainCat::petMoved(Point origin, Point mouse, const PetInputView::Drag& drag
         desk.planner->endReminderMotion(false, true);
         stopWalk(true);
     }
-    if (sleep != SleepStage::awake())
+    if (!sleepState.isAwake())
         setSleeping(false, false);
     desk.panel->movePet(origin, mouse, drag);
 }
@@ -634,8 +631,8 @@ void MainCat::describe(PetMenuState& state) const
     state.hatLoose = !cat.hatAreas().isEmpty();
     if (walk)
         state.motion = walk->action;
-    state.sleeping = sleep.kind != SleepStage::Kind::awake;
-    state.yawning = sleep.kind == SleepStage::Kind::yawning;
+    state.sleeping = !sleepState.isAwake();
+    state.yawning = sleepState.stage().kind == SleepStage::Kind::yawning;
     state.name = desk.records->preferences().name;
     state.nest = desk.records->preferences().nest;
 }

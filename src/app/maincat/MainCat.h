@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cat/CatHolds.h"
+#include "app/cat/CatNap.h"
 #include "app/cat/DeskCatActions.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
@@ -44,15 +45,7 @@ struct DeskWalkPlan;
 class MainCat : public QObject, public DeskCatActions {
     Q_OBJECT
 public:
-    struct SleepStage {
-        enum class Kind { yawning, awake, asleep };
-        Kind kind = Kind::awake;
-        bool automatic = false; // yawning only
-        static SleepStage yawning(bool automatic) { return {Kind::yawning, automatic}; }
-        static SleepStage awake() { return {}; }
-        static SleepStage asleep() { return {Kind::asleep, false}; }
-        bool operator==(const SleepStage&) const = default;
-    };
+    using SleepStage = CatNap::Stage;
     // A walk or run of the main cat along the ground.
     struct Patrol {
         int token = 0;
@@ -124,14 +117,15 @@ public:
     CatHolds holds(CatHolds asked) const;
 
     // Naps, walks and named actions.
-    const SleepStage& sleepStage() const { return sleep; }
-    bool isAwake() const { return sleep == SleepStage::awake(); }
+    const CatNap& nap() const { return sleepState; }
+    const SleepStage& sleepStage() const { return sleepState.stage(); }
+    bool isAwake() const { return sleepState.isAwake(); }
     // Ends a nap or a yawn.
     void wake() { setSleeping(false, false); }
-    int sleepToken() const { return napToken; }
+    int sleepToken() const { return sleepState.token(); }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
-    std::optional<double> automaticNapEndsAt() const { return napEndsAt; }
+    std::optional<double> automaticNapEndsAt() const { return sleepState.automaticEnd(); }
     void setSleeping(bool sleeping, bool automatic);
     void toggleSleep() override;
     void stopWalk(bool preservingDrag);
@@ -208,9 +202,7 @@ private:
     double lastInteraction = 0;
     bool passThrough = false;
 
-    SleepStage sleep;
-    std::optional<double> napEndsAt;
-    int napToken = 0;
+    CatNap sleepState;
     DeskIdleSleep idleNap = DeskIdleSleep::thirtySeconds;
     bool automatic = true;
     std::optional<Patrol> walk;
