@@ -60,17 +60,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.cardMayShow = [&hub] { return hub.visibility().showingOutsideStudy() && !hub.corner().animation(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
-    desk.turnToNotice = [&hub] {
-        if (hub.mainCat().patrol())
-            hub.mainCat().stopWalk(false);
-        hub.mainCat().wake();
-        hub.routine().deferRoutine(DeskCatProfile::primaryID);
-        hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.routine().routineQuietUntil());
-    };
-    desk.recall = [&hub] {
-        if (hub.corner().canRevealCorner())
-            hub.corner().leaveCorner(true, DeskCatCorner::Reason::recall);
-    };
+    desk.turnToNotice = [&hub] { hub.mainCat().turnToNotice(); };
+    desk.recall = [&hub] { hub.corner().recallForNotice(); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
     };
@@ -130,10 +121,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         loop.setPointerHunting(state.pointerHunting);
     };
     desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
-    desk.wakeFromYawn = [&hub] {
-        if (hub.mainCat().sleepStage() == MainCat::SleepStage::yawning(true))
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
     desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
     desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
     return desk;
@@ -314,14 +302,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
     };
-    h.recall = [c] {
-        c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        c->routine().deferRoutine(DeskCatProfile::primaryID);
-        c->study().closeVocabulary(true);
-        if (c->visibility().hidden())
-            c->visibility().setHidden(false);
-        c->mainCat().wake();
-    };
+    h.recall = [c] { c->mainCat().recall(); };
     h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
     h.showingPet = [c] { return c->visibility().showingPet(); };
     h.conditions = [c] {
@@ -371,16 +352,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
         return hub.corner().waitForCornerArrival(std::move(again));
     };
-    desk.readyMainForFood = [&hub] {
-        const QUuid& self = DeskCatProfile::primaryID;
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-        MainCat& main = hub.mainCat();
-        if (main.patrol() || main.performanceToken() || hub.visits().isVisiting(self) ||
-            hub.walks().isFollowing(self))
-            main.stopWalk(false);
-        main.wake();
-    };
+    desk.readyMainForFood = [&hub] { hub.mainCat().readyForFood(); };
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
     return desk;
 }

@@ -266,6 +266,40 @@ void MainCat::setSleeping(bool sleeping, bool automaticNap)
     scheduleWalk(fromAutomaticNap);
 }
 
+void MainCat::wakeFromAutomaticYawn()
+{
+    if (sleepState.stage() == SleepStage::yawning(true))
+        wake();
+}
+
+void MainCat::turnToNotice()
+{
+    if (walk)
+        stopWalk(false);
+    wake();
+    desk.routine->deferRoutine(cat.id());
+    desk.routine->setIdleActionUntil(cat.id(), desk.routine->routineQuietUntil());
+}
+
+void MainCat::readyForFood()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.study->closeVocabulary(true);
+    if (walk || performance || desk.visits->isVisiting(cat.id()) || desk.walks->isFollowing(cat.id()))
+        stopWalk(false);
+    wake();
+}
+
+void MainCat::recall()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.routine->deferRoutine(cat.id());
+    desk.study->closeVocabulary(true);
+    if (desk.visibility->hidden())
+        desk.visibility->setHidden(false);
+    wake();
+}
+
 void MainCat::unhide()
 {
     Visibility& visibility = *desk.visibility;

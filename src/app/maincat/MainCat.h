@@ -122,6 +122,15 @@ public:
     bool isAwake() const { return sleepState.isAwake(); }
     // Ends a nap or a yawn.
     void wake() { setSleeping(false, false); }
+    // Ends a yawn into an automatic nap.
+    void wakeFromAutomaticYawn();
+    // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
+    // time.
+    void turnToNotice();
+    // Before a meal: out of the corner and study, a walk, performance, visit or follow stopped, awake.
+    void readyForFood();
+    // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
+    void recall();
     int sleepToken() const { return sleepState.token(); }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
