@@ -39,6 +39,13 @@ void DeskSounds::readSwitch()
     muted = defaults && defaults->boolean(QStringLiteral("muted"));
 }
 
+double DeskSounds::effectVolume() const
+{
+    if ((hooks.quiet && hooks.quiet()) || muted)
+        return 0;
+    return hooks.userVolume ? hooks.userVolume() : 0;
+}
+
 void DeskSounds::playSound(const QString& name, double volume, bool looping, double rate,
                            const std::optional<QString>& voice)
 {

@@ -51,6 +51,8 @@ public:
     // Reads "muted".
     void readSwitch();
     bool isMuted() const { return muted; }
+    // The volume effects play at now: 0 while do-not-disturb or muted, else the user's volume.
+    double effectVolume() const;
 
     void playSound(const QString& name, double volume, bool looping, double rate,
                    const std::optional<QString>& voice);

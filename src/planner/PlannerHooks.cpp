@@ -36,7 +36,7 @@ void PlannerHooks::installPageHandlers(PetPage& page)
 void PlannerHooks::readSwitches(Preferences* defaults)
 {
     workProps = !defaults->boolValue(QStringLiteral("hideWorkProps")).value_or(false);
-    desk.setShowsWorkProps(workProps);
+    emit workPropsShownChanged(workProps);
 }
 
 void PlannerHooks::resetWork()
@@ -91,13 +91,25 @@ void PlannerHooks::restore(const State& s)
         motionUntil = *s.reminderMotionUntil;
 }
 
+CatHolds PlannerHooks::holds(CatHolds asked) const
+{
+    CatHolds found;
+    if (asked.testFlag(CatHold::focus) && focusSession)
+        found |= CatHold::focus;
+    if (asked.testFlag(CatHold::breakMotion) && breakMotion)
+        found |= CatHold::breakMotion;
+    if (asked.testFlag(CatHold::reminderMotion) && motion)
+        found |= CatHold::reminderMotion;
+    return found;
+}
+
 void PlannerHooks::installPlannerCallbacks()
 {
     const QPointer<PlannerHooks> self(this);
     plan.onOpen = [self](std::optional<QUuid> cat) {
         if (self)
-            self->desk.openControlCenter(cat.value_or(self->desk.records->settings()->selected()),
-                                         DeskCenterPage::tasks);
+            emit self->controlCenterRequested(cat.value_or(self->desk.records->settings()->selected()),
+                                              DeskCenterPage::tasks, false);
     };
     plan.presentationAllowed = [self] { return self && !self->desk.visibility->hiddenForFullScreen(); };
     plan.timedPresentationAllowed = [self] {
@@ -125,14 +137,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (self)
             self->respondToWater(confirmed);
     };
-    plan.onThoughtShortcut = [self] {
-        if (!self || !self->focusSession || !self->focusSession->isRunning() ||
-            self->desk.keyboard->secureInputEnabled())
-            return false;
-        self->desk.openControlCenter(self->desk.records->settings()->selected(), DeskCenterPage::focus);
-        self->desk.requestThought();
-        return true;
-    };
+    plan.onThoughtShortcut = [self] { return self && self->openThoughtFromMenu(); };
     plan.petFrame = [self]() -> std::optional<Rect> {
         if (!self || !self->desk.visibility->showingPet() || self->desk.study->vocabularyFrame() ||
             !self->desk.cat->panel())
@@ -170,7 +175,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self)
             return;
         const Desk& desk = self->desk;
-        desk.refreshContextMenu();
+        emit self->menuStateChanged();
         if (self->quiet())
             desk.study->closeVocabulary(false);
         desk.visibility->updateVisibility();
@@ -203,10 +208,42 @@ QString PlannerHooks::workScene() const
 }
 void PlannerHooks::syncWorkScene() {}
 void PlannerHooks::updateWorkPropVisibility() {}
-void PlannerHooks::toggleWorkProps() {}
-void PlannerHooks::openThoughtFromMenu() {}
-void PlannerHooks::openToday() {}
-void PlannerHooks::toggleTodayQuiet() {}
+
+void PlannerHooks::toggleWorkProps()
+{
+    workProps = !workProps;
+    if (desk.defaults)
+        desk.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
+    emit workPropsShownChanged(workProps);
+    syncWorkScene();
+    updateWorkPropVisibility();
+}
+
+bool PlannerHooks::startWaitingReminder()
+{
+    if (!motion || motionUntil != 0)
+        return false;
+    startReminderAnimation(*motion);
+    return true;
+}
+
+bool PlannerHooks::openThoughtFromMenu()
+{
+    if (!focusSession || !focusSession->isRunning() || desk.keyboard->secureInputEnabled())
+        return false;
+    emit controlCenterRequested(desk.records->settings()->selected(), DeskCenterPage::focus, true);
+    return true;
+}
+
+void PlannerHooks::openToday(const std::optional<QUuid>& noteRecipient)
+{
+    plan.open(DeskPlanDraft::Destination::tasks, noteRecipient);
+}
+
+void PlannerHooks::toggleTodayQuiet()
+{
+    plan.plan.toggleQuiet();
+}
 bool PlannerHooks::canAnimateWater() const
 {
     return false;

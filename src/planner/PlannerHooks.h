@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "center/model/DeskCenterPage.h"
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
@@ -39,6 +40,7 @@ public:
     // What the planner uses of the desktop; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat's stack
+        Preferences* defaults = nullptr;
         Clock* clock = nullptr;
         Screens* screens = nullptr;
         Workspace* workspace = nullptr;
@@ -56,11 +58,7 @@ public:
         std::function<bool()> catInteracting;
         std::function<bool()> catAwake;
         std::function<bool()> menuOpen;
-        std::function<void()> refreshContextMenu;
-        std::function<void(const QUuid&, DeskCenterPage)> openControlCenter;
         std::function<bool()> controlWindowShown;
-        std::function<void(bool)> setShowsWorkProps;
-        std::function<void()> requestThought;
         std::function<void(bool)> setWorkspaceActive;
     };
 
@@ -82,6 +80,12 @@ public:
     // The focus clock's text for the status item; empty without a focus session.
     const QString& focusStatusText() const { return focusStatus; }
     std::optional<int> breakMotionToken() const { return breakMotion; }
+    // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused),
+    // a focus-break motion, a reminder motion.
+    CatHolds holds(CatHolds asked) const;
+    bool busy(CatHolds asked) const { return bool(holds(asked)); }
+    // A focus session runs and is not paused.
+    bool focusActive() const { return focusSession && focusSession->isActive(); }
     const std::optional<DeskReminderMotion>& reminderMotion() const { return motion; }
     double reminderMotionUntil() const { return motionUntil; }
 
@@ -106,15 +110,22 @@ public:
     QString workScene() const;
     void syncWorkScene();
     void updateWorkPropVisibility();
+    // Shows or puts away the desk props and stores the choice under "hideWorkProps".
     void toggleWorkProps();
-    void openThoughtFromMenu();
-    void openToday();
+    // Opens the control center's focus page with its thought field asked for, while a focus session runs
+    // and no password field takes the keys; whether it opened.
+    bool openThoughtFromMenu();
+    // Opens the planner on its to-dos; `noteRecipient` is the cat that carries notes (none: the owner's).
+    void openToday(const std::optional<QUuid>& noteRecipient = std::nullopt);
+    // Flips do-not-disturb in the plan.
     void toggleTodayQuiet();
     bool canAnimateWater() const;
     void inviteWater();
     bool respondToWater(bool confirmed);
     bool playReminderMotion(DeskReminderMotion motion, const std::optional<QUuid>& cat);
     void startReminderAnimation(DeskReminderMotion motion);
+    // A reminder motion that waited for the cat to leave the corner starts now; whether one waited.
+    bool startWaitingReminder();
     void endReminderMotion(bool animateReturn, bool keepWaterBowl);
 
     // Sets what running sessions and motions set; for test rigs.
@@ -125,6 +136,13 @@ public:
         std::optional<double> reminderMotionUntil;
     };
     void restore(const State& state);
+
+signals:
+    // Do-not-disturb or the focus changed what the menus show.
+    void menuStateChanged();
+    // The control center opens on `page` for the cat; with `thought`, its thought field is asked for.
+    void controlCenterRequested(const QUuid& cat, DeskCenterPage page, bool thought);
+    void workPropsShownChanged(bool shown);
 
 private:
     // What the desk prop last showed.

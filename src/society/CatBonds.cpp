@@ -172,7 +172,7 @@ void CatBonds::sendBond(const QUuid& cat)
 
 void CatBonds::updateBondVisits(double at)
 {
-    if (!desk.showingPet() || !desk.greetingsAllowed())
+    if (!desk.showingPet() || !desk.mainCatFree(CatHoldSets::greetings))
         return;
     bool any = false;
     for (const DeskCatProfile& profile : records.settings()->cats()) {
@@ -180,7 +180,7 @@ void CatBonds::updateBondVisits(double at)
         if (seenThisLaunch.contains(id))
             continue;
         if (profile.isPrimary()) {
-            if (!desk.mainReadyToGreet())
+            if (!desk.mainCatFree(CatHoldSets::greeted))
                 continue;
         } else {
             const DeskCompanion* companion = desk.companion(id);
@@ -282,6 +282,12 @@ void CatBonds::fadePurr(SoundPlayer& player, float volume)
     purrFade->start();
 }
 
+std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) const
+{
+    const auto found = bondTable.constFind(cat);
+    return found == bondTable.cend() ? std::nullopt : std::optional(found->temperament());
+}
+
 void CatBonds::stroke(const std::optional<Point>& point)
 {
     desk.deferRoutine(DeskCatProfile::primaryID);
@@ -311,7 +317,7 @@ void CatBonds::feedCat(const QUuid& cat)
         }
         return;
     }
-    if (!desk.mainFeedable())
+    if (!desk.mainCatFree(CatHoldSets::feeding))
         return;
     if (desk.waitForCornerArrival([this, watch, cat] {
             if (!watch.expired())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskStrokeInput.h"
 
@@ -43,10 +44,8 @@ public:
         std::function<void()> scheduleWalk = [] {};
         std::function<bool()> mainAwake = [] { return true; };
         std::function<void()> wakeMainCat = [] {};
-        // Nothing keeps the cats from a greeting: no focus, menus closed, no interaction, reminder or study.
-        std::function<bool()> greetingsAllowed = [] { return false; };
-        // The main cat may be greeted: page ready, awake, no keyboard or toy out, not walking.
-        std::function<bool()> mainReadyToGreet = [] { return false; };
+        // None of the asked holds keeps the main cat (CatHoldSets: greetings, greeted, feeding).
+        std::function<bool(CatHolds asked)> mainCatFree = [](CatHolds) { return false; };
         // Purring: the purr player, a new looping purr at `volume`, and the volume sounds may have now
         // (0 while quiet, muted or turned down).
         std::function<SoundPlayer*()> purrPlayer = [] { return nullptr; };
@@ -54,8 +53,6 @@ public:
         std::function<double()> soundVolume = [] { return 0.0; };
         // Feeding: the cats are hidden for a full-screen window, stream only or a focus session runs.
         std::function<bool()> feedingBlocked = [] { return true; };
-        // The main cat may be fed now (ready, shown, not held, not returning, no privacy or reminder).
-        std::function<bool()> mainFeedable = [] { return false; };
         // True when the main cat is on its way out of the corner; `again` runs on arrival.
         std::function<bool(std::function<void()> again)> waitForCornerArrival = [](std::function<void()>) {
             return false;
@@ -83,6 +80,8 @@ public:
     void readRecords();
 
     const QHash<QUuid, DeskBond>& bonds() const { return bondTable; }
+    // The cat's temperament; none for a cat without a bond.
+    std::optional<DeskBond::Temperament> temperament(const QUuid& cat) const;
     const QHash<QUuid, float>& purrLevels() const { return purr; }
     bool resetStroke() { return strokeInput.reset(); }
     // `point` in view coordinates, y from the top.

@@ -45,6 +45,14 @@ QList<DeskCatProfile> CatRoster::cats() const
     return desk.records->settings()->cats();
 }
 
+DeskCat* CatRoster::stack(const QUuid& cat) const
+{
+    if (desk.mainCat && desk.mainCat->id() == cat)
+        return desk.mainCat;
+    const DeskCompanion* found = companions.value(cat);
+    return found ? &found->cat() : nullptr;
+}
+
 QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 {
     QList<std::pair<QUuid, DeskCompanion*>> ordered;
@@ -142,6 +150,12 @@ bool CatRoster::watchesDesktop() const
     return std::any_of(companions.cbegin(), companions.cend(), [](const DeskCompanion* companion) {
         return companion->visible() || companion->canWatchCorner();
     });
+}
+
+void CatRoster::refreshWardrobes()
+{
+    for (const auto& [id, companion] : orderedCompanions())
+        companion->refreshWardrobe();
 }
 
 void CatRoster::repositionAfterDisplayChange()

@@ -62,6 +62,9 @@ public:
 
     bool hasCompanions() const { return !companions.isEmpty(); }
     DeskCompanion* companion(const QUuid& cat) const { return companions.value(cat); }
+    // The stack of the cat with this id, the main cat's or a companion's; none for an unknown id. The one
+    // lookup from a cat id to its cat.
+    DeskCat* stack(const QUuid& cat) const;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
     // Takes a companion made elsewhere.
@@ -72,6 +75,8 @@ public:
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
     void repositionAfterDisplayChange();
+    // Each companion puts on what the day and the season call for.
+    void refreshWardrobes();
     // Quitting: the placements are kept and the windows closed.
     void closeCompanions();
 

@@ -606,6 +606,14 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
     setFeedback(feedback.value(style));
 }
 
+void CatVisits::advance(double at)
+{
+    if (visit && at >= visit->expiresAt)
+        cancelVisit(visit->guest);
+    if (stage && at >= stage->until)
+        advanceCompany(at);
+}
+
 void CatVisits::advanceCompany(double at)
 {
     if (!stage)

@@ -109,6 +109,10 @@ public:
     std::optional<Point> visitDestination() const;
     const std::optional<Visit>& pendingVisit() const { return visit; }
     const std::optional<Stage>& greeting() const { return stage; }
+    // A visit is on its way or a company scene greets.
+    bool visitUnderway() const { return visitDestination() || greetingGuest(); }
+    // A pending visit past its time is cancelled; a company stage past its time moves on.
+    void advance(double at);
     const QHash<CatPair, CompanyHistory>& companyHistory() const { return history; }
     bool automaticVisits() const { return visitsOn; }
     // Stores the switch under "automaticCatVisits".

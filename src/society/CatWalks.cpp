@@ -168,6 +168,16 @@ void CatWalks::stopFollowers(const QUuid& leaderID)
     setFeedback(QString());
 }
 
+bool CatWalks::anyFollowing() const
+{
+    if (isFollowing(DeskCatProfile::primaryID))
+        return true;
+    for (const auto& [id, companion] : desk.roster->orderedCompanions())
+        if (isFollowing(id))
+            return true;
+    return false;
+}
+
 void CatWalks::groundContact(const QUuid& cat)
 {
     const double at = now();

@@ -65,6 +65,8 @@ public:
     void groundContact(const QUuid& cat);
 
     bool isFollowing(const QUuid& cat) const { return followers.contains(cat); }
+    // The main cat or a companion on the roster follows another.
+    bool anyFollowing() const;
     std::optional<QUuid> leader(const QUuid& follower) const;
     void forgetFollowers(const QUuid& follower) { followers.remove(follower); }
     void forgetContact(const QUuid& cat) { lastContactCue.remove(cat); }

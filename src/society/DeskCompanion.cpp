@@ -53,7 +53,8 @@ QJsonObject xy(double x, double y)
 
 DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const DesktopServices& services,
                              QObject* parent)
-    : QObject(parent), profile_(profile), services(services)
+    : QObject(parent), profile_(profile), services(services),
+      sleepState({false, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, services.random)
 {
     lastWakeAt = now();
     const WebViewFactory make = services.makeWebView;
@@ -197,7 +198,7 @@ void DeskCompanion::pageReady()
     send(QStringLiteral("scale"), factor());
     send(QStringLiteral("appearance"), stringMapJson(profile_.look.payload(profile_.displayName())));
     send(QStringLiteral("nest"), rawValue(profile_.nest));
-    if (sleeping)
+    if (!sleepState.isAwake())
         send(QStringLiteral("nap"), QJsonObject{{QStringLiteral("animate"), false}});
     if (focusRest)
         send(QStringLiteral("focus"), true);
@@ -756,15 +757,15 @@ void DeskCompanion::pointer(Point mouse, double time, bool enabled)
     const int buttons = services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
     const PetInputView* input = stack->input();
     const bool buttonsFree = buttons == 0 || (buttons == 1 && input && input->isPressingPet());
-    if (enabled && plainCursor && ready && isShown && !sleeping && !route && !focusRest && overHead &&
-        buttonsFree && time >= noteUntil) {
+    if (enabled && plainCursor && ready && isShown && sleepState.isAwake() && !route && !focusRest &&
+        overHead && buttonsFree && time >= noteUntil) {
         if (const auto sample = strokeInput.sample(local, frame.height(), time))
             send(QStringLiteral("stroke"), *sample);
     } else if (strokeInput.reset()) {
         send(QStringLiteral("stroke"), QJsonValue::Null);
     }
 
-    if (!isShown || !ready || sleeping || time - lastPointer < kPointerInterval)
+    if (!isShown || !ready || !sleepState.isAwake() || time - lastPointer < kPointerInterval)
         return;
     const double f = factor();
     const Point rel{(mouse.x - frame.midX()) / (kGazeX * f), (mouse.y - frame.midY()) / (kGazeY * f)};
@@ -788,16 +789,14 @@ void DeskCompanion::pointer(Point mouse, double time, bool enabled)
 
 void DeskCompanion::setSleeping(bool asleep, bool automatic)
 {
-    if (sleeping == asleep)
+    if (!sleepState.changes(asleep))
         return;
-    sleeping = asleep;
-    automaticNapEndsAt.reset();
-    if (asleep && automatic && services.random)
-        automaticNapEndsAt =
-            now() + services.random->uniform(DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper);
     if (asleep) {
+        sleepState.begin(automatic, now());
+        sleepState.fallAsleep(automatic);
         send(QStringLiteral("nap"), QJsonObject{{QStringLiteral("animate"), true}});
     } else {
+        sleepState.wake();
         lastWakeAt = now();
         send(QStringLiteral("action"), QStringLiteral("wake"));
     }
@@ -807,14 +806,15 @@ void DeskCompanion::updateIdle(double idle, DeskIdleSleep delay, double at)
 {
     if (!shown() || isTucked() || isEmerging() || !isReady() || dragging || route || at < noteUntil)
         return;
-    if (!automaticNapEndsAt) {
-        if (sleeping || delay == DeskIdleSleep::off)
+    const std::optional<double> napEnds = sleepState.automaticEnd();
+    if (!napEnds) {
+        if (!sleepState.isAwake() || delay == DeskIdleSleep::off)
             return;
         if (std::min(at - lastWakeAt, idle) >= rawValue(delay))
             setSleeping(true, true);
         return;
     }
-    if (delay == DeskIdleSleep::off || idle < 2 || at >= *automaticNapEndsAt)
+    if (delay == DeskIdleSleep::off || idle < 2 || at >= *napEnds)
         setSleeping(false, false);
 }
 
@@ -973,9 +973,9 @@ void DeskCompanion::toggleSleep()
     onInteraction();
     cancelVisit(profile_.id);
     stopMoving(false);
-    setSleeping(!sleeping, false);
+    setSleeping(sleepState.isAwake(), false);
     if (shown() && !isTucked())
-        playSound(sleeping ? QStringLiteral("yawn") : QStringLiteral("wake"), 0.43, 1.0);
+        playSound(!sleepState.isAwake() ? QStringLiteral("yawn") : QStringLiteral("wake"), 0.43, 1.0);
 }
 
 void DeskCompanion::playProfession()
@@ -1080,8 +1080,8 @@ bool DeskCompanion::canStartIdleAction() const
 {
     const PetInputView* input = stack->input();
     return shown() && !isTucked() && !isEmerging() && isReady() && !dragging &&
-           !(input && input->isReturning()) && !route && !sleeping && !focusRest && now() >= noteUntil &&
-           now() - lastWakeAt >= 1;
+           !(input && input->isReturning()) && !route && sleepState.isAwake() && !focusRest &&
+           now() >= noteUntil && now() - lastWakeAt >= 1;
 }
 
 bool DeskCompanion::canVisit() const
@@ -1098,7 +1098,7 @@ void DeskCompanion::describe(PetMenuState& state) const
     state.hatLoose = hatLoose();
     if (isMoving())
         state.motion = QStringLiteral("walk");
-    state.sleeping = sleeping;
+    state.sleeping = !sleepState.isAwake();
     state.name = profile_.displayName();
     state.nest = profile_.nest;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatNap.h"
 #include "app/cat/DeskCat.h"
 #include "app/cat/DeskCatActions.h"
 #include "app/hub/DesktopServices.h"
@@ -48,7 +49,8 @@ public:
 
     virtual bool isReady() const;
     virtual bool isMoving() const { return route.has_value(); }
-    bool isSleeping() const { return sleeping; }
+    bool isSleeping() const { return !sleepState.isAwake(); }
+    const CatNap& nap() const { return sleepState; }
     bool canTossHat() const;
     bool hatLoose() const;
     bool isDragging() const { return dragging; }
@@ -193,8 +195,7 @@ private:
     bool desktopVisible = false;
     std::function<void()> cornerArrival;
     std::optional<ScreenInfo> cornerDrop;
-    bool sleeping = false;
-    std::optional<double> automaticNapEndsAt;
+    CatNap sleepState;
     double lastWakeAt = 0;
     bool focusRest = false;
     double noteUntil = 0;

@@ -32,7 +32,7 @@ bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, bool inPlac
             return false;
         return inPlace ? companion->canStartIdleAction() : companion->canVisit();
     }
-    return desk.mainCatFree(inPlace);
+    return desk.mainCatFree(inPlace ? CatHoldSets::idleInPlace : CatHoldSets::idleAway);
 }
 
 void IdleRoutine::deferRoutine(const QUuid& cat)
@@ -51,7 +51,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         desk.wakeMainCat();
         idleActionUntil.insert(main, at + 1);
     }
-    if (desk.plannerBusy())
+    if (desk.plannerBusy(CatHoldSets::plannerWork))
         return;
 
     const double systemIdle = desk.systemIdle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
 #include "platform/Geometry.h"
 #include "society/model/DeskBond.h"
 
@@ -32,16 +33,17 @@ public:
         std::function<bool(const QUuid&)> follows = [](const QUuid&) { return false; };
         // The companion with this id; none for the main cat or an unknown id.
         std::function<const DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
-        // The main cat's own conditions; `inPlace` for an action that keeps it where it stands.
-        std::function<bool(bool inPlace)> mainCatFree = [](bool) { return false; };
+        // None of the asked holds keeps the main cat.
+        std::function<bool(CatHolds asked)> mainCatFree = [](CatHolds) { return false; };
 
         // Ends a pending visit or a company stage whose time is up.
         std::function<void(double now)> advanceVisits = [](double) {};
         std::function<std::optional<double>()> automaticNapEndsAt = [] { return std::nullopt; };
         std::function<void()> wakeMainCat = [] {};
         std::function<void()> napMainCat = [] {};
-        // A focus session, a break motion or a reminder motion runs.
-        std::function<bool()> plannerBusy = [] { return false; };
+        // The planner holds the main cat with one of the asked holds (a focus session, a break or reminder
+        // motion).
+        std::function<bool(CatHolds asked)> plannerBusy = [](CatHolds) { return false; };
         std::function<double()> systemIdle = [] { return 0.0; };
         // The status menu or a context menu is open.
         std::function<bool()> menuOpen = [] { return false; };

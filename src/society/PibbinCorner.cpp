@@ -1,14 +1,24 @@
 // The pibbin corner: its items, the main cat's visits to them and the lamp.
 #include "society/PibbinCorner.h"
 
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/loop/GroundLayering.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/geometry/ScreenPositions.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "society/CatVisits.h"
+#include "society/IdleRoutine.h"
 #include "society/model/DeskCornerVisit.h"
 
 #include <QDateTime>
@@ -64,6 +74,17 @@ PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent) : QObject(parent),
 PibbinCorner::~PibbinCorner()
 {
     qDeleteAll(items);
+}
+
+std::optional<QString> PibbinCorner::walkAction() const
+{
+    const auto& patrol = desk.mainCat->patrol();
+    return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
+}
+
+void PibbinCorner::playSound(const QString& name, double volume)
+{
+    desk.sounds->playSound(name, volume, false, 1, std::nullopt);
 }
 
 double PibbinCorner::uptime() const
@@ -162,7 +183,8 @@ void PibbinCorner::loadPibbinCorner()
             origin = Point{baseX + double(i) * 160,
                            std::min(v.maxY() - size.height, std::max(v.minY() - 6, mainFrame.minY() + 8))};
 
-        auto* item = new DeskPibbinCornerItem(kind, *origin, desk.scale(), desk.items);
+        auto* item =
+            new DeskPibbinCornerItem(kind, *origin, desk.records->preferences().scaleFactor(), desk.items);
         const QPointer<PibbinCorner> self(this);
         item->onClick = [self, kind] {
             if (self)
@@ -180,11 +202,10 @@ void PibbinCorner::loadPibbinCorner()
         };
         item->onSound = [self] {
             if (self)
-                self->desk.playSound(QStringLiteral("corner-water"), 0.22);
+                self->playSound(QStringLiteral("corner-water"), 0.22);
         };
         item->onFish = [self](Point point) {
-            if (!self || !self->visit || self->visit->kind != DeskCornerItem::aquarium ||
-                self->desk.walkAction())
+            if (!self || !self->visit || self->visit->kind != DeskCornerItem::aquarium || self->walkAction())
                 return;
             const Panel* panel = self->desk.cat->panel();
             if (!panel)
@@ -232,27 +253,27 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
 {
     if (selection.isEmpty())
         return;
-    const bool mayShow = desk.mayShow();
+    const bool mayShow = desk.visibility->catsMayShow();
     if (mayShow && items.size() < selection.size())
         loadPibbinCorner();
     if (!items.isEmpty()) {
-        const double scale = desk.scale();
+        const double scale = desk.records->preferences().scaleFactor();
         const bool acceptsMouse = desk.acceptsMouse(mouse);
         const QList<ScreenInfo> screens =
             desk.items.screens ? desk.items.screens->screens() : QList<ScreenInfo>{};
         for (DeskPibbinCornerItem* item : std::as_const(items)) {
             item->setCatScale(scale);
             const auto screen = ScreenPositions::screenNear(screens, item->panel()->frame().center());
-            const bool show =
-                mayShow && selection.contains(item->kind) && !(screen && desk.fullScreen(*screen));
+            const bool show = mayShow && selection.contains(item->kind) &&
+                              !(screen && desk.visibility->hidesForFullScreenOn(*screen));
             item->update(show, mouse, acceptsMouse);
         }
     }
 
     if (visit) {
         const DeskPibbinCornerItem* item = items.value(visit->kind);
-        if (!desk.showingPet() || !mayShow || !item || !item->isReady() || desk.plannerBusy() ||
-            time >= visit->deadline)
+        if (!desk.visibility->showingPet() || !mayShow || !item || !item->isReady() ||
+            desk.planner->busy(CatHoldSets::plannerForCorner) || time >= visit->deadline)
             stopPibbinCornerVisit();
     }
 
@@ -263,7 +284,7 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
 
 void PibbinCorner::automaticVisit(double time)
 {
-    if (time < nextAt || desk.userBusy() || desk.keyboardPrivacy())
+    if (time < nextAt || desk.userBusy() || desk.keyboard->keyboardPrivacy())
         return;
     if (std::any_of(items.cbegin(), items.cend(),
                     [](const DeskPibbinCornerItem* i) { return i->isDragging(); }))
@@ -297,17 +318,18 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
     const auto screen = ScreenPositions::screenNear(desk.items.screens->screens(), main->frame().center());
     if (!screen || !screen->frame.contains(item->ground()))
         return false;
-    if (desk.visiting())
+    if (desk.visits->isVisiting(desk.cat->id()))
         return false;
     if (manual) {
         stopPibbinCornerVisit();
-        desk.wake();
+        desk.mainCat->wake();
     }
     PetPage& page = desk.cat->page();
-    if (desk.keyboardPrivacy() || !desk.available(manual) || !page.isReady())
+    if (desk.keyboard->keyboardPrivacy() || !desk.routine->available(desk.cat->id(), manual, false) ||
+        !page.isReady())
         return false;
 
-    const double scale = desk.scale();
+    const double scale = desk.records->preferences().scaleFactor();
     const Rect frame = main->frame();
     const Point start = frame.origin;
     const Rect v = screen->visibleFrame;
@@ -319,7 +341,8 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
         const Point spot = item->destination(side);
         const Point target{spot.x - approachOffset(kind) * side * scale - w * 0.5, ground.y - 36 * scale};
         Point reachable;
-        if (const auto placed = desk.groundPosition(target, v))
+        if (const auto placed =
+                desk.ground->groundPosition(desk.cat->id(), target, v, DeskGroundMotion::placement()))
             reachable = *placed;
         else
             reachable = {std::min(std::max(target.x, v.minX()), std::max(v.minX(), v.maxX() - 356 * scale)),
@@ -336,16 +359,16 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
     if (!manual && length >= 680 * std::max(scale, 0.7))
         return false;
 
-    const int token = desk.nextToken();
+    const int token = desk.mainCat->takeGeneration();
     const double walk = length / std::max(65 * scale, 20.0);
     visit = Visit{token, kind, chosen->first, uptime() + 28 + walk};
     last = kind;
     nextAt = uptime() + desk.random->uniform(26, 42) + walk;
-    desk.deferRoutine();
+    desk.routine->deferRoutine(desk.cat->id());
     if (length < 12) {
         playPibbinCornerVisit(token);
     } else {
-        desk.startWalk(token, start, v);
+        desk.mainCat->startPatrol({token, start, v, kWalkAction});
         page.send(QStringLiteral("meet"), QJsonObject{{QStringLiteral("x"), d.x},
                                                       {QStringLiteral("y"), d.y},
                                                       {QStringLiteral("token"), token},
@@ -362,7 +385,7 @@ void PibbinCorner::playPibbinCornerVisit(int token)
     const Panel* main = desk.cat->panel();
     if (!item || !item->isReady() || !main)
         return;
-    const double scale = desk.scale();
+    const double scale = desk.records->preferences().scaleFactor();
     const Rect frame = main->frame();
     const Point spot = item->destination(visit->side);
     if (std::abs(spot.x - frame.midX()) > arrivalTolerance(visit->kind) * scale ||
@@ -386,8 +409,8 @@ void PibbinCorner::stopPibbinCornerVisit()
     if (!visit)
         return;
     dropPibbinCornerVisit();
-    if (desk.walkAction() == kWalkAction)
-        desk.stopWalk();
+    if (walkAction() == kWalkAction)
+        desk.mainCat->stopWalk(false);
     else
         desk.cat->page().send(QStringLiteral("pibbinCornerVisit"), QJsonValue::Null);
 }
@@ -412,7 +435,7 @@ void PibbinCorner::handleDone(const QJsonObject& message)
     if (!isRunning(message))
         return;
     dropPibbinCornerVisit();
-    desk.scheduleWalk();
+    desk.mainCat->scheduleWalk(false);
 }
 
 void PibbinCorner::handleLampPress(const QJsonObject& message)
@@ -431,7 +454,7 @@ void PibbinCorner::handleContact(const QJsonObject& message)
         return;
     if (DeskPibbinCornerItem* plant = items.value(DeskCornerItem::plant))
         plant->touch(*side);
-    desk.playSound(QStringLiteral("corner-leaf"), 0.23);
+    playSound(QStringLiteral("corner-leaf"), 0.23);
 }
 
 // --- The lamp
@@ -455,5 +478,5 @@ void PibbinCorner::setPibbinCornerLamp(const DeskLampSettings& settings)
     item->setLamp(changed, switched);
     desk.cat->page().send(QStringLiteral("pibbinCornerLampSettings"), changed.message());
     if (switched)
-        desk.playSound(QStringLiteral("corner-switch"), 0.22);
+        playSound(QStringLiteral("corner-switch"), 0.22);
 }

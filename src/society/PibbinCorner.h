@@ -13,14 +13,23 @@
 #include <functional>
 #include <optional>
 
+class CatRecordStore;
+class CatVisits;
 class DeskCat;
+class DeskSounds;
+class GroundLayering;
+class IdleRoutine;
+class KeyboardPlay;
+class MainCat;
+class PlannerHooks;
+class Visibility;
 class PetPage;
 class Preferences;
 class Random;
 
 // The pibbin corner: which desk items exist and where they stand, showing them with the cats, the main
-// cat's visits to them and the lamp's state. It sees the main cat's panel and page through its DeskCat and
-// asks the rest of the desktop, the main cat's walks included, through the closures of `Desk`.
+// cat's visits to them and the lamp's state. It sees the main cat's panel and page through its DeskCat, the
+// main cat and the areas made before it through `Desk`.
 class PibbinCorner : public QObject {
     Q_OBJECT
 public:
@@ -29,38 +38,22 @@ public:
         Preferences* defaults = nullptr;
         Random* random = nullptr;
         DeskPibbinCornerItem::Services items;
-        // The cat size factor of the preferences.
-        std::function<double()> scale = [] { return 1.0; };
-        // The desktop runs, the cats are not hidden by the user, the plan is not quiet, no broadcast-only.
-        std::function<bool()> mayShow = [] { return false; };
-        // The items may take the mouse at this point.
+        // The areas made before the corner: the main cat and its walks, its visibility, the records, the
+        // planner, the keyboard, visits, the idle routine, the ground and the sounds.
+        MainCat* mainCat = nullptr;
+        Visibility* visibility = nullptr;
+        CatRecordStore* records = nullptr;
+        PlannerHooks* planner = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        CatVisits* visits = nullptr;
+        IdleRoutine* routine = nullptr;
+        GroundLayering* ground = nullptr;
+        DeskSounds* sounds = nullptr;
+        // Made after the corner: the items may take the mouse at this point (no click-through, no control
+        // window over it, menus closed); the user is busy with the cats (a menu open, the main cat held, the
+        // pointer hunted, a button down).
         std::function<bool(Point)> acceptsMouse = [](Point) { return false; };
-        std::function<bool()> showingPet = [] { return false; };
-        // Cats are hidden over a full-screen window on this display.
-        std::function<bool(const ScreenInfo&)> fullScreen = [](const ScreenInfo&) { return false; };
-        // A focus session or a reminder motion holds the main cat.
-        std::function<bool()> plannerBusy = [] { return false; };
-        // The user is busy with the cats: a menu open, the main cat held, the pointer hunted, a button down.
         std::function<bool()> userBusy = [] { return false; };
-        std::function<bool()> keyboardPrivacy = [] { return false; };
-        // The main cat is part of a visit between cats.
-        std::function<bool()> visiting = [] { return false; };
-        // The main cat is free for something that moves it; `interruptingIdle` may cut an idle action short.
-        std::function<bool(bool interruptingIdle)> available = [](bool) { return false; };
-        std::function<void()> deferRoutine = [] {};
-        // A place for the main panel's origin near `target` on the ground of `area`.
-        std::function<std::optional<Point>(Point target, const Rect& area)> groundPosition =
-            [](Point, const Rect&) { return std::optional<Point>(); };
-        std::function<void(const QString& name, double volume)> playSound = [](const QString&, double) {};
-        // The main cat's walks: the action of the running one (none without a walk), the next token, a walk
-        // the page was asked to play, stopping it, the next automatic walk; waking the cat when it naps.
-        std::function<std::optional<QString>()> walkAction = [] { return std::optional<QString>(); };
-        std::function<int()> nextToken = [] { return 0; };
-        std::function<void(int token, Point start, const Rect& screen)> startWalk = [](int, Point,
-                                                                                       const Rect&) {};
-        std::function<void()> stopWalk = [] {};
-        std::function<void()> scheduleWalk = [] {};
-        std::function<void()> wake = [] {};
     };
 
     struct Visit {
@@ -100,6 +93,9 @@ public:
     void closeCornerItems();
 
 private:
+    // The action of the main cat's running walk; none without a walk.
+    std::optional<QString> walkAction() const;
+    void playSound(const QString& name, double volume);
     void handleDone(const QJsonObject& message);
     void handleLampPress(const QJsonObject& message);
     void handleContact(const QJsonObject& message);

@@ -1,6 +1,8 @@
 // Naps, walks and named actions of the main cat, over a fake page.
 #include "platform/qt/Panel.h"
+#include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
+#include "ui/model/PetMenuState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +19,8 @@ class TestNaps : public QObject {
 private slots:
     void napRequests_data();
     void napRequests();
+    void napsOfEveryCat_data();
+    void napsOfEveryCat();
     void actions_data();
     void actions();
     void queuedActionRunsAfterPerformance_data();
@@ -117,6 +121,56 @@ void TestNaps::napRequests()
 }
 
 // What an action asked for does next to a running walk or performance.
+// The nap part every cat has, driven through the menu's commands alike for the main cat and a companion:
+// a nap starts (the main cat yawns until its page reports the nap), the page is told, the cat sleeps; the
+// next command wakes it.
+void TestNaps::napsOfEveryCat_data()
+{
+    QTest::addColumn<bool>("companion");
+    QTest::newRow("main cat") << false;
+    QTest::newRow("companion") << true;
+}
+
+void TestNaps::napsOfEveryCat()
+{
+    QFETCH(bool, companion);
+    Desk desk;
+    DeskCatActions* cat = &desk.cat();
+    const CatNap* nap = &desk.cat().nap();
+    FakeWebView* web = desk.web();
+    if (companion) {
+        desk.c->roster().addCompanion();
+        DeskCompanion* added = desk.c->roster().companion(desk.c->records().settings()->selected());
+        QVERIFY(added);
+        web = qobject_cast<FakeWebView*>(added->cat().page().view());
+        web->post(QJsonObject{{"type", "ready"}});
+        cat = added;
+        nap = &added->nap();
+    }
+    const auto sleeping = [cat] {
+        PetMenuState state;
+        cat->describe(state);
+        return state.sleeping;
+    };
+    QVERIFY(nap->isAwake());
+    web->scripts.clear();
+
+    cat->toggleSleep();
+    QVERIFY(sleeping());
+    QVERIFY(web->calls().contains(QStringLiteral("nap")));
+    QCOMPARE(nap->stage().kind == Stage::Kind::yawning, !companion);
+    if (!companion)
+        web->post(QJsonObject{{"type", "napStarted"}, {"token", nap->token()}});
+    QCOMPARE(nap->stage(), Stage::asleep());
+    QVERIFY(!nap->automaticEnd());
+
+    web->scripts.clear();
+    cat->toggleSleep();
+    QVERIFY(nap->isAwake());
+    QVERIFY(!sleeping());
+    QCOMPARE(lastCall(web, QStringLiteral("action")), QJsonValue(QStringLiteral("wake")));
+}
+
 void TestNaps::actions_data()
 {
     QTest::addColumn<QString>("walking");

@@ -3,6 +3,8 @@
 #include "support/ControllerRig.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimeZone>
@@ -48,6 +50,7 @@ private slots:
     void refreshShowsChangesMadeElsewhere_data();
     void refreshShowsChangesMadeElsewhere();
     void clickThroughIsStored();
+    void plannerItemsReachThePlan();
     void loginItemFollowsTheEntry();
     void failedLoginChangeShowsTheAlert();
     void toolTipKeepsThePageFailure();
@@ -63,6 +66,7 @@ void TestStatusMenu::init()
 {
     config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+    qputenv("XDG_DATA_HOME", (config->path() + QStringLiteral("/data")).toUtf8());
 }
 
 void TestStatusMenu::idleSleepTakesOnlyKnownDelays_data()
@@ -240,6 +244,45 @@ void TestStatusMenu::clickThroughIsStored()
     item->trigger();
     QCOMPARE(rig.prefs().boolValue("clickThrough"), std::optional<bool>(false));
     QVERIFY(!item->isChecked());
+}
+
+// The tray's planner items reach the plan as the cat's menu does: do-not-disturb is written to the plan
+// file, the planner opens on its to-dos, and the desk props' switch is stored.
+void TestStatusMenu::plannerItemsReachThePlan()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    StatusMenu& menu = statusMenu(c);
+    const QString file = config->path() + QStringLiteral("/data/OrvoDesktop/Plan.json");
+    const auto storedQuiet = [&file] {
+        QFile plan(file);
+        if (!plan.open(QIODevice::ReadOnly))
+            return QJsonValue();
+        return QJsonDocument::fromJson(plan.readAll()).object().value(QStringLiteral("quiet"));
+    };
+
+    menu.item(QStringLiteral("21"))->trigger();
+    QVERIFY(c.planner().quiet());
+    QCOMPARE(storedQuiet(), QJsonValue(true));
+    menu.refresh();
+    QVERIFY(menu.item(QStringLiteral("21"))->isChecked());
+    menu.item(QStringLiteral("21"))->trigger();
+    QVERIFY(!c.planner().quiet());
+    QCOMPARE(storedQuiet(), QJsonValue(false));
+
+    menu.item(QStringLiteral("20"))->trigger();
+    const DeskPlanController& today = c.planner().today();
+    QCOMPARE(today.draft->destination, std::optional(DeskPlanDraft::Destination::tasks));
+    QCOMPARE(today.noteRecipient(), std::optional<QUuid>());
+    const auto& shown = c.bindings().controlWindow().shown;
+    QVERIFY(shown);
+    QCOMPARE(shown->cat.id, DeskCatProfile::primaryID);
+    QCOMPARE(shown->page, DeskCenterPage::tasks);
+
+    menu.item(QStringLiteral("26"))->trigger();
+    QVERIFY(!c.planner().showsWorkProps());
+    QVERIFY(!c.bindings().controlWindow().showsWorkProps);
+    QCOMPARE(rig.prefs().boolValue("hideWorkProps"), std::optional<bool>(true));
 }
 
 void TestStatusMenu::loginItemFollowsTheEntry()

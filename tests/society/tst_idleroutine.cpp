@@ -32,12 +32,12 @@ struct Cats {
         IdleRoutine::Desk desk;
         desk.clock = &clock;
         desk.random = &random;
-        desk.mainCatFree = [](bool) { return true; };
+        desk.mainCatFree = [](CatHolds) { return true; };
         desk.advanceVisits = [this](double) { log << "advance"; };
         desk.automaticNapEndsAt = [this] { return napEnds; };
         desk.wakeMainCat = [this] { log << "wake"; };
         desk.napMainCat = [this] { log << "nap"; };
-        desk.plannerBusy = [this] { return plannerBusy; };
+        desk.plannerBusy = [this](CatHolds) { return plannerBusy; };
         desk.systemIdle = [] { return 100.0; };
         desk.menuOpen = [this] { return menuOpen; };
         desk.keyboardPrivacy = [this] { return privacy; };

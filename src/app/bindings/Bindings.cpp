@@ -188,7 +188,7 @@ void Bindings::refreshSettingsOptions()
     if (options == model->options())
         return;
     model->setOptions(options);
-    desk.refreshContextMenu();
+    emit menuStateChanged();
     center.sendReport(std::nullopt);
 }
 
@@ -318,7 +318,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     if (found == cats.cend())
         return;
     const DeskCatProfile profile = *found;
-    desk.dismissContextMenu();
+    emit controlCenterOpening();
     selectCat(id);
     center.typingStatus = desk.typingReadout ? desk.typingReadout() : QString();
     updateControlDisplays();
@@ -326,7 +326,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     const QPointer<Bindings> self(this);
     center.performPet = [self](const PetMenuCommand& command) {
         if (self)
-            self->desk.perform(command, self->desk.records->settings()->selected());
+            emit self->petCommand(command, self->desk.records->settings()->selected());
     };
     center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
     center.setCornerItem = [self](DeskCornerItem item, bool shown) {

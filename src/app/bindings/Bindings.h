@@ -63,11 +63,6 @@ public:
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
         WebViewFactory makeWebView; // the control center's studio view
-        // The menus: an open context menu is refreshed or closed; the control center's cat commands run
-        // as the menu's.
-        std::function<void()> refreshContextMenu;
-        std::function<void()> dismissContextMenu;
-        std::function<void(const PetMenuCommand& command, const QUuid& cat)> perform;
     };
 
     Bindings(Desk desk, QObject* parent);
@@ -106,6 +101,14 @@ public:
     bool controlWindowShown() const;
     bool blocksPetInput(Point point) const { return center.blocksPetInput(point); }
     void setPetHidden(bool hidden) { center.petHidden = hidden; }
+
+signals:
+    // The switches the menus show changed.
+    void menuStateChanged();
+    // The control center opens (an open context menu closes).
+    void controlCenterOpening();
+    // The control center gives a cat command, as the cat's menu would.
+    void petCommand(const PetMenuCommand& command, const QUuid& cat);
 
 private:
     void setCornerItem(DeskCornerItem item, bool shown);

@@ -57,45 +57,15 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] {
-        return hub.visibility().showingPet() && !hub.study().vocabularyFrame() && !hub.corner().animation();
-    };
+    desk.cardMayShow = [&hub] { return hub.visibility().showingOutsideStudy() && !hub.corner().animation(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.catIsFree = [&hub] {
-        const PetInputView* input = hub.primaryCat().input();
-        if (hub.mainCat().isInteracting() || (input && input->isReturning()) || hub.menus().isOpen())
-            return false;
-        if (hub.visits().isVisiting(DeskCatProfile::primaryID) || hub.mainCat().performanceToken())
-            return false;
-        if (hub.mainCat().patrol() && hub.mainCat().patrol()->action != QStringLiteral("localWalk"))
-            return false;
-        return !hub.planner().reminderMotion() && !hub.planner().focus() && !hub.toys().activeToy() &&
-               !hub.keyboard().activeKeyboard();
-    };
-    desk.turnToNotice = [&hub] {
-        if (hub.mainCat().patrol())
-            hub.mainCat().stopWalk(false);
-        if (hub.mainCat().sleepStage().kind != MainCat::SleepStage::Kind::awake)
-            hub.mainCat().setSleeping(false, false);
-        hub.routine().deferRoutine(DeskCatProfile::primaryID);
-        hub.routine().setIdleActionUntil(DeskCatProfile::primaryID, hub.routine().routineQuietUntil());
-    };
-    desk.recall = [&hub] {
-        if (hub.corner().canRevealCorner())
-            hub.corner().leaveCorner(true, DeskCatCorner::Reason::recall);
-    };
+    desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
+    desk.turnToNotice = [&hub] { hub.mainCat().turnToNotice(); };
+    desk.recall = [&hub] { hub.corner().recallForNotice(); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
     };
     return desk;
-}
-
-// The frame of the display nearest a point; the main cat's panel's without one.
-Rect displayFrameNear(MewlinController& hub, Point point)
-{
-    const auto screen = hub.mainPanel().screenNearPoint(point);
-    const Panel* panel = hub.primaryCat().panel();
-    return screen ? screen->frame : (panel ? panel->frame() : Rect());
 }
 
 KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
@@ -104,7 +74,7 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.cat = &hub.primaryCat();
     desk.defaults = hub.services().defaults;
     desk.clock = hub.services().clock;
-    desk.keysShown = [&hub] { return !hub.study().vocabularyFrame() && hub.visibility().showingPet(); };
+    desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
     return desk;
@@ -113,7 +83,7 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
 CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 {
     CaptureStreaming::Desk desk;
-    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
+    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
     desk.secure = hub.services().secureInput;
     return desk;
@@ -125,12 +95,11 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.cat = &hub.primaryCat();
     desk.capture = &hub.streaming();
     desk.secure = hub.services().secureInput;
-    desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
-    desk.penShown = [&hub] { return hub.visibility().showingPet() && !hub.study().vocabularyFrame(); };
+    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
+    desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.touched = [&hub](double at) {
         hub.mainCat().noteInteraction(at);
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
+        hub.mainCat().wake();
     };
     return desk;
 }
@@ -155,11 +124,8 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
-    desk.wakeFromYawn = [&hub] {
-        if (hub.mainCat().sleepStage() == MainCat::SleepStage::yawning(true))
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
+    desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
     desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
     desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
     return desk;
@@ -176,13 +142,9 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
     desk.cornerMoving = [&hub] { return hub.corner().animation().has_value(); };
     desk.hiddenInCorner = [&hub] { return hub.corner().hiddenInCorner(); };
     desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
-    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
+    desk.roster = &hub.roster();
     desk.groundContact = [&hub](const QUuid& cat) { hub.walks().groundContact(cat); };
-    desk.displayNear = [&hub](Point point) -> std::optional<ScreenInfo> {
-        const std::optional<ScreenInfo> screen = hub.mainPanel().screenNearPoint(point);
-        return screen && MainPanel::displayID(*screen) ? screen : std::nullopt;
-    };
+    desk.displayNear = [&hub](Point point) { return hub.mainPanel().displayNearPoint(point); };
     return desk;
 }
 
@@ -224,9 +186,6 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
     desk.resetStroke = [&hub] { hub.bonds().resetStroke(); };
     desk.forgetPurrLevels = [&hub] { hub.bonds().forgetPurrLevels(); };
     desk.updateCompanionVisibility = [&hub] { hub.roster().updateCompanionVisibility(); };
-    desk.setPetHidden = [&hub](bool hidden) { hub.bindings().setPetHidden(hidden); };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
     return desk;
 }
 
@@ -247,20 +206,11 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.suspended = [&hub] { return hub.loop().isSuspended(); };
     desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.startWaitingReminder = [&hub] {
-        PlannerHooks& planner = hub.planner();
-        if (!planner.reminderMotion() || planner.reminderMotionUntil() != 0)
-            return false;
-        planner.startReminderAnimation(*planner.reminderMotion());
-        return true;
-    };
+    desk.startWaitingReminder = [&hub] { return hub.planner().startWaitingReminder(); };
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
     desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
@@ -300,7 +250,6 @@ MainPanel::Desk mainPanelDesk(MewlinController& hub)
 
 MainCat::Desk mainCatDesk(MewlinController& hub)
 {
-    const QUuid& self = DeskCatProfile::primaryID;
     MainCat::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.defaults = hub.services().defaults;
@@ -318,49 +267,16 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.keyboard = &hub.keyboard();
     desk.cursorHunt = &hub.cursorHunt();
     desk.streaming = &hub.streaming();
-    desk.workProp = &hub.planner().workProp();
-    desk.inviteFollowers = [&hub, self](const DeskWalkPlan& plan) {
-        hub.walks().inviteFollowers(self, plan);
-    };
-    desk.stopFollowers = [&hub, self] { hub.walks().stopFollowers(self); };
-    desk.forgetFollowers = [&hub, self] { hub.walks().forgetFollowers(self); };
-    desk.finishFollowing = [&hub, self] { hub.walks().finishFollowing(self); };
-    desk.visiting = [&hub, self] { return hub.visits().isVisiting(self); };
-    desk.visitDestination = [&hub] { return hub.visits().visitDestination(); };
-    desk.completeVisit = [&hub, self] { hub.visits().completeVisit(self); };
-    desk.cancelVisit = [&hub, self] { hub.visits().cancelVisit(self); };
-    desk.moveCompanyCat = [&hub, self](int token, double distance) {
-        hub.visits().moveCompanyCat(self, token, distance);
-    };
-    desk.startWalk = [&hub] { hub.walks().startWalk(false); };
-    desk.deferRoutine = [&hub, self] { hub.routine().deferRoutine(self); };
-    desk.clearIdleAction = [&hub, self] { hub.routine().clearIdleAction(self); };
-    desk.setIdleActionUntil = [&hub, self](double until) { hub.routine().setIdleActionUntil(self, until); };
+    desk.planner = &hub.planner();
+    desk.walks = &hub.walks();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.bonds = &hub.bonds();
+    desk.roster = &hub.roster();
     desk.playCornerVisit = [&hub](int token) { hub.pibbinCorner().playPibbinCornerVisit(token); };
     desk.dropCornerVisit = [&hub] { hub.pibbinCorner().dropPibbinCornerVisit(); };
-    desk.stroke = [&hub](const std::optional<Point>& point) { hub.bonds().stroke(point); };
-    desk.refreshCompanionWardrobes = [&hub] {
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            companion->refreshWardrobe();
-    };
-    desk.performanceFinished = [&hub](int token) { hub.planner().performanceFinished(token); };
-    desk.endBreakMotion = [&hub] { hub.planner().endBreakMotion(); };
-    desk.workScene = [&hub] { return hub.planner().workScene(); };
-    desk.respondToWater = [&hub](bool confirmed) { return hub.planner().respondToWater(confirmed); };
-    desk.captureNote = [&hub, self](const QString& text) {
-        return hub.planner().today().capture(text, self);
-    };
-    desk.reminderMotion = [&hub] { return hub.planner().reminderMotion().has_value(); };
-    desk.drinking = [&hub] { return hub.planner().reminderMotion() == DeskReminderMotion::drink; };
-    desk.endReminderMotion = [&hub](bool keepWaterBowl) {
-        hub.planner().endReminderMotion(false, keepWaterBowl);
-    };
-    desk.refreshSettingsOptions = [&hub] { hub.bindings().refreshSettingsOptions(); };
-    desk.openFocusCenter = [&hub] {
-        hub.bindings().openControlCenter(hub.records().settings()->selected(), DeskCenterPage::focus);
-    };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.showContextMenu = [&hub, self](Point point) { hub.menus().showContextMenu(point, self); };
+    desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     return desk;
 }
 
@@ -390,15 +306,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
     };
-    h.recall = [c] {
-        c->corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        c->routine().deferRoutine(DeskCatProfile::primaryID);
-        c->study().closeVocabulary(true);
-        if (c->visibility().hidden())
-            c->visibility().setHidden(false);
-        if (c->mainCat().sleepStage() != MainCat::SleepStage::awake())
-            c->mainCat().setSleeping(false, false);
-    };
+    h.recall = [c] { c->mainCat().recall(); };
     h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
     h.showingPet = [c] { return c->visibility().showingPet(); };
     h.conditions = [c] {
@@ -412,11 +320,6 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
     return std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(), Files::webResources(),
                                         playback, std::move(h), &hub);
-}
-
-bool focusActive(const MewlinController& hub)
-{
-    return hub.planner().focus() && hub.planner().focus()->isActive();
 }
 
 // The bonds see the main cat, the companions and the sounds.
@@ -438,50 +341,22 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
         hub.routine().setIdleActionUntil(cat, until);
     };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.mainAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
-    desk.greetingsAllowed = [&hub] {
-        return !hub.planner().focus() && !hub.menus().isOpen() && !hub.mainCat().isInteracting() &&
-               !hub.planner().reminderMotion() && !hub.study().vocabularyFrame();
-    };
-    desk.mainReadyToGreet = [&hub] {
-        return hub.primaryCat().page().isReady() &&
-               hub.mainCat().sleepStage() == MainCat::SleepStage::awake() &&
-               !hub.keyboard().activeKeyboard() && !hub.toys().activeToy() && !hub.mainCat().patrol();
-    };
+    desk.mainAwake = [&hub] { return hub.mainCat().isAwake(); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
+    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
     desk.purrPlayer = [&hub] { return hub.sounds().player(QStringLiteral("purr")); };
     desk.startPurr = [&hub](double volume) {
         hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
     };
-    desk.soundVolume = [&hub] {
-        if (hub.planner().quiet() || hub.sounds().isMuted())
-            return 0.0;
-        return hub.records().preferences().volume;
-    };
+    desk.soundVolume = [&hub] { return hub.sounds().effectVolume(); };
     desk.feedingBlocked = [&hub] {
         return hub.visibility().hiddenForFullScreen() || hub.streaming().broadcastOnly() ||
                hub.planner().focus();
     };
-    desk.mainFeedable = [&hub] {
-        const PetInputView* input = hub.primaryCat().input();
-        return hub.primaryCat().page().isReady() && !hub.visibility().hidden() &&
-               !hub.mainCat().isInteracting() && !(input && input->isReturning()) &&
-               !hub.keyboard().keyboardPrivacy() && !hub.planner().reminderMotion();
-    };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
         return hub.corner().waitForCornerArrival(std::move(again));
     };
-    desk.readyMainForFood = [&hub] {
-        const QUuid& self = DeskCatProfile::primaryID;
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-        MainCat& main = hub.mainCat();
-        if (main.patrol() || main.performanceToken() || hub.visits().isVisiting(self) ||
-            hub.walks().isFollowing(self))
-            main.stopWalk(false);
-        if (main.sleepStage() != MainCat::SleepStage::awake())
-            main.setSleeping(false, false);
-    };
+    desk.readyMainForFood = [&hub] { hub.mainCat().readyForFood(); };
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
     return desk;
 }
@@ -493,25 +368,12 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
     desk.companion = [&hub](const QUuid& cat) -> const DeskCompanion* { return hub.roster().companion(cat); };
-    desk.mainCatFree = [&hub](bool inPlace) {
-        const DeskCat& cat = hub.primaryCat();
-        const MainCat& main = hub.mainCat();
-        const PetInputView* input = cat.input();
-        return !hub.pibbinCorner().pibbinCornerVisit() && (inPlace || cat.hatAreas().isEmpty()) &&
-               !hub.study().vocabularyFrame() && hub.visibility().showingPet() && !hub.corner().animation() &&
-               cat.page().isReady() && !main.patrol() && !main.performanceToken() &&
-               main.sleepStage() == MainCat::SleepStage::awake() && !main.isInteracting() &&
-               !(input && input->isReturning()) && !hub.toys().activeToy() &&
-               !hub.keyboard().activeKeyboard() && !hub.planner().focus() && !hub.planner().reminderMotion();
-    };
+    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
     desk.random = hub.services().random;
     desk.automaticNapEndsAt = [&hub] { return hub.mainCat().automaticNapEndsAt(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().setSleeping(false, false); };
+    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
     desk.napMainCat = [&hub] { hub.mainCat().setSleeping(true, true); };
-    desk.plannerBusy = [&hub] {
-        const PlannerHooks& planner = hub.planner();
-        return planner.focus() || planner.breakMotionToken() || planner.reminderMotion();
-    };
+    desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
     desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
@@ -529,17 +391,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.nextWalk = [&hub] { return hub.mainCat().nextWalk(); };
     desk.automaticVisits = [&hub] { return hub.visits().automaticVisits(); };
     desk.nextVisit = [&hub] { return hub.visits().nextVisit(); };
-    desk.anyFollowing = [&hub] {
-        if (hub.walks().isFollowing(DeskCatProfile::primaryID))
-            return true;
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            if (hub.walks().isFollowing(id))
-                return true;
-        return false;
-    };
-    desk.visitUnderway = [&hub] {
-        return hub.visits().visitDestination().has_value() || hub.visits().greetingGuest().has_value();
-    };
+    desk.anyFollowing = [&hub] { return hub.walks().anyFollowing(); };
+    desk.visitUnderway = [&hub] { return hub.visits().visitUnderway(); };
     desk.userBusy = [&hub](Point mouse) {
         const GlobalInput* input = hub.services().globalInput;
         if (hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
@@ -552,11 +405,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
     desk.cats = [&hub] { return hub.records().settings()->cats(); };
-    desk.temperament = [&hub](const QUuid& cat) -> std::optional<DeskBond::Temperament> {
-        const auto& bonds = hub.bonds().bonds();
-        const auto found = bonds.constFind(cat);
-        return found == bonds.cend() ? std::nullopt : std::optional(found->temperament());
-    };
+    desk.temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); };
     desk.personality =
         [](const DeskCatProfile& profile) -> std::optional<std::pair<double, QList<DeskRoutine::Gesture>>> {
         const auto personality = DeskCatOptions::shared().personality(profile.look.customization);
@@ -572,14 +421,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
             companion->startIdleGesture(gesture, std::move(done));
         }
     };
-    // A pending visit past its time is cancelled; a company stage past its time moves on.
-    desk.advanceVisits = [&hub](double now) {
-        CatVisits& visits = hub.visits();
-        if (const auto& visit = visits.pendingVisit(); visit && now >= visit->expiresAt)
-            visits.cancelVisit(visit->guest);
-        if (const auto& stage = visits.greeting(); stage && now >= stage->until)
-            visits.advanceCompany(now);
-    };
+    desk.advanceVisits = [&hub](double now) { hub.visits().advance(now); };
     desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
     return desk;
 }
@@ -629,12 +471,9 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.routine = &hub.routine();
     desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
     desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
-    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
-        if (hub.loop().isSuspended() || hub.visibility().hidden() || hub.streaming().broadcastOnly() ||
-            hub.planner().quiet())
-            return false;
-        return !screen || !screen->number || !hub.visibility().fullScreenState().contains(screen->number);
+        return hub.visibility().catsShowOn(screen);
     };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
@@ -666,7 +505,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     desk.visits = &hub.visits();
     desk.routine = &hub.routine();
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.focusActive = [&hub] { return focusActive(hub); };
+    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.leaveStudy = [&hub] { hub.study().closeVocabulary(true); };
     desk.showing = [&hub] { return hub.visibility().showingPet(); };
     desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
@@ -675,10 +514,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
         hub.toys().clearToy();
         hub.keyboard().clearKeyboard();
     };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-    };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
     desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
         return hub.mainCat().beginWalk(action, start, screen);
     };
@@ -732,54 +568,23 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     desk.defaults = platform.defaults;
     desk.random = platform.random;
     desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
-    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.mayShow = [&hub] {
-        return !hub.loop().isSuspended() && !hub.visibility().hidden() && !hub.planner().quiet() &&
-               !hub.streaming().broadcastOnly();
-    };
+    desk.mainCat = &hub.mainCat();
+    desk.visibility = &hub.visibility();
+    desk.records = &hub.records();
+    desk.planner = &hub.planner();
+    desk.keyboard = &hub.keyboard();
+    desk.visits = &hub.visits();
+    desk.routine = &hub.routine();
+    desk.ground = &hub.ground();
+    desk.sounds = &hub.sounds();
     desk.acceptsMouse = [&hub](Point mouse) {
         return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
                !hub.menus().isOpen();
     };
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.fullScreen = [&hub](const ScreenInfo& screen) {
-        const auto display = MainPanel::displayID(screen);
-        return hub.records().preferences().hideInFullScreen && display &&
-               hub.visibility().fullScreenState().contains(*display);
-    };
-    desk.plannerBusy = [&hub] { return hub.planner().focus() || hub.planner().reminderMotion(); };
     desk.userBusy = [&hub] {
         const GlobalInput* input = hub.services().globalInput;
         return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
                (input && input->pressedMouseButtons() != 0);
-    };
-    desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
-    // The main cat is free to walk: nothing else holds or moves it.
-    desk.available = [&hub](bool interruptingIdle) {
-        return hub.routine().available(DeskCatProfile::primaryID, interruptingIdle, false);
-    };
-    desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
-    desk.groundPosition = [&hub](Point target, const Rect& area) {
-        return hub.ground().groundPosition(DeskCatProfile::primaryID, target, area,
-                                           DeskGroundMotion::placement());
-    };
-    desk.playSound = [&hub](const QString& name, double volume) {
-        hub.sounds().playSound(name, volume, false, 1, std::nullopt);
-    };
-    desk.walkAction = [&hub] {
-        const auto& patrol = hub.mainCat().patrol();
-        return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
-    };
-    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
-    desk.startWalk = [&hub](int token, Point start, const Rect& screen) {
-        hub.mainCat().startPatrol({token, start, screen, QStringLiteral("pibbinCorner")});
-    };
-    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.wake = [&hub] {
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
     };
     return desk;
 }
@@ -851,6 +656,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     const DesktopServices& services = hub.services();
     PlannerHooks::Desk desk;
     desk.cat = &hub.primaryCat();
+    desk.defaults = services.defaults;
     desk.clock = services.clock;
     desk.screens = services.screens;
     desk.workspace = services.workspace;
@@ -865,15 +671,9 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.toys = &hub.toys();
     desk.sounds = &hub.sounds();
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.catAwake = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::awake(); };
+    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.openControlCenter = [&hub](const QUuid& cat, DeskCenterPage page) {
-        hub.bindings().openControlCenter(cat, page);
-    };
     desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
-    desk.setShowsWorkProps = [&hub](bool shows) { hub.bindings().controlWindow().showsWorkProps = shows; };
-    desk.requestThought = [&hub] { hub.bindings().controlWindow().thoughtRequested = true; };
     desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
     return desk;
 }
@@ -904,11 +704,6 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
     desk.makeWebView = platform.makeWebView;
-    desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
-    desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.perform = [&hub](const PetMenuCommand& command, const QUuid& cat) {
-        hub.menus().perform(command, cat);
-    };
     return desk;
 }
 
@@ -1027,6 +822,21 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
+    // The areas made before the bindings tell them what changed.
+    connect(mainCat_.get(), &MainCat::settingsOptionsChanged, bindings_.get(),
+            &Bindings::refreshSettingsOptions);
+    connect(mainCat_.get(), &MainCat::focusCenterRequested, bindings_.get(), [this] {
+        bindings_->openControlCenter(records_->settings()->selected(), DeskCenterPage::focus);
+    });
+    connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
+    connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
+            [this](const QUuid& cat, DeskCenterPage page, bool thought) {
+                bindings_->openControlCenter(cat, page);
+                if (thought)
+                    bindings_->controlWindow().thoughtRequested = true;
+            });
+    connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
+            [this](bool shown) { bindings_->controlWindow().showsWorkProps = shown; });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
@@ -1041,6 +851,16 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
+    // The areas made before the menus tell them what changed.
+    connect(mainCat_.get(), &MainCat::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(planner_.get(), &PlannerHooks::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(bindings_.get(), &Bindings::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(visibility_.get(), &Visibility::hiddenChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(visibility_.get(), &Visibility::leftScreen, menus_.get(), &Menus::dismissContextMenu);
+    connect(bindings_.get(), &Bindings::controlCenterOpening, menus_.get(), &Menus::dismissContextMenu);
+    connect(bindings_.get(), &Bindings::petCommand, menus_.get(), &Menus::perform);
+    connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(),
+            [this](Point point) { menus_->showContextMenu(point, DeskCatProfile::primaryID); });
     connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.
@@ -1189,7 +1009,7 @@ void MewlinController::mainPageStarted()
     bonds_->sendBond(DeskCatProfile::primaryID);
     planner_->syncWorkScene();
     mainCat_->resendNap();
-    const bool focusActive = planner_->focus() && planner_->focus()->isActive();
+    const bool focusActive = planner_->focusActive();
     const auto skin = platform.defaults->string(QStringLiteral("deskKeyboardSkin"));
     const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
     if (!focusActive && mainCat_->sleepStage() == MainCat::SleepStage::awake() &&

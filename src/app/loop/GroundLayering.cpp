@@ -13,6 +13,7 @@
 #include "app/panel/PetInputView.h"
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 
 #include <QVarLengthArray>
@@ -60,11 +61,8 @@ std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& ca
 
 Panel* GroundLayering::windowForCat(const QUuid& cat) const
 {
-    if (cat == DeskCatProfile::primaryID)
-        return desk.cat->panel();
-    if (const DeskCompanion* companion = desk.companion(cat))
-        return companion->panel();
-    return nullptr;
+    const DeskCat* stack = desk.roster->stack(cat);
+    return stack ? stack->panel() : nullptr;
 }
 
 std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
@@ -91,7 +89,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
                     !desk.keyboard->activeKeyboard();
         return body;
     }
-    const DeskCompanion* companion = desk.companion(cat);
+    const DeskCompanion* companion = desk.roster->companion(cat);
     if (!companion || companion->isTucked() || (companion->isEmerging() && !reservingLanding))
         return std::nullopt;
     DeskCatBody body = companion->groundBody();
@@ -103,7 +101,7 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
 std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point target, const Rect& area,
                                                     const DeskGroundMotion& motion)
 {
-    if (!desk.hasCompanions())
+    if (!desk.roster->hasCompanions())
         return std::nullopt;
     const bool reserving = motion.kind == DeskGroundMotion::Kind::placement;
     std::optional<DeskCatBody> body = groundBody(cat, reserving);
@@ -161,7 +159,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
 
 void GroundLayering::updateGround()
 {
-    if (!desk.hasCompanions()) {
+    if (!desk.roster->hasCompanions()) {
         Panel* panel = desk.cat->panel();
         if (panel && panel->level() != baseLevel)
             panel->setLevel(baseLevel);
@@ -204,7 +202,7 @@ void GroundLayering::updateGround()
             const PetInputView* input = desk.cat->input();
             return input && input->dragGroundOrigin().has_value();
         }
-        const DeskCompanion* companion = desk.companion(id);
+        const DeskCompanion* companion = desk.roster->companion(id);
         return companion && companion->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;

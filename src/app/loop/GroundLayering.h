@@ -12,6 +12,7 @@
 #include <optional>
 
 class CatRecordStore;
+class CatRoster;
 class DeskCat;
 class DeskCompanion;
 class KeyboardPlay;
@@ -36,10 +37,9 @@ public:
         std::function<bool()> cornerMoving;
         std::function<bool()> hiddenInCorner;
         std::function<bool()> walking;
-        // The companions: one by id (none for the main cat), whether there are any, and a cat that bumped
-        // into another.
-        std::function<DeskCompanion*(const QUuid&)> companion;
-        std::function<bool()> hasCompanions;
+        // The cats by id and the companions among them (made before the ground); a cat that bumped into
+        // another.
+        CatRoster* roster = nullptr;
         std::function<void(const QUuid&)> groundContact;
         // The display nearest a point, none when it has no number.
         std::function<std::optional<ScreenInfo>(Point)> displayNear;

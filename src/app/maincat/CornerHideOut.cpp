@@ -28,6 +28,12 @@ void CornerHideOut::installPageHandlers(PetPage&)
     connect(&cat, &DeskCat::cornerFinished, this, &CornerHideOut::finishCornerAnimation);
 }
 
+void CornerHideOut::recallForNotice()
+{
+    if (canRevealCorner())
+        leaveCorner(true, DeskCatCorner::Reason::recall);
+}
+
 bool CornerHideOut::canRevealCorner() const
 {
     return corner && !desk.suspended() && !desk.visibility->hidden() && !desk.streaming->broadcastOnly() &&

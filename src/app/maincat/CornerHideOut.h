@@ -73,6 +73,8 @@ public:
     const std::optional<ScreenInfo>& drop() const { return cornerDrop; }
     void setDrop(const std::optional<ScreenInfo>& screen) { cornerDrop = screen; }
 
+    // Called out of the corner by a notice: it comes out when it may.
+    void recallForNotice();
     bool canRevealCorner() const;
     bool showingCornerPeek() const;
     void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,

@@ -19,12 +19,19 @@
 #include "app/panel/DeskPetPanel.h"
 #include "app/panel/MainPanel.h"
 #include "planner/DeskWorkProp.h"
+#include "planner/PlannerHooks.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Clock.h"
 #include "platform/Coordinates.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
+#include "society/IdleRoutine.h"
+#include "society/model/DeskRoutine.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
@@ -33,7 +40,9 @@
 
 using namespace BridgeFields;
 
-MainCat::MainCat(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat)
+MainCat::MainCat(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat),
+      sleepState({true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, this->desk.random)
 {
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
 }
@@ -49,7 +58,7 @@ void MainCat::installPageHandlers(PetPage& page)
         const auto token = integer(m, QStringLiteral("token"));
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
-                this->desk.inviteFollowers(*plan);
+                this->desk.walks->inviteFollowers(cat.id(), *plan);
         }
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
@@ -70,12 +79,42 @@ void MainCat::readSwitches(Preferences* defaults)
     passThrough = defaults->boolean(QStringLiteral("clickThrough"));
 }
 
+CatHolds MainCat::holds(CatHolds asked) const
+{
+    const PetInputView* input = cat.input();
+    const std::pair<CatHold, std::function<bool()>> tests[] = {
+        {CatHold::pageNotReady, [&] { return !cat.page().isReady(); }},
+        {CatHold::notShown, [&] { return !desk.visibility->showingPet(); }},
+        {CatHold::hidden, [&] { return desk.visibility->hidden(); }},
+        {CatHold::asleep, [&] { return !isAwake(); }},
+        {CatHold::held, [&] { return interacting; }},
+        {CatHold::returning, [&] { return input && input->isReturning(); }},
+        {CatHold::walking, [&] { return walk.has_value(); }},
+        {CatHold::walkingAway, [&] { return walk && walk->action != u"localWalk"; }},
+        {CatHold::performing, [&] { return performance.has_value(); }},
+        {CatHold::visiting, [&] { return desk.visits->isVisiting(cat.id()); }},
+        {CatHold::cornerMotion, [&] { return desk.corner->animation().has_value(); }},
+        {CatHold::looseHats, [&] { return !cat.hatAreas().isEmpty(); }},
+        {CatHold::pibbinCornerVisit, [&] { return desk.pibbinCornerVisit(); }},
+        {CatHold::toy, [&] { return desk.toys->activeToy().has_value(); }},
+        {CatHold::keyboard, [&] { return desk.keyboard->activeKeyboard().has_value(); }},
+        {CatHold::keyboardPrivacy, [&] { return desk.keyboard->keyboardPrivacy(); }},
+        {CatHold::study, [&] { return desk.study->vocabularyFrame().has_value(); }},
+        {CatHold::menuOpen, [&] { return desk.menuOpen(); }},
+    };
+    CatHolds found = desk.planner->holds(asked);
+    for (const auto& [hold, test] : tests)
+        if (asked.testFlag(hold) && test())
+            found |= hold;
+    return found;
+}
+
 void MainCat::resendNap()
 {
-    if (sleep != SleepStage::awake()) {
-        cat.page().send(
-            QStringLiteral("nap"),
-            QJsonObject{{"token", napToken}, {"animate", sleep.kind == SleepStage::Kind::yawning}});
+    if (!sleepState.isAwake()) {
+        cat.page().send(QStringLiteral("nap"),
+                        QJsonObject{{"token", sleepState.token()},
+                                    {"animate", sleepState.stage().kind == SleepStage::Kind::yawning}});
     }
 }
 
@@ -87,7 +126,7 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
     const auto companyDistance = finite(body, QStringLiteral("companyDistance"));
     if (companyToken && companyDistance)
-        desk.moveCompanyCat(*companyToken, *companyDistance);
+        desk.visits->moveCompanyCat(cat.id(), *companyToken, *companyDistance);
     keyboard.reset();
     if (desk.keyboard->activeKeyboard())
         keyboard = rect(body.value(QStringLiteral("keyboard")));
@@ -122,11 +161,11 @@ void MainCat::handleFinished(const QJsonObject& body)
     const Patrol ended = *walk;
     std::optional<Point> target;
     if (ended.action == u"follow") {
-        desk.finishFollowing();
+        desk.walks->finishFollowing(cat.id());
     } else if (ended.action == u"retreat" || ended.action == u"pibbinCorner") {
         // no move
     } else if (ended.action == u"visit") {
-        target = desk.visitDestination().value_or(ended.start);
+        target = desk.visits->visitDestination().value_or(ended.start);
     } else {
         const auto stoppedAt = finite(body, QStringLiteral("stoppedAt"));
         target = Point{ended.start.x + stoppedAt.value_or(0), ended.start.y};
@@ -147,7 +186,7 @@ void MainCat::handleFinished(const QJsonObject& body)
     desk.panel->savePosition();
     scheduleWalk(false);
     if (ended.action == u"visit")
-        desk.completeVisit();
+        desk.visits->completeVisit(cat.id());
     if (ended.action == u"pibbinCorner")
         desk.playCornerVisit(ended.token);
     resumeManualAction();
@@ -159,18 +198,17 @@ void MainCat::performanceFinished(const QJsonObject& body)
     if (!token || !performance || *token != *performance)
         return;
     performance.reset();
-    desk.clearIdleAction();
+    desk.routine->clearIdleAction(cat.id());
     lastInteraction = desk.clock->uptime();
-    desk.performanceFinished(*token);
+    desk.planner->performanceFinished(*token);
     resumeManualAction();
 }
 
 void MainCat::napStarted(const QJsonObject& body)
 {
     const auto token = integer(body, QStringLiteral("token"));
-    if (sleep.kind != SleepStage::Kind::yawning || !token || *token != napToken)
+    if (!token || !sleepState.started(*token))
         return;
-    sleep = SleepStage::asleep();
     if (desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
     // An open menu's status line says so.
@@ -202,37 +240,65 @@ void MainCat::stopFollowWalk()
 
 void MainCat::setSleeping(bool sleeping, bool automaticNap)
 {
-    // Sleep only from awake, wake only from a nap.
-    const bool awake = sleep == SleepStage::awake();
-    if (sleeping != awake)
+    if (!sleepState.changes(sleeping))
         return;
-    ++napToken;
     const double now = desk.clock->uptime();
     PetPage& page = cat.page();
     bool fromAutomaticNap = false;
     if (sleeping) {
-        napEndsAt.reset();
-        if (automaticNap)
-            napEndsAt = now + desk.random->uniform(18, 30);
+        sleepState.begin(automaticNap, now);
         stopWalk(false);
         desk.toys->clearToy();
         desk.keyboard->clearKeyboard();
-        sleep = SleepStage::yawning(automaticNap);
-        page.send(QStringLiteral("nap"), QJsonObject{{"token", napToken}});
+        sleepState.fallAsleep(automaticNap);
+        page.send(QStringLiteral("nap"), QJsonObject{{"token", sleepState.token()}});
         if (page.isReady() && desk.visibility->showingPet())
             desk.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
                                    std::nullopt);
     } else {
-        fromAutomaticNap = napEndsAt.has_value();
-        napEndsAt.reset();
-        if (sleep.kind == SleepStage::Kind::yawning)
+        const bool yawning = sleepState.stage().kind == SleepStage::Kind::yawning;
+        fromAutomaticNap = sleepState.wake();
+        if (yawning)
             desk.sounds->stopSound(QStringLiteral("yawn"));
-        sleep = SleepStage::awake();
         lastInteraction = now;
         page.send(QStringLiteral("action"), QStringLiteral("wake"));
         desk.sounds->stopSound(QStringLiteral("sleep"));
     }
     scheduleWalk(fromAutomaticNap);
+}
+
+void MainCat::wakeFromAutomaticYawn()
+{
+    if (sleepState.stage() == SleepStage::yawning(true))
+        wake();
+}
+
+void MainCat::turnToNotice()
+{
+    if (walk)
+        stopWalk(false);
+    wake();
+    desk.routine->deferRoutine(cat.id());
+    desk.routine->setIdleActionUntil(cat.id(), desk.routine->routineQuietUntil());
+}
+
+void MainCat::readyForFood()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.study->closeVocabulary(true);
+    if (walk || performance || desk.visits->isVisiting(cat.id()) || desk.walks->isFollowing(cat.id()))
+        stopWalk(false);
+    wake();
+}
+
+void MainCat::recall()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.routine->deferRoutine(cat.id());
+    desk.study->closeVocabulary(true);
+    if (desk.visibility->hidden())
+        desk.visibility->setHidden(false);
+    wake();
 }
 
 void MainCat::unhide()
@@ -254,10 +320,10 @@ void MainCat::toggleSleep()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     desk.study->closeVocabulary(true);
     unhide();
-    const bool wasAwake = sleep == SleepStage::awake();
+    const bool wasAwake = sleepState.isAwake();
     setSleeping(wasAwake, false);
     if (!wasAwake && cat.page().isReady() && desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
@@ -268,11 +334,11 @@ void MainCat::stopWalk(bool preservingDrag)
     desk.dropCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
-    desk.endBreakMotion();
-    desk.stopFollowers();
-    desk.forgetFollowers();
-    desk.clearIdleAction();
-    desk.cancelVisit();
+    desk.planner->endBreakMotion();
+    desk.walks->stopFollowers(cat.id());
+    desk.walks->forgetFollowers(cat.id());
+    desk.routine->clearIdleAction(cat.id());
+    desk.visits->cancelVisit(cat.id());
     desk.ground->forgetRoute(DeskCatProfile::primaryID);
     if (walk)
         desk.panel->savePosition();
@@ -293,9 +359,9 @@ void MainCat::toggleWalk()
         }))
         return;
     corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.deferRoutine();
-    if (desk.visiting()) {
-        desk.cancelVisit();
+    desk.routine->deferRoutine(cat.id());
+    if (desk.visits->isVisiting(cat.id())) {
+        desk.visits->cancelVisit(cat.id());
         return;
     }
     if (walk) {
@@ -303,14 +369,14 @@ void MainCat::toggleWalk()
             stopWalk(false);
         } else {
             // The walk ends when the page reports it finished.
-            desk.stopFollowers();
+            desk.walks->stopFollowers(cat.id());
             queuedAction.reset();
             cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
     unhide();
-    desk.startWalk();
+    desk.walks->startWalk(false);
 }
 
 void MainCat::playAction(const QString& name)
@@ -334,27 +400,27 @@ void MainCat::playAction(const QString& name)
     PetPage& page = cat.page();
     if (!page.isReady())
         return;
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     unhide();
 
     // An action asked for during a performance or a walk waits for its end.
     static const QStringList queueing{QStringLiteral("walk"), QStringLiteral("localWalk"),
                                       QStringLiteral("run"), QStringLiteral("sprint")};
     if (performance || (walk && queueing.contains(walk->action))) {
-        desk.endBreakMotion();
+        desk.planner->endBreakMotion();
         queuedAction = name;
-        desk.stopFollowers();
+        desk.walks->stopFollowers(cat.id());
         page.send(QStringLiteral("settle"), true);
         return;
     }
     stopWalk(false);
     desk.toys->clearToy();
     desk.keyboard->clearKeyboard();
-    if (sleep != SleepStage::awake())
+    if (!sleepState.isAwake())
         setSleeping(false, false);
 
     if (name == u"walk") {
-        desk.startWalk();
+        desk.walks->startWalk(false);
         return;
     }
     MainPanel& mainPanel = *desk.panel;
@@ -375,13 +441,13 @@ void MainCat::playAction(const QString& name)
     }
     // Without a screen a run is played where the cat stands.
     performance = ++tokens;
-    desk.setIdleActionUntil(desk.clock->uptime() + 45);
+    desk.routine->setIdleActionUntil(cat.id(), desk.clock->uptime() + 45);
     page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
 }
 
 void MainCat::stopPerformance()
 {
-    desk.endBreakMotion();
+    desk.planner->endBreakMotion();
     queuedAction.reset();
     cat.page().send(QStringLiteral("settle"), true);
 }
@@ -400,7 +466,7 @@ void MainCat::toggleAutomatic()
     automatic = !automatic;
     desk.defaults->set(QStringLiteral("automatic"), automatic);
     walkAt = desk.clock->uptime() + desk.random->uniform(16, 24);
-    desk.refreshSettingsOptions();
+    emit settingsOptionsChanged();
 }
 
 void MainCat::toggleClickThrough()
@@ -415,15 +481,16 @@ void MainCat::setIdleSleep(DeskIdleSleep delay)
     desk.defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
     lastInteraction = desk.clock->uptime();
     // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
-    if (napEndsAt && (sleep.kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
+    if (sleepState.automaticEnd() &&
+        (sleepState.stage().kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
         setSleeping(false, false);
-    desk.refreshSettingsOptions();
+    emit settingsOptionsChanged();
 }
 
 void MainCat::refreshWardrobes()
 {
     cat.page().send(QStringLiteral("refreshWardrobe"));
-    desk.refreshCompanionWardrobes();
+    desk.roster->refreshWardrobes();
     desk.streaming->refreshCaptureWardrobe();
 }
 
@@ -438,7 +505,7 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
     else
         ids.remove(cat);
     settings->setCatsWearingProfessions(ids);
-    desk.refreshContextMenu();
+    emit menuStateChanged();
 }
 
 // --- Input
@@ -446,13 +513,14 @@ void MainCat::setWearingProfession(bool wearing, const QUuid& cat)
 void MainCat::installInputCallbacks()
 {
     const QPointer<MainCat> self(this);
-    DeskWorkProp& workProp = *desk.workProp;
+    DeskWorkProp& workProp = desk.planner->workProp();
     workProp.onFocusClick = [self] {
-        if (self && self->desk.workScene() == u"focus")
-            self->desk.openFocusCenter();
+        if (self && self->desk.planner->workScene() == u"focus")
+            emit self->focusCenterRequested();
     };
     workProp.onWaterResponse = [self](bool confirmed) {
-        if (self && self->desk.workScene() == u"water" && !self->desk.respondToWater(confirmed))
+        if (self && self->desk.planner->workScene() == u"water" &&
+            !self->desk.planner->respondToWater(confirmed))
             QApplication::beep();
     };
     PetInputView* input = cat.input();
@@ -462,7 +530,9 @@ void MainCat::installInputCallbacks()
         if (self)
             self->petPressed(onProp);
     };
-    input->allowNoteDrops([self](const QString& text) { return self && self->desk.captureNote(text); });
+    input->allowNoteDrops([self](const QString& text) {
+        return self && self->desk.planner->today().capture(text, self->cat.id());
+    });
     input->moved = [self](Point origin, Point mouse, const PetInputView::Drag& drag) {
         if (self)
             self->petMoved(origin, mouse, drag);
@@ -486,8 +556,8 @@ void MainCat::petPressed(bool onProp)
 {
     desk.cursorHunt->resetCursorHunt();
     interacting = true;
-    if (!onProp && !desk.drinking()) {
-        desk.endReminderMotion(false);
+    if (!onProp && desk.planner->reminderMotion() != DeskReminderMotion::drink) {
+        desk.planner->endReminderMotion(false, false);
         stopWalk(true);
     }
 }
@@ -495,11 +565,11 @@ void MainCat::petPressed(bool onProp)
 void MainCat::petMoved(Point origin, Point mouse, const PetInputView::Drag& drag)
 {
     desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
-    if (desk.reminderMotion()) {
-        desk.endReminderMotion(true);
+    if (desk.planner->reminderMotion()) {
+        desk.planner->endReminderMotion(false, true);
         stopWalk(true);
     }
-    if (sleep != SleepStage::awake())
+    if (!sleepState.isAwake())
         setSleeping(false, false);
     desk.panel->movePet(origin, mouse, drag);
 }
@@ -512,19 +582,19 @@ void MainCat::petReleased(const PetInputView::Release& release)
     switch (release.kind) {
     case Kind::click:
         if (!corner.isInCorner())
-            desk.stroke(release.point);
+            desk.bonds->stroke(release.point);
         else
             corner.leaveCorner(true, DeskCatCorner::Reason::click);
         return;
     case Kind::touch:
     case Kind::prop:
-        desk.deferRoutine();
+        desk.routine->deferRoutine(cat.id());
         return;
     case Kind::movedOnGround:
     case Kind::lifted:
         break;
     }
-    desk.deferRoutine();
+    desk.routine->deferRoutine(cat.id());
     PetInputView* input = cat.input();
     if (const auto drop = corner.drop()) {
         corner.tuckCat(*drop);
@@ -584,7 +654,7 @@ void MainCat::petShowMenu(Point point)
 {
     desk.corner->leaveCorner(true, DeskCatCorner::Reason::click);
     desk.toys->playMouseClick(1, point, true);
-    desk.showContextMenu(point);
+    emit contextMenuRequested(point);
 }
 
 // --- Menu commands
@@ -596,8 +666,8 @@ void MainCat::describe(PetMenuState& state) const
     state.hatLoose = !cat.hatAreas().isEmpty();
     if (walk)
         state.motion = walk->action;
-    state.sleeping = sleep.kind != SleepStage::Kind::awake;
-    state.yawning = sleep.kind == SleepStage::Kind::yawning;
+    state.sleeping = !sleepState.isAwake();
+    state.yawning = sleepState.stage().kind == SleepStage::Kind::yawning;
     state.name = desk.records->preferences().name;
     state.nest = desk.records->preferences().nest;
 }
@@ -613,7 +683,7 @@ std::optional<Rect> MainCat::contextMenuHead() const
 void MainCat::stroke()
 {
     stopWalk(false);
-    desk.stroke(std::nullopt);
+    desk.bonds->stroke(std::nullopt);
 }
 
 void MainCat::meow()

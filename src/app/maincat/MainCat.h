@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cat/CatHolds.h"
+#include "app/cat/CatNap.h"
 #include "app/cat/DeskCatActions.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
@@ -15,16 +17,21 @@
 
 class AccessibilitySettings;
 class CaptureStreaming;
+class CatBonds;
+class CatRoster;
+class CatVisits;
+class CatWalks;
+class IdleRoutine;
 class CatRecordStore;
 class Clock;
 class CornerHideOut;
 class CursorHunt;
 class DeskCat;
 class DeskSounds;
-class DeskWorkProp;
 class GroundLayering;
 class KeyboardPlay;
 class MainPanel;
+class PlannerHooks;
 class PetPage;
 class Preferences;
 class Random;
@@ -38,15 +45,7 @@ struct DeskWalkPlan;
 class MainCat : public QObject, public DeskCatActions {
     Q_OBJECT
 public:
-    struct SleepStage {
-        enum class Kind { yawning, awake, asleep };
-        Kind kind = Kind::awake;
-        bool automatic = false; // yawning only
-        static SleepStage yawning(bool automatic) { return {Kind::yawning, automatic}; }
-        static SleepStage awake() { return {}; }
-        static SleepStage asleep() { return {Kind::asleep, false}; }
-        bool operator==(const SleepStage&) const = default;
-    };
+    using SleepStage = CatNap::Stage;
     // A walk or run of the main cat along the ground.
     struct Patrol {
         int token = 0;
@@ -75,41 +74,22 @@ public:
         KeyboardPlay* keyboard = nullptr;
         CursorHunt* cursorHunt = nullptr;
         CaptureStreaming* streaming = nullptr;
-        DeskWorkProp* workProp = nullptr;
-        // The companions, as they concern the main cat: followers, visits, company, the idle routine, the
-        // pibbin corner's visit, strokes and the companions' wardrobes.
-        std::function<void(const DeskWalkPlan&)> inviteFollowers;
-        std::function<void()> stopFollowers;
-        std::function<void()> forgetFollowers;
-        std::function<void()> finishFollowing;
-        std::function<bool()> visiting;
-        std::function<std::optional<Point>()> visitDestination;
-        std::function<void()> completeVisit;
-        std::function<void()> cancelVisit;
-        std::function<void(int token, double distance)> moveCompanyCat;
-        std::function<void()> startWalk;
-        std::function<void()> deferRoutine;
-        std::function<void()> clearIdleAction;
-        std::function<void(double until)> setIdleActionUntil;
+        // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
+        // the cat.
+        PlannerHooks* planner = nullptr;
+        // The companions, as they concern the main cat: followers, visits and company, the idle routine,
+        // strokes and the companions' wardrobes.
+        CatWalks* walks = nullptr;
+        CatVisits* visits = nullptr;
+        IdleRoutine* routine = nullptr;
+        CatBonds* bonds = nullptr;
+        CatRoster* roster = nullptr;
+        // The pibbin corner's visit (made after the main cat).
         std::function<void(int token)> playCornerVisit;
         std::function<void()> dropCornerVisit;
-        std::function<void(const std::optional<Point>&)> stroke;
-        std::function<void()> refreshCompanionWardrobes;
-        // The planner: performances and break motions, the work scene and its prop's answers, notes dropped
-        // on the cat, and the reminder motion (drinking, or any).
-        std::function<void(int token)> performanceFinished;
-        std::function<void()> endBreakMotion;
-        std::function<QString()> workScene;
-        std::function<bool(bool confirmed)> respondToWater;
-        std::function<bool(const QString& text)> captureNote;
-        std::function<bool()> reminderMotion;
-        std::function<bool()> drinking;
-        std::function<void(bool keepWaterBowl)> endReminderMotion;
-        // The settings, the control center's focus page and the menus.
-        std::function<void()> refreshSettingsOptions;
-        std::function<void()> openFocusCenter;
-        std::function<void()> refreshContextMenu;
-        std::function<void(Point)> showContextMenu;
+        std::function<bool()> pibbinCornerVisit;
+        // The status menu or a context menu is open.
+        std::function<bool()> menuOpen;
     };
 
     MainCat(Desk desk, QObject* parent);
@@ -131,12 +111,30 @@ public:
     // Flips click-through and stores it under "clickThrough".
     void toggleClickThrough();
 
+    // Whether none of `asked` holds the cat now; see CatHoldSets for the questions asked.
+    bool isFree(CatHolds asked) const { return !holds(asked); }
+    // Those of `asked` that hold the cat now.
+    CatHolds holds(CatHolds asked) const;
+
     // Naps, walks and named actions.
-    const SleepStage& sleepStage() const { return sleep; }
-    int sleepToken() const { return napToken; }
+    const CatNap& nap() const { return sleepState; }
+    const SleepStage& sleepStage() const { return sleepState.stage(); }
+    bool isAwake() const { return sleepState.isAwake(); }
+    // Ends a nap or a yawn.
+    void wake() { setSleeping(false, false); }
+    // Ends a yawn into an automatic nap.
+    void wakeFromAutomaticYawn();
+    // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
+    // time.
+    void turnToNotice();
+    // Before a meal: out of the corner and study, a walk, performance, visit or follow stopped, awake.
+    void readyForFood();
+    // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
+    void recall();
+    int sleepToken() const { return sleepState.token(); }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
-    std::optional<double> automaticNapEndsAt() const { return napEndsAt; }
+    std::optional<double> automaticNapEndsAt() const { return sleepState.automaticEnd(); }
     void setSleeping(bool sleeping, bool automatic);
     void toggleSleep() override;
     void stopWalk(bool preservingDrag);
@@ -188,6 +186,14 @@ public:
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }
 
+signals:
+    // What the menus and the settings show of the cat changed.
+    void menuStateChanged();
+    void settingsOptionsChanged();
+    // The user asked for the cat's context menu at `point`, or the desk prop's focus mat was clicked.
+    void contextMenuRequested(Point point);
+    void focusCenterRequested();
+
 private:
     void handleFrame(const QJsonObject& body, bool hatsAppeared);
     void handleFinished(const QJsonObject& body);
@@ -205,9 +211,7 @@ private:
     double lastInteraction = 0;
     bool passThrough = false;
 
-    SleepStage sleep;
-    std::optional<double> napEndsAt;
-    int napToken = 0;
+    CatNap sleepState;
     DeskIdleSleep idleNap = DeskIdleSleep::thirtySeconds;
     bool automatic = true;
     std::optional<Patrol> walk;

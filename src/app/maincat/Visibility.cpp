@@ -33,11 +33,31 @@ bool Visibility::showingPet() const
     return !desk.quiet();
 }
 
+bool Visibility::showingOutsideStudy() const
+{
+    return showingPet() && !desk.study->vocabularyFrame();
+}
+
+bool Visibility::catsMayShow() const
+{
+    return !desk.suspended() && !hiddenByUser && !desk.quiet() && !desk.streaming->broadcastOnly();
+}
+
+bool Visibility::catsShowOn(const std::optional<ScreenInfo>& screen) const
+{
+    return catsMayShow() && (!screen || !screen->number || !fullScreen.contains(screen->number));
+}
+
+bool Visibility::hidesForFullScreenOn(const ScreenInfo& screen) const
+{
+    return desk.records->preferences().hideInFullScreen && screen.number != 0 &&
+           fullScreen.contains(screen.number);
+}
+
 void Visibility::setHidden(bool hidden)
 {
     hiddenByUser = hidden;
-    desk.setPetHidden(hidden);
-    desk.refreshContextMenu();
+    emit hiddenChanged(hidden);
 }
 
 void Visibility::pollFullScreen(double at)
@@ -64,7 +84,7 @@ void Visibility::updateVisibility()
         desk.scheduleWalk();
     } else {
         if (fullScreenHidden || desk.streaming->broadcastOnly())
-            desk.dismissContextMenu();
+            emit leftScreen();
         desk.cursorHunt->resetCursorHunt();
         desk.toys->dropCursorToy();
         desk.resetStroke();

@@ -67,15 +67,20 @@ public:
         std::function<void()> resetStroke;
         std::function<void()> forgetPurrLevels;
         std::function<void()> updateCompanionVisibility;
-        // The control window and the menus.
-        std::function<void(bool hidden)> setPetHidden;
-        std::function<void()> refreshContextMenu;
-        std::function<void()> dismissContextMenu;
     };
 
     Visibility(Desk desk, QObject* parent);
 
     bool showingPet() const;
+    // The main cat is shown outside a study: what is drawn beside it (keys, pen) may show.
+    bool showingOutsideStudy() const;
+    // The cats may be on screen at all: the loop runs, the user did not hide them, no do-not-disturb, not
+    // stream-only.
+    bool catsMayShow() const;
+    // A companion on `screen` is shown: the cats may show and no full-screen window hides that display.
+    bool catsShowOn(const std::optional<ScreenInfo>& screen) const;
+    // The corner items hide over a full-screen window on that display (when the user asked for it).
+    bool hidesForFullScreenOn(const ScreenInfo& screen) const;
     // The user hid the cats; setting it mirrors into the control window and refreshes an open menu.
     bool hidden() const { return hiddenByUser; }
     void setHidden(bool hidden);
@@ -89,6 +94,12 @@ public:
     // The desktop loop's check, at most once per poll interval.
     void pollFullScreen(double at);
     const DeskFullScreen& fullScreenState() const { return fullScreen; }
+
+signals:
+    // The user hid the cat or showed it again.
+    void hiddenChanged(bool hidden);
+    // The cats left the screen for a full-screen window or stream-only: an open context menu closes.
+    void leftScreen();
 
 private:
     Desk desk;

@@ -181,6 +181,19 @@ Point MainPanel::clamp(Point origin, const Rect& area, double margin) const
     return ScreenPositions::clamp(origin, area, margin, baseSize());
 }
 
+std::optional<ScreenInfo> MainPanel::displayNearPoint(Point point) const
+{
+    const std::optional<ScreenInfo> screen = screenNearPoint(point);
+    return screen && displayID(*screen) ? screen : std::nullopt;
+}
+
+Rect MainPanel::displayFrameNear(Point point) const
+{
+    const std::optional<ScreenInfo> screen = screenNearPoint(point);
+    const Panel* panel = desk.cat->panel();
+    return screen ? screen->frame : (panel ? panel->frame() : Rect());
+}
+
 std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
 {
     return ScreenPositions::screenNear(desk.screens->screens(), point);

@@ -83,6 +83,10 @@ public:
     void movePet(Point to, Point mouse, const PetInputView::Drag& drag);
     // The screen whose frame holds the point, else the nearest.
     std::optional<ScreenInfo> screenNearPoint(Point point) const;
+    // The screen near a point when it is a numbered display.
+    std::optional<ScreenInfo> displayNearPoint(Point point) const;
+    // The frame of the display nearest a point; the panel's without one.
+    Rect displayFrameNear(Point point) const;
 
 private:
     Desk desk;
