@@ -212,7 +212,7 @@ void MainCat::napStarted(const QJsonObject& body)
     if (desk.visibility->showingPet())
         desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
     // An open menu's status line says so.
-    desk.refreshContextMenu();
+    emit menuStateChanged();
 }
 
 void MainCat::scheduleWalk(bool first)
