@@ -344,9 +344,10 @@
     },
     jump: function () { return jumping(0, 40); },
     rollover: function () {
-      // On its back about the body's middle, high enough that the ears stay above the ground.
-      var back = pose(POSES.lie, { root: { r: 180, y: -108 }, legFN: { r: 60 }, legBN: { r: 50 }, head: { r: -30 } });
-      return [[0.4, POSES.lie], [0.7, back], [0.5, beat(back, 2, { legFN: { r: 20 } })], [0.5, POSES.lie], [0.5, SIT]];
+      var legs = { legFN: { r: 60 }, legBN: { r: 50 }, head: { r: -30 } }, back = roll(180, legs);
+      var over = [45, 90, 135].map(function (d) { return [0.18, roll(d, {})]; });
+      return [[0.4, POSES.lie]].concat(over, [[0.2, back], [0.5, beat(back, 2, { legFN: { r: 20 } })]],
+                                       over.slice().reverse(), [[0.2, POSES.lie], [0.5, SIT]]);
     },
     run: function () { return stroll("run", 1.38); },
     // The reminder motions: the note taken in a front paw, the note brought forward, a drink at the bowl.
@@ -360,7 +361,7 @@
       return [[0.4, offer], [0.9, beat(offer, 2, { tail: { r: -20 } })], [0.45, pose(offer, mouthOpen)], [0.5, SIT]];
     },
     drink: function () {
-      var down = pose(POSES.crouch, { torso: { r: 10 }, head: { r: 36, x: 6, y: 10 } });
+      var down = pose(POSES.crouch, { torso: { r: 8 }, head: { r: 28, x: 6, y: 4 } });
       return [[0.5, S], [0.6, down], [2.5, beat(down, 8, { head: { y: 1.2, r: 3 } })], [0.85, SIT]];
     },
     cheer: function () {
@@ -422,6 +423,14 @@
   function held(ctx, fallback) {
     var h = ctx && typeof ctx.hold === "number" && isFinite(ctx.hold) ? ctx.hold : fallback;
     return Math.min(Math.max(h, 0.2), 20);
+  }
+  // Lying, turned `degrees` about the middle of its body and raised a little on its side, so the
+  // rolling cat keeps within its panel.
+  function roll(degrees, mods) {
+    var a = degrees * Math.PI / 180, m = {};
+    for (var n in mods) m[n] = mods[n];
+    m.root = { r: degrees, x: -63 * Math.sin(a), y: -63 - 20 * Math.sin(a) + 63 * Math.cos(a) };
+    return pose(POSES.lie, m);
   }
   function stroll(name, seconds) {
     var out = pose(S, { root: { x: 22 } });
@@ -614,11 +623,13 @@
     }
     function changed() { if (listeners.change) listeners.change(); }
 
-    // Plays `sample(t)` for `dur` seconds as pictures; `times` repeats (Infinity loops).
-    function animate(dur, sample, times, onEnd) {
+    // Plays `sample(t)` for `dur` seconds as pictures; `times` repeats (Infinity loops). A motion named
+    // by `fitKey` is kept above the panel's bottom edge.
+    function animate(dur, sample, times, onEnd, fitKey) {
       stopRunning();
-      var n = Math.max(2, Math.ceil(dur * RATE) + 1), pictures = [];
-      for (var i = 0; i < n; i++) pictures.push(sample(dur * i / (n - 1)));
+      var pictures = picturesOf(dur, sample);
+      if (fitKey) keepInPanel(pictures, fitKey);
+      var n = pictures.length;
       // Parts that stay still keep their static transform.
       var names = PARTS.filter(function (name) {
         var first = transform(name, pictures[0][name]);
@@ -690,6 +701,41 @@
 
     function stillPose(name) { return pose(POSES[name] || POSES.sit); }
 
+    function picturesOf(dur, sample) {
+      var n = Math.max(2, Math.ceil(dur * RATE) + 1), pictures = [];
+      for (var i = 0; i < n; i++) pictures.push(sample(dur * i / (n - 1)));
+      return pictures;
+    }
+    // The lowest point of a pose in view box units, measured from the drawing; null when not laid out.
+    function bottomOf(p) {
+      PARTS.forEach(function (n) { parts[n].style.transform = transform(n, p[n]); });
+      var r = parts.root.getBoundingClientRect(), box = svg.getBoundingClientRect();
+      return r.height && box.width ? (r.bottom - box.top) * 180 / box.width : null;
+    }
+    // A tail swept down or a head lowered to the ground would pass the panel's bottom edge, below the
+    // resting cat: those pictures raise the whole cat by the difference. Measured once per motion.
+    var lifts = {}, restBottom = null;
+    function keepInPanel(pictures, key) {
+      var lift = lifts[key];
+      if (!lift) {
+        if (restBottom === null) restBottom = bottomOf(stillPose("sit"));
+        var first = restBottom === null ? null : bottomOf(pictures[0]);
+        if (first === null) { apply(current); return; }
+        var limit = Math.max(restBottom, first) + 0.5;
+        lift = pictures.map(function (p) { var b = bottomOf(p); return b === null ? 0 : Math.max(0, b - limit); });
+        apply(current);
+        lifts[key] = lift;
+      }
+      pictures.forEach(function (p, i) {
+        if (!lift[i]) return;
+        var q = {};
+        PARTS.forEach(function (n) { q[n] = p[n]; });
+        q.root = p.root.slice();
+        q.root[1] -= lift[i];
+        pictures[i] = q;
+      });
+    }
+
     // A one-shot motion from the motion table, answered through `onEnd` when it really ends.
     function play(name, onEnd, hold) {
       var make = hasOwn(MOTIONS, name) ? MOTIONS[name] : MOTIONS.idle;
@@ -707,7 +753,7 @@
         apply(line.at(line.dur / 2));
         m.timer = setTimeout(finish, dur * 1000);
       } else {
-        animate(dur, function (t) { return line.at(t * pace); }, 1, finish);
+        animate(dur, function (t) { return line.at(t * pace); }, 1, finish, name + "|" + hold + "|" + pace);
         if (!active) m.timer = setTimeout(finish, dur * 1000);
       }
       changed();
@@ -947,8 +993,11 @@
       endMotion(false);
       stopLoop();
       stopIdle();
-      var line = timeline(stillPose("sit"), MOTIONS[name]({ facing: facing }));
-      apply(line.at(line.dur * k));
+      var line = timeline(stillPose("sit"), MOTIONS[name]({ facing: facing })), dur = line.dur / pace;
+      var pictures = picturesOf(dur, function (t) { return line.at(t * pace); });
+      keepInPanel(pictures, name + "|undefined|" + pace);
+      stopRunning();
+      apply(pictures[Math.round(k * (pictures.length - 1))]);
     }
 
     // A paw taps a key: two still steps.
