@@ -1,6 +1,7 @@
 // The cats' pages and the desktop together, on the real engine under openbox: petting strokes become
-// stored touches and a purr on the sound playback, a bump makes room, and a visit from the menu plays a
-// scene in which both windows move (positions read from X) and the pair's history is stored.
+// stored touches and a purr on the sound playback (a recording playback: the machine has no audio
+// output), a bump makes room, and a visit from the menu plays a scene in which both windows move
+// (positions read from X) and the pair's history is stored.
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/page/PetPage.h"
@@ -28,8 +29,7 @@
 class TestGuiCompany : public QObject {
     Q_OBJECT
 private slots:
-    void mainCatStrokedPurrs();
-    void bumpedCatStepsAside();
+    void mainCatPurrsAndStepsAside();
     void visitMovesBothCatsAndStrokesPurr();
 };
 
@@ -73,7 +73,7 @@ void screenshot(const QString& name)
 
 } // namespace
 
-void TestGuiCompany::mainCatStrokedPurrs()
+void TestGuiCompany::mainCatPurrsAndStepsAside()
 {
     FakeSoundPlayback sounds;
     GuiDesktop desktop(&sounds);
@@ -81,7 +81,6 @@ void TestGuiCompany::mainCatStrokedPurrs()
     DeskCat& main = desktop.controller.primaryCat();
     QTRY_VERIFY_WITH_TIMEOUT(!main.hitAreas().isEmpty(), 10000);
     const QPointF head = headPoint(main);
-
     // The pointer play's samples over the head, as the desktop sends them.
     auto stroke = [&](int samples) {
         for (int i = 0; i < samples; ++i) {
@@ -93,7 +92,13 @@ void TestGuiCompany::mainCatStrokedPurrs()
         }
     };
     stroke(6);
-    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, DeskCatProfile::primaryID, DeskTouch::head) == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, DeskCatProfile::primaryID, DeskTouch::head) == 1,
+                             10000);
+    // A touch of a place counts once in 4 s; two make it the favourite.
+    QTest::qWait(4200);
+    stroke(6);
+    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, DeskCatProfile::primaryID, DeskTouch::head) == 2,
+                             10000);
 
     // The head is now the favourite place: stroked there, the cat purrs, and stops after the stroke.
     stroke(12);
@@ -103,24 +108,16 @@ void TestGuiCompany::mainCatStrokedPurrs()
     main.page().send(QStringLiteral("stroke"));
     QTRY_VERIFY_WITH_TIMEOUT(!purrPlayer(sounds)->playing, 10000);
     QVERIFY(desktop.controller.bonds().purrLevels().isEmpty());
-}
 
-void TestGuiCompany::bumpedCatStepsAside()
-{
-    GuiDesktop desktop;
-    QVERIFY(desktop.start());
-    DeskCat& main = desktop.controller.primaryCat();
-    QTRY_VERIFY_WITH_TIMEOUT(!main.hitAreas().isEmpty(), 10000);
+    // Bumped, the page asks to step aside and the desktop walks the cat out of the way. A cat busy with a
+    // motion of its own only flinches, so the bump comes again until one finds it free.
     const Rect visible = desktop.screens.mainScreen()->visibleFrame;
     main.panel()->setFrameOrigin({visible.midX() - 178, visible.minY()});
-
-    // The page bumps and asks to step aside; the desktop walks the cat out of the way. A cat busy with
-    // a gesture of its own only flinches, so the bump comes again until one finds it free.
     bool met = false;
     for (int bump = 0; bump < 12 && !met; ++bump) {
         main.page().send(QStringLiteral("collision"));
-        met = QTest::qWaitFor([&] { return receivedCalls(main.page().view()).contains(QStringLiteral("meet")); },
-                              2500);
+        met = QTest::qWaitFor(
+            [&] { return receivedCalls(main.page().view()).contains(QStringLiteral("meet")); }, 2500);
     }
     QVERIFY(met);
 }
@@ -163,7 +160,10 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
         }
     };
     strokeHead(6);
-    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, friendCat.id, DeskTouch::head) >= 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, friendCat.id, DeskTouch::head) == 1, 15000);
+    QTest::qWait(4200);
+    strokeHead(6);
+    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, friendCat.id, DeskTouch::head) == 2, 15000);
     strokeHead(8);
     QTRY_VERIFY_WITH_TIMEOUT(purrPlayer(sounds) && purrPlayer(sounds)->playing, 15000);
     screenshot(QStringLiteral("company-stroke.png"));

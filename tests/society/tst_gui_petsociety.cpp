@@ -78,7 +78,7 @@ void TestPetSociety::pagePostsTheContract_data()
     QTest::addColumn<bool>("companion");
     QTest::addColumn<QStringList>("calls"); // "name json"; "@stroke place count"; "@wait ms"
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("fields");   // the message's fields besides "type" (all of them unless a frame)
+    QTest::addColumn<QString>("fields"); // the message's fields besides "type" (all of them unless a frame)
     QTest::addColumn<bool>("posted");
 
     const QString chase = R"(playWithCat {"style": "chase", "yaw": 1.4, "side": 1, "responding": false,
@@ -88,65 +88,78 @@ void TestPetSociety::pagePostsTheContract_data()
 
     // Petting.
     QTest::newRow("a stroke over the head is a head touch")
-        << false << QStringList{"@stroke head 6"} << "bond" << R"({"event": "touch", "value": "head"})" << true;
+        << false << QStringList{"@stroke head 6"} << "bond"
+        << R"({"event": "touch", "value": "head"})" << true;
     QTest::newRow("over the chin") << false << QStringList{"@stroke chin 6"} << "bond"
                                    << R"({"event": "touch", "value": "chin"})" << true;
     QTest::newRow("over the back") << false << QStringList{"@stroke back 6"} << "bond"
                                    << R"({"event": "touch", "value": "back"})" << true;
     QTest::newRow("with the brush")
-        << false << QStringList{R"(appearance {"fur": "black", "eyes": "amber", "cursor": "brush"})", "@stroke head 6"}
-        << "bond" << R"({"event": "touch", "value": "brush"})" << true;
+        << false
+        << QStringList{R"(appearance {"fur": "black", "eyes": "amber", "cursor": "brush"})", "@stroke head 6"}
+        << "bond"
+        << R"({"event": "touch", "value": "brush"})" << true;
     QTest::newRow("the favourite place purrs")
         << false << QStringList{R"(bond {"favorite": "head", "familiarity": 2})", "@stroke head 12"} << "purr"
         << R"({"level": "#positive"})" << true;
     QTest::newRow("the purr falls back to 0")
-        << false << QStringList{R"(bond {"favorite": "head", "familiarity": 2})", "@stroke head 12", "stroke null"}
-        << "purr" << R"({"level": 0})" << true;
+        << false
+        << QStringList{R"(bond {"favorite": "head", "familiarity": 2})", "@stroke head 12", "stroke null"}
+        << "purr"
+        << R"({"level": 0})" << true;
     QTest::newRow("stroked elsewhere, no purr")
-        << false << QStringList{R"(bond {"favorite": "chin", "familiarity": 3})", "@stroke back 12", "@wait 800"}
-        << "purr" << "{}" << false;
+        << false
+        << QStringList{R"(bond {"favorite": "chin", "familiarity": 3})", "@stroke back 12", "@wait 800"}
+        << "purr"
+        << "{}" << false;
     QTest::newRow("a sample with a text for x")
-        << false << QStringList{R"(stroke {"x": "120", "y": 80, "moved": true})", "@wait 600"} << "bond" << "{}"
-        << false;
-    QTest::newRow("a companion's stroke is a touch")
-        << true << QStringList{"@stroke head 6"} << "bond" << R"({"event": "touch", "value": "head"})" << true;
+        << false << QStringList{R"(stroke {"x": "120", "y": 80, "moved": true})", "@wait 600"} << "bond"
+        << "{}" << false;
+    QTest::newRow("a companion's stroke is a touch") << true << QStringList{"@stroke head 6"} << "bond"
+                                                     << R"({"event": "touch", "value": "head"})" << true;
     QTest::newRow("a companion purrs")
         << true << QStringList{R"(bond {"favorite": "head", "familiarity": 0})", "@stroke head 12"} << "purr"
         << R"({"level": "#positive"})" << true;
     QTest::newRow("a favourite the contract does not know")
-        << true << QStringList{R"(bond {"favorite": "tail", "familiarity": 1})", "@stroke head 12", "@wait 600"}
-        << "purr" << "{}" << false;
+        << true
+        << QStringList{R"(bond {"favorite": "tail", "familiarity": 1})", "@stroke head 12", "@wait 600"}
+        << "purr"
+        << "{}" << false;
 
     // Toys and the nest.
-    QTest::newRow("a toy brought out is play")
-        << false << QStringList{R"(toy "yarn")"} << "bond" << R"({"event": "play", "value": "yarn"})" << true;
+    QTest::newRow("a toy brought out is play") << false << QStringList{R"(toy "yarn")"} << "bond"
+                                               << R"({"event": "play", "value": "yarn"})" << true;
     QTest::newRow("a toy within reach is caught")
-        << false << QStringList{R"(toy "mouse")", "@toyAtHead"} << "bond" << R"({"event": "catch", "value": "mouse"})"
-        << true;
+        << false << QStringList{R"(toy "mouse")", "@toyAtHead"} << "bond"
+        << R"({"event": "catch", "value": "mouse"})" << true;
     QTest::newRow("a nap in the nest")
         << false << QStringList{R"(nest "oat")", R"(nap {"token": 4})"} << "bond"
         << R"({"event": "rest", "value": "oat"})" << true;
     QTest::newRow("a nap without a nest")
-        << false << QStringList{R"(nap {"token": 4})", "@wait 2500"} << "bond" << R"({"event": "rest"})" << false;
+        << false << QStringList{R"(nap {"token": 4})", "@wait 2500"} << "bond"
+        << R"({"event": "rest"})" << false;
 
     // Company.
-    QTest::newRow("a chase reports its travel")
-        << false << QStringList{chase} << "frame" << R"({"companyToken": 9, "companyDistance": 60})" << true;
+    QTest::newRow("a chase reports its travel") << false << QStringList{chase} << "frame"
+                                                << R"({"companyToken": 9, "companyDistance": 60})" << true;
     QTest::newRow("a companion leaves")
         << true
         << QStringList{R"(playWithCat {"style": "leave", "yaw": -0.92, "side": -1, "responding": false,
             "duration": 1200, "startAt": @now, "distance": 40, "token": 3, "holdFacing": false})"}
-        << "frame" << R"({"companyToken": 3, "companyDistance": 40})" << true;
+        << "frame"
+        << R"({"companyToken": 3, "companyDistance": 40})" << true;
     QTest::newRow("a companion spars")
-        << true
-        << QStringList{R"(playWithCat {"style": "spar", "yaw": 1.4, "side": 1, "responding": true,
+        << true << QStringList{R"(playWithCat {"style": "spar", "yaw": 1.4, "side": 1, "responding": true,
             "duration": 1200, "startAt": @now, "distance": -30, "token": 5, "holdFacing": true})"}
-        << "frame" << R"({"companyToken": 5, "companyDistance": "#number"})" << true;
+        << "frame"
+        << R"({"companyToken": 5, "companyDistance": "#number"})" << true;
     QTest::newRow("a round stopped before it starts")
-        << false << QStringList{QString(chase).replace("@now", "@later"), "stop false", "@wait 1500"} << "frame"
+        << false << QStringList{QString(chase).replace("@now", "@later"), "stop false", "@wait 1500"}
+        << "frame"
         << R"({"companyToken": "#int"})" << false;
     QTest::newRow("a fractional token")
-        << false << QStringList{QString(chase).replace("\"token\": 9", "\"token\": 9.5"), "@wait 1200"} << "frame"
+        << false << QStringList{QString(chase).replace("\"token\": 9", "\"token\": 9.5"), "@wait 1200"}
+        << "frame"
         << R"({"companyToken": "#number"})" << false;
     QTest::newRow("an unknown style")
         << false << QStringList{QString(chase).replace("chase", "dance"), "@wait 1200"} << "frame"
@@ -155,39 +168,44 @@ void TestPetSociety::pagePostsTheContract_data()
         << false
         << QStringList{R"(greet {"yaw": 0.378, "style": "cuddle", "responding": false, "duration": 800,
             "delay": 0, "holdFacing": true})"}
-        << "sound" << R"({"name": "greet", "volume": "#number"})" << true;
+        << "sound"
+        << R"({"name": "greet", "volume": "#number"})" << true;
     QTest::newRow("a greeting in another style")
         << true
         << QStringList{R"(greet {"yaw": 0.378, "style": "spar", "responding": false, "duration": 800,
-            "delay": 0, "holdFacing": true})", "@wait 800"}
-        << "sound" << "{}" << false;
+            "delay": 0, "holdFacing": true})",
+                       "@wait 800"}
+        << "sound"
+        << "{}" << false;
     QTest::newRow("a bump steps aside") << false << QStringList{"collision null"} << "stepAside"
                                         << R"({"side": "#side"})" << true;
     QTest::newRow("a companion bumped steps aside") << true << QStringList{"collision null"} << "stepAside"
                                                     << R"({"side": "#side"})" << true;
     QTest::newRow("asleep, a bump moves nothing")
         << false << QStringList{R"(nap {"token": 2, "animate": false})", "collision null", "@wait 1200"}
-        << "stepAside" << "{}" << false;
+        << "stepAside"
+        << "{}" << false;
     QTest::newRow("welcome back") << true << QStringList{"welcome 2"} << "sound"
                                   << R"({"name": "meow", "volume": "#number"})" << true;
-    QTest::newRow("a welcome out of range") << false << QStringList{"welcome 5", "@wait 500"} << "sound" << "{}"
-                                            << false;
+    QTest::newRow("a welcome out of range") << false << QStringList{"welcome 5", "@wait 500"} << "sound"
+                                            << "{}" << false;
 
     // Corner visits.
     QTest::newRow("the plant is brushed") << false << QStringList{plant} << "pibbinCornerContact"
                                           << R"({"id": 7, "side": -1})" << true;
     QTest::newRow("the lamp's switch is pressed")
-        << false << QStringList{QString(plant).replace("plant", "lamp")} << "pibbinCornerLampPress" << R"({"id": 7})"
-        << true;
+        << false << QStringList{QString(plant).replace("plant", "lamp")} << "pibbinCornerLampPress"
+        << R"({"id": 7})" << true;
     QTest::newRow("the aquarium visit ends")
-        << false << QStringList{QString(plant).replace("plant", "aquarium")} << "pibbinCornerDone" << R"({"id": 7})"
-        << true;
+        << false << QStringList{QString(plant).replace("plant", "aquarium")} << "pibbinCornerDone"
+        << R"({"id": 7})" << true;
     QTest::newRow("a visit called off says nothing")
-        << false << QStringList{plant, "pibbinCornerVisit null", "@wait 1500"} << "pibbinCornerContact" << "{}"
-        << false;
+        << false << QStringList{plant, "pibbinCornerVisit null", "@wait 1500"} << "pibbinCornerContact"
+        << "{}" << false;
     QTest::newRow("a visit with a text id")
         << false << QStringList{QString(plant).replace("\"id\": 7", "\"id\": \"7\""), "@wait 1500"}
-        << "pibbinCornerContact" << "{}" << false;
+        << "pibbinCornerContact"
+        << "{}" << false;
 }
 
 void TestPetSociety::pagePostsTheContract()
@@ -227,8 +245,9 @@ void TestPetSociety::pagePostsTheContract()
                 QTest::qWait(40);
             }
         } else if (call.startsWith("@toyAtHead")) {
-            page->call("toyInput",
-                       QStringLiteral(R"({"type": "pointermove", "x": %1, "y": %2})").arg(headX + 30).arg(headY));
+            page->call(
+                "toyInput",
+                QStringLiteral(R"({"type": "pointermove", "x": %1, "y": %2})").arg(headX + 30).arg(headY));
         } else if (call.startsWith("@wait")) {
             QTest::qWait(call.section(' ', 1, 1).toInt());
         } else {
@@ -275,11 +294,13 @@ void TestPetSociety::motionsStayInThePanel()
     page->call("scale", QString::number(scale));
     QTest::qWait(200);
     const QJsonObject box =
-        QJsonDocument::fromJson(evaluate(*page, "JSON.stringify(window.orvoMotionBounds())").toString().toUtf8())
+        QJsonDocument::fromJson(
+            evaluate(*page, "JSON.stringify(window.orvoMotionBounds())").toString().toUtf8())
             .object();
     const QString text = QJsonDocument(box).toJson(QJsonDocument::Compact);
     QVERIFY2(box.value("left").toDouble() >= 0 && box.value("top").toDouble() >= 0, qPrintable(text));
-    QVERIFY2(box.value("right").toDouble() <= width && box.value("bottom").toDouble() <= height, qPrintable(text));
+    QVERIFY2(box.value("right").toDouble() <= width && box.value("bottom").toDouble() <= height,
+             qPrintable(text));
 }
 
 void TestPetSociety::everyLookIsDrawnApart()
@@ -290,7 +311,8 @@ void TestPetSociety::everyLookIsDrawnApart()
         page->call("appearance", QString::fromUtf8(QJsonDocument(look).toJson(QJsonDocument::Compact)));
         return evaluate(*page, "window.orvoLookSignature()").toString();
     };
-    const QJsonObject plain{{"fur", "black"}, {"eyes", "amber"}, {"accessory", "none"}, {"pattern", "preset"}};
+    const QJsonObject plain{
+        {"fur", "black"}, {"eyes", "amber"}, {"accessory", "none"}, {"pattern", "preset"}};
     auto with = [&](const QString& key, const QString& value) {
         QJsonObject look = plain;
         if (key == u"pattern")
@@ -300,11 +322,14 @@ void TestPetSociety::everyLookIsDrawnApart()
     };
     // Each option of the look record and the options file against every other of its field.
     const QHash<QString, QStringList> options{
-        {"fur", {"blue", "vanilla", "ginger", "tuxedo", "calico", "black", "white", "orange", "cow", "point"}},
-        {"eyes", {"honey-gold", "deep-copper", "hazel-green", "aqua-green", "slate-blue", "amber", "ice", "moss",
-                  "plum", "odd", "white", "cartoon"}},
-        {"accessory", {"none", "astronaut", "bunny", "strawberry", "orange-cap", "frog", "shark", "sleep-cap",
-                       "mushroom-cap", "moon-hat", "daisy-crown", "bow", "glasses", "star", "crown"}},
+        {"fur",
+         {"blue", "vanilla", "ginger", "tuxedo", "calico", "black", "white", "orange", "cow", "point"}},
+        {"eyes",
+         {"honey-gold", "deep-copper", "hazel-green", "aqua-green", "slate-blue", "amber", "ice", "moss",
+          "plum", "odd", "white", "cartoon"}},
+        {"accessory",
+         {"none", "astronaut", "bunny", "strawberry", "orange-cap", "frog", "shark", "sleep-cap",
+          "mushroom-cap", "moon-hat", "daisy-crown", "bow", "glasses", "star", "crown"}},
         {"pattern", {"preset", "solid", "tabby"}},
         {"collar", {"none", "red", "blue", "#2e8b57"}},
         {"tailTip", {"none", "white", "#ff8800"}}};
@@ -312,14 +337,15 @@ void TestPetSociety::everyLookIsDrawnApart()
         QHash<QString, QString> seen;
         for (const QString& value : field.value()) {
             const QString drawn = signature(with(field.key(), value));
-            QVERIFY2(!seen.contains(drawn), qPrintable(field.key() + ": " + value + " drawn as " + seen.value(drawn)));
+            QVERIFY2(!seen.contains(drawn),
+                     qPrintable(field.key() + ": " + value + " drawn as " + seen.value(drawn)));
             seen.insert(drawn, value);
         }
     }
     // The four default companions and the main cat all differ.
     QSet<QString> cats{signature(plain)};
-    for (const auto& [fur, eyes] : {std::pair{"vanilla", "ice"}, {"ginger", "amber"}, {"tuxedo", "ice"},
-                                    {"calico", "amber"}}) {
+    for (const auto& [fur, eyes] :
+         {std::pair{"vanilla", "ice"}, {"ginger", "amber"}, {"tuxedo", "ice"}, {"calico", "amber"}}) {
         QJsonObject look = plain;
         look.insert("fur", fur);
         look.insert("eyes", eyes);
