@@ -190,6 +190,11 @@ void TestPetSociety::pagePostsTheContract_data()
     QTest::newRow("a welcome out of range") << false << QStringList{"welcome 5", "@wait 500"} << "sound"
                                             << "{}" << false;
 
+    QTest::newRow("the main cat's look tells its profession")
+        << false << QStringList{R"(appearance {"fur": "black", "eyes": "amber", "accessory": "profession"})"}
+        << "profileOptions"
+        << R"({"profession": true})" << true;
+
     // Corner visits.
     QTest::newRow("the plant is brushed") << false << QStringList{plant} << "pibbinCornerContact"
                                           << R"({"id": 7, "side": -1})" << true;
