@@ -344,8 +344,10 @@
     },
     jump: function () { return jumping(0, 40); },
     rollover: function () {
-      var back = pose(POSES.lie, { root: { r: 180, y: -50 }, legFN: { r: 60 }, legBN: { r: 50 }, head: { r: -30 } });
-      return [[0.4, POSES.lie], [0.7, back], [0.5, beat(back, 2, { legFN: { r: 20 } })], [0.5, POSES.lie], [0.5, SIT]];
+      var legs = { legFN: { r: 60 }, legBN: { r: 50 }, head: { r: -30 } }, back = roll(180, legs);
+      var over = [45, 90, 135].map(function (d) { return [0.18, roll(d, {})]; });
+      return [[0.4, POSES.lie]].concat(over, [[0.2, back], [0.5, beat(back, 2, { legFN: { r: 20 } })]],
+                                       over.slice().reverse(), [[0.2, POSES.lie], [0.5, SIT]]);
     },
     run: function () { return stroll("run", 1.38); },
     // The reminder motions: the note taken in a front paw, the note brought forward, a drink at the bowl.
@@ -359,15 +361,77 @@
       return [[0.4, offer], [0.9, beat(offer, 2, { tail: { r: -20 } })], [0.45, pose(offer, mouthOpen)], [0.5, SIT]];
     },
     drink: function () {
-      var down = pose(POSES.crouch, { torso: { r: 10 }, head: { r: 36, x: 6, y: 10 } });
+      var down = pose(POSES.crouch, { torso: { r: 8 }, head: { r: 28, x: 6, y: 4 } });
       return [[0.5, S], [0.6, down], [2.5, beat(down, 8, { head: { y: 1.2, r: 3 } })], [0.85, SIT]];
     },
     cheer: function () {
       var up = happy(sitWith({ head: { r: -14 }, tail: { r: -40 }, tailTip: { r: -30 } }));
       return [[0.3, up], [0.9, beat(up, 3, { tail: { r: -20 }, root: { y: -3 } })], [0.4, SIT]];
     },
-    profession: function (ctx) { return MOTIONS.alert(ctx); }
+    profession: function (ctx) { return MOTIONS.alert(ctx); },
+    pet: function () { return MOTIONS.affection(); },
+    // Petted in its favourite place: eyes half shut, the chest trembling with the purr.
+    content: function () {
+      var p = happy(sitWith({ head: { r: 12, y: 2 }, earL: { r: -6 }, earR: { r: -4 }, tail: { r: -20 } }));
+      return [[0.35, p], [1.6, beat(p, 10, { chest: { sy: 1.02 }, head: { r: 3 } })], [0.45, SIT]];
+    },
+    // Bumped by another cat: a start back and a shake of the head.
+    bump: function () {
+      var back = sitWith({ root: { x: -7 }, torso: { r: -7 }, head: { r: -12 }, earL: { r: -22 }, earR: { r: -20 } });
+      return [[0.12, back, "out"], [0.3, beat(back, 2, { head: { r: 8 } })], [0.35, SIT]];
+    },
+    // Company: the kitten lies down by its mother, who washes it; `hold` seconds of it.
+    cuddle: function (ctx) {
+      var lie = happy(pose(POSES.lie, { head: { r: 10, x: 3, y: 2 }, tail: { r: -20 } }));
+      return [[0.45, S], [0.6, lie], [held(ctx, 3), beat(lie, 3, { head: { r: 6 }, tailTip: { r: -20 } })], [0.6, SIT]];
+    },
+    washPartner: function (ctx) {
+      var lean = happy(sitWith({ torso: { r: 10 }, head: { r: 26, x: 6, y: 8 } }));
+      return [[0.45, lean], [held(ctx, 3), beat(lean, 6, { head: { r: 7, x: 1 } })], [0.55, SIT]];
+    },
+    spar: function (ctx) {
+      var r = POSES.rear;
+      return [[0.35, r], [held(ctx, 1.4), beat(r, 4, { legFN: { r: -44 }, legFF: { r: 38 }, head: { r: -8 } })], [0.45, SIT]];
+    },
+    tease: function (ctx) {
+      var c = POSES.crouch;
+      return [[0.3, c], [held(ctx, 1.4), beat(c, 3, { root: { x: 5, y: -5 }, legFN: { r: -40 }, tail: { r: 14 } })], [0.45, SIT]];
+    },
+    tailSway: function (ctx) {
+      var s = happy(sitWith({ head: { r: 6 } }));
+      return [[0.3, s], [held(ctx, 1.4), beat(s, 3, { tail: { r: -34 }, tailTip: { r: -44 } })], [0.4, SIT]];
+    },
+    watch: function (ctx) {
+      var w = sitWith({ head: { r: -8, y: -2 }, earL: { r: 8 }, earR: { r: 8 }, tail: { r: -12 } });
+      return [[0.35, w], [held(ctx, 2), beat(w, 2, { head: { r: 5 }, tailTip: { r: -24 } })], [0.45, SIT]];
+    },
+    // Corner visits: a rub along the plant, a press on the lamp's switch.
+    brushPlant: function () {
+      var rub = happy(standWith({ torso: { r: 4 }, head: { r: 14, x: 4, y: 3 }, tail: { r: -30 } }));
+      return [[0.4, S], [2.0, beat(rub, 2, { root: { x: 5 }, head: { r: 8 } })], [0.5, SIT]];
+    },
+    pressSwitch: function () {
+      var r = pose(POSES.rear, { head: { r: -16 } }), press = pose(r, { legFN: { r: -70 }, shinFN: { r: -20 } });
+      return [[0.5, r], [0.25, press, "out"], [0.3, r], [0.6, SIT]];
+    },
+    welcome: function () {
+      var up = happy(standWith({ head: { r: -12 }, tail: { r: -50 }, tailTip: { r: -30 } }));
+      return [[0.35, up], [1.2, beat(up, 3, { tail: { r: -18 }, root: { y: -3 } })], [0.5, SIT]];
+    }
   };
+  // A held part of a motion: `ctx.hold` seconds when given, else `fallback`.
+  function held(ctx, fallback) {
+    var h = ctx && typeof ctx.hold === "number" && isFinite(ctx.hold) ? ctx.hold : fallback;
+    return Math.min(Math.max(h, 0.2), 20);
+  }
+  // Lying, turned `degrees` about the middle of its body and raised a little on its side, so the
+  // rolling cat keeps within its panel.
+  function roll(degrees, mods) {
+    var a = degrees * Math.PI / 180, m = {};
+    for (var n in mods) m[n] = mods[n];
+    m.root = { r: degrees, x: -63 * Math.sin(a), y: -63 - 20 * Math.sin(a) + 63 * Math.cos(a) };
+    return pose(POSES.lie, m);
+  }
   function stroll(name, seconds) {
     var out = pose(S, { root: { x: 22 } });
     return [[0.3, S], [seconds, function (t, k) { return gait(pose(S, { root: { x: 22 * k } }), name, t); }],
@@ -410,9 +474,9 @@
     var fur = "var(--fur)", shade = "var(--shade)", light = "var(--light)", ink = "var(--ink)";
     part("torso", root);
     part("tail", g.torso);
-    el("path", { d: "M52 97 C42 97 30 90 28 72", stroke: fur, "stroke-width": 9, fill: "none", "stroke-linecap": "round" }, g.tail);
+    el("path", { "class": "coat", d: "M52 97 C42 97 30 90 28 72", stroke: "var(--tailfur)", "stroke-width": 9, fill: "none", "stroke-linecap": "round" }, g.tail);
     part("tailTip", g.tail);
-    el("path", { d: "M28 72 C27 62 30 54 37 49", stroke: "var(--tailtip)", "stroke-width": 8.5, fill: "none", "stroke-linecap": "round" }, g.tailTip);
+    el("path", { "class": "coat", d: "M28 72 C27 62 30 54 37 49", stroke: "var(--tailtip)", "stroke-width": 8.5, fill: "none", "stroke-linecap": "round" }, g.tailTip);
     function leg(id, x, top, far, back) {
       var L = part("leg" + id, g.torso);
       if (back) el("ellipse", { cx: x + 1, cy: top + 5, rx: 12, ry: 13, fill: far ? shade : fur }, L);
@@ -426,25 +490,32 @@
     part("chest", g.torso);
     el("ellipse", { id: "body", cx: 88, cy: 101, rx: 38, ry: 20, fill: fur }, g.chest);
     el("ellipse", { cx: 114, cy: 99, rx: 15, ry: 18, fill: fur }, g.chest);
-    el("path", { "class": "stripes", d: "M70 84 Q72 92 68 98 M82 82 Q84 90 80 96 M94 82 Q96 90 92 96", stroke: shade, "stroke-width": 3.5, fill: "none", "stroke-linecap": "round" }, g.chest);
+    // Coat patches (calico, cow, tuxedo's white front): shown by the pattern.
+    el("ellipse", { "class": "patch", cx: 78, cy: 92, rx: 16, ry: 10, fill: "var(--patchA)" }, g.chest);
+    el("ellipse", { "class": "patch", cx: 100, cy: 108, rx: 11, ry: 8, fill: "var(--patchB)" }, g.chest);
+    el("ellipse", { "class": "front", cx: 116, cy: 106, rx: 11, ry: 14, fill: "var(--front)" }, g.chest);
+    el("path", { "class": "stripes", d: "M70 84 Q72 92 68 98 M82 82 Q84 90 80 96 M94 82 Q96 90 92 96", stroke: "var(--stripe)", "stroke-width": 3.5, fill: "none", "stroke-linecap": "round" }, g.chest);
     el("ellipse", { "class": "bib", cx: 121, cy: 106, rx: 7, ry: 11, fill: light }, g.chest);
     leg("BN", 60, 108, false, true);
     leg("FN", 118, 108, false, false);
     part("head", g.torso);
     el("path", { "class": "collar", d: "M112 84 Q124 96 140 86", stroke: "var(--collar)", "stroke-width": 4, fill: "none", "stroke-linecap": "round" }, g.head);
     part("earL", g.head);
-    el("path", { id: "leftEar", d: "M110 57 L113 29 L129 45 Z", fill: fur, "stroke-linejoin": "round" }, g.earL);
+    el("path", { id: "leftEar", d: "M110 57 L113 29 L129 45 Z", fill: "var(--earfur)", "stroke-linejoin": "round" }, g.earL);
     el("path", { d: "M114 50 L115.5 35 L124.5 45 Z", fill: "var(--earin)" }, g.earL);
     part("earR", g.head);
-    el("path", { id: "rightEar", d: "M135 44 L151 28 L154 56 Z", fill: fur }, g.earR);
+    el("path", { id: "rightEar", d: "M135 44 L151 28 L154 56 Z", fill: "var(--earfur)" }, g.earR);
     el("path", { d: "M140 45 L149.5 34.5 L150.5 50 Z", fill: "var(--earin)" }, g.earR);
     el("ellipse", { id: "head", cx: 131, cy: 66, rx: 24, ry: 21, fill: fur }, g.head);
-    el("path", { "class": "stripes", d: "M124 48 L125 55 M131 46 L131 54 M138 48 L137 55", stroke: shade, "stroke-width": 2.6, "stroke-linecap": "round" }, g.head);
+    el("path", { "class": "patch", d: "M110 62 Q112 46 128 45 Q126 58 118 70 Z", fill: "var(--patchA)" }, g.head);
+    el("path", { "class": "blaze", d: "M129 46 L135 46 L138 70 L126 70 Z", fill: "var(--front)" }, g.head);
+    el("path", { "class": "stripes", d: "M124 48 L125 55 M131 46 L131 54 M138 48 L137 55", stroke: "var(--stripe)", "stroke-width": 2.6, "stroke-linecap": "round" }, g.head);
     el("ellipse", { cx: 133, cy: 76, rx: 13, ry: 8.5, fill: "var(--muzzle)" }, g.head);
     part("eyes", g.head);
-    [123, 141].forEach(function (x) {
-      el("ellipse", { cx: x, cy: 64, rx: 4.8, ry: 5.8, fill: "var(--iris)" }, g.eyes);
-      el("ellipse", { cx: x + 0.6, cy: 64.2, rx: 1.9, ry: 4.4, fill: "#16100d" }, g.eyes);
+    [[123, "L"], [141, "R"]].forEach(function (e) {
+      var x = e[0];
+      el("ellipse", { cx: x, cy: 64, rx: 4.8, ry: 5.8, fill: "var(--iris" + e[1] + ")" }, g.eyes);
+      el("ellipse", { "class": "pupil", cx: x + 0.6, cy: 64.2, rx: 1.9, ry: 4.4, fill: "var(--pupil)" }, g.eyes);
       el("circle", { cx: x + 2, cy: 61.6, r: 1.3, fill: "#fff" }, g.eyes);
     });
     part("shut", g.head);
@@ -455,6 +526,8 @@
     el("ellipse", { cx: 132.5, cy: 80, rx: 4.2, ry: 5, fill: "#6e2428" }, g.mouth);
     el("ellipse", { cx: 132.5, cy: 83, rx: 2.7, ry: 1.7, fill: "#e58f9a" }, g.mouth);
     el("path", { d: "M119 74 L102 71 M119 77 L103 79 M146 74 L163 70 M146 77 L163 79", stroke: "var(--whisker)", "stroke-width": 0.9, "stroke-linecap": "round" }, g.head);
+    el("circle", { "class": "tag", cx: 127, cy: 93, r: 3.4, fill: "#e8c14a", stroke: "#9b7a2a", "stroke-width": 0.8 }, g.head);
+    el("g", { id: "accessory" }, g.head);
     var hat = el("g", { id: "hat", display: "none" }, g.head);
     el("path", { d: "M119 47 L143 43 L128 18 Z", fill: "#4a6fa5", "stroke-linejoin": "round" }, hat);
     el("path", { d: "M123 38 L136 36", stroke: "#f2c14e", "stroke-width": 2.4 }, hat);
@@ -465,15 +538,54 @@
 
   // Colours of the look: fur names, a base colour, eye names or colours.
   var FURS = {
-    black: "#2b2a2e", blue: "#7f8a99", grey: "#8d9097", gray: "#8d9097", silver: "#b9bec6", white: "#f4f1ec",
+    black: "#2b2a2e", blue: "#7f8a99", vanilla: "#f1e3ce", cow: "#eee6d9", point: "#e4d0b5", grey: "#8d9097", gray: "#8d9097", silver: "#b9bec6", white: "#f4f1ec",
     cream: "#ecd3a8", orange: "#e39a4c", ginger: "#e39a4c", red: "#d4763b", brown: "#7b5538", chocolate: "#6b4630",
     cinnamon: "#a8663e", lilac: "#b8a9b3", fawn: "#d6bc9c", tabby: "#a98463", calico: "#f0e6da", tortie: "#5a3d2e",
     tuxedo: "#2b2a2e", golden: "#d9a95b"
   };
   var IRISES = {
     amber: "#e0a030", copper: "#d08a2e", gold: "#e8c14a", yellow: "#e6cf45", green: "#7fb04a", hazel: "#a99243",
-    blue: "#6fa8dc", aqua: "#6fc3c6", odd: "#6fa8dc", orange: "#e0822e", brown: "#8a5a2b"
+    blue: "#6fa8dc", aqua: "#6fc3c6", orange: "#e0822e", brown: "#8a5a2b", ice: "#7bbddd", moss: "#85aa67",
+    plum: "#b18ad4", "honey-gold": "#e5c96c", "deep-copper": "#c97d46", "hazel-green": "#95a765",
+    "aqua-green": "#74b7a7", "slate-blue": "#8ca7ca", white: "#faf9f6", cartoon: "#f8f6ec"
   };
+  // Fur presets drawn in two colours, and how: the second colour's patches, front, points or stripes.
+  var COATS = {
+    ginger: { second: "#a65b2f", kind: "stripes" }, tuxedo: { second: "#f5ece5", kind: "front" },
+    calico: { second: "#ac613d", third: "#2b2a2e", kind: "patches" }, cow: { second: "#282631", kind: "patches" },
+    point: { second: "#6f4941", kind: "points" }, tabby: { second: "#6d5238", kind: "stripes" },
+    tortie: { second: "#c2733a", kind: "patches" }
+  };
+  // Head accessories: [part, fill, trim] drawn on the head; the shapes are in the head's units.
+  var ACCESSORIES = {
+    astronaut: [["M104 66 A28 28 0 1 1 160 66 L160 74 L104 74 Z", "rgba(220,235,245,0.45)", "#dfe6ee"]],
+    bunny: [["M116 44 Q104 10 114 6 Q124 12 124 42 Z M138 42 Q146 10 156 12 Q160 22 146 46 Z", "#f3eef0", "#e7a3a8"]],
+    strawberry: [["M112 46 Q131 14 150 44 Q131 52 112 46 Z", "#e0485a", "#ffd9de"], ["M126 24 L131 16 L136 24 Z", "#4f9d5a"]],
+    "orange-cap": [["M112 46 Q131 18 150 44 Q131 50 112 46 Z", "#f0962e", "#ffd08a"], ["M129 22 Q131 14 138 16 Q134 22 131 23 Z", "#4f9d5a"]],
+    frog: [["M110 48 Q131 20 152 46 Q131 54 110 48 Z", "#6fbf5a", "#4b8f3c"], ["M120 30 A6 6 0 1 1 120.1 30 M142 30 A6 6 0 1 1 142.1 30", "#f6f3ee", "#222"]],
+    shark: [["M106 58 Q131 10 158 58 Q131 48 106 58 Z", "#7d93a8", "#f6f3ee"], ["M128 22 L134 4 L140 24 Z", "#6a8196"]],
+    "sleep-cap": [["M112 46 Q124 14 156 20 Q146 30 150 44 Q131 52 112 46 Z", "#3c4a8a", "#f2c14e"], ["M158 20 A4 4 0 1 1 158.1 20", "#f6f3ee"]],
+    "mushroom-cap": [["M106 48 Q131 6 156 48 Q131 40 106 48 Z", "#c8453c", "#f6f3ee"], ["M120 30 A3 3 0 1 1 120.1 30 M140 26 A3.5 3.5 0 1 1 140.1 26", "#f6f3ee"]],
+    "moon-hat": [["M116 46 L148 42 L128 6 Z", "#2f3566", "#f2c14e"], ["M132 26 A5 5 0 1 0 138 32 A4 4 0 1 1 132 26 Z", "#f2c14e"]],
+    "daisy-crown": [["M112 46 Q131 36 150 44", "none", "#4f9d5a"], ["M116 44 A3.5 3.5 0 1 1 116.1 44 M126 40 A3.5 3.5 0 1 1 126.1 40 M136 40 A3.5 3.5 0 1 1 136.1 40 M146 43 A3.5 3.5 0 1 1 146.1 43", "#f6f3ee", "#e6c04c"]],
+    bow: [["M134 44 L124 36 L124 50 Z M134 44 L144 36 L144 50 Z", "#bf647f", "#8f3f58"]],
+    glasses: [["M114 62 h16 v7 h-16 Z M134 62 h16 v7 h-16 Z M130 64 h4", "#16151a", "#434956"]],
+    star: [["M145 44 L147 49 L152 49 L148 52 L150 57 L145 54 L140 57 L142 52 L138 49 L143 49 Z", "#e6c04c", "#c28a39"]],
+    crown: [["M116 46 L118 30 L125 38 L131 26 L137 38 L144 30 L146 46 Z", "#e6c04c", "#c28a39"]]
+  };
+  // Named colours of collars and tips; any other value gets a colour of its own from its name.
+  var NAMED = {
+    red: "#c8453c", blue: "#4a6fa5", navy: "#2f3f6b", pink: "#e58fb0", green: "#4f9d5a", yellow: "#e6c04c",
+    purple: "#8258be", black: "#1f1e22", white: "#f6f3ee", gold: "#d9a93b", orange: "#e0822e", brown: "#7b5538"
+  };
+  function colourOf(name) {
+    if (hex(name)) return name;
+    var key = String(name).toLowerCase();
+    if (NAMED[key]) return NAMED[key];
+    var h = 0;
+    for (var i = 0; i < key.length; i++) h = (h * 31 + key.charCodeAt(i)) % 360;
+    return "hsl(" + h + ",55%,50%)";
+  }
   function hex(c) { return /^#[0-9a-f]{6}$/i.test(c || "") ? c : null; }
   function shadeOf(c, k) {
     var n = parseInt(c.slice(1), 16), r = n >> 16, g = (n >> 8) & 255, b = n & 255;
@@ -511,11 +623,13 @@
     }
     function changed() { if (listeners.change) listeners.change(); }
 
-    // Plays `sample(t)` for `dur` seconds as pictures; `times` repeats (Infinity loops).
-    function animate(dur, sample, times, onEnd) {
+    // Plays `sample(t)` for `dur` seconds as pictures; `times` repeats (Infinity loops). A motion named
+    // by `fitKey` is kept above the panel's bottom edge.
+    function animate(dur, sample, times, onEnd, fitKey) {
       stopRunning();
-      var n = Math.max(2, Math.ceil(dur * RATE) + 1), pictures = [];
-      for (var i = 0; i < n; i++) pictures.push(sample(dur * i / (n - 1)));
+      var pictures = picturesOf(dur, sample);
+      if (fitKey) keepInPanel(pictures, fitKey);
+      var n = pictures.length;
       // Parts that stay still keep their static transform.
       var names = PARTS.filter(function (name) {
         var first = transform(name, pictures[0][name]);
@@ -587,13 +701,48 @@
 
     function stillPose(name) { return pose(POSES[name] || POSES.sit); }
 
+    function picturesOf(dur, sample) {
+      var n = Math.max(2, Math.ceil(dur * RATE) + 1), pictures = [];
+      for (var i = 0; i < n; i++) pictures.push(sample(dur * i / (n - 1)));
+      return pictures;
+    }
+    // The lowest point of a pose in view box units, measured from the drawing; null when not laid out.
+    function bottomOf(p) {
+      PARTS.forEach(function (n) { parts[n].style.transform = transform(n, p[n]); });
+      var r = parts.root.getBoundingClientRect(), box = svg.getBoundingClientRect();
+      return r.height && box.width ? (r.bottom - box.top) * 180 / box.width : null;
+    }
+    // A tail swept down or a head lowered to the ground would pass the panel's bottom edge, below the
+    // resting cat: those pictures raise the whole cat by the difference. Measured once per motion.
+    var lifts = {}, restBottom = null;
+    function keepInPanel(pictures, key) {
+      var lift = lifts[key];
+      if (!lift) {
+        if (restBottom === null) restBottom = bottomOf(stillPose("sit"));
+        var first = restBottom === null ? null : bottomOf(pictures[0]);
+        if (first === null) { apply(current); return; }
+        var limit = Math.max(restBottom, first) + 0.5;
+        lift = pictures.map(function (p) { var b = bottomOf(p); return b === null ? 0 : Math.max(0, b - limit); });
+        apply(current);
+        lifts[key] = lift;
+      }
+      pictures.forEach(function (p, i) {
+        if (!lift[i]) return;
+        var q = {};
+        PARTS.forEach(function (n) { q[n] = p[n]; });
+        q.root = p.root.slice();
+        q.root[1] -= lift[i];
+        pictures[i] = q;
+      });
+    }
+
     // A one-shot motion from the motion table, answered through `onEnd` when it really ends.
-    function play(name, onEnd) {
+    function play(name, onEnd, hold) {
       var make = hasOwn(MOTIONS, name) ? MOTIONS[name] : MOTIONS.idle;
       endMotion(false);
       stopLoop();
       stopIdle();
-      var steps = make({ facing: facing }), line = timeline(current, steps), dur = line.dur / pace;
+      var steps = make({ facing: facing, hold: hold }), line = timeline(current, steps), dur = line.dur / pace;
       var turn = name === "turnLeft" ? -1 : name === "turnRight" ? 1 : 0;
       var m = { name: name, dur: dur, started: performance.now(), onEnd: onEnd, timer: null, facing: turn || facing };
       motion = m;
@@ -604,7 +753,7 @@
         apply(line.at(line.dur / 2));
         m.timer = setTimeout(finish, dur * 1000);
       } else {
-        animate(dur, function (t) { return line.at(t * pace); }, 1, finish);
+        animate(dur, function (t) { return line.at(t * pace); }, 1, finish, name + "|" + hold + "|" + pace);
         if (!active) m.timer = setTimeout(finish, dur * 1000);
       }
       changed();
@@ -768,29 +917,87 @@
     // Hit shapes follow the drawing; the parts a shape is measured from.
     function setLook(look) {
       look = look || {};
-      var fur = hex(look.baseColor) || FURS[String(look.fur || "").toLowerCase()] || FURS.black;
+      var furName = String(look.fur || "").toLowerCase();
+      var fur = hex(look.baseColor) || FURS[furName] || FURS.black;
       var dark = luminance(fur) < 0.35;
       var light = dark ? shadeOf(fur, 0.55) : shadeOf(fur, 0.6);
-      var iris = hex(look.eyes) || IRISES[String(look.eyes || "").toLowerCase()] || IRISES.amber;
+      var pattern = String(look.pattern || "preset").toLowerCase();
+      var coat = pattern === "preset" || !pattern ? COATS[furName] : COATS[pattern] ||
+        (/tabby|mackerel|striped|tiger/.test(pattern) ? { second: shadeOf(fur, dark ? 0.25 : -0.35), kind: "stripes" } : null);
+      if (pattern === "solid") coat = null;
+      var kind = coat ? coat.kind : "";
+      var second = coat ? coat.second : fur;
+      var eyes = String(look.eyes || "").toLowerCase();
+      var iris = hex(look.eyes) || IRISES[eyes] || IRISES.amber;
       var s = svg.style;
       s.setProperty("--fur", fur);
       s.setProperty("--shade", shadeOf(fur, dark ? 0.12 : -0.16));
       s.setProperty("--light", look.whiteBib === "on" ? "#f6f3ee" : light);
-      s.setProperty("--muzzle", dark ? shadeOf(fur, 0.2) : shadeOf(fur, 0.35));
-      s.setProperty("--paw", look.whitePaws === "on" ? "#f6f3ee" : fur);
-      s.setProperty("--pawfar", look.whitePaws === "on" ? "#dcd8d2" : shadeOf(fur, dark ? 0.12 : -0.16));
-      s.setProperty("--tailtip", look.tailTip && look.tailTip !== "none" ? (hex(look.tailTip) || "#f6f3ee") : fur);
-      s.setProperty("--iris", iris);
+      var muzzle = dark ? shadeOf(fur, 0.2) : shadeOf(fur, 0.35);
+      if (kind === "front") muzzle = second;
+      if (kind === "points") muzzle = shadeOf(second, 0.1);
+      s.setProperty("--muzzle", muzzle);
+      var whitePaws = look.whitePaws === "on" || kind === "front";
+      var pointPaw = kind === "points" ? second : fur;
+      s.setProperty("--paw", whitePaws ? "#f6f3ee" : pointPaw);
+      s.setProperty("--pawfar", whitePaws ? "#dcd8d2" : shadeOf(pointPaw, dark ? 0.12 : -0.16));
+      s.setProperty("--tailfur", kind === "points" ? second : fur);
+      var tip = look.tailTip && look.tailTip !== "none" ? (hex(look.tailTip) || NAMED[String(look.tailTip).toLowerCase()] || "#f6f3ee") : null;
+      s.setProperty("--tailtip", tip || (kind === "points" || kind === "stripes" ? second : fur));
+      s.setProperty("--earfur", kind === "points" ? second : fur);
+      s.setProperty("--patchA", kind === "patches" ? second : fur);
+      s.setProperty("--patchB", kind === "patches" ? (coat.third || second) : fur);
+      s.setProperty("--front", kind === "front" ? second : fur);
+      // Odd eyes: ice on the left, amber on the right.
+      s.setProperty("--irisL", eyes === "odd" ? IRISES.ice : iris);
+      s.setProperty("--irisR", eyes === "odd" ? IRISES.amber : iris);
+      s.setProperty("--pupil", eyes === "white" ? "#1c1b22" : eyes === "cartoon" ? "#121218" : "#16100d");
       s.setProperty("--ink", dark ? "#0c0b0d" : "#3b2a20");
       s.setProperty("--whisker", dark ? "rgba(255,255,255,0.55)" : "rgba(60,42,32,0.55)");
       s.setProperty("--earin", "#e7a3a8");
-      s.setProperty("--collar", hex(look.collar) || "#c8453c");
-      var stripes = /tabby|mackerel|striped|tiger/i.test((look.pattern || "") + " " + (look.fur || ""));
-      Array.prototype.forEach.call(svg.querySelectorAll(".stripes"), function (e) { e.style.display = stripes ? "" : "none"; });
-      Array.prototype.forEach.call(svg.querySelectorAll(".bib"), function (e) { e.style.display = look.whiteBib === "on" ? "" : "none"; });
-      Array.prototype.forEach.call(svg.querySelectorAll(".collar"), function (e) {
-        e.style.display = look.collar && look.collar !== "none" ? "" : "none";
+      var collar = look.collar && look.collar !== "none" ? colourOf(look.collar) : null;
+      s.setProperty("--collar", collar || "#c8453c");
+      function each(cls, on) {
+        Array.prototype.forEach.call(svg.querySelectorAll(cls), function (e) { e.style.display = on ? "" : "none"; });
+      }
+      s.setProperty("--stripe", kind === "stripes" ? second : shadeOf(fur, dark ? 0.12 : -0.16));
+      each(".stripes", kind === "stripes");
+      each(".patch", kind === "patches");
+      each(".front", kind === "front");
+      each(".blaze", kind === "front");
+      each(".bib", look.whiteBib === "on");
+      each(".collar", !!collar);
+      each(".tag", !!collar && !!look.tag);
+      Array.prototype.forEach.call(svg.querySelectorAll(".pupil"), function (e) {
+        var round = eyes === "cartoon" || eyes === "white";
+        e.setAttribute("rx", round ? 3.4 : 1.9);
+        e.setAttribute("ry", round ? 3.8 : 4.4);
       });
+      // A long coat: a fuller tail; the build: a rounder or leaner body.
+      var long = /long|fluffy/.test(String(look.coatLength || ""));
+      Array.prototype.forEach.call(svg.querySelectorAll(".coat"), function (e) {
+        e.setAttribute("stroke-width", long ? 13 : 9);
+      });
+      var build = String(look.build || "normal");
+      var body = svg.querySelector("#body");
+      body.setAttribute("ry", build === "cobby" || build === "chubby" ? 23 : build === "slim" || build === "lean" ? 17 : 20);
+      var acc = svg.querySelector("#accessory");
+      acc.textContent = "";
+      (ACCESSORIES[look.accessory] || []).forEach(function (a) {
+        el("path", { d: a[0], fill: a[1], stroke: a[2] || "none", "stroke-width": a[2] ? 1.6 : 0, "stroke-linejoin": "round" }, acc);
+      });
+    }
+
+    // A still picture of a motion at `k` (0...1 of its length), for tests; `settle` ends it.
+    function preview(name, k) {
+      endMotion(false);
+      stopLoop();
+      stopIdle();
+      var line = timeline(stillPose("sit"), MOTIONS[name]({ facing: facing })), dur = line.dur / pace;
+      var pictures = picturesOf(dur, function (t) { return line.at(t * pace); });
+      keepInPanel(pictures, name + "|undefined|" + pace);
+      stopRunning();
+      apply(pictures[Math.round(k * (pictures.length - 1))]);
     }
 
     // A paw taps a key: two still steps.
@@ -814,7 +1021,7 @@
     resumeRest();
     return {
       play: play, endMotion: endMotion, startLoop: startLoop, stopLoop: stopLoop, settle: settle, setActive: setActive,
-      setFacing: setFacing, setLook: setLook, tapKey: tapKey, look: look,
+      setFacing: setFacing, setLook: setLook, tapKey: tapKey, look: look, preview: preview,
       setReduced: function (on) {
         if (reduced === !!on) return;
         reduced = !!on;
@@ -826,6 +1033,7 @@
         return hasOwn(MOTIONS, name) ? timeline(POSES.sit, MOTIONS[name]({ facing: facing })).dur / pace : 0;
       },
       hasMotion: function (name) { return hasOwn(MOTIONS, name); },
+      motions: function () { return Object.keys(MOTIONS); },
       isGesture: function (name) { return GESTURES.indexOf(name) >= 0; },
       get playing() { return !!(motion || loop || running.length); },
       // Flipbooks showing pictures now (not paused).

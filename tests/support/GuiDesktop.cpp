@@ -10,9 +10,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-GuiDesktop::GuiDesktop()
-    : controller(DesktopServices{&clock, &random, &prefs, &screens,
-                                 [](QObject* parent) { return makePetWebView(parent); }})
+static DesktopServices services(Clock* clock, Random* random, Preferences* prefs, Screens* screens,
+                                SoundPlayback* sounds)
+{
+    DesktopServices s{clock, random, prefs, screens, [](QObject* parent) { return makePetWebView(parent); }};
+    s.sounds = sounds;
+    return s;
+}
+
+GuiDesktop::GuiDesktop(SoundPlayback* sounds)
+    : controller(services(&clock, &random, &prefs, &screens, sounds))
 {
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class SoundPlayback;
+
 // The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
 struct GuiDesktop {
     QTemporaryDir dir;
@@ -20,7 +22,8 @@ struct GuiDesktop {
     QtScreens screens;
     MewlinController controller;
 
-    GuiDesktop();
+    // `sounds` plays the effect sounds; silent without one.
+    explicit GuiDesktop(SoundPlayback* sounds = nullptr);
     // Starts the desktop and waits for the page's "ready".
     bool start();
 };
