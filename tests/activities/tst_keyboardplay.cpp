@@ -101,9 +101,8 @@ void TestKeyboardPlay::followStates_data()
                                     << "选一款键盘后开始跟随";
     QTest::newRow("secure input") << Setup{.secure = true} << S::pausedForSecureInput << false
                                   << "安全输入中 · 已暂停键盘跟随";
-    QTest::newRow("secure, no keyboard")
-        << Setup{.keyboardOut = false, .secure = true} << S::waitingForKeyboard << false
-        << "选一款键盘后开始跟随";
+    QTest::newRow("secure, no keyboard") << Setup{.keyboardOut = false, .secure = true}
+                                         << S::waitingForKeyboard << false << "选一款键盘后开始跟随";
 }
 
 void TestKeyboardPlay::followStates()
@@ -245,9 +244,11 @@ void TestKeyboardPlay::storedSkinOnReady_data()
     QTest::addColumn<bool>("asleep");
     QTest::addColumn<std::optional<DeskKeyboardSkin>>("shown");
 
-    QTest::newRow("dusk") << QVariant(QStringLiteral("dusk")) << false << std::optional(DeskKeyboardSkin::dusk);
+    QTest::newRow("dusk") << QVariant(QStringLiteral("dusk")) << false
+                          << std::optional(DeskKeyboardSkin::dusk);
     QTest::newRow("asleep") << QVariant(QStringLiteral("dusk")) << true << std::optional<DeskKeyboardSkin>();
-    QTest::newRow("unknown") << QVariant(QStringLiteral("plaid")) << false << std::optional<DeskKeyboardSkin>();
+    QTest::newRow("unknown") << QVariant(QStringLiteral("plaid")) << false
+                             << std::optional<DeskKeyboardSkin>();
     QTest::newRow("number") << QVariant(1) << false << std::optional<DeskKeyboardSkin>();
 }
 
