@@ -4,8 +4,22 @@
 #include "app/page/PetPage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "platform/SoundPlayback.h"
 
+#include <QFileInfo>
 #include <QPointer>
+
+namespace {
+
+const QString kSkinKey = QStringLiteral("deskKeyboardSkin");
+const QString kFollowKey = QStringLiteral("followKeyboard");
+// Secure input keeps the keys private this long after it was last seen.
+constexpr double kPrivacyAfterglow = 0.2;
+// The follow state is looked at again this often while following is on.
+constexpr double kRefreshInterval = 1.15;
+constexpr int kPlayersPerSound = 3;
+
+} // namespace
 
 KeyboardPlay::KeyboardPlay(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), keys(this->desk.input, this->desk.secure)
@@ -13,9 +27,152 @@ KeyboardPlay::KeyboardPlay(Desk desk, QObject* parent)
     connect(&this->desk.cat->page(), &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
 }
 
+KeyboardPlay::~KeyboardPlay() = default;
+
 void KeyboardPlay::readSwitch(Preferences* defaults)
 {
-    followKeyboard = defaults->boolean(QStringLiteral("followKeyboard"));
+    followKeyboard = defaults->boolean(kFollowKey);
+}
+
+bool KeyboardPlay::keysMayShow() const
+{
+    return keyboard && desk.cat->page().isReady() && desk.keysShown();
+}
+
+void KeyboardPlay::refreshKeyboardMonitor()
+{
+    const double now = desk.clock->uptime();
+    lastKeyboardPermissionCheck = now;
+    updateKeyboardPrivacy(now);
+    // Listening needs no permission on this desktop, so the state never asks for one.
+    DeskKeyFollowState state = DeskKeyFollowState::waitingForKeyboard;
+    if (!followKeyboard)
+        state = DeskKeyFollowState::off;
+    else if (privacy)
+        state = DeskKeyFollowState::pausedForSecureInput;
+    else if (keysMayShow()) {
+        if (keys.isRunning())
+            state = following == DeskKeyFollowState::following ? DeskKeyFollowState::following
+                                                               : DeskKeyFollowState::waitingForKey;
+        else
+            state = keys.start() ? DeskKeyFollowState::waitingForKey : DeskKeyFollowState::unavailable;
+    }
+    if (state != DeskKeyFollowState::waitingForKey && state != DeskKeyFollowState::following &&
+        state != DeskKeyFollowState::unavailable)
+        keys.stop();
+    updateKeyboardFollow(state);
+}
+
+void KeyboardPlay::updateKeyboardFollow(DeskKeyFollowState state)
+{
+    if (state == following)
+        return;
+    following = state;
+    emit keyboardFollowChanged();
+}
+
+bool KeyboardPlay::updateKeyboardPrivacy(double at)
+{
+    if (keysMayShow() && keys.secureInputEnabled())
+        lastSecureInputAt = at;
+    else if (!keysMayShow())
+        lastSecureInputAt = -INFINITY;
+    const bool now = at - lastSecureInputAt < kPrivacyAfterglow;
+    if (now == privacy)
+        return false;
+    privacy = now;
+    if (privacy)
+        stopKeySounds();
+    desk.cat->page().send(QStringLiteral("keyboardPrivacy"), privacy);
+    return true;
+}
+
+void KeyboardPlay::toggleKeyboardFollowing()
+{
+    followKeyboard = !followKeyboard;
+    desk.defaults->set(kFollowKey, followKeyboard);
+    refreshKeyboardMonitor();
+}
+
+void KeyboardPlay::pickKeyboard(DeskKeyboardSkin skin)
+{
+    if (desk.waitForCornerArrival && desk.waitForCornerArrival([self = QPointer<KeyboardPlay>(this), skin] {
+            if (self)
+                self->pickKeyboard(skin);
+        }))
+        return;
+    if (desk.recall)
+        desk.recall();
+    PetPage& page = desk.cat->page();
+    if (!page.isReady())
+        return;
+    if (desk.bringCatOut)
+        desk.bringCatOut();
+    keyboard = skin;
+    desk.defaults->set(kSkinKey, rawValue(skin));
+    emit keyboardChanged();
+    if (desk.resizeOverlay)
+        desk.resizeOverlay();
+    page.send(QStringLiteral("keyboard"), rawValue(skin));
+    refreshKeyboardMonitor();
+}
+
+void KeyboardPlay::clearKeyboard()
+{
+    if (!keyboard)
+        return;
+    keyboard.reset();
+    emit keyboardChanged();
+    stopKeySounds();
+    desk.defaults->remove(kSkinKey);
+    desk.cat->page().send(QStringLiteral("keyboard"), QJsonValue::Null);
+    refreshKeyboardMonitor();
+    if (desk.resizeOverlay)
+        desk.resizeOverlay();
+    if (desk.scheduleWalk)
+        desk.scheduleWalk();
+}
+
+void KeyboardPlay::keyboardFromMenu(const QVariant& representedObject)
+{
+    if (representedObject.typeId() != QMetaType::QString)
+        return;
+    if (const auto skin = fromRaw<DeskKeyboardSkin>(representedObject.toString()))
+        pickKeyboard(*skin);
+}
+
+void KeyboardPlay::playKeySound(const QString& name, double volume, double rate)
+{
+    const double userVolume = desk.userVolume ? desk.userVolume() : 1;
+    if ((desk.quiet && desk.quiet()) || (desk.muted && desk.muted()) || userVolume <= 0)
+        return;
+    auto pool = keyPlayers.find(name);
+    if (pool == keyPlayers.end()) {
+        const QString path = desk.resources + QStringLiteral("/orvo-") + name + QStringLiteral(".wav");
+        if (!desk.playback || !QFileInfo(path).isFile())
+            return;
+        std::vector<std::unique_ptr<SoundPlayer>> players;
+        for (int i = 0; i < kPlayersPerSound; ++i)
+            if (auto player = desk.playback->open(path))
+                players.push_back(std::move(player));
+        pool = keyPlayers.emplace(name, std::move(players)).first;
+    }
+    for (const auto& player : pool->second) {
+        if (player->isPlaying())
+            continue;
+        player->setVolume(float(volume * userVolume));
+        player->setRate(float(rate));
+        player->rewind();
+        player->play();
+        return;
+    }
+}
+
+void KeyboardPlay::stopKeySounds()
+{
+    for (const auto& [name, players] : keyPlayers)
+        for (const auto& player : players)
+            player->stop();
 }
 
 void KeyboardPlay::installKeyCallback()
@@ -36,7 +193,7 @@ void KeyboardPlay::installKeyCallback()
 
 void KeyboardPlay::checkKeyboardPrivacy(double at)
 {
-    if (updateKeyboardPrivacy(at) || (followKeyboard && at - lastKeyboardPermissionCheck >= 1.15))
+    if (updateKeyboardPrivacy(at) || (followKeyboard && at - lastKeyboardPermissionCheck >= kRefreshInterval))
         refreshKeyboardMonitor();
 }
 

@@ -10,16 +10,21 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Clock;
 class DeskCat;
 class GlobalInput;
 class Preferences;
 class SecureInput;
+class SoundPlayback;
+class SoundPlayer;
 
 // The keyboard beside the main cat: following the keys, the skin, secure input, the typing readout and the
-// key sounds. Not built yet beyond the key callback, secure input and the readout: no keyboard is ever out.
+// key sounds.
 class KeyboardPlay : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +37,26 @@ public:
         std::function<bool()> keysShown;
         GlobalInput* input = nullptr;        // the keys; none are seen without it
         const SecureInput* secure = nullptr; // never secure without it
+        // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
+        std::function<bool(std::function<void()> again)> waitForCornerArrival;
+        // The cat leaves the corner at once and the study closes.
+        std::function<void()> recall;
+        // The cat is shown, awake and standing, and the toy is put away.
+        std::function<void()> bringCatOut;
+        // The panel takes the size of what is out and keeps its place.
+        std::function<void()> resizeOverlay;
+        // The next automatic walk is due later.
+        std::function<void()> scheduleWalk;
+        // Key clicks: do-not-disturb, the mute switch, the user volume (0…1).
+        std::function<bool()> quiet;
+        std::function<bool()> muted;
+        std::function<double()> userVolume;
+        SoundPlayback* playback = nullptr; // silent without it
+        QString resources;                 // the folder of the key-click files
     };
 
     explicit KeyboardPlay(Desk desk, QObject* parent = nullptr);
+    ~KeyboardPlay() override;
 
     // "followKeyboard".
     void readSwitch(Preferences* defaults);
@@ -47,17 +69,23 @@ public:
     bool followsKeyboard() const { return followKeyboard; }
     DeskKeyFollowState keyboardFollowState() const { return following; }
 
-    // The desktop loop's step: secure input and the monitor's permission.
+    bool monitorRunning() const { return keys.isRunning(); }
+
+    // The desktop loop's step: secure input and the monitor's state.
     void checkKeyboardPrivacy(double at);
-    void refreshKeyboardMonitor() {}
-    void toggleKeyboardFollowing() {}
+    // Chooses the follow state and starts or stops the monitor.
+    void refreshKeyboardMonitor();
+    // Flips "followKeyboard".
+    void toggleKeyboardFollowing();
+    // Listening needs no permission here: both only check again or do nothing.
+    void requestKeyboardPermission() { refreshKeyboardMonitor(); }
     void openKeyboardPermissions() {}
-    void pickKeyboard(DeskKeyboardSkin) {}
-    void clearKeyboard() {}
+    void pickKeyboard(DeskKeyboardSkin skin);
+    void clearKeyboard();
     // Menu action; `representedObject` is the skin's raw value.
-    void keyboardFromMenu(const QVariant& /*representedObject*/) {}
-    void playKeySound(const QString& /*name*/, double /*volume*/, double /*rate*/) {}
-    void stopKeySounds() {}
+    void keyboardFromMenu(const QVariant& representedObject);
+    void playKeySound(const QString& name, double volume, double rate);
+    void stopKeySounds();
 
     // Secure keyboard input is on: no key, sound, pen sample or pointer may leave the desk.
     bool secureInputEnabled() const { return keys.secureInputEnabled(); }
@@ -70,7 +98,7 @@ public:
     // The desktop loop's step while the readout shows: at most once a second.
     void pollTypingReadout(double at);
 
-    // Sets the keyboard that is out and the secure-input state; for test rigs (no keyboard comes out yet).
+    // Sets the keyboard that is out and the privacy pause; for test rigs.
     void restore(std::optional<DeskKeyboardSkin> skin, bool secure)
     {
         keyboard = skin;
@@ -79,10 +107,16 @@ public:
 
 signals:
     void typingReadoutChanged(const QString& text);
+    // The keyboard was brought out or put away.
+    void keyboardChanged();
+    // keyboardFollowState() changed.
+    void keyboardFollowChanged();
 
 private:
-    void updateKeyboardFollow(DeskKeyFollowState) {}
-    bool updateKeyboardPrivacy(double /*at*/) { return false; }
+    void updateKeyboardFollow(DeskKeyFollowState state);
+    bool updateKeyboardPrivacy(double at);
+    // The cat may show keys: shown, not studying, the page ready and a keyboard out.
+    bool keysMayShow() const;
 
     Desk desk;
     DeskKeyMonitor keys;
@@ -93,5 +127,7 @@ private:
     double lastTypingReadout = 0;
     QString shownReadout;
     double lastKeyboardPermissionCheck = -INFINITY;
+    double lastSecureInputAt = -INFINITY;
     bool privacy = false;
+    std::map<QString, std::vector<std::unique_ptr<SoundPlayer>>> keyPlayers;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskKeyFollowState.h"
+#include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/model/records/DeskCatSkin.h"
@@ -92,6 +94,8 @@ public:
     // Values the controller mirrors for the pages.
     bool showsWorkProps = true;
     bool tabletFollowing = true;
+    std::optional<DeskKeyboardSkin> keyboard;
+    DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     bool petHidden = false;
     // Asks the focus page to open the entry for parking a thought.
     bool thoughtRequested = false;

@@ -107,13 +107,14 @@ void TestMenuCommands::commands_data()
     const auto both = [&each](const char* command, const QStringList& effects) {
         each(command, effects, effects);
     };
-    // Subsystems not built yet (toys, keyboard, focus, study, sounds, visits) show nothing.
+    // Subsystems not built yet (toys, focus, study, sounds, visits) show nothing; the keyboard is the main
+    // cat's whichever cat's menu asks for it.
     both("toy.fish", {});
     both("action.jump", {"page stop", "page performance"});
     each("performance.profession", {}, {"companion playProfession"});
     both("performance.lieDown", {"page stop", "page performance"});
     each("playHat.true", {"page playHat"}, {"companion playHat 1"});
-    both("keyboard.ice", {});
+    both("keyboard.ice", {"page stop", "page keyboard"});
     each("nest.oat", {"page nest"}, {"companion apply"});
     both("startFocus.25", {});
     both("previewReminder.drink", {});

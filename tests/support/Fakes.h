@@ -144,6 +144,32 @@ public:
             delete static_cast<int*>(p);
         });
     }
+    // Keys are watched only while `keysAvailable`; the handle lasts as long as the monitor.
+    std::shared_ptr<void> addKeyMonitor(std::function<void(int code, bool pressed)> handler,
+                                        std::function<void()>) override
+    {
+        if (!keysAvailable)
+            return nullptr;
+        keyHandler = std::move(handler);
+        return std::shared_ptr<void>(new int(0), [this](void* p) {
+            keyHandler = nullptr;
+            delete static_cast<int*>(p);
+        });
+    }
+    bool connected() const override { return keysAvailable; }
+    bool watchingKeys() const { return bool(keyHandler); }
+    // A key pressed and let go (an evdev code), to the key monitor.
+    void type(int code) const
+    {
+        if (!keyHandler)
+            return;
+        const auto handler = keyHandler;
+        handler(code, true);
+        handler(code, false);
+    }
+    bool keysAvailable = true;
+    std::function<void(int, bool)> keyHandler;
+
     double secondsSinceLastInput() const override { return idleSeconds; }
     int pressedMouseButtons() const override { return buttons; }
     // Input anywhere, to every activity monitor.
@@ -175,6 +201,15 @@ public:
     int nextPressMonitor = 1;
     double idleSeconds = 0;
     int buttons = 0;
+};
+
+#include "platform/SecureInput.h"
+
+// Secure keyboard input as the test sets it.
+class FakeSecureInput final : public SecureInput {
+public:
+    bool secureInputEnabled() const override { return on; }
+    bool on = false;
 };
 
 // The windows on screen, as the test sets them; none reads as an unreadable list.

@@ -20,8 +20,24 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
-    if (this->desk.keyboard)
-        connect(this->desk.keyboard, &KeyboardPlay::typingReadoutChanged, this, &Menus::showTypingReadout);
+    if (!this->desk.keyboard)
+        return;
+    KeyboardPlay* keyboard = this->desk.keyboard;
+    connect(keyboard, &KeyboardPlay::typingReadoutChanged, this, &Menus::showTypingReadout);
+    connect(keyboard, &KeyboardPlay::keyboardChanged, this, &Menus::showKeyboard);
+    connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Menus::showKeyboard);
+}
+
+// The keyboard submenu, the control center's mirrors and an open context menu.
+void Menus::showKeyboard()
+{
+    if (status)
+        status->refresh();
+    if (desk.bindings) {
+        desk.bindings->controlWindow().keyboard = desk.keyboard->activeKeyboard();
+        desk.bindings->controlWindow().keyboardFollowing = desk.keyboard->keyboardFollowState();
+    }
+    refreshContextMenu();
 }
 
 // The keyboard submenu's readout line, the control center's copy and an open context menu.

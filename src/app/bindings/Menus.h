@@ -100,6 +100,7 @@ public:
 
 private:
     void showTypingReadout(const QString& text);
+    void showKeyboard();
     // The main cat's or a companion's commands; none for an unknown id.
     DeskCatActions* catActions(const QUuid& cat) const;
     std::optional<ScreenInfo> displayNumbered(uint32_t number) const;

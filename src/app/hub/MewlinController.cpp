@@ -77,6 +77,30 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
+    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
+        return hub.corner().waitForCornerArrival(std::move(again));
+    };
+    desk.recall = [&hub] {
+        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        hub.study().closeVocabulary(true);
+    };
+    desk.bringCatOut = [&hub] {
+        if (hub.visibility().hidden()) {
+            hub.visibility().setHidden(false);
+            hub.visibility().updateVisibility();
+        }
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+        hub.mainCat().stopWalk(false);
+        hub.toys().clearToy();
+    };
+    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    desk.quiet = [&hub] { return hub.planner().quiet(); };
+    desk.muted = [&hub] { return hub.sounds().isMuted(); };
+    desk.userVolume = [&hub] { return hub.records().preferences().volume; };
+    desk.playback = hub.services().sounds;
+    desk.resources = Files::applicationResources();
     return desk;
 }
 
