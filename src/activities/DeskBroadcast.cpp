@@ -24,7 +24,10 @@ DeskBroadcast::DeskBroadcast(Options options, QObject* parent) : QObject(parent)
         this->options.folder = Files::webResources();
 }
 
-DeskBroadcast::~DeskBroadcast() { stop(); }
+DeskBroadcast::~DeskBroadcast()
+{
+    stop();
+}
 
 void DeskBroadcast::start(std::function<void(const Result&)> ready)
 {
@@ -225,9 +228,9 @@ QByteArray DeskBroadcast::state() const
         {QStringLiteral("appearanceID"), lookID},
         {QStringLiteral("quiet"), quiet},
         {QStringLiteral("secure"), secure},
-        {QStringLiteral("pointer"),
-         pointer ? QJsonValue(QJsonObject{{QStringLiteral("x"), pointer->x}, {QStringLiteral("y"), pointer->y}})
-                 : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("pointer"), pointer ? QJsonValue(QJsonObject{{QStringLiteral("x"), pointer->x},
+                                                                     {QStringLiteral("y"), pointer->y}})
+                                            : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("agent"),
          agentState ? QJsonValue(QJsonObject::fromVariantMap(*agentState)) : QJsonValue(QJsonValue::Null)},
     };

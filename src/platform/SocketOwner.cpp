@@ -34,7 +34,8 @@ std::optional<std::pair<quint32, quint16>> endpoint(QByteArrayView text, bool v6
         return std::nullopt;
     QByteArray bytes;
     for (qsizetype at = 0; at < hex.size(); at += 8) {
-        const std::optional<QByteArray> word = wordBytes(hex.sliced(at, std::min<qsizetype>(8, hex.size() - at)));
+        const std::optional<QByteArray> word =
+            wordBytes(hex.sliced(at, std::min<qsizetype>(8, hex.size() - at)));
         if (!word)
             return std::nullopt;
         bytes += *word;
@@ -52,8 +53,8 @@ std::optional<std::pair<quint32, quint16>> endpoint(QByteArrayView text, bool v6
 
 } // namespace
 
-std::optional<uint> tcpSocketOwnerIn(const QByteArray& table, bool v6, quint32 localAddress, quint16 localPort,
-                                     quint32 remoteAddress, quint16 remotePort)
+std::optional<uint> tcpSocketOwnerIn(const QByteArray& table, bool v6, quint32 localAddress,
+                                     quint16 localPort, quint32 remoteAddress, quint16 remotePort)
 {
     const QList<QByteArray> rows = table.split('\n');
     for (qsizetype i = 1; i < rows.size(); ++i) {
@@ -63,8 +64,8 @@ std::optional<uint> tcpSocketOwnerIn(const QByteArray& table, bool v6, quint32 l
             continue;
         const auto local = endpoint(fields[1], v6);
         const auto remote = endpoint(fields[2], v6);
-        if (!local || !remote || *local != std::pair{localAddress, localPort}
-            || *remote != std::pair{remoteAddress, remotePort})
+        if (!local || !remote || *local != std::pair{localAddress, localPort} ||
+            *remote != std::pair{remoteAddress, remotePort})
             continue;
         bool ok = false;
         const uint uid = fields[7].toUInt(&ok);

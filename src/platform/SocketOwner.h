@@ -11,5 +11,5 @@ std::optional<uint> tcpSocketOwner(quint32 localAddress, quint16 localPort, quin
                                    quint16 remotePort);
 
 // The same looked up in the text of one table ("/proc/net/tcp" or, with `v6`, "/proc/net/tcp6").
-std::optional<uint> tcpSocketOwnerIn(const QByteArray& table, bool v6, quint32 localAddress, quint16 localPort,
-                                     quint32 remoteAddress, quint16 remotePort);
+std::optional<uint> tcpSocketOwnerIn(const QByteArray& table, bool v6, quint32 localAddress,
+                                     quint16 localPort, quint32 remoteAddress, quint16 remotePort);

@@ -21,8 +21,9 @@
 
 namespace {
 
-const QByteArray policy = "Content-Security-Policy: default-src 'self'; style-src 'self' 'unsafe-inline'; img-src "
-                          "'self' data: blob:; frame-ancestors 'self'\r\n";
+const QByteArray policy =
+    "Content-Security-Policy: default-src 'self'; style-src 'self' 'unsafe-inline'; img-src "
+    "'self' data: blob:; frame-ancestors 'self'\r\n";
 
 quint16 freePort()
 {
@@ -31,7 +32,11 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
 
 // A client on its own socket: what it sent, what came back, and whether the server closed it.
 struct Client {
@@ -45,7 +50,10 @@ struct Client {
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
         socket.connectToHost(QHostAddress::LocalHost, port);
     }
-    bool connected() { return socket.state() == QAbstractSocket::ConnectedState || socket.waitForConnected(5000); }
+    bool connected()
+    {
+        return socket.state() == QAbstractSocket::ConnectedState || socket.waitForConnected(5000);
+    }
     bool waitClosed(int ms = 8000)
     {
         QTest::qWaitFor([this] { return closed || socket.state() == QAbstractSocket::UnconnectedState; }, ms);
@@ -54,10 +62,13 @@ struct Client {
     }
 };
 
-QByteArray header(const QByteArray& status, const QByteArray& type, qsizetype length, const QByteArray& extra = {})
+QByteArray header(const QByteArray& status, const QByteArray& type, qsizetype length,
+                  const QByteArray& extra = {})
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(length)
-        + "\r\nConnection: close\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n" + extra + "\r\n";
+    return "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + QByteArray::number(length) +
+           "\r\nConnection: close\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n" + extra +
+           "\r\n";
 }
 
 } // namespace
@@ -83,7 +94,10 @@ private slots:
 
 private:
     QByteArray exchange(const QByteArray& request);
-    QByteArray get(const QByteArray& target) { return exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n"); }
+    QByteArray get(const QByteArray& target)
+    {
+        return exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    }
 
     QTemporaryDir dir;
     QString web;
@@ -129,7 +143,10 @@ void TestBroadcast::initTestCase()
     QCOMPARE(result->url, std::optional<QUrl>(QUrl("http://" + host + "/obs")));
 }
 
-void TestBroadcast::cleanupTestCase() { delete server; }
+void TestBroadcast::cleanupTestCase()
+{
+    delete server;
+}
 
 QByteArray TestBroadcast::exchange(const QByteArray& request)
 {
@@ -152,20 +169,22 @@ void TestBroadcast::requests_data()
     QTest::newRow("state") << "GET /state HTTP/1.1" + h << QByteArray("200 OK");
     QTest::newRow("appearance") << "GET /appearance HTTP/1.0" + h << QByteArray("200 OK");
     QTest::newRow("runs of spaces") << "GET    /state   HTTP/1.1" + h << QByteArray("200 OK");
-    QTest::newRow("upper-case host name") << QByteArray("GET /state HTTP/1.1\r\nHOST: %HOST\r\n\r\n")
-                                          << QByteArray("200 OK");
+    QTest::newRow("upper-case host name")
+        << QByteArray("GET /state HTTP/1.1\r\nHOST: %HOST\r\n\r\n") << QByteArray("200 OK");
     QTest::newRow("POST") << "POST /state HTTP/1.1" + h << QByteArray();
     QTest::newRow("lower-case get") << "get /state HTTP/1.1" + h << QByteArray();
     QTest::newRow("HEAD") << "HEAD /state HTTP/1.1" + h << QByteArray();
     QTest::newRow("no version") << "GET /state" + h << QByteArray();
-    QTest::newRow("absolute-form target") << "GET http://%HOST/state HTTP/1.1" + h << QByteArray("404 Not Found");
+    QTest::newRow("absolute-form target")
+        << "GET http://%HOST/state HTTP/1.1" + h << QByteArray("404 Not Found");
     QTest::newRow("invalid UTF-8") << "GET /\xff\xfe.json HTTP/1.1" + h << QByteArray("404 Not Found");
-    QTest::newRow("localhost") << QByteArray("GET /state HTTP/1.1\r\nHost: localhost:%PORT\r\n\r\n") << QByteArray();
+    QTest::newRow("localhost") << QByteArray("GET /state HTTP/1.1\r\nHost: localhost:%PORT\r\n\r\n")
+                               << QByteArray();
     QTest::newRow("no host") << QByteArray("GET /state HTTP/1.1\r\nAccept: */*\r\n\r\n") << QByteArray();
     QTest::newRow("extra space") << QByteArray("GET /state HTTP/1.1\r\nHost:  %HOST\r\n\r\n") << QByteArray();
-    QTest::newRow("wrong port") << QByteArray("GET /state HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n") << QByteArray();
-    QTest::newRow("no blank line") << QByteArray("GET /state HTTP/1.1\r\nHost: %HOST\r\n")
-                                                << QByteArray();
+    QTest::newRow("wrong port") << QByteArray("GET /state HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n")
+                                << QByteArray();
+    QTest::newRow("no blank line") << QByteArray("GET /state HTTP/1.1\r\nHost: %HOST\r\n") << QByteArray();
     QTest::newRow("oversized") << "GET /state HTTP/1.1\r\nHost: %HOST\r\nX: " + QByteArray(8193, 'a')
                                << QByteArray();
 }
@@ -201,12 +220,16 @@ void TestBroadcast::staticFiles_data()
                           << QByteArray("<html>cat</html>");
     QTest::newRow("script") << QByteArray("/cat.js") << QByteArray("text/javascript; charset=utf-8")
                             << QByteArray("let cat = 1;");
-    QTest::newRow("style in a folder") << QByteArray("/sub//look.css") << QByteArray("text/css") << QByteArray("body{}");
-    QTest::newRow("json") << QByteArray("/look.json") << QByteArray("application/json") << QByteArray("{\"a\":1}");
-    QTest::newRow("mp3, escaped") << QByteArray("/m%65ow.mp3") << QByteArray("audio/mpeg") << QByteArray("ID3");
+    QTest::newRow("style in a folder")
+        << QByteArray("/sub//look.css") << QByteArray("text/css") << QByteArray("body{}");
+    QTest::newRow("json") << QByteArray("/look.json") << QByteArray("application/json")
+                          << QByteArray("{\"a\":1}");
+    QTest::newRow("mp3, escaped") << QByteArray("/m%65ow.mp3") << QByteArray("audio/mpeg")
+                                  << QByteArray("ID3");
     QTest::newRow("root") << QByteArray("/") << QByteArray() << QByteArray();
     QTest::newRow("encoded dot-dot") << QByteArray("/%2e%2e/secret.json") << QByteArray() << QByteArray();
-    QTest::newRow("double-encoded dot-dot") << QByteArray("/%252e%252e/secret.json") << QByteArray() << QByteArray();
+    QTest::newRow("double-encoded dot-dot")
+        << QByteArray("/%252e%252e/secret.json") << QByteArray() << QByteArray();
     QTest::newRow("single dot") << QByteArray("/./pet.html") << QByteArray() << QByteArray();
     QTest::newRow("dot-dot back in") << QByteArray("/sub/../pet.html") << QByteArray() << QByteArray();
     QTest::newRow("backslash") << QByteArray("/sub%5c..%5csecret.json") << QByteArray() << QByteArray();
@@ -257,16 +280,23 @@ void TestBroadcast::ownerTable_data()
     QTest::addColumn<bool>("v6");
     QTest::addColumn<int>("owner"); // -1: none
 
-    const QByteArray head = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    const QByteArray head =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
     // 127.0.0.1:40000 -> 127.0.0.1:27422 as the kernel prints it (words in memory order, ports in hex).
-    QTest::newRow("v4, ours") << head + "   0: 0100007F:9C40 0100007F:6B1E 01 00000000:00000000 00:00000000 00000000  1000        0 1 1\n"
+    QTest::newRow("v4, ours") << head + "   0: 0100007F:9C40 0100007F:6B1E 01 00000000:00000000 00:00000000 "
+                                        "00000000  1000        0 1 1\n"
                               << false << 1000;
-    QTest::newRow("v4, other pair") << head + "   0: 0100007F:9C41 0100007F:6B1E 01 00000000:00000000 00:00000000 00000000  1000        0 1 1\n"
+    QTest::newRow("v4, other pair") << head + "   0: 0100007F:9C41 0100007F:6B1E 01 00000000:00000000 "
+                                              "00:00000000 00000000  1000        0 1 1\n"
                                     << false << -1;
-    QTest::newRow("v6 mapped") << head + "   0: 0000000000000000FFFF00000100007F:9C40 0000000000000000FFFF00000100007F:6B1E 01 00000000:00000000 00:00000000 00000000    33        0 1 1\n"
-                               << true << 33;
-    QTest::newRow("v6 other") << head + "   0: 00000000000000000000000001000000:9C40 00000000000000000000000001000000:6B1E 01 00000000:00000000 00:00000000 00000000    33        0 1 1\n"
-                              << true << -1;
+    QTest::newRow("v6 mapped")
+        << head + "   0: 0000000000000000FFFF00000100007F:9C40 0000000000000000FFFF00000100007F:6B1E 01 "
+                  "00000000:00000000 00:00000000 00000000    33        0 1 1\n"
+        << true << 33;
+    QTest::newRow("v6 other")
+        << head + "   0: 00000000000000000000000001000000:9C40 00000000000000000000000001000000:6B1E 01 "
+                  "00000000:00000000 00:00000000 00000000    33        0 1 1\n"
+        << true << -1;
     QTest::newRow("garbage") << head + "   0: zz:yy\n\n" << false << -1;
 }
 
@@ -328,7 +358,8 @@ void TestBroadcast::exactlyFullHeaderIsAnswered()
     QCOMPARE(request.size(), DeskBroadcast::maxRequest);
     QVERIFY(exchange(request).startsWith("HTTP/1.1 200 OK\r\n"));
     // A second request behind the first is never answered.
-    const QByteArray two = "GET /obs HTTP/1.1\r\nHost: " + host + "\r\n\r\nGET /state HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    const QByteArray two =
+        "GET /obs HTTP/1.1\r\nHost: " + host + "\r\n\r\nGET /state HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
     QCOMPARE(exchange(two), header("302 Found", "text/plain", 0, "Location: /pet.html?capture=1&obs=1\r\n"));
 }
 
@@ -358,7 +389,8 @@ void TestBroadcast::stateFollowsTheSamples()
         return QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
     };
     server->sample(Point{0.5, -0.25}, false, true);
-    server->setAgent(QVariantMap{{"id", "k"}, {"source", "codex"}, {"status", "done"}, {"ms", 5000}, {"task", true}});
+    server->setAgent(
+        QVariantMap{{"id", "k"}, {"source", "codex"}, {"status", "done"}, {"ms", 5000}, {"task", true}});
     QJsonObject s = state();
     QCOMPARE(s.value("pointer").toObject(), (QJsonObject{{"x", 0.5}, {"y", -0.25}}));
     QCOMPARE(s.value("quiet").toBool(), true);

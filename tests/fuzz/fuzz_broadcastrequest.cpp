@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!piece.isEmpty() && piece != QLatin1String(".") && piece != QLatin1String(".."));
         }
         for (const QChar c : file->relative) {
-            FUZZ_CHECK(c.category() != QChar::Other_Control && c != QLatin1Char('\\') && c != QLatin1Char('%'));
+            FUZZ_CHECK(c.category() != QChar::Other_Control && c != QLatin1Char('\\') &&
+                       c != QLatin1Char('%'));
         }
     }
     return 0;

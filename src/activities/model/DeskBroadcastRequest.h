@@ -31,7 +31,8 @@ QByteArray response(const QByteArray& status, const QByteArray& type, const QByt
                     const QByteArray& extra = {});
 
 // The policy sent with every static file.
-inline constexpr char securityPolicy[] = "Content-Security-Policy: default-src 'self'; style-src 'self' "
-                                         "'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'self'\r\n";
+inline constexpr char securityPolicy[] =
+    "Content-Security-Policy: default-src 'self'; style-src 'self' "
+    "'unsafe-inline'; img-src 'self' data: blob:; frame-ancestors 'self'\r\n";
 
 } // namespace DeskBroadcastRequest

@@ -113,6 +113,10 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
     CaptureStreaming::Desk desk;
     desk.displayFrame = [&hub](Point point) { return displayFrameNear(hub, point); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
+    desk.look = [&hub] { return hub.records().appearance().payload(hub.records().preferences().name); };
+    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    desk.closeStudy = [&hub] { hub.study().closeVocabulary(false); };
+    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     return desk;
 }
 
