@@ -76,7 +76,8 @@ void TestCaptureStreaming::portTakenGivesTheAlert()
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
     QStringList calls;
     FakeAlerts alerts;
-    CaptureStreaming streaming(desk(calls), DeskBroadcast::Options{taken.serverPort(), 1000, QDir::tempPath()});
+    CaptureStreaming streaming(desk(calls),
+                               DeskBroadcast::Options{taken.serverPort(), 1000, QDir::tempPath()});
     streaming.setAlerts(&alerts);
     streaming.copyBroadcastURL();
     QTRY_COMPARE(alerts.shown.size(), 1);
