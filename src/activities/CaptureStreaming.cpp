@@ -1,8 +1,58 @@
 #include "activities/CaptureStreaming.h"
 
 #include "platform/SecureInput.h"
+#include "platform/Alerts.h"
 
-CaptureStreaming::CaptureStreaming(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+CaptureStreaming::CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), broadcast(std::move(options))
+{
+}
+
+void CaptureStreaming::copyBroadcastURL()
+{
+    broadcast.setAppearance(desk.look());
+    QPointer<CaptureStreaming> self(this);
+    broadcast.start([self](const DeskBroadcast::Result& result) {
+        if (!self)
+            return;
+        if (result.url) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(result.url->toString());
+            return;
+        }
+        self->desk.updateVisibility();
+        if (self->questions)
+            self->questions->run(AlertRequest{AlertRequest::Style::warning,
+                                              QStringLiteral("无法打开 OBS 浏览器源"),
+                                              result.error,
+                                              {QStringLiteral("好")},
+                                              0});
+    });
+}
+
+void CaptureStreaming::toggleBroadcastOnly()
+{
+    if (!broadcast.only()) {
+        desk.closeStudy();
+        desk.endReminderMotion();
+        capture.close();
+    }
+    broadcast.toggleOnly();
+    desk.updateVisibility();
+}
+
+void CaptureStreaming::stopBroadcast()
+{
+    const bool wasOnly = broadcast.only();
+    broadcast.stop();
+    if (wasOnly)
+        desk.updateVisibility();
+}
 
 void CaptureStreaming::updatePen(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display,
                                  bool secure)

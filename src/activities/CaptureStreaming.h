@@ -8,6 +8,8 @@
 #include "platform/Geometry.h"
 
 #include <QObject>
+
+class Alerts;
 #include <QVariant>
 
 #include <functional>
@@ -25,9 +27,21 @@ public:
         std::function<Rect(Point)> displayFrame;
         std::function<bool()> quiet;
         const SecureInput* secure = nullptr; // never secure without it
+        // The main cat's look as the page takes it.
+        std::function<DeskStringMap()> look;
+        // The cat shown or hidden again after broadcast-only mode changed.
+        std::function<void()> updateVisibility;
+        // What broadcast-only mode ends: study mode (visibility left alone) and a reminder motion.
+        std::function<void()> closeStudy;
+        std::function<void()> endReminderMotion;
     };
 
-    explicit CaptureStreaming(Desk desk, QObject* parent = nullptr);
+    CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent = nullptr);
+    explicit CaptureStreaming(Desk desk, QObject* parent = nullptr)
+        : CaptureStreaming(std::move(desk), DeskBroadcast::Options{}, parent)
+    {
+    }
+    void setAlerts(Alerts* alerts) { questions = alerts; }
 
     bool isCapturing() const { return capture.mode().has_value(); }
     std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
@@ -44,7 +58,7 @@ public:
         capture.apply(appearance);
         broadcast.setAppearance(appearance);
     }
-    void closeCapture() {}
+    void closeCapture() { capture.close(); }
     void refreshCaptureWardrobe() { capture.refreshWardrobe(); }
     // Feeds the open capture window the pointer, the pen and the display frame.
     void updatePen(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display, bool secure);
@@ -56,9 +70,10 @@ public:
     void setBroadcastAgent(std::optional<QVariantMap> state) { broadcast.setAgent(std::move(state)); }
     // The desktop loop's step: the pointer's direction for the streaming source.
     void sampleBroadcast(Point mouse);
-    void copyBroadcastURL() {}
-    void toggleBroadcastOnly() {}
-    void stopBroadcast() {}
+    // Starts the streaming source and puts its address on the clipboard; an alert when it cannot start.
+    void copyBroadcastURL();
+    void toggleBroadcastOnly();
+    void stopBroadcast();
 
     // The session went inactive: the pointer is let go.
     void sessionInactive();
@@ -67,6 +82,7 @@ public:
 
 private:
     Desk desk;
+    Alerts* questions = nullptr;
     DeskCapture capture;
     DeskBroadcast broadcast;
 };

@@ -1,4 +1,5 @@
 // The desktop application, opened at run time by the `mewlin` executable.
+#include "activities/CaptureStreaming.h"
 #include "agents/AgentNotices.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
@@ -122,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     controller.termination().setAlerts(&alerts);
     controller.distribution().setAlerts(&alerts);
     controller.agents().setAlerts(&alerts);
+    controller.streaming().setAlerts(&alerts);
 
     // Every way out ends in the controller's quit: signals, the session ending, a quit of the event loop.
     QuitSignals quitSignals;

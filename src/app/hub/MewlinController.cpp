@@ -110,6 +110,10 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
     desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
     desk.secure = hub.services().secureInput;
+    desk.look = [&hub] { return hub.records().appearance().payload(hub.records().preferences().name); };
+    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    desk.closeStudy = [&hub] { hub.study().closeVocabulary(false); };
+    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     return desk;
 }
 
