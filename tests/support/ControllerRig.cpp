@@ -15,6 +15,7 @@ MewlinController& ControllerRig::make()
     services.screens = &screens;
     services.workspace = &workspace;
     services.globalInput = &globalInput;
+    services.secureInput = &secureInput;
     services.windows = &windows;
     services.accessibility = &accessibility;
     services.urls = &urls;

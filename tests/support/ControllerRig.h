@@ -72,6 +72,7 @@ public:
     FakeScreens screens;
     Workspace workspace;
     FakeGlobalInput globalInput;
+    FakeSecureInput secureInput;
     FakeWindowList windows;
     FakeAccessibilitySettings accessibility;
     FakeUrlOpener urls;

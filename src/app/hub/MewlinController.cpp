@@ -132,6 +132,12 @@ TabletPen::Desk penDesk(MewlinController& hub)
         if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
             hub.mainCat().setSleeping(false, false);
     };
+    desk.input = hub.services().globalInput;
+    desk.clock = hub.services().clock;
+    desk.defaults = hub.services().defaults;
+    desk.followingChanged = [&hub](bool follows) {
+        hub.bindings().controlWindow().tabletFollowing = follows;
+    };
     return desk;
 }
 
