@@ -8,7 +8,10 @@
 
 #include <QJsonValue>
 
-TabletPen::TabletPen(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+TabletPen::TabletPen(Desk desk, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), tablet(this->desk.input, this->desk.clock)
+{
+}
 
 void TabletPen::readSwitch(Preferences* defaults)
 {
@@ -17,12 +20,24 @@ void TabletPen::readSwitch(Preferences* defaults)
         tablet.start();
 }
 
+void TabletPen::toggleTabletFollowing()
+{
+    followTablet = !followTablet;
+    if (desk.followingChanged)
+        desk.followingChanged(followTablet);
+    if (desk.defaults)
+        desk.defaults->set(QStringLiteral("followTablet"), followTablet);
+    if (followTablet)
+        tablet.start();
+    else
+        tablet.stop();
+}
+
 bool TabletPen::pollTablet(double at, Point mouse)
 {
     const std::optional<DeskTabletSample> current = tablet.current(at);
-    const bool penNear = current.has_value();
     if (!current && !lastTablet && !desk.capture->isCapturing())
-        return penNear;
+        return false;
     std::optional<DeskTabletSample> sample = current;
     const bool secure = secureInputEnabled(desk.secure);
     if (secure) {
@@ -45,7 +60,7 @@ bool TabletPen::pollTablet(double at, Point mouse)
         lastTablet.reset();
         lastTabletDisplay = frame;
     }
-    return penNear;
+    return sample.has_value();
 }
 
 void TabletPen::sessionInactive()

@@ -10,7 +10,9 @@
 #include <optional>
 
 class CaptureStreaming;
+class Clock;
 class DeskCat;
+class GlobalInput;
 class Preferences;
 class SecureInput;
 
@@ -29,6 +31,11 @@ public:
         const SecureInput* secure = nullptr; // never secure without it
         // The pen pressed at uptime `at`: the cat notes it and wakes.
         std::function<void(double at)> touched;
+        GlobalInput* input = nullptr; // the pens; none are seen without it
+        const Clock* clock = nullptr;
+        Preferences* defaults = nullptr;
+        // The switch changed: its mirrors follow.
+        std::function<void(bool follows)> followingChanged;
     };
 
     explicit TabletPen(Desk desk, QObject* parent = nullptr);
@@ -36,7 +43,9 @@ public:
     // "followTablet" (default on); the monitor starts when followed.
     void readSwitch(Preferences* defaults);
     bool followsTablet() const { return followTablet; }
-    void toggleTabletFollowing() {}
+    // Flips and stores the switch, then starts or stops the monitor.
+    void toggleTabletFollowing();
+    bool monitorStarted() const { return tablet.isStarted(); }
     // A pen sample was sent to the page and not yet withdrawn.
     bool remembersTablet() const { return lastTablet.has_value(); }
     // The desktop loop's step: sends the pen to the page; true while a pen is near.
@@ -47,7 +56,7 @@ public:
     void sessionInactive();
     void stop() { tablet.stop(); }
 
-    // Sets the last sample sent to the page; for test rigs (the monitor reports none yet).
+    // Sets the last sample sent to the page; for test rigs.
     void restore(std::optional<DeskTabletSample> sample) { lastTablet = std::move(sample); }
 
 private:

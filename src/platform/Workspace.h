@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+struct TabletEvent;
+
 // System events the desktop follows.
 class Workspace : public QObject {
     Q_OBJECT
@@ -69,6 +71,16 @@ public:
         (void)devicesChanged;
         return nullptr;
     }
+    // Tablet pen events while the monitor is held: motion and buttons of pen devices (with their pressure)
+    // and their proximity where the system reports it; plain mouse events as well while `watchPlainMouse`
+    // is on. Null when pens cannot be watched.
+    virtual std::shared_ptr<void> addTabletMonitor(std::function<void(const TabletEvent&)> handler)
+    {
+        (void)handler;
+        return nullptr;
+    }
+    // Plain mouse events for the tablet monitors: wanted only while a pen sample exists.
+    virtual void watchPlainMouse(bool on) { (void)on; }
     // The keys down now, by evdev code, as the server lists them.
     virtual QList<int> keysDown() const { return {}; }
     // False once the connection that delivers the monitors' input is lost.

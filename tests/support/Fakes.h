@@ -3,6 +3,8 @@
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
+#include "platform/SecureInput.h"
+#include "platform/TabletEvents.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebView.h"
 #include "platform/WindowList.h"
@@ -169,6 +171,25 @@ public:
     }
     bool keysAvailable = true;
     std::function<void(int, bool)> keyHandler;
+    // A tablet monitor lasts as long as its handle.
+    std::shared_ptr<void> addTabletMonitor(std::function<void(const TabletEvent&)> handler) override
+    {
+        tabletHandler = handler;
+        return std::shared_ptr<void>(new int(0), [this](void* p) {
+            tabletHandler = nullptr;
+            plainMouse = false;
+            delete static_cast<int*>(p);
+        });
+    }
+    void watchPlainMouse(bool on) override { plainMouse = on; }
+    // A pen or mouse event to the tablet monitor, if one is held.
+    void tablet(const TabletEvent& event) const
+    {
+        if (tabletHandler)
+            tabletHandler(event);
+    }
+    std::function<void(const TabletEvent&)> tabletHandler;
+    bool plainMouse = false;
 
     double secondsSinceLastInput() const override { return idleSeconds; }
     int pressedMouseButtons() const override { return buttons; }

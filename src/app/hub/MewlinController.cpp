@@ -129,6 +129,12 @@ TabletPen::Desk penDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(at);
         hub.mainCat().wake();
     };
+    desk.input = hub.services().globalInput;
+    desk.clock = hub.services().clock;
+    desk.defaults = hub.services().defaults;
+    desk.followingChanged = [&hub](bool follows) {
+        hub.bindings().controlWindow().tabletFollowing = follows;
+    };
     return desk;
 }
 

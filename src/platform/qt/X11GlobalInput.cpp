@@ -9,9 +9,12 @@
 #include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <optional>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -28,6 +31,23 @@ const char* displayName()
 
 // X key codes are evdev codes plus 8 on every current server.
 constexpr int kEvdevOffset = 8;
+
+// Requests about one input device fail when it has just gone away (a flaky USB tablet); such a failure
+// must not end the process as Xlib's default handler does.
+class DeviceErrorTrap {
+public:
+    explicit DeviceErrorTrap(Display* display) : display(display), previous(XSetErrorHandler(ignore)) {}
+    ~DeviceErrorTrap()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+private:
+    static int ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display;
+    XErrorHandler previous;
+};
 
 } // namespace
 
@@ -69,6 +89,7 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : QObject(parent)
 
 X11GlobalInput::~X11GlobalInput()
 {
+    closeProximity();
     delete notifier_;
     // A lost connection is left as Xlib left it.
     if (display_ && !lost_)
@@ -80,6 +101,8 @@ void X11GlobalInput::connectionLost()
     lost_ = true;
     if (notifier_)
         notifier_->setEnabled(false);
+    if (proximityNotifier_)
+        proximityNotifier_->setEnabled(false);
 }
 
 std::shared_ptr<void> X11GlobalInput::addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler)
@@ -164,6 +187,260 @@ void X11GlobalInput::removeMonitor(quint64 id)
         selectEvents();
     else if (keyMonitors_.erase(id) && keyMonitors_.empty())
         selectEvents();
+    else if (tabletMonitors_.erase(id) && tabletMonitors_.empty()) {
+        pens_.clear();
+        penPressure_.clear();
+        plainMouse_ = false;
+        closeProximity();
+        selectEvents();
+    }
+}
+
+std::shared_ptr<void> X11GlobalInput::addTabletMonitor(std::function<void(const TabletEvent&)> handler)
+{
+    if (!connected() || inputOpcode_ < 0 || !handler)
+        return nullptr;
+    auto monitor = std::make_shared<Monitor>();
+    monitor->input = this;
+    monitor->id = nextMonitor_++;
+    const bool first = tabletMonitors_.empty();
+    tabletMonitors_.emplace(monitor->id, std::move(handler));
+    if (first) {
+        readPens();
+        selectEvents();
+    }
+    return monitor;
+}
+
+void X11GlobalInput::watchPlainMouse(bool on)
+{
+    on = on && !tabletMonitors_.empty();
+    if (on == plainMouse_)
+        return;
+    plainMouse_ = on;
+    selectEvents();
+}
+
+// The pens among the devices, with the driver's tool type where it names one. A pen that went away
+// leaves proximity.
+void X11GlobalInput::readPens()
+{
+    if (!connected())
+        return;
+    const Atom toolTypeAtom = XInternAtom(display_, "Wacom Tool Type", True);
+    std::map<int, TabletPenDevice> pens;
+    int count = 0;
+    std::optional<DeviceErrorTrap> trap(std::in_place, display_);
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+    for (int i = 0; i < count; ++i) {
+        const XIDeviceInfo& info = devices[i];
+        TabletDeviceDescription description;
+        description.id = info.deviceid;
+        description.name = QString::fromUtf8(info.name);
+        description.slavePointer = info.use == XISlavePointer;
+        if (!description.slavePointer)
+            continue;
+        for (int c = 0; c < info.num_classes; ++c) {
+            if (info.classes[c]->type == XITouchClass) // reported from XInput 2.2 on
+                description.touch = true;
+            if (info.classes[c]->type != XIValuatorClass)
+                continue;
+            const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(info.classes[c]);
+            TabletDeviceDescription::Axis axis;
+            axis.number = valuator->number;
+            axis.min = valuator->min;
+            axis.max = valuator->max;
+            if (char* text = valuator->label ? XGetAtomName(display_, valuator->label) : nullptr) {
+                axis.label = QString::fromLatin1(text);
+                XFree(text);
+            }
+            description.axes.append(axis);
+        }
+        if (toolTypeAtom != None) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XIGetProperty(display_, info.deviceid, toolTypeAtom, 0, 1, False, XA_ATOM, &type, &format,
+                              &items, &after, &data) == Success &&
+                data && type == XA_ATOM && format == 32 && items == 1) {
+                const Atom tool = static_cast<Atom>(*reinterpret_cast<const long*>(data));
+                if (char* text = tool ? XGetAtomName(display_, tool) : nullptr) {
+                    description.toolType = QString::fromLatin1(text);
+                    XFree(text);
+                }
+            }
+            if (data)
+                XFree(data);
+        }
+        if (const auto pen = tabletPenDevice(description))
+            pens.emplace(pen->id, *pen);
+    }
+    if (devices)
+        XIFreeDeviceInfo(devices);
+    trap.reset();
+    readEventsLater();
+
+    watchProximity();
+
+    std::vector<TabletPenDevice> gone;
+    for (const auto& [id, pen] : pens_)
+        if (!pens.count(id))
+            gone.push_back(pen);
+    pens_ = std::move(pens);
+    for (auto it = penPressure_.begin(); it != penPressure_.end();)
+        it = pens_.count(it->first) ? std::next(it) : penPressure_.erase(it);
+    QPointer<X11GlobalInput> self(this);
+    for (const TabletPenDevice& pen : gone) {
+        if (!self)
+            return;
+        TabletEvent leave;
+        leave.type = TabletEvent::Type::tabletProximity;
+        leave.device = pen.id;
+        leave.pointer = pen.eraser ? TabletEvent::Pointer::eraser : TabletEvent::Pointer::pen;
+        leave.entering = false;
+        leave.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+        dispatchTablet(leave);
+    }
+}
+
+// Opens each pen for its proximity events on the proximity connection (made when a pen first shows).
+void X11GlobalInput::watchProximity()
+{
+    if (lost_)
+        return;
+    if (!proximityDisplay_ && !pens_.empty()) {
+        proximityDisplay_ = XOpenDisplay(displayName());
+        if (!proximityDisplay_)
+            return;
+        XSetIOErrorExitHandler(
+            proximityDisplay_,
+            [](Display*, void* input) { static_cast<X11GlobalInput*>(input)->connectionLost(); }, this);
+        proximityNotifier_ =
+            new QSocketNotifier(ConnectionNumber(proximityDisplay_), QSocketNotifier::Read, this);
+        connect(proximityNotifier_, &QSocketNotifier::activated, this, &X11GlobalInput::readProximity);
+    }
+    if (!proximityDisplay_)
+        return;
+    DeviceErrorTrap trap(proximityDisplay_);
+    for (void* device : proximityDevices_)
+        XCloseDevice(proximityDisplay_, static_cast<XDevice*>(device));
+    proximityDevices_.clear();
+    std::vector<XEventClass> classes;
+    for (const auto& [id, pen] : pens_) {
+        XDevice* device = XOpenDevice(proximityDisplay_, static_cast<XID>(id));
+        if (!device)
+            continue;
+        proximityDevices_.push_back(device);
+        int type = 0;
+        XEventClass in = 0;
+        XEventClass out = 0;
+        ProximityIn(device, type, in);
+        if (in)
+            proximityIn_ = type;
+        ProximityOut(device, type, out);
+        if (out)
+            proximityOut_ = type;
+        if (in && out) {
+            classes.push_back(in);
+            classes.push_back(out);
+        }
+    }
+    XSelectExtensionEvent(proximityDisplay_, DefaultRootWindow(proximityDisplay_), classes.data(),
+                          static_cast<int>(classes.size()));
+}
+
+void X11GlobalInput::closeProximity()
+{
+    if (!proximityDisplay_)
+        return;
+    // It may be reading now.
+    proximityNotifier_->setEnabled(false);
+    proximityNotifier_->deleteLater();
+    proximityNotifier_ = nullptr;
+    if (!lost_) {
+        for (void* device : proximityDevices_)
+            XCloseDevice(proximityDisplay_, static_cast<XDevice*>(device));
+        XCloseDisplay(proximityDisplay_);
+    }
+    proximityDevices_.clear();
+    proximityDisplay_ = nullptr;
+}
+
+void X11GlobalInput::readProximity()
+{
+    QPointer<X11GlobalInput> self(this);
+    while (self && !lost_ && proximityDisplay_ && XPending(proximityDisplay_) > 0) {
+        XEvent event;
+        XNextEvent(proximityDisplay_, &event);
+        if (event.type != proximityIn_ && event.type != proximityOut_)
+            continue;
+        const auto* near = reinterpret_cast<const XProximityNotifyEvent*>(&event);
+        const auto pen = pens_.find(static_cast<int>(near->deviceid));
+        if (pen == pens_.end())
+            continue;
+        TabletEvent proximity;
+        proximity.type = TabletEvent::Type::tabletProximity;
+        proximity.device = pen->first;
+        proximity.pointer = pen->second.eraser ? TabletEvent::Pointer::eraser : TabletEvent::Pointer::pen;
+        proximity.entering = event.type == proximityIn_;
+        proximity.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+        dispatchTablet(proximity);
+    }
+}
+
+void X11GlobalInput::deliverTabletEvent(TabletEvent event)
+{
+    event.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+    dispatchTablet(event);
+}
+
+void X11GlobalInput::dispatchTablet(const TabletEvent& event)
+{
+    QPointer<X11GlobalInput> self(this);
+    std::vector<quint64> ids;
+    for (const auto& [id, handler] : tabletMonitors_)
+        ids.push_back(id);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = tabletMonitors_.find(id);
+        if (it == tabletMonitors_.end())
+            continue;
+        const auto handler = it->second;
+        handler(event);
+    }
+}
+
+// A raw event for the tablet monitors: from a pen device, or (plain mouse) from any other through a master.
+void X11GlobalInput::tabletEvent(int type, int device, int source, int button, const TabletPenDevice* pen,
+                                 double pressure)
+{
+    using Type = TabletEvent::Type;
+    TabletEvent event;
+    if (type == XI_RawMotion) {
+        event.type = Type::moved;
+    } else if (type == XI_RawButtonPress) {
+        if (button >= Button4 && button <= 7)
+            return;
+        event.type = button == Button1   ? Type::leftDown
+                     : button == Button3 ? Type::rightDown
+                                         : Type::otherDown;
+    } else if (type == XI_RawButtonRelease && button == Button1) {
+        event.type = Type::leftUp;
+    } else {
+        return;
+    }
+    if (pen) {
+        event.subtype = TabletEvent::Subtype::tabletPoint;
+        event.device = device;
+        event.pressure = pressure;
+    } else {
+        event.device = source;
+    }
+    event.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
+    dispatchTablet(event);
 }
 
 // Presses while a press monitor is held; motion and keys only while an activity monitor is; key presses,
@@ -185,15 +462,43 @@ void X11GlobalInput::selectEvents()
         XISetMask(bits, XI_RawKeyRelease);
         XISetMask(deviceBits, XI_HierarchyChanged);
     }
-    XIEventMask masks[2];
+    if (!tabletMonitors_.empty())
+        XISetMask(deviceBits, XI_HierarchyChanged);
+    if (plainMouse_) {
+        XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawButtonPress);
+        XISetMask(bits, XI_RawButtonRelease);
+    }
+    // Each pen's own raw events; a pen no longer listed is deselected.
+    unsigned char penBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(penBits, XI_RawMotion);
+    XISetMask(penBits, XI_RawButtonPress);
+    XISetMask(penBits, XI_RawButtonRelease);
+    unsigned char noBits[XIMaskLen(XI_LASTEVENT)] = {};
+    std::vector<XIEventMask> masks(2);
     masks[0].deviceid = XIAllMasterDevices;
     masks[0].mask_len = sizeof bits;
     masks[0].mask = bits;
     masks[1].deviceid = XIAllDevices;
     masks[1].mask_len = sizeof deviceBits;
     masks[1].mask = deviceBits;
-    XISelectEvents(display_, root_, masks, 2);
+    std::set<int> selected;
+    for (const auto& [id, pen] : pens_) {
+        masks.push_back({id, static_cast<int>(sizeof penBits), penBits});
+        selected.insert(id);
+    }
+    for (int id : selectedPens_)
+        if (!selected.count(id))
+            masks.push_back({id, static_cast<int>(sizeof noBits), noBits});
+    selectedPens_ = std::move(selected);
+    if (masks.size() > 2) {
+        DeviceErrorTrap trap(display_);
+        XISelectEvents(display_, root_, masks.data(), static_cast<int>(masks.size()));
+    } else {
+        XISelectEvents(display_, root_, masks.data(), static_cast<int>(masks.size()));
+    }
     XFlush(display_);
+    readEventsLater();
 }
 
 void X11GlobalInput::readEvents()
@@ -211,29 +516,65 @@ void X11GlobalInput::readEvents()
         int source = 0;
         int keycode = 0;
         bool keyboardRemoved = false;
-        if (type == XI_RawButtonPress) {
+        bool devicesChanged = false;
+        // Raw events selected on a pen itself come from that device; the others through a master.
+        bool fromPen = false;
+        const TabletPenDevice* pen = nullptr;
+        double pressure = 0;
+        if (type == XI_RawButtonPress || type == XI_RawButtonRelease || type == XI_RawMotion) {
             const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-            button = raw->detail;
+            button = type == XI_RawMotion ? 0 : raw->detail;
             source = raw->sourceid;
+            fromPen = raw->deviceid == raw->sourceid;
+            const auto found = pens_.find(source);
+            if (fromPen && found != pens_.end()) {
+                pen = &found->second;
+                double& last = penPressure_[source];
+                const double* value = raw->valuators.values;
+                for (int bit = 0; bit < raw->valuators.mask_len * 8; ++bit) {
+                    if (!XIMaskIsSet(raw->valuators.mask, bit))
+                        continue;
+                    if (bit == pen->pressureAxis)
+                        last = pen->pressure(*value);
+                    ++value;
+                }
+                pressure = last;
+            }
         } else if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
             keycode = static_cast<const XIRawEvent*>(cookie->data)->detail;
         } else if (type == XI_HierarchyChanged) {
             const auto* changed = static_cast<const XIHierarchyEvent*>(cookie->data);
             keyboardRemoved = changed->flags & (XISlaveRemoved | XISlaveDetached | XIMasterRemoved);
+            devicesChanged = true;
         }
         XFreeEventData(display_, cookie);
+        if (!tabletMonitors_.empty()) {
+            if (devicesChanged) {
+                readPens();
+                if (self)
+                    selectEvents();
+            } else if (pen || (!fromPen && plainMouse_ && !pens_.count(source))) {
+                tabletEvent(type, pen ? source : 0, source, button, pen, pressure);
+            }
+            if (!self)
+                return;
+        }
+        // The pens' own events are the tablet monitors' alone; their masters' copies follow.
+        if (fromPen)
+            continue;
         if (keycode >= kEvdevOffset && !keyMonitors_.empty())
             key(keycode - kEvdevOffset, type == XI_RawKeyPress);
         else if (keyboardRemoved)
             keyboardsChanged();
         if (!self)
             return;
-        if (!activityMonitors_.empty() && type != XI_RawKeyRelease && type != XI_HierarchyChanged)
+        if (!activityMonitors_.empty() && type != XI_RawKeyRelease && type != XI_HierarchyChanged &&
+            type != XI_RawButtonRelease)
             activity();
         if (!self)
             return;
         // 4 to 7 are wheel steps, not presses.
-        if (button == 0 || (button >= Button4 && button <= 7))
+        if (type != XI_RawButtonPress || button == 0 || (button >= Button4 && button <= 7))
             continue;
         if (!pressMonitors_.empty())
             buttonPress(button, source);

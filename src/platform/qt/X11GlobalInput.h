@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/TabletEvents.h"
 #include "platform/Workspace.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <map>
+#include <set>
+#include <vector>
 
 class QSocketNotifier;
 struct _XDisplay;
@@ -25,6 +28,8 @@ public:
     std::shared_ptr<void> addActivityMonitor(std::function<void()> handler) override;
     std::shared_ptr<void> addKeyMonitor(std::function<void(int code, bool pressed)> handler,
                                         std::function<void()> devicesChanged) override;
+    std::shared_ptr<void> addTabletMonitor(std::function<void(const TabletEvent&)> handler) override;
+    void watchPlainMouse(bool on) override;
     QList<int> keysDown() const override;
     bool connected() const override { return display_ && !lost_; }
     double secondsSinceLastInput() const override;
@@ -33,6 +38,10 @@ public:
     // Whether an input device is a tablet pen: its name has the word "pen", "stylus" or
     // "eraser", or one of its axes is labelled "Abs Pressure".
     static bool isPenDevice(const QString& name, const QStringList& axisLabels);
+
+    // Hands a pen event to the tablet monitors as if the server had sent it, at the pointer's place now.
+    // For test rigs: Xvfb has no tablet.
+    void deliverTabletEvent(TabletEvent event);
 
 private:
     struct Monitor;
@@ -49,6 +58,13 @@ private:
     void keyboardsChanged();
     void connectionLost();
     void removeMonitor(quint64 id);
+    void readPens();
+    void watchProximity();
+    void closeProximity();
+    void readProximity();
+    void tabletEvent(int type, int device, int source, int button, const TabletPenDevice* pen,
+                     double pressure);
+    void dispatchTablet(const TabletEvent& event);
     quint64 addMonitor(std::function<void(const GlobalMouseDown&)> handler, bool allButtons);
 
     _XDisplay* display_ = nullptr;
@@ -64,6 +80,17 @@ private:
         std::function<void()> devicesChanged;
     };
     std::map<quint64, KeyMonitor> keyMonitors_;
+    std::map<quint64, std::function<void(const TabletEvent&)>> tabletMonitors_;
+    std::map<int, TabletPenDevice> pens_; // by device id, classified when the device list changes
+    std::set<int> selectedPens_;          // the devices whose raw events are selected
+    std::map<int, double> penPressure_;   // the last pressure of each pen
+    bool plainMouse_ = false;
+    // XInput 1 proximity of the pens, on a connection of its own (XInput 2 has none).
+    _XDisplay* proximityDisplay_ = nullptr;
+    QSocketNotifier* proximityNotifier_ = nullptr;
+    std::vector<void*> proximityDevices_; // the pens opened there
+    int proximityIn_ = -1;
+    int proximityOut_ = -1;
     bool lost_ = false;
     quint64 nextMonitor_ = 1;
 };
