@@ -29,10 +29,14 @@ void TestPlanDraft::sectionValues_data()
     QTest::addColumn<uint>("light");
     QTest::addColumn<uint>("dark");
     const DeskTheme::Pair ink = DeskTheme::pair(DeskTheme::Role::selectionInk);
-    QTest::newRow("tasks") << 0 << "待办" << "checklist" << uint(ink.light) << uint(ink.dark);
-    QTest::newRow("water") << 1 << "喝水提醒" << "drop.fill" << 0x117C83u << 0x56D7DCu;
-    QTest::newRow("countdowns") << 2 << "倒计时" << "timer" << 0xB05B10u << 0xFFAE64u;
-    QTest::newRow("memos") << 3 << "备忘录" << "note.text" << 0x7952A5u << 0xC8AEF4u;
+    QTest::newRow("tasks") << 0 << "待办"
+                           << "checklist" << uint(ink.light) << uint(ink.dark);
+    QTest::newRow("water") << 1 << "喝水提醒"
+                           << "drop.fill" << 0x117C83u << 0x56D7DCu;
+    QTest::newRow("countdowns") << 2 << "倒计时"
+                                << "timer" << 0xB05B10u << 0xFFAE64u;
+    QTest::newRow("memos") << 3 << "备忘录"
+                           << "note.text" << 0x7952A5u << 0xC8AEF4u;
 }
 
 void TestPlanDraft::sectionValues()

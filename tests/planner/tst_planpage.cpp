@@ -28,15 +28,12 @@ struct PageRig {
         page.setPlanObject(rig.plan.get());
         page.setDraft(&draft);
         QObject::connect(&page, &DeskPlanPage::dismissPreview, &page, [this] { calls << "dismiss"; });
-        QObject::connect(&draft, &DeskPlanDraft::destinationChanged, &page, [this] {
-            calls << QStringLiteral("destination %1").arg(draft.destinationIndex());
-        });
-        QObject::connect(&draft, &DeskPlanDraft::sectionChanged, &page, [this] {
-            calls << QStringLiteral("section %1").arg(draft.sectionIndex());
-        });
-        QObject::connect(&page, &DeskPlanPage::focusedFieldChanged, &page, [this] {
-            calls << QStringLiteral("focus %1").arg(page.focusedFieldIndex());
-        });
+        QObject::connect(&draft, &DeskPlanDraft::destinationChanged, &page,
+                         [this] { calls << QStringLiteral("destination %1").arg(draft.destinationIndex()); });
+        QObject::connect(&draft, &DeskPlanDraft::sectionChanged, &page,
+                         [this] { calls << QStringLiteral("section %1").arg(draft.sectionIndex()); });
+        QObject::connect(&page, &DeskPlanPage::focusedFieldChanged, &page,
+                         [this] { calls << QStringLiteral("focus %1").arg(page.focusedFieldIndex()); });
         draft.setEdited(editedID);
         draft.setTitle("报价");
     }
@@ -90,11 +87,13 @@ void TestPlanPage::clearItemError_data()
     QTest::addColumn<QString>("typedInto");
     QTest::addColumn<bool>("cleared");
     QTest::newRow("link error, link typed") << int(DeskPlanDraft::Field::link) << "link" << true;
-    QTest::newRow("repeat error, repeat typed") << int(DeskPlanDraft::Field::repeatDays) << "repeatDays" << true;
+    QTest::newRow("repeat error, repeat typed")
+        << int(DeskPlanDraft::Field::repeatDays) << "repeatDays" << true;
     QTest::newRow("title error, title typed") << int(DeskPlanDraft::Field::title) << "title" << true;
     QTest::newRow("link error, title typed") << int(DeskPlanDraft::Field::link) << "title" << false;
     QTest::newRow("repeat error, link typed") << int(DeskPlanDraft::Field::repeatDays) << "link" << false;
-    QTest::newRow("repeat error, minutes typed") << int(DeskPlanDraft::Field::repeatDays) << "minutes" << false;
+    QTest::newRow("repeat error, minutes typed")
+        << int(DeskPlanDraft::Field::repeatDays) << "minutes" << false;
 }
 
 void TestPlanPage::clearItemError()
@@ -166,8 +165,7 @@ void TestPlanPage::confirm()
     QCOMPARE(p.draft.edited(), editorReset ? std::nullopt : std::optional(editedID));
     QCOMPARE(p.draft.title(), editorReset ? QString() : QString("报价"));
     QCOMPARE(p.draft.link(), editorReset ? QString() : QString("https://example.com"));
-    QCOMPARE(p.page.focusedField(),
-             editorReset ? std::optional(DeskPlanDraft::Field::title) : std::nullopt);
+    QCOMPARE(p.page.focusedField(), editorReset ? std::optional(DeskPlanDraft::Field::title) : std::nullopt);
     if (editorReset)
         QCOMPARE(p.draft.due(), p.rig.clock.now().addSecs(3600));
 }

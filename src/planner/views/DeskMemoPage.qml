@@ -338,6 +338,7 @@ Item {
         objectName: "memoDeleteAlert"
         anchors.centerIn: parent
         modal: true
+        width: 320
         visible: memoPage.memoToDelete !== ""
         title: "删除备忘录？"
         onClosed: memoPage.memoToDelete = ""
@@ -348,6 +349,7 @@ Item {
         footer: Row {
             spacing: 8
             padding: 12
+            width: parent ? parent.width : 0
             layoutDirection: Qt.RightToLeft
             DeskControlButton {
                 objectName: "memoDeleteConfirm"

@@ -19,7 +19,6 @@ Rectangle {
     color: DeskTheme.background
     implicitWidth: 860
     implicitHeight: 560
-    font.pixelSize: 13
 
     DeskPlanPage {
         id: page
@@ -318,6 +317,7 @@ Rectangle {
         objectName: "planAlert"
         anchors.centerIn: parent
         modal: true
+        width: 320
         visible: page.confirming
         title: page.confirmationTitle
         onClosed: page.dismissConfirmation()
@@ -330,6 +330,7 @@ Rectangle {
         footer: Row {
             spacing: 8
             padding: 12
+            width: parent ? parent.width : 0
             layoutDirection: Qt.RightToLeft
             DeskControlButton {
                 objectName: "alertConfirm"
