@@ -1,7 +1,7 @@
 #pragma once
 
-#include "planner/DeskPlanDraft.h"
 #include "planner/model/DeskPlanNotice.h"
+#include "planner/views/DeskPlanDraft.h"
 #include "platform/Geometry.h"
 
 #include <functional>

@@ -30,7 +30,7 @@ DeskPlanController::DeskPlanController(DeskPlan* plan, std::unique_ptr<DeskPlanT
 {
     plan->setParent(this);
     if (const auto& water = plan->state().water)
-        draft->waterMinutes = QString::number(water->minutes);
+        draft->setWaterMinutes(QString::number(water->minutes));
 }
 
 DeskPlanController::~DeskPlanController()

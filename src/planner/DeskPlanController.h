@@ -2,8 +2,8 @@
 
 #include "planner/DeskNoticePanel.h"
 #include "planner/DeskPlan.h"
-#include "planner/DeskPlanDraft.h"
 #include "planner/model/DeskReminderMotion.h"
+#include "planner/views/DeskPlanDraft.h"
 #include "platform/Geometry.h"
 
 #include <QList>
@@ -34,7 +34,7 @@ public:
     ~DeskPlanController() override;
 
     DeskPlan& plan;
-    DeskPlanDraft* const draft = new DeskPlanDraft(this);
+    DeskPlanDraft* const draft = new DeskPlanDraft(plan.now(), this);
 
     // Seconds an untouched card stays.
     double noticeLifetime = 22;

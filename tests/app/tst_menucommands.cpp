@@ -65,7 +65,7 @@ struct Desk {
             seen.append(QStringLiteral("center %1 %2")
                             .arg(int(center.state()->page()))
                             .arg(center.profile()->id == DeskCatProfile::primaryID ? "main" : "companion"));
-        if (const auto opened = c->planner().today().draft->destination)
+        if (const auto opened = c->planner().today().draft->destination())
             seen.append(QStringLiteral("planner %1").arg(int(*opened)));
         const DeskGlobalOptions after = c->records().settings()->options();
         if (after.automaticWalk != before.automaticWalk)

@@ -173,9 +173,9 @@ void TestTermination::unsavedMemoAsks()
     QVERIFY(memo->hasPendingChanges());
     QVERIFY(!QFile::exists(today.plan.memos().file()));
     if (quits)
-        QVERIFY(!today.draft->destination);
+        QVERIFY(!today.draft->destination());
     else
-        QCOMPARE(today.draft->destination, std::optional(DeskPlanDraft::Destination::memos));
+        QCOMPARE(today.draft->destination(), std::optional(DeskPlanDraft::Destination::memos));
 }
 
 void TestTermination::unsavedMemoAlert_data()

@@ -465,7 +465,7 @@ void TestPlanController::cardButtons()
     QCOMPARE(desk.calls, calls);
     QCOMPARE(bool(desk.c->card()), cardStays);
     if (calls.contains("open -"))
-        QCOMPARE(desk.c->draft->destination, std::optional(expected));
+        QCOMPARE(desk.c->draft->destination(), std::optional(expected));
     if (button == "snooze" && !cardStays)
         QCOMPARE(desk.c->plan.state().items.first().snoozedUntil->toDateTime(),
                  desk.clock.now().addSecs(600));
@@ -602,7 +602,7 @@ void TestPlanController::hotKeys()
     desk.calls.clear();
     QCOMPARE(desk.hotKeys.press(HotKeys::Key::r), std::optional(true));
     QCOMPARE(desk.calls, QStringList{"open -"});
-    QCOMPARE(desk.c->draft->destination, std::optional(Destination::tasks));
+    QCOMPARE(desk.c->draft->destination(), std::optional(Destination::tasks));
     QCOMPARE(desk.c->noteRecipient(), std::nullopt);
 
     // Declined: passed on, the planner untouched.
@@ -610,7 +610,7 @@ void TestPlanController::hotKeys()
     desk.calls.clear();
     QCOMPARE(desk.hotKeys.press(HotKeys::Key::j), std::optional(false));
     QCOMPARE(desk.calls, QStringList{"thought"});
-    QCOMPARE(desk.c->draft->destination, std::optional(Destination::memos));
+    QCOMPARE(desk.c->draft->destination(), std::optional(Destination::memos));
     QCOMPARE(desk.c->noteRecipient(), std::optional(catA));
     desk.thoughtTaken = true;
     QCOMPARE(desk.hotKeys.press(HotKeys::Key::j), std::optional(true));
@@ -652,8 +652,8 @@ void TestPlanController::waterMinutesFromThePlan()
     }
     DeskPlanController c(
         new DeskPlan(dir.filePath("Plan.json"), clock, std::make_unique<FakePlanTimer>(clock)));
-    QCOMPARE(c.draft->waterMinutes, "45");
-    QCOMPARE(DeskPlanController(new DeskPlan(std::nullopt)).draft->waterMinutes, "30");
+    QCOMPARE(c.draft->waterMinutes(), "45");
+    QCOMPARE(DeskPlanController(new DeskPlan(std::nullopt)).draft->waterMinutes(), "30");
 }
 
 QTEST_MAIN(TestPlanController)

@@ -81,7 +81,7 @@ void TestHotKeys::plannerKeyOpensTheTasks()
     QVERIFY(c->thoughtHotKeyAvailable());
     xdotool({"key", "ctrl+alt+r"});
     QTRY_COMPARE(opens, 1);
-    QCOMPARE(c->draft->destination, std::optional(DeskPlanDraft::Destination::tasks));
+    QCOMPARE(c->draft->destination(), std::optional(DeskPlanDraft::Destination::tasks));
     c->stop();
 }
 

@@ -18,6 +18,10 @@ private slots:
     void controlButton();
     void glassAndBackdrop();
     void roundedRectPath();
+    void segment_data();
+    void segment();
+    void checkbox_data();
+    void checkbox();
 };
 
 void TestControlStyle::selection_data()
@@ -144,6 +148,83 @@ void TestControlStyle::roundedRectPath()
     // The radius never exceeds half the shorter side, so a pill stays a pill.
     const QString pill = style.roundedRectPath(0, 0, 40, 10, 22);
     QVERIFY2(pill.startsWith(QStringLiteral("M 5.000 0.000 H 35.000 A 5.000 5.000")), qPrintable(pill));
+}
+
+void TestControlStyle::segment_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("ink");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("plain") << false << true << false << ""
+                           << "label" << 1.0;
+    QTest::newRow("hovered") << false << true << true << "controlFill"
+                             << "label" << 1.0;
+    QTest::newRow("chosen") << true << true << false << "accent"
+                            << "white" << 1.0;
+    QTest::newRow("chosen and hovered") << true << true << true << "accent"
+                                        << "white" << 1.0;
+    QTest::newRow("disabled shows no hover") << false << false << true << ""
+                                             << "label" << 0.48;
+    QTest::newRow("disabled chosen") << true << false << false << "accent"
+                                     << "white" << 0.48;
+}
+
+void TestControlStyle::segment()
+{
+    QFETCH(bool, selected);
+    QFETCH(bool, enabled);
+    QFETCH(bool, hovered);
+    QFETCH(QString, fill);
+    QFETCH(QString, ink);
+    QFETCH(double, opacity);
+    QCOMPARE(DeskControlStyle::segment(selected, enabled, hovered),
+             (SegmentLook{fill, ink, selected, opacity}));
+    const QVariantMap map = DeskStyle().segment(selected, enabled, hovered);
+    QCOMPARE(map.value("fill").toString(), fill);
+    QCOMPARE(map.value("semibold").toBool(), selected);
+}
+
+void TestControlStyle::checkbox_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("off") << false << true << false << "fieldSurface"
+                         << "stroke"
+                         << "" << 1.0;
+    QTest::newRow("on") << true << true << false << "controlTint"
+                        << ""
+                        << "white" << 1.0;
+    QTest::newRow("pressed") << true << true << true << "controlTint"
+                             << ""
+                             << "white" << 0.82;
+    QTest::newRow("disabled off") << false << false << false << "fieldSurface"
+                                  << "stroke"
+                                  << "" << 0.48;
+    QTest::newRow("disabled pressed") << true << false << true << "controlTint"
+                                      << ""
+                                      << "white" << 0.48;
+}
+
+void TestControlStyle::checkbox()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, enabled);
+    QFETCH(bool, pressed);
+    QFETCH(QString, fill);
+    QFETCH(QString, outline);
+    QFETCH(QString, mark);
+    QFETCH(double, opacity);
+    QCOMPARE(DeskControlStyle::checkbox(checked, enabled, pressed),
+             (CheckLook{fill, outline, mark, opacity}));
+    QCOMPARE(DeskStyle().checkbox(checked, enabled, pressed).value("mark").toString(), mark);
 }
 
 QTEST_GUILESS_MAIN(TestControlStyle)

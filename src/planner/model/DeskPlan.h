@@ -43,6 +43,8 @@ public:
     static int lock(const QString& file) { return DeskPlanFiles::lock(file); }
 
     const DeskPlanState& state() const { return state_; }
+    // Now on the store's clock.
+    QDateTime now() const;
     const std::optional<QString>& error() const { return error_; }
     const QString& file() const { return file_; }
     bool readFailed() const { return readFailed_; }
@@ -133,7 +135,6 @@ private:
     bool refuse(const QString& message);
     // Writes the changed copy, then reconciles; whether the write succeeded.
     bool commit(const DeskPlanState& next);
-    QDateTime now() const;
     QDateTime valid(const QDateTime& at) const { return at.isValid() ? at : now(); }
     // Arms the timer for `seconds` from now, at most a day.
     void schedule(double seconds);

@@ -109,4 +109,27 @@ double materialOpacity(int material, bool reduceTransparency)
     return opacities[material];
 }
 
+SegmentLook segment(bool selected, bool enabled, bool hovered)
+{
+    SegmentLook look;
+    if (selected)
+        look.fill = QStringLiteral("accent");
+    else if (enabled && hovered)
+        look.fill = QStringLiteral("controlFill");
+    look.ink = selected ? QStringLiteral("white") : QStringLiteral("label");
+    look.semibold = selected;
+    look.opacity = enabled ? 1.0 : 0.48;
+    return look;
+}
+
+CheckLook checkbox(bool checked, bool enabled, bool pressed)
+{
+    CheckLook look;
+    look.fill = checked ? QStringLiteral("controlTint") : QStringLiteral("fieldSurface");
+    look.outline = checked ? QString() : QStringLiteral("stroke");
+    look.mark = checked ? QStringLiteral("white") : QString();
+    look.opacity = !enabled ? 0.48 : pressed ? 0.82 : 1.0;
+    return look;
+}
+
 } // namespace DeskControlStyle

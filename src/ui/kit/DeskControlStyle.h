@@ -91,4 +91,26 @@ BackdropLook companionBackdrop(bool dark, bool reduceTransparency);
 // (DeskTheme::Material); 1 under Reduce Transparency.
 double materialOpacity(int material, bool reduceTransparency);
 
+// One segment of a segmented picker (`deskSegmentedPicker`): the chosen one on the accent.
+struct SegmentLook {
+    QString fill;
+    QString ink;
+    bool semibold = false;
+    double opacity = 1;
+    bool operator==(const SegmentLook&) const = default;
+};
+
+SegmentLook segment(bool selected, bool enabled, bool hovered);
+
+// A check box (`deskCheckbox`): filled with the control tint and marked when on, an outlined field when off.
+struct CheckLook {
+    QString fill;
+    QString outline;
+    QString mark; // the tick's colour; "" when off
+    double opacity = 1;
+    bool operator==(const CheckLook&) const = default;
+};
+
+CheckLook checkbox(bool checked, bool enabled, bool pressed);
+
 } // namespace DeskControlStyle

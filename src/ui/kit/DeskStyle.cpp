@@ -37,6 +37,24 @@ QVariantMap DeskStyle::field(bool focused, bool invalid) const
     return {{QStringLiteral("outline"), outline.color}, {QStringLiteral("outlineWidth"), outline.width}};
 }
 
+QVariantMap DeskStyle::segment(bool selected, bool enabled, bool hovered) const
+{
+    const auto look = DeskControlStyle::segment(selected, enabled, hovered);
+    return {{QStringLiteral("fill"), look.fill},
+            {QStringLiteral("ink"), look.ink},
+            {QStringLiteral("semibold"), look.semibold},
+            {QStringLiteral("opacity"), look.opacity}};
+}
+
+QVariantMap DeskStyle::checkbox(bool checked, bool enabled, bool pressed) const
+{
+    const auto look = DeskControlStyle::checkbox(checked, enabled, pressed);
+    return {{QStringLiteral("fill"), look.fill},
+            {QStringLiteral("outline"), look.outline},
+            {QStringLiteral("mark"), look.mark},
+            {QStringLiteral("opacity"), look.opacity}};
+}
+
 QVariantMap DeskStyle::controlButton(const QString& kind, bool small) const
 {
     const auto look = DeskControlStyle::controlButton(

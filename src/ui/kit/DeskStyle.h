@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE QVariantMap controlButton(const QString& kind, bool small) const;
     Q_INVOKABLE QVariantMap navigationGlass(bool dark, bool increasedContrast, bool reduceTransparency) const;
     Q_INVOKABLE QVariantMap companionBackdrop(bool dark, bool reduceTransparency) const;
+    Q_INVOKABLE QVariantMap segment(bool selected, bool enabled, bool hovered) const;
+    Q_INVOKABLE QVariantMap checkbox(bool checked, bool enabled, bool pressed) const;
     Q_INVOKABLE double materialOpacity(int material, bool reduceTransparency) const;
 
     // An SVG path of a rounded rectangle, for outlines drawn with QtQuick.Shapes.

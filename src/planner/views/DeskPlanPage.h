@@ -1,0 +1,152 @@
+#pragma once
+
+#include "planner/model/DeskPlan.h"
+#include "planner/model/DeskPlanState.h"
+#include "planner/model/DeskReminderMotion.h"
+#include "planner/views/DeskPlanDraft.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <variant>
+
+class DeskMemos;
+
+// The planner page's own state while it is on screen: the focus target, the form errors, the pending
+// confirmation and the completed group, over the plan store and the planner's draft. The host hands in
+// the inputs and answers the preview and water signals.
+class DeskPlanPage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* plan READ planObject WRITE setPlanObject NOTIFY planChanged)
+    Q_PROPERTY(QObject* memos READ memosObject WRITE setMemosObject NOTIFY memosChanged)
+    Q_PROPERTY(DeskPlanDraft* draft READ draft WRITE setDraft NOTIFY draftChanged)
+    // The reminder motion the host previews now; -1 none.
+    Q_PROPERTY(int preview READ previewIndex WRITE setPreviewIndex NOTIFY previewChanged)
+    Q_PROPERTY(bool quiet READ quiet NOTIFY planStateChanged)
+    Q_PROPERTY(QString planError READ planError NOTIFY planErrorChanged)
+    Q_PROPERTY(bool drinkPopoverShown READ drinkPopoverShown NOTIFY popoverChanged)
+    // -1: no field has the focus.
+    Q_PROPERTY(int focusedField READ focusedFieldIndex WRITE setFocusedFieldIndex NOTIFY focusedFieldChanged)
+    Q_PROPERTY(int itemErrorField READ itemErrorField NOTIFY itemErrorChanged)
+    Q_PROPERTY(QString itemError READ itemErrorText NOTIFY itemErrorChanged)
+    Q_PROPERTY(QString timerError READ timerError WRITE setTimerError NOTIFY timerErrorChanged)
+    Q_PROPERTY(QString waterError READ waterError WRITE setWaterError NOTIFY waterErrorChanged)
+    Q_PROPERTY(bool completedExpanded MEMBER completedExpanded_ NOTIFY completedExpandedChanged)
+    Q_PROPERTY(bool confirming READ confirming NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationButton READ confirmationButton NOTIFY confirmationChanged)
+    // The sidebar's rows: {"title", "symbol", "light", "dark"} each.
+    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+public:
+    // A destructive action waiting for the user.
+    using Confirmation = std::variant<DeskPlanItem, DeskCountdown>;
+    struct ItemError {
+        DeskPlanDraft::Field field;
+        QString message;
+    };
+
+    explicit DeskPlanPage(QObject* parent = nullptr);
+
+    DeskPlan* plan() const { return plan_; }
+    QObject* planObject() const { return plan_; }
+    void setPlanObject(QObject* plan);
+    QObject* memosObject() const;
+    void setMemosObject(QObject* memos);
+    DeskPlanDraft* draft() const { return draft_; }
+    void setDraft(DeskPlanDraft* draft);
+    const std::optional<DeskReminderMotion>& preview() const { return preview_; }
+    void setPreview(const std::optional<DeskReminderMotion>& motion);
+    int previewIndex() const { return preview_ ? int(*preview_) : -1; }
+    void setPreviewIndex(int index);
+
+    bool quiet() const { return plan_ && plan_->state().quiet; }
+    QString planError() const { return plan_ && plan_->error() ? *plan_->error() : QString(); }
+    bool drinkPopoverShown() const { return preview_ == DeskReminderMotion::drink && !quiet(); }
+
+    const std::optional<DeskPlanDraft::Field>& focusedField() const { return focusedField_; }
+    void setFocusedField(const std::optional<DeskPlanDraft::Field>& field);
+    int focusedFieldIndex() const { return focusedField_ ? int(*focusedField_) : -1; }
+    void setFocusedFieldIndex(int index);
+    const std::optional<ItemError>& itemError() const { return itemError_; }
+    void setItemError(const std::optional<ItemError>& error);
+    int itemErrorField() const { return itemError_ ? int(itemError_->field) : -1; }
+    QString itemErrorText() const { return itemError_ ? itemError_->message : QString(); }
+    const QString& timerError() const { return timerError_; }
+    void setTimerError(const QString& message);
+    const QString& waterError() const { return waterError_; }
+    void setWaterError(const QString& message);
+    bool completedExpanded() const { return completedExpanded_; }
+
+    const std::optional<Confirmation>& confirmation() const { return confirmation_; }
+    // The rows ask instead of acting at once.
+    void ask(const Confirmation& confirmation);
+    bool confirming() const { return bool(confirmation_); }
+    QString confirmationTitle() const;
+    QString confirmationMessage() const;
+    QString confirmationButton() const;
+    // Carries out a confirmed action.
+    void confirm(const Confirmation& confirmation);
+    // The alert's destructive button; then the alert is gone.
+    Q_INVOKABLE void confirmPending();
+    // The alert closed any other way.
+    Q_INVOKABLE void dismissConfirmation();
+
+    // A sidebar row: nothing when already selected.
+    Q_INVOKABLE void chooseSection(int section);
+    Q_INVOKABLE void toggleQuiet();
+    Q_INVOKABLE void previewDrink() { emit startPreview(int(DeskReminderMotion::drink)); }
+    // Clears the to-do editor's error when it belongs to `field`.
+    void clearItemError(DeskPlanDraft::Field field);
+    // The empty quick-add card.
+    void resetEditor();
+
+    static QVariantList sections();
+    // The planner's number parser for QML: a whole number, or undefined.
+    Q_INVOKABLE static QVariant number(const QString& text);
+    Q_INVOKABLE static QString timeLabel(qint64 seconds);
+    // The index of the choice equal to the text's number; -1 for none.
+    Q_INVOKABLE static int choiceIndex(const QString& text, const QList<int>& choices);
+    // Today's date in the user's locale: abbreviated month, day, weekday.
+    Q_INVOKABLE static QString dateLabel(const QDateTime& now);
+
+signals:
+    void planChanged();
+    void memosChanged();
+    void draftChanged();
+    void previewChanged();
+    void planStateChanged();
+    void planErrorChanged();
+    void popoverChanged();
+    void focusedFieldChanged();
+    void itemErrorChanged();
+    void timerErrorChanged();
+    void waterErrorChanged();
+    void completedExpandedChanged();
+    void confirmationChanged();
+    // The host's preview callbacks and the answer to a water reminder.
+    void startPreview(int motion);
+    void dismissPreview();
+    void waterResponse(bool drank);
+
+private:
+    void planStateUpdated();
+
+    QPointer<DeskPlan> plan_;
+    QPointer<DeskMemos> memos_;
+    QPointer<DeskPlanDraft> draft_;
+    std::optional<DeskReminderMotion> preview_;
+    bool wasQuiet = false;
+    std::optional<DeskPlanDraft::Field> focusedField_;
+    std::optional<ItemError> itemError_;
+    QString timerError_;
+    QString waterError_;
+    bool completedExpanded_ = false;
+    std::optional<Confirmation> confirmation_;
+};

@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Mewlin
+
+// The planner page: the sidebar of sections with do-not-disturb, the header of the chosen section and its
+// content. The host sets the inputs and answers `onStartPreview`, `onDismissPreview` and
+// `onWaterResponse`.
+Rectangle {
+    id: view
+    property alias plan: page.plan
+    property alias memos: page.memos
+    property alias draft: page.draft
+    property alias preview: page.preview
+    readonly property alias page: page
+    readonly property int section: page.draft ? page.draft.section : 0
+    readonly property var current: page.sections[section]
+
+    color: DeskTheme.background
+    implicitWidth: 860
+    implicitHeight: 560
+
+    DeskPlanPage {
+        id: page
+    }
+
+    component SectionIcon: Rectangle {
+        id: icon
+        property int section: 0
+        property int size: 25
+        readonly property var row: page.sections[section]
+        readonly property color tint: DeskTheme.color(row.light, row.dark)
+        width: size
+        height: size
+        radius: size * 0.25
+        color: Qt.rgba(tint.r, tint.g, tint.b, 0.13)
+        Accessible.ignored: true
+        DeskSymbol {
+            anchors.centerIn: parent
+            name: icon.row.symbol
+            size: Math.round(icon.size * 0.48)
+            tint: icon.tint
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Sidebar
+        Rectangle {
+            objectName: "planSidebar"
+            Layout.preferredWidth: 190
+            Layout.fillHeight: true
+            color: DeskTheme.fieldSurface
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.topMargin: 17
+                anchors.bottomMargin: 14
+                spacing: 10
+
+                Row {
+                    Layout.leftMargin: 17
+                    Layout.rightMargin: 17
+                    spacing: 6
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: "任务提醒"
+                    DeskSymbol { anchors.verticalCenter: parent.verticalCenter; name: "bell"; size: 15 }
+                    Text {
+                        text: "任务提醒"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: DeskTheme.label
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.leftMargin: 10
+                    Layout.rightMargin: 10
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Repeater {
+                        model: page.sections
+                        DeskSelectionButton {
+                            id: row
+                            required property int index
+                            required property var modelData
+                            objectName: "sectionRow_" + index
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 35
+                            horizontalPadding: 8
+                            selected: view.section === index
+                            text: modelData.title
+                            Accessible.selected: selected
+                            onClicked: page.chooseSection(index)
+                            contentItem: RowLayout {
+                                spacing: 9
+                                SectionIcon { section: row.index; size: 25 }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: row.text
+                                    textFormat: Text.PlainText
+                                    font: row.font
+                                    color: row.ink
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Item { Layout.fillHeight: true }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    height: 1
+                    color: DeskTheme.stroke
+                }
+
+                // Stands in for the kit's switch until it lands.
+                Basic.Switch {
+                    id: quietSwitch
+                    objectName: "quietSwitch"
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.fillWidth: true
+                    text: "免打扰"
+                    font.pixelSize: 12
+                    checked: page.quiet
+                    hoverEnabled: true
+                    Accessible.name: "免打扰"
+                    onToggled: {
+                        page.toggleQuiet()
+                        checked = Qt.binding(() => page.quiet)
+                    }
+                    contentItem: Row {
+                        leftPadding: quietSwitch.indicator.width + 6
+                        spacing: 5
+                        DeskSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: page.quiet ? "moon.fill" : "moon"
+                            size: 13
+                            tint: DeskTheme.label
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: quietSwitch.text
+                            font: quietSwitch.font
+                            color: DeskTheme.label
+                        }
+                    }
+                    indicator: Rectangle {
+                        objectName: "quietTrack"
+                        x: quietSwitch.leftPadding
+                        y: (quietSwitch.height - height) / 2
+                        implicitWidth: 30
+                        implicitHeight: 18
+                        radius: 9
+                        color: quietSwitch.checked ? DeskTheme.controlTint : DeskTheme.controlFill
+                        border.color: DeskTheme.stroke
+                        border.width: quietSwitch.checked ? 0 : 1
+                        Rectangle {
+                            x: quietSwitch.checked ? parent.width - width - 2 : 2
+                            y: 2
+                            width: 14
+                            height: 14
+                            radius: 7
+                            color: "white"
+                        }
+                    }
+                    Basic.ToolTip.visible: hovered
+                    Basic.ToolTip.text: "开启后暂停提醒并收起猫咪"
+                    Basic.ToolTip.delay: 600
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: DeskTheme.stroke
+        }
+
+        // Detail column
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                objectName: "planHeader"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 688
+                Layout.alignment: Qt.AlignHCenter
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 14
+                Layout.bottomMargin: 14
+                spacing: 12
+
+                SectionIcon { section: view.section; size: 40 }
+                ColumnLayout {
+                    spacing: 3
+                    Text {
+                        objectName: "planTitle"
+                        text: view.current.title
+                        font.pixelSize: 22
+                        font.weight: Font.DemiBold
+                        color: DeskTheme.label
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        objectName: "planDate"
+                        visible: view.section === 0
+                        text: visible ? page.dateLabel(new Date()) : ""
+                        font: DeskTheme.caption
+                        color: DeskTheme.role("label", 0.6)
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                DeskControlButton {
+                    id: previewButton
+                    objectName: "waterPreview"
+                    visible: view.section === 1
+                    text: "预览喝水动作"
+                    symbol: "play.rectangle"
+                    enabled: !page.quiet
+                    onClicked: page.previewDrink()
+                    // The tooltip shows also while disabled.
+                    HoverHandler { id: previewHover }
+                    Basic.ToolTip.visible: previewHover.hovered
+                    Basic.ToolTip.text: page.quiet ? "关闭免打扰后可以预览" : "预览喝水动作"
+                    Basic.ToolTip.delay: 600
+
+                    Basic.Popup {
+                        id: drinkPopover
+                        objectName: "drinkPopover"
+                        y: -height - 6
+                        x: (previewButton.width - width) / 2
+                        padding: 10
+                        visible: page.drinkPopoverShown
+                        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+                        onClosed: if (page.drinkPopoverShown) page.dismissPreview()
+                        contentItem: Item {
+                            implicitWidth: 176
+                            implicitHeight: 126
+                            Accessible.name: "预览喝水动作"
+                            DeskReminderSprite {
+                                objectName: "drinkSprite"
+                                anchors.fill: parent
+                                motion: drinkPopover.visible ? "drink" : ""
+                                reduceMotion: DeskAccessibility.reduceMotion
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "planError"
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 6
+                visible: page.planError !== ""
+                text: page.planError
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: DeskTheme.danger
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: DeskTheme.stroke
+            }
+
+            Loader {
+                id: content
+                objectName: "planContent"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // Keyed by section: every switch builds the content anew.
+                readonly property int key: view.section
+                onKeyChanged: {
+                    active = false
+                    active = true
+                }
+                sourceComponent: key === 3 ? memoPage : detailPane
+            }
+        }
+    }
+
+    Component {
+        id: memoPage
+        DeskMemoPage {
+            store: page.memos
+            draft: page.draft ? page.draft.memo : null
+            planDraft: page.draft
+        }
+    }
+
+    // Filled by the to-do, water and countdown sections.
+    Component {
+        id: detailPane
+        Item {
+            objectName: "detailPane"
+        }
+    }
+
+    Basic.Dialog {
+        id: alert
+        objectName: "planAlert"
+        anchors.centerIn: parent
+        modal: true
+        width: 320
+        visible: page.confirming
+        title: page.confirmationTitle
+        onClosed: page.dismissConfirmation()
+        contentItem: Text {
+            text: page.confirmationMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: DeskTheme.label
+        }
+        footer: Row {
+            spacing: 8
+            padding: 12
+            width: parent ? parent.width : 0
+            layoutDirection: Qt.RightToLeft
+            DeskControlButton {
+                objectName: "alertConfirm"
+                kind: "destructive"
+                text: page.confirmationButton
+                onClicked: page.confirmPending()
+            }
+            DeskControlButton {
+                objectName: "alertCancel"
+                text: "取消"
+                onClicked: page.dismissConfirmation()
+            }
+        }
+    }
+}

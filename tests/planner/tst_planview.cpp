@@ -1,0 +1,152 @@
+// The planner page offscreen over a real plan store and memo store: the sidebar, the header, the
+// do-not-disturb switch and the memo page's list, editor and saving.
+#include "planner/model/DeskMemos.h"
+#include "planner/views/DeskPlanDraft.h"
+#include "support/PlanRig.h"
+#include "support/QmlHarness.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include <cerrno>
+
+namespace {
+
+struct ViewRig {
+    PlanRig rig;
+    std::unique_ptr<DeskMemos> memos;
+    std::unique_ptr<DeskPlanDraft> draft;
+    QmlHarness harness;
+    bool diskFull = false;
+
+    explicit ViewRig(DeskPlanDraft::Destination opened = DeskPlanDraft::Destination::tasks)
+    {
+        memos = std::make_unique<DeskMemos>(rig.dir.filePath("Memos.json"));
+        memos->setWriteBytes([this](int fd, const char* data, qint64 size) -> qint64 {
+            if (diskFull) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return DeskPlanFiles::systemWrite(fd, data, size);
+        });
+        draft = std::make_unique<DeskPlanDraft>(rig.clock.now());
+        draft->open(opened);
+        QVERIFY(harness.load(QByteArray("import Mewlin\nDeskPlanView {}"), QSize(860, 560)));
+        QQuickItem* root = harness.root();
+        root->setProperty("plan", QVariant::fromValue<QObject*>(rig.plan.get()));
+        root->setProperty("memos", QVariant::fromValue<QObject*>(memos.get()));
+        root->setProperty("draft", QVariant::fromValue(draft.get()));
+        harness.settle();
+    }
+};
+
+} // namespace
+
+class TestPlanView : public QObject {
+    Q_OBJECT
+private slots:
+    void sidebarAndHeader();
+    void quietSwitch();
+    void memoPageEmptyStore();
+    void newMemoIsSavedOnLeaving();
+    void failedSaveShowsRetry();
+};
+
+void TestPlanView::sidebarAndHeader()
+{
+    ViewRig v;
+    const QStringList titles{"待办", "喝水提醒", "倒计时", "备忘录"};
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(v.harness.item(QStringLiteral("sectionRow_%1").arg(i))->property("text").toString(),
+                 titles[i]);
+    QVERIFY(v.harness.selected("sectionRow_0"));
+    QCOMPARE(v.harness.text("planTitle"), "待办");
+    QVERIFY(v.harness.visible("planDate"));
+    QVERIFY(!v.harness.visible("waterPreview"));
+    QVERIFY(v.harness.item("detailPane"));
+
+    QVERIFY(v.harness.click("sectionRow_1"));
+    v.harness.settle();
+    QCOMPARE(v.draft->section(), DeskPlanSection::water);
+    QCOMPARE(v.harness.text("planTitle"), "喝水提醒");
+    QVERIFY(!v.harness.visible("planDate"));
+    QVERIFY(v.harness.visible("waterPreview"));
+    QVERIFY(v.harness.enabled("waterPreview"));
+}
+
+void TestPlanView::quietSwitch()
+{
+    ViewRig v(DeskPlanDraft::Destination::water);
+    QVERIFY(v.harness.click("quietSwitch"));
+    v.harness.settle();
+    QVERIFY(v.rig.plan->state().quiet);
+    QVERIFY(v.harness.object("quietSwitch")->property("checked").toBool());
+    QVERIFY(!v.harness.enabled("waterPreview"));
+
+    // A refused write leaves the flag, and the switch shows it.
+    v.rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
+        errno = EIO;
+        return -1;
+    });
+    QVERIFY(v.harness.click("quietSwitch"));
+    v.harness.settle();
+    QVERIFY(v.rig.plan->state().quiet);
+    QVERIFY(v.harness.object("quietSwitch")->property("checked").toBool());
+    QVERIFY(v.harness.visible("planError"));
+}
+
+void TestPlanView::memoPageEmptyStore()
+{
+    ViewRig v(DeskPlanDraft::Destination::memos);
+    QVERIFY(v.harness.visible("memoEmpty"));
+    QVERIFY(v.harness.visible("memoPlaceholder"));
+    QVERIFY(!v.harness.visible("deleteMemo"));
+    // The request for the memos focuses the new memo's title and is consumed.
+    QTRY_VERIFY(v.harness.item("memoTitle")->hasActiveFocus());
+    QCOMPARE(v.draft->destination(), std::nullopt);
+}
+
+void TestPlanView::newMemoIsSavedOnLeaving()
+{
+    ViewRig v(DeskPlanDraft::Destination::memos);
+    v.harness.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(v.harness.item("memoTitle")->hasActiveFocus());
+    QVERIFY(v.harness.type("memoTitle", "购物清单"));
+    QCOMPARE(v.draft->memo->title(), "购物清单");
+    QVERIFY(v.memos->entries().isEmpty());
+
+    QVERIFY(v.harness.click("sectionRow_0"));
+    v.harness.settle();
+    QCOMPARE(v.memos->entries().size(), 1);
+    QCOMPARE(v.memos->entries().first().title, "购物清单");
+
+    // Back on the memos: the saved memo's row is there and selected.
+    QVERIFY(v.harness.click("sectionRow_3"));
+    v.harness.settle();
+    const QString row = "memoRow_" + v.memos->entries().first().id.toString(QUuid::WithoutBraces);
+    QVERIFY(v.harness.visible(row));
+    QVERIFY(v.harness.selected(row));
+    QVERIFY(v.harness.visible("deleteMemo"));
+}
+
+void TestPlanView::failedSaveShowsRetry()
+{
+    ViewRig v(DeskPlanDraft::Destination::memos);
+    v.diskFull = true;
+    QVERIFY(v.harness.type("memoTitle", "草稿"));
+    QVERIFY(!v.draft->memo->flush());
+    v.harness.settle();
+    QVERIFY(v.harness.visible("memoErrorRow"));
+    QVERIFY(v.harness.visible("memoRetry"));
+    // Ctrl+N is refused: the edits stay.
+    v.harness.key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(v.draft->memo->title(), "草稿");
+    v.diskFull = false;
+    QVERIFY(v.harness.click("memoRetry"));
+    v.harness.settle();
+    QCOMPARE(v.memos->entries().size(), 1);
+    QVERIFY(!v.harness.visible("memoErrorRow"));
+}
+
+QTEST_MAIN(TestPlanView)
+#include "tst_planview.moc"
