@@ -1,65 +1,93 @@
 #pragma once
 
 #include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/model/records/DeskCatSkin.h"
 #include "center/model/DeskCenterPage.h"
+#include "planner/model/DeskReminderMotion.h"
 #include "planner/model/DeskWorkCommand.h"
 #include "platform/Geometry.h"
+#include "platform/WebView.h"
 #include "society/model/DeskCornerItem.h"
 #include "ui/model/PetMenuVocabulary.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class Announcer;
+class DeskCenterState;
+class DeskCenterWindow;
+class DeskMemoDraft;
 class DeskPlanController;
 class DeskSettingsModel;
+class DeskStudioLibrary;
 class DeskWorkSession;
+class Preferences;
+class QTimer;
+class QWidget;
 class QWindow;
+class Screens;
 
-// The control center. Not built yet: it never opens a window; it keeps what it was asked to show, the
-// controller's mirrored values and callbacks.
+// The control center: its window while open, the values its views show (`state()`), and the bridge to
+// the studio page in the window's web view. Made once; every opening goes through `show`.
 class DeskControlWindow : public QObject {
     Q_OBJECT
 public:
-    explicit DeskControlWindow(QObject* parent = nullptr) : QObject(parent) {}
+    // What the control window uses; the desktop hands it in.
+    struct Desk {
+        Preferences* defaults = nullptr; // keeps the window's frame
+        Screens* screens = nullptr;
+        WebViewFactory makeWebView;           // the studio page's view, one per window
+        Announcer* announcer = nullptr;       // none: the window's own status item
+        DeskStudioLibrary* library = nullptr; // none: an empty library that does nothing
+    };
 
-    // Opens the control center for a cat on a page.
+    explicit DeskControlWindow(Desk desk, QObject* parent = nullptr);
+    ~DeskControlWindow() override;
+
+    // Opens the control center for a cat on a page; an opening while open rebuilds and reloads nothing.
     void show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel*, DeskPlanController*,
               DeskWorkSession*, const std::function<bool(const DeskWorkCommand&)>& perform,
               const std::function<void(const QJsonObject&)>& command,
-              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
-    {
-        shown = Shown{cat, page};
-        performWork = perform;
-        studioCommand = command;
-        applySkin = apply;
-    }
-    // The last opening asked for.
-    struct Shown {
-        DeskCatProfile cat;
-        DeskCenterPage page;
-    };
-    std::optional<Shown> shown;
-
-    // The window while it exists.
-    QWindow* window() const { return nullptr; }
-    // The window covers this screen point.
-    bool blocksPetInput(Point) const { return false; }
-
+              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply);
+    // Shows a page; `editing` selects the fine editor on the outfit page.
+    void navigate(DeskCenterPage page, bool editing);
+    // The cat's profile changed.
+    void updateProfile(const DeskCatProfile& cat);
+    // The reminder preview of the tasks page, ended after the motion plus 0.4 s.
+    void preview(DeskReminderMotion motion);
+    void dismissPreview();
+    // The window is active and covers this screen point.
+    bool blocksPetInput(Point point) const;
     // Sets the header banner; none leaves it unchanged.
-    void sendReport(const std::optional<QString>& /*feedback*/) { ++reports; }
-    void updateEditorName(const QString& name) { editorName = name; }
-    void updateProfile(const DeskCatProfile& cat) { profile = cat; }
-    // What the pages were last given.
-    int reports = 0;
-    QString editorName;
-    std::optional<DeskCatProfile> profile;
+    void sendReport(const std::optional<QString>& feedback);
+
+    // The studio actions of the center pages.
+    void updateEditorName(const QString& name);
+    void act(const QString& name, const QJsonObject& payload = {});
+    void chooseTool(const std::optional<DeskToy>& toy);
+    void selectTab(const QString& tab);
+    void zoom(int step);
+    void activate(const QString& id, const QString& value, bool live);
+
+    // The window and the studio's view while open.
+    QWidget* window() const;
+    WebView* web() const { return web_; }
+    // The published values the views bind to.
+    DeskCenterState* state() const { return state_; }
+    std::optional<DeskCatProfile> profile() const { return profile_; }
+    bool editorReady() const { return editorReady_; }
+    // The callbacks of the current opening; none while closed.
+    const std::function<void(const QJsonObject&)>& command() const { return command_; }
+    const std::function<void(const DeskCatSkin&, const QUuid&)>& apply() const { return apply_; }
 
     // Values the controller mirrors for the pages.
     bool showsWorkProps = true;
@@ -79,8 +107,35 @@ public:
     std::function<void()> workPropsToggle;
     // None closes the capture window.
     std::function<void(const std::optional<DeskCaptureMode>&)> captureVideo;
-    // The callbacks of the last opening.
-    std::function<bool(const DeskWorkCommand&)> performWork;
-    std::function<void(const QJsonObject&)> studioCommand;
-    std::function<void(const DeskCatSkin&, const QUuid&)> applySkin;
+
+signals:
+    // The window closed (after its state was reset).
+    void closed();
+
+private:
+    void buildWindow();
+    void windowWillClose();
+    void updateVisibility();
+    void windowStateChanged();
+    void storeFrame();
+
+    void send(const QString& type, QJsonObject payload = {});
+    void syncScene();
+    void openEditor(const DeskCatProfile& cat);
+    void receive(const QString& handler, const QJsonValue& body, bool mainFrame);
+    void exportCard(const QJsonObject& message);
+
+    Desk desk;
+    std::unique_ptr<Announcer> ownAnnouncer;
+    std::unique_ptr<DeskStudioLibrary> ownLibrary;
+    DeskCenterState* state_ = nullptr;
+    QPointer<DeskCenterWindow> window_;
+    QPointer<WebView> web_;
+    std::optional<DeskCatProfile> profile_;
+    QPointer<DeskMemoDraft> memoDraft;
+    std::function<void(const QJsonObject&)> command_;
+    std::function<void(const DeskCatSkin&, const QUuid&)> apply_;
+    bool editorReady_ = false;
+    std::optional<QString> pendingTab;
+    QPointer<QTimer> previewTask;
 };

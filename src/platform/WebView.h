@@ -24,6 +24,8 @@ public:
     virtual void evaluate(const QString& script, std::function<void(const QVariant&)> done) = 0;
     // The widget to put in a window; null for views without one.
     virtual QWidget* widget() = 0;
+    // The main frame's address now; empty before the first load.
+    virtual QUrl url() const = 0;
 
     // Asked for every navigation; true allows it. Unset allows everything.
     std::function<bool(const QUrl&, bool mainFrame)> navigationPolicy;

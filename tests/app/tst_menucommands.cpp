@@ -1,4 +1,5 @@
 // The context menu's commands and snapshot for the main cat and a companion, over a fake page.
+#include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
@@ -57,10 +58,10 @@ struct Desk {
         for (const QString& call : companion->calls)
             seen.append(QStringLiteral("companion ") + call);
         const DeskControlWindow& center = c->bindings().controlWindow();
-        if (center.shown)
+        if (center.window() && center.profile())
             seen.append(QStringLiteral("center %1 %2")
-                            .arg(int(center.shown->page))
-                            .arg(center.shown->cat.id == DeskCatProfile::primaryID ? "main" : "companion"));
+                            .arg(int(center.state()->page()))
+                            .arg(center.profile()->id == DeskCatProfile::primaryID ? "main" : "companion"));
         if (const auto opened = c->planner().today().draft->destination)
             seen.append(QStringLiteral("planner %1").arg(int(*opened)));
         const DeskGlobalOptions after = c->records().settings()->options();

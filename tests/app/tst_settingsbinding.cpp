@@ -1,5 +1,6 @@
 // The settings model's callbacks, profile and option edits with their delayed save, and the control
 // center's opening, studio messages, looks, corner items and displays, over a fake page.
+#include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
@@ -97,7 +98,7 @@ void TestSettingsBinding::applyProfile()
     edited.percent = percent;
     edited.name = name;
     edited.nest = nest;
-    const int reports = desk.center().reports;
+    desk.center().sendReport(QStringLiteral("旧的"));
 
     desk.settings().changeCat(edited);
 
@@ -109,7 +110,8 @@ void TestSettingsBinding::applyProfile()
     QCOMPARE(desk.web()->calls(), calls);
     const bool changed = !calls.isEmpty();
     QCOMPARE(desk.bindings().catSavePending(), changed);
-    QCOMPARE(desk.center().reports, reports + int(changed));
+    // The banner is left as it was.
+    QCOMPARE(desk.center().state()->feedback(), QStringLiteral("旧的"));
     QCOMPARE(desk.c->records().preferences().nest, nest);
     QCOMPARE(desk.c->primaryCat().panel()->windowTitle(), desk.main().displayName());
     QCOMPARE(desk.c->primaryCat().input()->accessibleName(),
@@ -179,10 +181,9 @@ void TestSettingsBinding::options()
     options.volume = storedVolume;
     QCOMPARE(desk.settings().options(), options);
 
-    // Mirroring again changes nothing and reports nothing.
-    const int reports = desk.center().reports;
+    // Mirroring again changes nothing.
     desk.bindings().refreshSettingsOptions();
-    QCOMPARE(desk.center().reports, reports);
+    QCOMPARE(desk.settings().options(), options);
 }
 
 // A new volume reaches the sleep loop that is already playing.
@@ -245,7 +246,7 @@ void TestSettingsBinding::selectCat()
     desk.settings().selectCat(companion->profile().id);
     QCOMPARE(desk.settings().selected(), companion->profile().id);
     QCOMPARE(desk.settings().feedback(), QString());
-    QCOMPARE(desk.center().profile->id, companion->profile().id);
+    QCOMPARE(desk.center().profile()->id, companion->profile().id);
 }
 
 // An unknown cat opens nothing; a companion is selected and shown on the asked page.
@@ -254,11 +255,13 @@ void TestSettingsBinding::openControlCenter()
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
     desk.bindings().openControlCenter(QUuid::createUuid(), DeskCenterPage::outfit);
-    QVERIFY(!desk.center().shown);
+    QVERIFY(!desk.center().window());
 
     desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::outfit);
-    QCOMPARE(desk.center().shown->cat.id, companion->profile().id);
-    QCOMPARE(desk.center().shown->page, DeskCenterPage::outfit);
+    QVERIFY(desk.center().window());
+    QCOMPARE(desk.center().profile()->id, companion->profile().id);
+    QCOMPARE(desk.center().state()->page(), DeskCenterPage::outfit);
+    QVERIFY(desk.center().state()->editing());
     QCOMPARE(desk.settings().selected(), companion->profile().id);
     QVERIFY(desk.center().performPet && desk.center().setCornerItem && desk.center().captureVideo);
 }
@@ -269,7 +272,7 @@ void TestSettingsBinding::studioPetsTheSelectedCat()
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
     desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
-    const auto command = desk.center().studioCommand;
+    const auto command = desk.center().command();
 
     command(QJsonObject{{"type", "centerInteract"}, {"action", "pet"}});
     command(QJsonObject{{"type", "centerInteract"}, {"action", "play"}});
@@ -300,7 +303,7 @@ void TestSettingsBinding::skins()
     DeskCatSkin skin;
     skin.look = look;
 
-    desk.center().applySkin(skin, DeskCatProfile::primaryID);
+    desk.center().apply()(skin, DeskCatProfile::primaryID);
 
     QCOMPARE(desk.main().name, name);
     QCOMPARE(desk.c->records().preferences().name, name);

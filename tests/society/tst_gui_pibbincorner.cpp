@@ -29,7 +29,11 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
     MewlinController& c = desktop.controller;
     PibbinCorner& corner = c.pibbinCorner();
 
+    // The control center installs the corner's callback; it stays after the window closes, which leaves
+    // the pointer free for the cat.
     c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    QTRY_VERIFY_WITH_TIMEOUT(c.bindings().controlWindow().window(), 10000);
+    c.bindings().controlWindow().window()->close();
     c.bindings().controlWindow().setCornerItem(DeskCornerItem::aquarium, true);
     DeskPibbinCornerItem* aquarium = corner.item(DeskCornerItem::aquarium);
     QVERIFY(aquarium);

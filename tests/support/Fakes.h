@@ -66,6 +66,8 @@ public:
             done(scriptResult);
     }
     QWidget* widget() override { return nullptr; }
+    // The last load, unless the test moved the page elsewhere (`pageUrl`).
+    QUrl url() const override { return pageUrl.isEmpty() && !loads.isEmpty() ? loads.last() : pageUrl; }
 
     // Posts `body` as the page's main frame (or a sub-frame) would.
     void post(const QJsonObject& body, bool mainFrame = true)
@@ -79,6 +81,7 @@ public:
 
     QString scriptObject = QStringLiteral("orvoDesktop");
     QList<QUrl> loads;
+    QUrl pageUrl;
     QStringList scripts;
     int reloads = 0;
     QVariant scriptResult;

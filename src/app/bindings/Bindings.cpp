@@ -33,11 +33,15 @@
 #include <algorithm>
 #include <cmath>
 
-Bindings::Bindings(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)), center(this) {}
+Bindings::Bindings(Desk given, QObject* parent)
+    : QObject(parent), desk(std::move(given)),
+      center(DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView}, this)
+{
+}
 
 bool Bindings::controlWindowShown() const
 {
-    const QWindow* window = center.window();
+    const QWidget* window = center.window();
     return window && window->isVisible();
 }
 

@@ -4,6 +4,7 @@
 #include "center/model/DeskCenterPage.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
+#include "platform/WebView.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -59,6 +60,7 @@ public:
         PibbinCorner* pibbinCorner = nullptr;
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
+        WebViewFactory makeWebView; // the control center's studio view
         // The menus: an open context menu is refreshed or closed; the control center's cat commands run
         // as the menu's.
         std::function<void()> refreshContextMenu;

@@ -898,6 +898,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.pibbinCorner = &hub.pibbinCorner();
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
+    desk.makeWebView = platform.makeWebView;
     desk.refreshContextMenu = [&hub] { hub.menus().refreshContextMenu(); };
     desk.dismissContextMenu = [&hub] { hub.menus().dismissContextMenu(); };
     desk.perform = [&hub](const PetMenuCommand& command, const QUuid& cat) {

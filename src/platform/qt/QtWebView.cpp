@@ -221,4 +221,9 @@ QWidget* QtWebView::widget()
     return view_;
 }
 
+QUrl QtWebView::url() const
+{
+    return page_->url();
+}
+
 #include "QtWebView.moc"

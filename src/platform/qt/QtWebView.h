@@ -23,6 +23,7 @@ public:
     void evaluate(const QString& script) override;
     void evaluate(const QString& script, std::function<void(const QVariant&)> done) override;
     QWidget* widget() override;
+    QUrl url() const override;
 
     QWebEngineView* view() const { return view_; }
 

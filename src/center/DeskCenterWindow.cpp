@@ -1,0 +1,188 @@
+#include "center/DeskCenterWindow.h"
+
+#include "center/views/DeskCenterState.h"
+#include "ui/kit/DeskCenterAssets.h"
+#include "ui/kit/DeskKit.h"
+#include "ui/kit/DeskTheme.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// The edge strip that resizes the window.
+constexpr int grip = 5;
+
+QRegion rounded(const QSize& size, int radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+} // namespace
+
+DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowTitle(QStringLiteral("Mewlin"));
+    const QImage brand = DeskCenterAssets::image(QStringLiteral("brand"));
+    setWindowIcon(brand.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(brand)));
+    setMouseTracking(true);
+    setMinimumSize(860, 560);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(grip, 0, grip, grip);
+    layout->setSpacing(0);
+
+    header = new QQuickWidget(DeskKit::engine(nullptr), this);
+    DeskKit::keep(header);
+    header->setObjectName(QStringLiteral("centerHeader"));
+    header->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    header->setClearColor(DeskTheme::color(DeskTheme::Role::background, false));
+    header->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/center/views/DeskCenterHeader.qml")));
+    if (QQuickItem* root = header->rootObject()) {
+        root->setProperty("center", QVariant::fromValue(state));
+        root->setProperty("leadingInset", headerLeadingInset);
+    } else {
+        qWarning() << "control window header:" << header->errors();
+    }
+    header->setFixedHeight(headerHeight);
+    layout->addWidget(header);
+    if (studio) {
+        studio->setParent(this);
+        layout->addWidget(studio, 1);
+    } else {
+        layout->addStretch(1);
+    }
+
+    connect(state, &DeskCenterState::closeRequested, this, &QWidget::close);
+    connect(state, &DeskCenterState::minimiseRequested, this, &QWidget::showMinimized);
+    connect(state, &DeskCenterState::moveRequested, this, [this] {
+        if (QWindow* handle = windowHandle())
+            handle->startSystemMove();
+    });
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    closeKey->setContext(Qt::WindowShortcut);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+}
+
+bool DeskCenterWindow::onScreen() const
+{
+    return isVisible() && !minimised() && exposed;
+}
+
+void DeskCenterWindow::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    event->accept();
+}
+
+void DeskCenterWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    emit frameChanged();
+}
+
+void DeskCenterWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setMask(rounded(size(), cornerRadius));
+    emit frameChanged();
+}
+
+void DeskCenterWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit presenceChanged();
+}
+
+void DeskCenterWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* handle = windowHandle()) {
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+    }
+    updateExposure();
+}
+
+void DeskCenterWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateExposure();
+}
+
+// Occlusion is the window's exposure: a window wholly covered or unmapped is not exposed.
+bool DeskCenterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &DeskCenterWindow::updateExposure, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeskCenterWindow::updateExposure()
+{
+    const bool now = isVisible() && windowHandle() && windowHandle()->isExposed();
+    if (now == exposed)
+        return;
+    exposed = now;
+    emit presenceChanged();
+}
+
+void DeskCenterWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), DeskTheme::color(DeskTheme::Role::background, false));
+}
+
+Qt::Edges DeskCenterWindow::edgesAt(const QPoint& p) const
+{
+    Qt::Edges edges;
+    if (p.x() < grip)
+        edges |= Qt::LeftEdge;
+    if (p.x() >= width() - grip)
+        edges |= Qt::RightEdge;
+    if (p.y() < grip)
+        edges |= Qt::TopEdge;
+    if (p.y() >= height() - grip)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void DeskCenterWindow::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::Edges edges = edgesAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && edges && windowHandle())
+        windowHandle()->startSystemResize(edges);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void DeskCenterWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const Qt::Edges edges = edgesAt(event->position().toPoint());
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        shape = Qt::SizeFDiagCursor;
+    else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        shape = Qt::SizeBDiagCursor;
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        shape = Qt::SizeHorCursor;
+    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        shape = Qt::SizeVerCursor;
+    setCursor(shape);
+    QWidget::mouseMoveEvent(event);
+}

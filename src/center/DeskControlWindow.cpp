@@ -1,0 +1,408 @@
+// The control center's window, its published state and the bridge to the studio page.
+#include "center/DeskControlWindow.h"
+
+#include "app/model/page/PetResources.h"
+#include "center/DeskCenterWindow.h"
+#include "center/DeskStudioLibrary.h"
+#include "center/model/DeskStudioRules.h"
+#include "center/model/DeskSurfaceControls.h"
+#include "center/views/DeskCenterState.h"
+#include "planner/DeskPlanController.h"
+#include "platform/Preferences.h"
+#include "platform/Screens.h"
+#include "platform/qt/QtAnnouncer.h"
+#include "platform/qt/QtScreens.h"
+#include "ui/kit/DeskCenterAssets.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString handlerName = QStringLiteral("orvoDesktop");
+
+QJsonObject value(const QJsonValue& v)
+{
+    return QJsonObject{{QStringLiteral("value"), v}};
+}
+
+} // namespace
+
+DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
+    : QObject(parent), desk(std::move(given)), state_(new DeskCenterState(this))
+{
+    if (!desk.announcer) {
+        ownAnnouncer = std::make_unique<QtAnnouncer>();
+        desk.announcer = ownAnnouncer.get();
+    }
+    if (!desk.library) {
+        ownLibrary = std::make_unique<DeskStudioLibrary>();
+        desk.library = ownLibrary.get();
+    }
+}
+
+DeskControlWindow::~DeskControlWindow()
+{
+    if (window_) {
+        window_->disconnect(this);
+        delete window_;
+    }
+}
+
+QWidget* DeskControlWindow::window() const
+{
+    return window_;
+}
+
+// --- Opening and closing
+
+void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel*,
+                             DeskPlanController* planner, DeskWorkSession*,
+                             const std::function<bool(const DeskWorkCommand&)>&,
+                             const std::function<void(const QJsonObject&)>& command,
+                             const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
+{
+    command_ = command;
+    apply_ = apply;
+    memoDraft = planner ? planner->draft->memo : nullptr;
+    updateProfile(cat);
+    if (!window_)
+        buildWindow();
+    navigate(page, page == DeskCenterPage::outfit);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    updateVisibility();
+}
+
+void DeskControlWindow::buildWindow()
+{
+    web_ = desk.makeWebView ? desk.makeWebView(this) : nullptr;
+    if (web_) {
+        web_->navigationPolicy = [](const QUrl& url, bool) { return DeskStudioRules::isStudioUrl(url); };
+        connect(web_, &WebView::messageReceived, this, &DeskControlWindow::receive);
+    }
+
+    // The screen under the pointer, else the main screen.
+    QList<Rect> frames;
+    QList<Rect> visibleFrames;
+    std::optional<Rect> visible;
+    if (desk.screens) {
+        const Point pointer = desk.screens->pointerLocation();
+        for (const ScreenInfo& screen : desk.screens->screens()) {
+            frames.append(screen.frame);
+            visibleFrames.append(screen.visibleFrame);
+            if (!visible && screen.frame.contains(pointer))
+                visible = screen.visibleFrame;
+        }
+        if (const auto main = desk.screens->mainScreen(); !visible && main)
+            visible = main->visibleFrame;
+    }
+    const Rect centred = DeskStudioRules::centredFrame(visible);
+    const std::optional<QString> stored =
+        desk.defaults ? desk.defaults->string(QLatin1StringView(DeskStudioRules::frameKey)) : std::nullopt;
+    const Rect frame = DeskStudioRules::restoredFrame(centred, stored, frames, visibleFrames);
+
+    window_ = new DeskCenterWindow(state_, web_ ? web_->widget() : nullptr);
+    window_->setGeometry(QtScreens::coordinates().toQt(frame).toRect());
+    connect(window_, &DeskCenterWindow::closing, this, &DeskControlWindow::windowWillClose);
+    connect(window_, &DeskCenterWindow::frameChanged, this, &DeskControlWindow::storeFrame);
+    connect(window_, &DeskCenterWindow::presenceChanged, this, &DeskControlWindow::windowStateChanged);
+
+    if (web_)
+        web_->load(PetResources::page(QLatin1StringView(DeskStudioRules::pageName)));
+}
+
+void DeskControlWindow::storeFrame()
+{
+    if (!window_ || !desk.defaults || !window_->isVisible() || window_->minimised())
+        return;
+    const Rect frame = QtScreens::coordinates().toRect(QRectF(window_->frameGeometry()));
+    desk.defaults->set(QLatin1StringView(DeskStudioRules::frameKey), DeskStudioRules::frameText(frame));
+}
+
+void DeskControlWindow::windowWillClose()
+{
+    if (memoDraft)
+        memoDraft->flush();
+    storeFrame();
+    if (web_) {
+        web_->disconnect(this);
+        web_->navigationPolicy = [](const QUrl&, bool) { return false; };
+        web_->deleteLater();
+    }
+    dismissPreview();
+    desk.library->stopVoicePreview();
+    web_ = nullptr;
+    if (window_) {
+        window_->disconnect(this);
+        window_->hide();
+        window_->deleteLater();
+    }
+    window_ = nullptr;
+    profile_.reset();
+    apply_ = nullptr;
+    command_ = nullptr;
+    editorReady_ = false;
+    pendingTab.reset();
+    state_->setControls(DeskSurfaceControls());
+    emit closed();
+}
+
+// --- The pages
+
+void DeskControlWindow::navigate(DeskCenterPage page, bool editing)
+{
+    if (page != state_->page()) {
+        state_->setFeedback(QString());
+        dismissPreview();
+    }
+    state_->setPage(page);
+    state_->setEditing(editing);
+    syncScene();
+    if (!editing)
+        desk.library->pauseVoicePreview();
+}
+
+void DeskControlWindow::updateProfile(const DeskCatProfile& cat)
+{
+    const std::optional<DeskCatProfile> previous = profile_;
+    profile_ = cat;
+    if (!editorReady_)
+        return;
+    if (!previous || previous->id != cat.id || (!state_->editing() && previous->look != cat.look))
+        openEditor(cat);
+}
+
+void DeskControlWindow::preview(DeskReminderMotion motion)
+{
+    dismissPreview();
+    state_->setReminderPreview(motion);
+    auto* task = new QTimer(this);
+    task->setObjectName(QStringLiteral("previewTask"));
+    task->setSingleShot(true);
+    task->setInterval(int(std::lround((presentationDuration(motion) + 0.4) * 1000)));
+    connect(task, &QTimer::timeout, this, [this, task] {
+        task->deleteLater();
+        if (previewTask != task)
+            return;
+        previewTask = nullptr;
+        state_->setReminderPreview(std::nullopt);
+    });
+    previewTask = task;
+    task->start();
+}
+
+void DeskControlWindow::dismissPreview()
+{
+    delete previewTask.data();
+    previewTask = nullptr;
+    state_->setReminderPreview(std::nullopt);
+}
+
+bool DeskControlWindow::blocksPetInput(Point point) const
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !window_ ||
+        !window_->isActiveWindow())
+        return false;
+    return QtScreens::coordinates().toRect(QRectF(window_->frameGeometry())).contains(point);
+}
+
+void DeskControlWindow::sendReport(const std::optional<QString>& feedback)
+{
+    if (feedback)
+        state_->setFeedback(*feedback);
+}
+
+// --- Visibility
+
+void DeskControlWindow::updateVisibility()
+{
+    if (!window_)
+        return;
+    send(QStringLiteral("visibility"), value(showsCat(state_->page()) && window_->onScreen()));
+}
+
+void DeskControlWindow::windowStateChanged()
+{
+    if (window_ && window_->minimised())
+        send(QStringLiteral("visibility"), value(false));
+    else
+        updateVisibility();
+}
+
+// --- The studio page
+
+void DeskControlWindow::send(const QString& type, QJsonObject payload)
+{
+    if (!web_)
+        return;
+    payload.insert(QStringLiteral("type"), type);
+    const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    web_->evaluate(QStringLiteral("window.orvoSurfaceHost?.(") + QString::fromUtf8(json) + u')');
+}
+
+void DeskControlWindow::syncScene()
+{
+    const DeskCenterPage page = state_->page();
+    send(QStringLiteral("scene"), QJsonObject{{QStringLiteral("page"), sceneName(page)},
+                                              {QStringLiteral("editing"), state_->editing()}});
+    const bool held = page == DeskCenterPage::companion && tool;
+    send(QStringLiteral("toy"), value(held ? rawValue(*tool) : QString()));
+    updateVisibility();
+}
+
+void DeskControlWindow::openEditor(const DeskCatProfile& cat)
+{
+    const QJsonObject look = stringMapJson(cat.look.payload(cat.displayName()));
+    const std::optional<QList<DeskCatSkin>> library = desk.library->looks();
+    std::optional<QJsonArray> skins;
+    if (library) {
+        skins = QJsonArray();
+        for (const DeskCatSkin& skin : library->mid(0, 16)) {
+            const QJsonDocument parsed = QJsonDocument::fromJson(skin.encoded());
+            if (!parsed.isObject()) {
+                skins.reset();
+                break;
+            }
+            skins->append(parsed.object());
+        }
+    }
+    if (!skins) {
+        send(QStringLiteral("open"), value(QJsonObject{{QStringLiteral("look"), look}}));
+        send(QStringLiteral("status"), value(QStringLiteral("暂时无法读取我的猫咪。")));
+        return;
+    }
+    send(QStringLiteral("open"),
+         value(QJsonObject{{QStringLiteral("look"), look},
+                           {QStringLiteral("id"), cat.look.skinID.value_or(QString())},
+                           {QStringLiteral("skins"), *skins}}));
+}
+
+void DeskControlWindow::updateEditorName(const QString& name)
+{
+    send(QStringLiteral("preset"), value(QJsonObject{{QStringLiteral("name"), name}}));
+}
+
+void DeskControlWindow::act(const QString& name, const QJsonObject& payload)
+{
+    if (name == u"pet" || name == u"play" || name == u"feed") {
+        if (name == u"play" && !tool)
+            chooseTool(DeskToy::feather);
+        send(QStringLiteral("gesture"), value(name));
+        if (command_)
+            command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerInteract")},
+                                 {QStringLiteral("action"), name}});
+        return;
+    }
+    if (command_) {
+        QJsonObject message = payload;
+        message.insert(QStringLiteral("type"), name);
+        command_(message);
+    }
+}
+
+void DeskControlWindow::chooseTool(const std::optional<DeskToy>& toy)
+{
+    tool = toy;
+    const QString raw = toy ? rawValue(*toy) : QString();
+    if (command_)
+        command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerToy")},
+                             {QStringLiteral("value"), raw}});
+    send(QStringLiteral("toy"), value(raw));
+}
+
+void DeskControlWindow::selectTab(const QString& tab)
+{
+    if (!editorReady_) {
+        pendingTab = tab;
+        return;
+    }
+    send(QStringLiteral("tab"), value(tab));
+}
+
+void DeskControlWindow::zoom(int step)
+{
+    send(QStringLiteral("zoom"), value(step));
+}
+
+void DeskControlWindow::activate(const QString& id, const QString& text, bool live)
+{
+    send(QStringLiteral("activate"), QJsonObject{{QStringLiteral("id"), id},
+                                                 {QStringLiteral("value"), text},
+                                                 {QStringLiteral("live"), live}});
+}
+
+void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, bool mainFrame)
+{
+    if (handler != handlerName || !mainFrame || !web_ || !DeskStudioRules::isStudioUrl(web_->url()) ||
+        !profile_ || !body.isObject())
+        return;
+    const QJsonObject message = body.toObject();
+    const QJsonValue typeValue = message.value(QStringLiteral("type"));
+    if (!typeValue.isString())
+        return;
+    const QString type = typeValue.toString();
+
+    if (type == u"surfaceReady") {
+        editorReady_ = true;
+        openEditor(*profile_);
+        syncScene();
+        if (const std::optional<QString> tab = std::exchange(pendingTab, std::nullopt))
+            selectTab(*tab);
+    } else if (type == u"surfaceControls") {
+        if (const auto tree = DeskSurfaceControls::fromMessage(message))
+            state_->setControls(*tree);
+    } else if (type == u"surfaceAnnouncement") {
+        const QJsonValue text = message.value(QStringLiteral("message"));
+        if (state_->editing() && window_ && window_->isVisible() && !window_->minimised() &&
+            text.isString() && DeskStudioRules::isAnnouncement(text.toString()))
+            desk.announcer->announce(text.toString(), window_);
+    } else if (type == u"surfaceFile") {
+        const QJsonValue command = message.value(QStringLiteral("command"));
+        if (command.isString())
+            desk.library->chooseFile(command.toString(), window_);
+    } else if (type == u"surfacePet") {
+        if (command_)
+            command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerInteract")},
+                                 {QStringLiteral("action"), QStringLiteral("pet")}});
+    } else if (type == u"surfaceError") {
+        state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
+    } else if (type == u"save") {
+        desk.library->save(message, *profile_);
+    } else if (type == u"previewVoice") {
+        const QJsonValue voice = message.value(QStringLiteral("voice"));
+        const QJsonValue rate = message.value(QStringLiteral("rate"));
+        desk.library->previewVoice(voice.isString() ? std::optional(voice.toString()) : std::nullopt,
+                                   rate.isString() ? std::optional(rate.toString()) : std::nullopt);
+    } else if (type == u"stopVoicePreview") {
+        desk.library->stopVoicePreview();
+    } else if (type == u"export") {
+        if (const auto skin = DeskCatSkin::read(message.value(QStringLiteral("skin"))))
+            desk.library->exportLook(*skin, window_);
+    } else if (type == u"exportCard") {
+        exportCard(message);
+    }
+}
+
+void DeskControlWindow::exportCard(const QJsonObject& message)
+{
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    const QJsonValue filename = message.value(QStringLiteral("filename"));
+    const QJsonValue data = message.value(QStringLiteral("data"));
+    std::optional<QByteArray> png;
+    if (filename.isString() && data.isString() &&
+        data.toString().toUtf8().size() <= DeskStudioRules::cardDataLimit)
+        png = DeskCenterAssets::strictBase64(data.toString());
+    if (!png || !png->startsWith(pngSignature)) {
+        send(QStringLiteral("status"), value(QStringLiteral("无法读取造型卡图片。")));
+        return;
+    }
+    if (window_)
+        desk.library->exportCard(filename.toString().section(u'/', -1), *png, window_);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "center/model/DeskCenterPage.h"
+#include "center/model/DeskSurfaceControls.h"
+#include "planner/model/DeskReminderMotion.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// What the control center's views show, published by the control window: the page, the fine-editor
+// flag, the studio's control tree, the header banner, the focus page's inputs and the reminder preview.
+// The views act through its requests, which the control window answers.
+class DeskCenterState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("published by the control window")
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
+    Q_PROPERTY(QString pageSymbol READ pageSymbol NOTIFY pageChanged)
+    Q_PROPERTY(bool showsCat READ showsCat NOTIFY pageChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
+    Q_PROPERTY(QString controlsTab READ controlsTab NOTIFY controlsChanged)
+    Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
+    Q_PROPERTY(int focusMinutes READ focusMinutes WRITE setFocusMinutes NOTIFY focusMinutesChanged)
+    Q_PROPERTY(QString thoughtDraft READ thoughtDraft WRITE setThoughtDraft NOTIFY thoughtDraftChanged)
+    Q_PROPERTY(bool previewing READ previewing NOTIFY reminderPreviewChanged)
+public:
+    using QObject::QObject;
+
+    DeskCenterPage page() const { return page_; }
+    QString pageTitle() const { return rawValue(page_); }
+    QString pageSymbol() const { return symbol(page_); }
+    bool showsCat() const { return ::showsCat(page_); }
+    bool editing() const { return editing_; }
+    const DeskSurfaceControls& controls() const { return controls_; }
+    QString controlsTab() const { return controls_.tab; }
+    QString feedback() const { return feedback_; }
+    int focusMinutes() const { return focusMinutes_; }
+    std::optional<QUuid> focusTask() const { return focusTask_; }
+    QString thoughtDraft() const { return thoughtDraft_; }
+    std::optional<DeskReminderMotion> reminderPreview() const { return reminderPreview_; }
+    bool previewing() const { return reminderPreview_.has_value(); }
+
+    void setPage(DeskCenterPage page);
+    void setEditing(bool editing);
+    void setControls(const DeskSurfaceControls& controls);
+    void setFeedback(const QString& feedback);
+    void setFocusMinutes(int minutes);
+    void setFocusTask(const std::optional<QUuid>& task);
+    void setThoughtDraft(const QString& text);
+    void setReminderPreview(const std::optional<DeskReminderMotion>& motion);
+
+    // The header's window buttons and background.
+    Q_INVOKABLE void requestClose() { emit closeRequested(); }
+    Q_INVOKABLE void requestMinimise() { emit minimiseRequested(); }
+    Q_INVOKABLE void requestMove() { emit moveRequested(); }
+
+signals:
+    void pageChanged();
+    void editingChanged();
+    void controlsChanged();
+    void feedbackChanged();
+    void focusMinutesChanged();
+    void focusTaskChanged();
+    void thoughtDraftChanged();
+    void reminderPreviewChanged();
+    void closeRequested();
+    void minimiseRequested();
+    void moveRequested();
+
+private:
+    DeskCenterPage page_ = DeskCenterPage::companion;
+    bool editing_ = false;
+    DeskSurfaceControls controls_;
+    QString feedback_;
+    int focusMinutes_ = 25;
+    std::optional<QUuid> focusTask_;
+    QString thoughtDraft_;
+    std::optional<DeskReminderMotion> reminderPreview_;
+};

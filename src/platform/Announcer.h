@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Speaks a short text through assistive technology, on behalf of a window.
+class Announcer {
+public:
+    virtual ~Announcer() = default;
+    virtual void announce(const QString& text, QObject* window) = 0;
+};

@@ -1,0 +1,206 @@
+// The control window under X with a window manager: the cat's menu opens it on the outfit page, the
+// studio page gets the full state once ready, a click on the studio cat pets the cat on the desktop, the
+// window's frame is kept across a move, Ctrl+W and the next opening, and a picture of it is stored.
+#include "app/bindings/Bindings.h"
+#include "app/bindings/Menus.h"
+#include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/hub/MewlinController.h"
+#include "app/page/PetPage.h"
+#include "app/page/PetWebView.h"
+#include "center/DeskControlWindow.h"
+#include "center/model/DeskStudioRules.h"
+#include "center/views/DeskCenterState.h"
+#include "platform/Preferences.h"
+#include "platform/WebView.h"
+#include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
+#include "support/GuiDesktop.h"
+#include "support/X11Probe.h"
+#include "ui/PetContextMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QQuickItem>
+#include <QtTest>
+
+namespace {
+
+QQuickItem* namedItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The page's value of `script` as JSON; null when it does not answer.
+QJsonValue pageJson(WebView* web, const QString& script)
+{
+    QJsonValue value;
+    bool done = false;
+    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
+        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return value;
+}
+
+// What the program wrote; none when it failed.
+std::optional<QString> run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool click(const QPoint& at, const char* button = "1")
+{
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
+           xdotool({"click", button});
+}
+
+} // namespace
+
+class TestGuiControlWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensFromTheMenuAndKeepsItsFrame();
+
+private:
+    X11Probe x11;
+};
+
+void TestGuiControlWindow::initTestCase()
+{
+    QVERIFY(x11.isConnected());
+    QVERIFY(x11.ensureWindowManager());
+}
+
+void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
+{
+    GuiDesktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    Menus& menus = c.menus();
+    DeskControlWindow& center = c.bindings().controlWindow();
+    Panel* panel = c.primaryCat().panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // A right click on the cat's head, then the menu header's outfit button.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.primaryCat().hitAreas().isEmpty(), 10000);
+    const QPoint onHead =
+        QtScreens::coordinates().toQt(menus.contextMenuHead(DeskCatProfile::primaryID)->center()).toPoint();
+    QVERIFY(xdotool({"mousemove", QString::number(onHead.x()), QString::number(onHead.y())}));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->ignoresMouseEvents(), 10000);
+    QVERIFY(xdotool({"click", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(menus.contextMenuOpen(), 10000);
+    PetContextMenu* menu = menus.contextMenuPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QQuickItem* appearance = namedItem(menu->contentItem(), QStringLiteral("appearance"));
+    QVERIFY(appearance);
+    QTRY_VERIFY_WITH_TIMEOUT(appearance->isEnabled(), 10000);
+    QVERIFY(
+        click(appearance->mapToGlobal(QPointF(appearance->width() / 2, appearance->height() / 2)).toPoint()));
+    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QWidget* window = center.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // X holds a window of our class and title.
+    const QString id = QString::number(window->winId());
+    const QString properties =
+        run(QStringLiteral("xprop"), {"-id", id, "WM_CLASS", "WM_NAME"}).value_or(QString());
+    QVERIFY2(properties.contains(QStringLiteral("\"mewlin\"")), qPrintable(properties));
+    QVERIFY2(properties.contains(QStringLiteral("WM_NAME(STRING) = \"Mewlin\"")) ||
+                 properties.contains(QStringLiteral("WM_NAME(UTF8_STRING) = \"Mewlin\"")),
+             qPrintable(properties));
+
+    // The studio page got the full state once ready: the look, the outfit scene, no toy, visible.
+    WebView* web = center.web();
+    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageJson(web, "window.orvoReceived").toArray().size() >= 4, 10000);
+    const QJsonArray received = pageJson(web, "window.orvoReceived").toArray();
+    QCOMPARE(received[0]["type"], QJsonValue("open"));
+    QCOMPARE(received[0]["value"]["look"]["name"], QJsonValue(c.records().preferences().name));
+    QCOMPARE(received[1].toObject(), (QJsonObject{{"type", "scene"}, {"page", "outfit"}, {"editing", true}}));
+    QCOMPARE(received[2].toObject(), (QJsonObject{{"type", "toy"}, {"value", ""}}));
+    QCOMPARE(received[3].toObject(), (QJsonObject{{"type", "visibility"}, {"value", true}}));
+    // The page reported its tree.
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->controlsTab(), QStringLiteral("wardrobe"), 10000);
+
+    // A click on the studio cat pets the cat on the desktop.
+    QWidget* studio = web->widget();
+    const QPoint onCat = studio->mapToGlobal(QPoint(studio->width() / 2, studio->height() / 2 + 40));
+    QVERIFY(click(onCat));
+    QTRY_VERIFY_WITH_TIMEOUT(pageJson(c.primaryCat().page().view(), "window.orvoReceived")
+                                 .toArray()
+                                 .contains(QJsonObject{{"name", "action"}, {"value", "pet"}}),
+                             10000);
+
+    // Moved, then closed by Ctrl+W: the frame is kept and the next opening maps the window there.
+    QVERIFY(xdotool({"windowmove", "--sync", id, "100", "80"}));
+    QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(window->winId())).topLeft(), QPoint(100, 80), 10000);
+    const QSize size = window->size();
+    QVERIFY(xdotool({"windowactivate", "--sync", id}));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 10000);
+    QVERIFY(xdotool({"key", "ctrl+w"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!center.window(), 10000);
+    QVERIFY(desktop.prefs.flush());
+    QFile file(desktop.prefs.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(DeskStudioRules::frameKey));
+    const auto stored = DeskStudioRules::parseFrame(
+        desktop.prefs.string(QLatin1StringView(DeskStudioRules::frameKey)).value());
+    QVERIFY(stored);
+    QCOMPARE(QtScreens::coordinates().toQt(*stored).toRect(), QRect(QPoint(100, 80), size));
+
+    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
+    QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(center.window()->winId())),
+                              QRect(QPoint(100, 80), size), 10000);
+
+    // A picture of the window with the studio cat drawn: many colours in the page area.
+    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageJson(center.web(), "window.studioTest.state.visible") == QJsonValue(true),
+                             10000);
+    QTest::qWait(500);
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString shot = folder + QStringLiteral("/control-window.png");
+    QVERIFY(run(QStringLiteral("import"), {"-window", "root", shot}));
+    const QRect page(center.web()->widget()->mapToGlobal(QPoint(0, 0)), center.web()->widget()->size());
+    const QString colours =
+        run(QStringLiteral("convert"),
+            {shot, "-crop",
+             QStringLiteral("%1x%2+%3+%4").arg(page.width()).arg(page.height()).arg(page.x()).arg(page.y()),
+             "+repage", "-format", "%k", "info:"})
+            .value_or(QString());
+    QVERIFY2(colours.toInt() >= 16, qPrintable(colours));
+}
+
+int main(int argc, char** argv)
+{
+    registerPetScheme();
+    QApplication app(argc, argv);
+    // The windows' class, as the application names itself.
+    QApplication::setApplicationName(QStringLiteral("mewlin"));
+    TestGuiControlWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_controlwindow.moc"
