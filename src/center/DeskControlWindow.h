@@ -1,6 +1,8 @@
 #pragma once
 
 #include "activities/model/DeskCaptureMode.h"
+#include "activities/model/DeskKeyFollowState.h"
+#include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/model/records/DeskCatSkin.h"
@@ -83,6 +85,8 @@ public:
     WebView* web() const { return web_; }
     // The published values the views bind to.
     DeskCenterState* state() const { return state_; }
+    // Publishes the mirrored values above into state(); only a changed value notifies.
+    void publish();
     std::optional<DeskCatProfile> profile() const { return profile_; }
     bool editorReady() const { return editorReady_; }
     // The callbacks of the current opening; none while closed.
@@ -97,6 +101,8 @@ public:
     bool thoughtRequested = false;
     QString typingStatus;
     QList<PetMenuDisplay> displays;
+    std::optional<DeskKeyboardSkin> keyboard;
+    DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     QSet<DeskCornerItem> cornerSelection;
     // The toy chosen on the companion page.
     std::optional<DeskToy> tool;

@@ -868,7 +868,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
         hub.bindings().openControlCenter(cat, page);
     };
     desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
-    desk.setShowsWorkProps = [&hub](bool shows) { hub.bindings().controlWindow().showsWorkProps = shows; };
+    desk.setShowsWorkProps = [&hub](bool shows) { hub.bindings().setShowsWorkProps(shows); };
     desk.requestThought = [&hub] { hub.bindings().controlWindow().thoughtRequested = true; };
     desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
     return desk;
@@ -891,6 +891,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.sounds = &hub.sounds();
     desk.toys = &hub.toys();
     desk.tabletPen = &hub.tabletPen();
+    desk.keyboard = &hub.keyboard();
     desk.streaming = &hub.streaming();
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();
@@ -1126,7 +1127,7 @@ void MewlinController::readSwitches()
     sounds_->readSwitch();
     keyboard_->readSwitch(platform.defaults);
     tabletPen_->readSwitch(platform.defaults);
-    bindings_->controlWindow().tabletFollowing = tabletPen_->followsTablet();
+    bindings_->setTabletFollowing(tabletPen_->followsTablet());
     planner_->readSwitches(platform.defaults);
     pibbinCorner_->readSwitches();
     visits_->readSwitches();
