@@ -50,15 +50,24 @@ bool click(const QPoint& at)
            xdotool({"click", "1"});
 }
 
-// The stored preferences as the file holds them.
-QJsonObject stored(Preferences& prefs)
+// The value the preference file holds under `key`, its type tag taken off; a "data" value is read as the
+// JSON it holds.
+QJsonValue stored(Preferences& prefs, const QString& key)
 {
     if (!prefs.flush())
         return {};
     QFile file(prefs.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject tagged = QJsonDocument::fromJson(file.readAll()).object().value(key).toObject();
+    if (tagged.size() != 1)
+        return {};
+    if (tagged.contains(QStringLiteral("data"))) {
+        const QByteArray json =
+            QByteArray::fromBase64(tagged.value(QStringLiteral("data")).toString().toLatin1());
+        return QJsonDocument::fromJson(json).object();
+    }
+    return tagged.begin().value();
 }
 
 } // namespace
@@ -107,7 +116,7 @@ void TestGuiSettings::changesReachTheDesk()
     QVERIFY(clickThrough);
     QVERIFY(click(centre(clickThrough)));
     QTRY_VERIFY_WITH_TIMEOUT(clickThrough->property("on").toBool(), 10000);
-    QCOMPARE(stored(desktop.prefs).value(QStringLiteral("clickThrough")), QJsonValue(true));
+    QCOMPARE(stored(desktop.prefs, QStringLiteral("clickThrough")), QJsonValue(true));
     QTRY_VERIFY_WITH_TIMEOUT(x11.shape(quint32(panel->winId()), true).isEmpty(), 10000);
 
     // A picture: the switch that is on carries the tint, not the grey of one that is off.
@@ -141,17 +150,19 @@ void TestGuiSettings::changesReachTheDesk()
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(c.records().preferences().volume - 0.5) < 0.06, 10000);
     const QString readout = namedItem(view, QStringLiteral("volumeReadout"))->property("text").toString();
     QVERIFY2(readout.chopped(1).toInt() >= 44 && readout.chopped(1).toInt() <= 56, qPrintable(readout));
-    const double filed = stored(desktop.prefs)
-                             .value(QStringLiteral("deskPreferences"))
-                             .toObject()
-                             .value(QStringLiteral("volume"))
-                             .toDouble(-1);
-    QVERIFY2(std::abs(filed - 0.5) < 0.06, qPrintable(QString::number(filed)));
+    // The records are saved shortly after the last edit.
+    const auto filed = [&desktop] {
+        return stored(desktop.prefs, QStringLiteral("deskPreferences"))
+            .toObject()
+            .value(QStringLiteral("volume"))
+            .toDouble(-1);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(filed() - 0.5) < 0.06, qPrintable(QString::number(filed())), 10000);
 
     // 桌宠音效 off: the slider is disabled.
     QVERIFY(click(centre(namedItem(view, QStringLiteral("soundSwitch")))));
     QTRY_VERIFY_WITH_TIMEOUT(!slider->isEnabled(), 10000);
-    QCOMPARE(stored(desktop.prefs).value(QStringLiteral("muted")), QJsonValue(true));
+    QCOMPARE(stored(desktop.prefs, QStringLiteral("muted")), QJsonValue(true));
 
     // 活动与休息: 空闲入睡 → 关闭.
     QVERIFY(click(centre(namedItem(view, QStringLiteral("section1")))));
@@ -163,7 +174,7 @@ void TestGuiSettings::changesReachTheDesk()
         10000);
     QTest::qWait(300);
     QVERIFY(click(centre(namedItem(window->contentItem(), QStringLiteral("pickerOption3")))));
-    QTRY_COMPARE_WITH_TIMEOUT(stored(desktop.prefs).value(QStringLiteral("idleSleepSeconds")), QJsonValue(0),
+    QTRY_COMPARE_WITH_TIMEOUT(stored(desktop.prefs, QStringLiteral("idleSleepSeconds")), QJsonValue(0),
                               10000);
 }
 
