@@ -44,6 +44,71 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
         ownLibrary = std::make_unique<DeskStudioLibrary>();
         desk.library = ownLibrary.get();
     }
+    // The views' requests reach the callbacks the controller assigned; none assigned, nothing happens.
+    connect(state_, &DeskCenterState::petRequested, this, [this](const QString& kind, const QVariant& value) {
+        const auto command = petMenuCommand(kind, value);
+        if (command && performPet)
+            performPet(*command);
+    });
+    connect(state_, &DeskCenterState::tabletToggleRequested, this, [this] {
+        if (tabletToggle)
+            tabletToggle();
+    });
+    connect(state_, &DeskCenterState::workPropsToggleRequested, this, [this] {
+        if (workPropsToggle)
+            workPropsToggle();
+    });
+    connect(state_, &DeskCenterState::captureRequested, this, [this](const QString& raw) {
+        if (!captureVideo)
+            return;
+        if (raw.isEmpty()) {
+            captureVideo(std::nullopt);
+        } else if (const auto mode = fromRaw<DeskCaptureMode>(raw)) {
+            captureVideo(*mode);
+        }
+    });
+}
+
+namespace {
+
+QString followName(DeskKeyFollowState state)
+{
+    switch (state) {
+    case DeskKeyFollowState::off:
+        return QStringLiteral("off");
+    case DeskKeyFollowState::needsPermission:
+        return QStringLiteral("needsPermission");
+    case DeskKeyFollowState::waitingForKeyboard:
+        return QStringLiteral("waitingForKeyboard");
+    case DeskKeyFollowState::waitingForKey:
+        return QStringLiteral("waitingForKey");
+    case DeskKeyFollowState::following:
+        return QStringLiteral("following");
+    case DeskKeyFollowState::pausedForSecureInput:
+        return QStringLiteral("pausedForSecureInput");
+    case DeskKeyFollowState::unavailable:
+        return QStringLiteral("unavailable");
+    }
+    return {};
+}
+
+} // namespace
+
+void DeskControlWindow::publish()
+{
+    state_->setShowsWorkProps(showsWorkProps);
+    state_->setPetHidden(petHidden);
+    state_->setTabletFollowing(tabletFollowing);
+    QVariantList list;
+    for (const PetMenuDisplay& display : displays) {
+        list.append(QVariantMap{{QStringLiteral("id"), qint64(display.id)},
+                                {QStringLiteral("name"), display.name},
+                                {QStringLiteral("current"), display.current}});
+    }
+    state_->setDisplays(list);
+    state_->setKeyboard(keyboard ? rawValue(*keyboard) : QString());
+    state_->setKeyboardFollowing(followName(keyboardFollowing));
+    state_->setTypingStatus(typingStatus);
 }
 
 DeskControlWindow::~DeskControlWindow()

@@ -85,6 +85,8 @@ public:
     WebView* web() const { return web_; }
     // The published values the views bind to.
     DeskCenterState* state() const { return state_; }
+    // Publishes the mirrored values above into state(); only a changed value notifies.
+    void publish();
     std::optional<DeskCatProfile> profile() const { return profile_; }
     bool editorReady() const { return editorReady_; }
     // The callbacks of the current opening; none while closed.
@@ -101,6 +103,8 @@ public:
     bool thoughtRequested = false;
     QString typingStatus;
     QList<PetMenuDisplay> displays;
+    std::optional<DeskKeyboardSkin> keyboard;
+    DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     QSet<DeskCornerItem> cornerSelection;
     // The toy chosen on the companion page.
     std::optional<DeskToy> tool;

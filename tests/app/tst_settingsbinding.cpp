@@ -2,8 +2,13 @@
 // center's opening, studio messages, looks, corner items and displays, over a fake page.
 #include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"
+#include "settings/views/DeskSettingsFace.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
+#include "ui/kit/DeskPageWindow.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -25,6 +30,9 @@ private slots:
     void skins();
     void cornerItems();
     void displays();
+    void settingsWindow_data();
+    void settingsWindow();
+    void settingsReachTheDesk();
 };
 
 namespace {
@@ -342,6 +350,81 @@ void TestSettingsBinding::displays()
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", true}, {7, "HDMI-1", false}}));
     desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", false}, {7, "HDMI-1", true}}));
+}
+
+void TestSettingsBinding::settingsWindow_data()
+{
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<bool>("managesCats");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("settings") << int(DeskCenterPage::settings) << false << QStringLiteral("桌面与鼠标");
+    QTest::newRow("integration") << int(DeskCenterPage::integration) << false
+                                 << QStringLiteral("AI 任务联动");
+    QTest::newRow("cats") << int(DeskCenterPage::cats) << true << QStringLiteral("桌面与鼠标");
+}
+
+// The settings, integration and cats pages open the settings window, not the control window.
+void TestSettingsBinding::settingsWindow()
+{
+    QFETCH(int, raw);
+    const auto page = DeskCenterPage(raw);
+    QFETCH(bool, managesCats);
+    QFETCH(QString, section);
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
+    DeskPageWindow* window = desk.bindings().settingsWindow();
+    QVERIFY(window);
+    QVERIFY(!desk.center().window());
+    QCOMPARE(window->title(), QStringLiteral("设置"));
+    QVERIFY(window->content());
+    QCOMPARE(window->content()->property("managesCats").toBool(), managesCats);
+    QCOMPARE(window->content()->property("preference").toString(), section);
+    // Opening the same page again keeps the window; another page makes the view anew.
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
+    QCOMPARE(desk.bindings().settingsWindow(), window);
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page == DeskCenterPage::settings
+                                                                     ? DeskCenterPage::integration
+                                                                     : DeskCenterPage::settings);
+    QVERIFY(desk.bindings().settingsWindow() != window);
+}
+
+// Each section's control reaches its effect: the preference is written and the value is published back.
+void TestSettingsBinding::settingsReachTheDesk()
+{
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    auto* face = qobject_cast<DeskSettingsFace*>(
+        desk.bindings().settingsWindow()->content()->property("face").value<QObject*>());
+    QVERIFY(face);
+    DeskCenterState* state = desk.center().state();
+
+    face->setOption(QStringLiteral("clickThrough"), true);
+    QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("clickThrough")), true);
+    QVERIFY(face->options().clickThrough());
+    face->setOption(QStringLiteral("idleSleep"), 0);
+    QCOMPARE(desk.rig.prefs().intValue(QStringLiteral("idleSleepSeconds")), 0);
+    QCOMPARE(face->options().idleSleep(), 0);
+    face->setOption(QStringLiteral("volume"), 5.0);
+    QCOMPARE(face->options().volume(), 1.0);
+    QCOMPARE(desk.settings().options().volume, 1.0);
+    face->setOption(QStringLiteral("muted"), true);
+    QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("muted")), true);
+    QVERIFY(face->options().muted());
+
+    // The tablet and desk-prop switches show what their areas hold after the toggle.
+    state->tabletToggle();
+    QCOMPARE(state->tabletFollowing(), desk.c->tabletPen().followsTablet());
+    state->workPropsToggle();
+    QCOMPARE(state->showsWorkProps(), desk.c->planner().showsWorkProps());
+
+    QSignalSpy hidden(state, &DeskCenterState::petHiddenChanged);
+    state->performPet(QStringLiteral("hide"));
+    QVERIFY(state->petHidden());
+    QCOMPARE(hidden.count(), 1);
+    // A display that is gone: nothing happens.
+    state->performPet(QStringLiteral("moveToDisplay"), 99999);
+    state->performPet(QStringLiteral("quit."));
+    QVERIFY(state->petHidden());
 }
 
 QTEST_MAIN(TestSettingsBinding)

@@ -1,3 +1,4 @@
+#include "settings/model/DeskPreferenceSection.h"
 #include "settings/views/DeskSettingsModel.h"
 
 #include <QSignalSpy>
@@ -13,6 +14,10 @@ private slots:
     void bindingWritesThroughChangeCat();
     void notifiesOnlyOnChange();
     void sections();
+    void preferenceSections_data();
+    void preferenceSections();
+    void preferenceSectionFromRaw_data();
+    void preferenceSectionFromRaw();
 };
 
 namespace {
@@ -161,6 +166,70 @@ void TestSettingsModel::sections()
     QCOMPARE(fromRaw<DeskIdleSleep>(120), std::nullopt);
     QCOMPARE(rawValue(DeskIdleSleep::off), 0);
     QCOMPARE(fromRaw<DeskToy>(QStringLiteral("Laser")), std::nullopt);
+}
+
+void TestSettingsModel::preferenceSections_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("saves");
+    const struct {
+        const char* title;
+        const char* symbol;
+        bool saves;
+    } rows[] = {
+        {"桌面与鼠标", "macwindow", true}, {"活动与休息", "pawprint", true},
+        {"声音", "speaker.wave.2", true},  {"AI 任务联动", "link", true},
+        {"背单词", "book", true},          {"桌边道具", "lamp.desk", true},
+        {"桌宠显示", "eye", false},        {"键盘陪伴", "keyboard", true},
+        {"数位笔", "pencil.tip", true},    {"OBS 直播", "video", false},
+        {"显示器", "display", false},      {"重新载入桌宠", "arrow.clockwise", false},
+        {"关于", "info.circle", false},
+    };
+    int order = 0;
+    for (const auto& row : rows) {
+        QTest::newRow(row.title) << order++ << QString::fromUtf8(row.title) << QString::fromLatin1(row.symbol)
+                                 << row.saves;
+    }
+}
+
+// The sidebar's sections in order, with their symbols and the auto-save hint.
+void TestSettingsModel::preferenceSections()
+{
+    QFETCH(int, order);
+    QFETCH(QString, title);
+    QFETCH(QString, symbol);
+    QFETCH(bool, saves);
+    const QList<DeskPreferenceSection> cases = allCases<DeskPreferenceSection>();
+    QCOMPARE(cases.size(), 13);
+    const DeskPreferenceSection section = cases.at(order);
+    QCOMPARE(rawValue(section), title);
+    QCOMPARE(::symbol(section), symbol);
+    QCOMPARE(savesPreferences(section), saves);
+    QCOMPARE(fromRaw<DeskPreferenceSection>(title), section);
+}
+
+void TestSettingsModel::preferenceSectionFromRaw_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<int>("order"); // -1: none
+    QTest::newRow("显示器") << QStringLiteral("显示器") << int(DeskPreferenceSection::displays);
+    QTest::newRow("设置") << QStringLiteral("设置") << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("padded") << QStringLiteral(" 声音") << -1;
+    QTest::newRow("ai lower case") << QStringLiteral("ai 任务联动") << -1;
+    QTest::newRow("case name") << QStringLiteral("displays") << -1;
+}
+
+void TestSettingsModel::preferenceSectionFromRaw()
+{
+    QFETCH(QString, raw);
+    QFETCH(int, order);
+    const auto section = fromRaw<DeskPreferenceSection>(raw);
+    QCOMPARE(section.has_value(), order >= 0);
+    if (section)
+        QCOMPARE(int(*section), order);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsModel)

@@ -17,6 +17,7 @@ const QByteArray kScene = R"(
         spacing: 8
         property var clicks: ({})
         property var chosen: -1
+        property int applied: 60
         function count(name) { let c = Object.assign({}, clicks); c[name] = (c[name] || 0) + 1; clicks = c }
 
         DeskSelectionButton { objectName: "plainTile"; width: 160; height: 44; text: "猫"
@@ -32,7 +33,7 @@ const QByteArray kScene = R"(
         DeskPickerRow {
             objectName: "delayRow"; width: 300; title: "空闲入睡"
             options: [{ text: "30 秒", value: 30 }, { text: "1 分钟", value: 60 }, { text: "关闭", value: 0 }]
-            selection: 60
+            selection: root.applied
             onChosen: value => root.chosen = value
         }
     }
@@ -154,6 +155,10 @@ void TestControls::pickerRow()
              QStringLiteral("30 秒"));
     QVERIFY(harness_->click(QStringLiteral("pickerOption2")));
     QCOMPARE(harness_->root()->property("chosen").toInt(), 0);
+    // The row shows the owner's value only: until it applies the choice, the old one stays.
+    QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(),
+             QStringLiteral("1 分钟"));
+    harness_->root()->setProperty("applied", 0);
     QCOMPARE(harness_->item(QStringLiteral("delayRow"))->property("selection").toInt(), 0);
     QCOMPARE(harness_->item(QStringLiteral("delayRowPicker"))->property("displayText").toString(),
              QStringLiteral("关闭"));

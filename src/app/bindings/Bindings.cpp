@@ -4,6 +4,7 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
@@ -13,17 +14,20 @@
 #include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
+#include "center/views/DeskCenterState.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
+#include "settings/views/DeskSettingsFace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/PibbinCorner.h"
+#include "ui/kit/DeskPageWindow.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -36,6 +40,11 @@ Bindings::Bindings(Desk given, QObject* parent)
     : QObject(parent), desk(std::move(given)),
       center(DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView}, this)
 {
+}
+
+Bindings::~Bindings()
+{
+    delete settingsWindow_;
 }
 
 bool Bindings::controlWindowShown() const
@@ -110,6 +119,7 @@ void Bindings::bindSettingsModel()
         if (self)
             self->desk.bonds->importBond(id);
     };
+    bindControlWindow();
 }
 
 void Bindings::selectCat(const QUuid& id)
@@ -309,33 +319,23 @@ void Bindings::saveCatRecords()
 
 // --- The control center
 
-void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
+void Bindings::bindControlWindow()
 {
-    DeskSettingsModel* model = desk.records->settings();
-    const DeskCatList& cats = model->cats();
-    const auto found =
-        std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
-    if (found == cats.cend())
-        return;
-    const DeskCatProfile profile = *found;
-    emit controlCenterOpening();
-    selectCat(id);
-    center.typingStatus = desk.typingReadout ? desk.typingReadout() : QString();
-    updateControlDisplays();
-
     const QPointer<Bindings> self(this);
     center.performPet = [self](const PetMenuCommand& command) {
         if (self)
             emit self->petCommand(command, self->desk.records->settings()->selected());
     };
-    center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
     center.setCornerItem = [self](DeskCornerItem item, bool shown) {
         if (self)
             self->setCornerItem(item, shown);
     };
     center.tabletToggle = [self] {
-        if (self)
-            self->desk.tabletPen->toggleTabletFollowing();
+        if (!self)
+            return;
+        self->desk.tabletPen->toggleTabletFollowing();
+        self->center.tabletFollowing = self->desk.tabletPen->followsTablet();
+        self->center.publish();
     };
     center.workPropsToggle = [self] {
         if (self)
@@ -351,7 +351,92 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
         const CatRecordStore& records = *self->desk.records;
         self->desk.streaming->showCapture(*mode, records.appearance().payload(records.preferences().name));
     };
+}
 
+// Until the control center hosts the settings view, it opens in a window of its own; moving between its
+// pages makes the view anew, so each starts on its own section.
+void Bindings::openSettingsWindow(DeskCenterPage page)
+{
+    if (settingsWindow_ && settingsPage == page) {
+        settingsWindow_->show();
+        settingsWindow_->raise();
+        settingsWindow_->requestActivate();
+        return;
+    }
+    if (settingsWindow_)
+        settingsWindow_->deleteLater();
+    if (!face)
+        face = new DeskSettingsFace(desk.records->settings(), this);
+    settingsPage = page;
+    const QVariantMap properties{
+        {QStringLiteral("face"), QVariant::fromValue(face)},
+        {QStringLiteral("center"), QVariant::fromValue(static_cast<QObject*>(center.state()))},
+        {QStringLiteral("managesCats"), page == DeskCenterPage::cats},
+        {QStringLiteral("initialPreference"),
+         page == DeskCenterPage::integration ? QStringLiteral("AI 任务联动") : QStringLiteral("桌面与鼠标")}};
+    settingsWindow_ = new DeskPageWindow(
+        QStringLiteral("设置"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/settings/views/DeskSettingsView.qml")), properties);
+    connect(settingsWindow_, &DeskPageWindow::closed, settingsWindow_, &QObject::deleteLater);
+    settingsWindow_->show();
+    settingsWindow_->requestActivate();
+}
+
+DeskPageWindow* Bindings::settingsWindow() const
+{
+    return settingsWindow_;
+}
+
+void Bindings::publishControlState()
+{
+    if (desk.keyboard) {
+        center.keyboard = desk.keyboard->activeKeyboard();
+        center.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    }
+    center.publish();
+}
+
+void Bindings::setShowsWorkProps(bool shows)
+{
+    center.showsWorkProps = shows;
+    center.publish();
+}
+
+void Bindings::setTabletFollowing(bool following)
+{
+    center.tabletFollowing = following;
+    center.publish();
+}
+
+void Bindings::setPetHidden(bool hidden)
+{
+    center.petHidden = hidden;
+    center.publish();
+}
+
+void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
+{
+    DeskSettingsModel* model = desk.records->settings();
+    const DeskCatList& cats = model->cats();
+    const auto found =
+        std::find_if(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; });
+    if (found == cats.cend())
+        return;
+    const DeskCatProfile profile = *found;
+    emit controlCenterOpening();
+    selectCat(id);
+    center.typingStatus = desk.typingReadout ? desk.typingReadout() : QString();
+    updateControlDisplays();
+
+    center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
+    publishControlState();
+    if (page == DeskCenterPage::settings || page == DeskCenterPage::integration ||
+        page == DeskCenterPage::cats) {
+        openSettingsWindow(page);
+        return;
+    }
+
+    const QPointer<Bindings> self(this);
     PlannerHooks& planner = *desk.planner;
     center.show(
         profile, page, model, &planner.today(), &planner.session(),
@@ -461,4 +546,5 @@ QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& curren
 void Bindings::updateControlDisplays()
 {
     center.displays = displays(catScreen(desk.records->settings()->selected()));
+    center.publish();
 }

@@ -30,6 +30,9 @@ class Preferences;
 class QTimer;
 class StudyMode;
 class TabletPen;
+class DeskPageWindow;
+class DeskSettingsFace;
+class KeyboardPlay;
 class ToyPlay;
 class Visibility;
 struct DeskGlobalOptions;
@@ -55,6 +58,7 @@ public:
         TabletPen* tabletPen = nullptr;
         // The typing readout now.
         std::function<QString()> typingReadout;
+        KeyboardPlay* keyboard = nullptr; // mirrored for the settings; none: not mirrored
         CaptureStreaming* streaming = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
@@ -66,6 +70,7 @@ public:
     };
 
     Bindings(Desk desk, QObject* parent);
+    ~Bindings() override;
 
     // Installs the settings model's callbacks.
     void bindSettingsModel();
@@ -80,6 +85,8 @@ public:
     void toggleClickThrough();
 
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
+    // The settings window that shows the settings, integration and cats pages; null while closed.
+    DeskPageWindow* settingsWindow() const;
     void handleControlCenter(const QJsonObject& message);
     void updateControlDisplays();
     // The displays a cat can move to, `current` marked, in screen order; screens without a number are
@@ -100,7 +107,13 @@ public:
     const DeskControlWindow& controlWindow() const { return center; }
     bool controlWindowShown() const;
     bool blocksPetInput(Point point) const { return center.blocksPetInput(point); }
-    void setPetHidden(bool hidden) { center.petHidden = hidden; }
+    // The control window's callbacks, assigned with the settings model's.
+    void bindControlWindow();
+    // Mirrors the desk's switches into the control window and publishes what changed.
+    void publishControlState();
+    void setPetHidden(bool hidden);
+    void setShowsWorkProps(bool shows);
+    void setTabletFollowing(bool following);
 
 signals:
     // The switches the menus show changed.
@@ -114,8 +127,12 @@ private:
     void setCornerItem(DeskCornerItem item, bool shown);
     void applySkin(const DeskCatSkin& skin, const QUuid& cat);
     void saveCatRecords();
+    void openSettingsWindow(DeskCenterPage page);
 
     Desk desk;
     DeskControlWindow center;
     QPointer<QTimer> catSave;
+    DeskSettingsFace* face = nullptr;
+    QPointer<DeskPageWindow> settingsWindow_;
+    DeskCenterPage settingsPage = DeskCenterPage::settings;
 };

@@ -133,7 +133,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;
     desk.followingChanged = [&hub](bool follows) {
-        hub.bindings().controlWindow().tabletFollowing = follows;
+        hub.bindings().setTabletFollowing(follows);
     };
     return desk;
 }
@@ -730,6 +730,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.toys = &hub.toys();
     desk.tabletPen = &hub.tabletPen();
     desk.typingReadout = [&hub] { return hub.keyboard().typingReadout(); };
+    desk.keyboard = &hub.keyboard();
     desk.streaming = &hub.streaming();
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();
@@ -870,7 +871,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
                     bindings_->controlWindow().thoughtRequested = true;
             });
     connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
-            [this](bool shown) { bindings_->controlWindow().showsWorkProps = shown; });
+            [this](bool shown) { bindings_->setShowsWorkProps(shown); });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
@@ -985,7 +986,7 @@ void MewlinController::readSwitches()
     sounds_->readSwitch();
     keyboard_->readSwitch(platform.defaults);
     tabletPen_->readSwitch(platform.defaults);
-    bindings_->controlWindow().tabletFollowing = tabletPen_->followsTablet();
+    bindings_->setTabletFollowing(tabletPen_->followsTablet());
     planner_->readSwitches(platform.defaults);
     pibbinCorner_->readSwitches();
     visits_->readSwitches();

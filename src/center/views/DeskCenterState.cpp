@@ -62,3 +62,51 @@ void DeskCenterState::setReminderPreview(const std::optional<DeskReminderMotion>
     reminderPreview_ = motion;
     emit reminderPreviewChanged();
 }
+
+namespace {
+
+template <typename T, typename Signal>
+void assign(DeskCenterState* state, T& field, const T& value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(state->*changed)();
+}
+
+} // namespace
+
+void DeskCenterState::setShowsWorkProps(bool shows)
+{
+    assign(this, showsWorkProps_, shows, &DeskCenterState::showsWorkPropsChanged);
+}
+
+void DeskCenterState::setPetHidden(bool hidden)
+{
+    assign(this, petHidden_, hidden, &DeskCenterState::petHiddenChanged);
+}
+
+void DeskCenterState::setTabletFollowing(bool following)
+{
+    assign(this, tabletFollowing_, following, &DeskCenterState::tabletFollowingChanged);
+}
+
+void DeskCenterState::setDisplays(const QVariantList& displays)
+{
+    assign(this, displays_, displays, &DeskCenterState::displaysChanged);
+}
+
+void DeskCenterState::setKeyboard(const QString& skin)
+{
+    assign(this, keyboard_, skin, &DeskCenterState::keyboardChanged);
+}
+
+void DeskCenterState::setKeyboardFollowing(const QString& state)
+{
+    assign(this, keyboardFollowing_, state, &DeskCenterState::keyboardFollowingChanged);
+}
+
+void DeskCenterState::setTypingStatus(const QString& status)
+{
+    assign(this, typingStatus_, status, &DeskCenterState::typingStatusChanged);
+}

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -27,6 +28,16 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(int focusMinutes READ focusMinutes WRITE setFocusMinutes NOTIFY focusMinutesChanged)
     Q_PROPERTY(QString thoughtDraft READ thoughtDraft WRITE setThoughtDraft NOTIFY thoughtDraftChanged)
     Q_PROPERTY(bool previewing READ previewing NOTIFY reminderPreviewChanged)
+    // The desk's switches the controller mirrors, for the settings sections.
+    Q_PROPERTY(bool showsWorkProps READ showsWorkProps NOTIFY showsWorkPropsChanged)
+    Q_PROPERTY(bool petHidden READ petHidden NOTIFY petHiddenChanged)
+    Q_PROPERTY(bool tabletFollowing READ tabletFollowing NOTIFY tabletFollowingChanged)
+    // {id, name, current} per screen, in screen order.
+    Q_PROPERTY(QVariantList displays READ displays NOTIFY displaysChanged)
+    // The raw value of the desk keyboard's skin that is out, empty when none.
+    Q_PROPERTY(QString keyboard READ keyboard NOTIFY keyboardChanged)
+    Q_PROPERTY(QString keyboardFollowing READ keyboardFollowing NOTIFY keyboardFollowingChanged)
+    Q_PROPERTY(QString typingStatus READ typingStatus NOTIFY typingStatusChanged)
 public:
     using QObject::QObject;
 
@@ -44,6 +55,14 @@ public:
     std::optional<DeskReminderMotion> reminderPreview() const { return reminderPreview_; }
     bool previewing() const { return reminderPreview_.has_value(); }
 
+    bool showsWorkProps() const { return showsWorkProps_; }
+    bool petHidden() const { return petHidden_; }
+    bool tabletFollowing() const { return tabletFollowing_; }
+    QVariantList displays() const { return displays_; }
+    QString keyboard() const { return keyboard_; }
+    QString keyboardFollowing() const { return keyboardFollowing_; }
+    QString typingStatus() const { return typingStatus_; }
+
     void setPage(DeskCenterPage page);
     void setEditing(bool editing);
     void setControls(const DeskSurfaceControls& controls);
@@ -52,6 +71,24 @@ public:
     void setFocusTask(const std::optional<QUuid>& task);
     void setThoughtDraft(const QString& text);
     void setReminderPreview(const std::optional<DeskReminderMotion>& motion);
+    // Each notifies only on a change.
+    void setShowsWorkProps(bool shows);
+    void setPetHidden(bool hidden);
+    void setTabletFollowing(bool following);
+    void setDisplays(const QVariantList& displays);
+    void setKeyboard(const QString& skin);
+    void setKeyboardFollowing(const QString& state);
+    void setTypingStatus(const QString& status);
+
+    // The settings sections' requests. A cat command by its kind and value ("hide", "reload",
+    // "moveToDisplay" with the display's id); a capture mode by raw value, empty to close.
+    Q_INVOKABLE void performPet(const QString& kind, const QVariant& value = {})
+    {
+        emit petRequested(kind, value);
+    }
+    Q_INVOKABLE void tabletToggle() { emit tabletToggleRequested(); }
+    Q_INVOKABLE void workPropsToggle() { emit workPropsToggleRequested(); }
+    Q_INVOKABLE void captureVideo(const QString& mode = {}) { emit captureRequested(mode); }
 
     // The header's window buttons and background.
     Q_INVOKABLE void requestClose() { emit closeRequested(); }
@@ -70,6 +107,17 @@ signals:
     void closeRequested();
     void minimiseRequested();
     void moveRequested();
+    void showsWorkPropsChanged();
+    void petHiddenChanged();
+    void tabletFollowingChanged();
+    void displaysChanged();
+    void keyboardChanged();
+    void keyboardFollowingChanged();
+    void typingStatusChanged();
+    void petRequested(const QString& kind, const QVariant& value);
+    void tabletToggleRequested();
+    void workPropsToggleRequested();
+    void captureRequested(const QString& mode);
 
 private:
     DeskCenterPage page_ = DeskCenterPage::companion;
@@ -80,4 +128,11 @@ private:
     std::optional<QUuid> focusTask_;
     QString thoughtDraft_;
     std::optional<DeskReminderMotion> reminderPreview_;
+    bool showsWorkProps_ = true;
+    bool petHidden_ = false;
+    bool tabletFollowing_ = true;
+    QVariantList displays_;
+    QString keyboard_;
+    QString keyboardFollowing_ = QStringLiteral("off");
+    QString typingStatus_;
 };

@@ -4,8 +4,8 @@ import QtQuick.Controls.Basic as Basic
 import Mewlin
 
 // A labelled pop-up picker row of the settings forms. `options` is a list of
-// {text, value} entries (or plain strings), shown in that order; choosing one
-// sets `selection` and emits `chosen`.
+// {text, value} entries (or plain strings), shown in that order. It shows
+// `selection` only: choosing an entry emits `chosen`, and the owner applies it.
 RowLayout {
     id: root
     property string title
@@ -49,8 +49,8 @@ RowLayout {
             function onOptionsChanged() { picker.currentIndex = picker.indexOfValue(root.selection) }
         }
         onActivated: {
-            root.selection = currentValue
             root.chosen(currentValue)
+            currentIndex = indexOfValue(root.selection)
         }
 
         leftPadding: 10

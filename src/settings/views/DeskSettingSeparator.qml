@@ -1,0 +1,14 @@
+import QtQuick
+import Mewlin
+
+// A divider between settings rows, inset 14 px on both sides.
+Item {
+    width: parent ? parent.width : 0
+    implicitHeight: 1
+    Rectangle {
+        x: 14
+        width: parent.width - 28
+        height: 1
+        color: DeskTheme.stroke
+    }
+}

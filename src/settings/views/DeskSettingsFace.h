@@ -1,0 +1,154 @@
+#pragma once
+
+#include "settings/views/DeskSettingsModel.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The global options as QML reads them: the volume clamped to 0…1 (the default when not a number) and
+// the idle sleep in seconds, so a hand-edited value shows within range.
+class DeskOptionsValue {
+    Q_GADGET
+    QML_VALUE_TYPE(deskOptions)
+    Q_PROPERTY(double volume READ volume CONSTANT)
+    Q_PROPERTY(QString volumeText READ volumeText CONSTANT)
+    Q_PROPERTY(bool muted READ muted CONSTANT)
+    Q_PROPERTY(bool hideInFullScreen READ hideInFullScreen CONSTANT)
+    Q_PROPERTY(bool focusChime READ focusChime CONSTANT)
+    Q_PROPERTY(bool automaticWalk READ automaticWalk CONSTANT)
+    Q_PROPERTY(bool automaticVisits READ automaticVisits CONSTANT)
+    Q_PROPERTY(bool clickThrough READ clickThrough CONSTANT)
+    Q_PROPERTY(int idleSleep READ idleSleep CONSTANT)
+public:
+    DeskOptionsValue() = default;
+    explicit DeskOptionsValue(const DeskGlobalOptions& options) : options(options) {}
+
+    double volume() const;
+    // The volume in whole percent, halves away from zero: "80%".
+    QString volumeText() const;
+    int idleSleep() const;
+
+    bool muted() const { return options.muted; }
+    bool hideInFullScreen() const { return options.hideInFullScreen; }
+    bool focusChime() const { return options.focusChime; }
+    bool automaticWalk() const { return options.automaticWalk; }
+    bool automaticVisits() const { return options.automaticVisits; }
+    bool clickThrough() const { return options.clickThrough; }
+
+    DeskGlobalOptions options;
+};
+
+// The study options as QML reads them, modes and scopes by raw value.
+class DeskVocabularyValue {
+    Q_GADGET
+    QML_VALUE_TYPE(deskVocabularyOptions)
+    Q_PROPERTY(int roundSize READ roundSize CONSTANT)
+    Q_PROPERTY(QString mode READ mode CONSTANT)
+    Q_PROPERTY(QString scope READ scope CONSTANT)
+    Q_PROPERTY(bool automaticSpeech READ automaticSpeech CONSTANT)
+    Q_PROPERTY(bool showPhonetics READ showPhonetics CONSTANT)
+public:
+    DeskVocabularyValue() = default;
+    explicit DeskVocabularyValue(const DeskVocabularyOptions& options) : options(options) {}
+
+    int roundSize() const { return options.roundSize; }
+    QString mode() const { return rawValue(options.mode); }
+    QString scope() const { return rawValue(options.scope); }
+    bool automaticSpeech() const { return options.automaticSpeech; }
+    bool showPhonetics() const { return options.showPhonetics; }
+
+    DeskVocabularyOptions options;
+};
+
+// The cat profiles as a list model; a change of the list moves, inserts and removes rows by cat id, so
+// a delegate keeps its state while its cat stays.
+class DeskCatListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings face")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        DisplayNameRole,
+        PercentRole,
+        RoleRole,
+        NestRole,
+        PrimaryRole
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(cats_.size()); }
+
+    void update(const DeskCatList& cats);
+
+signals:
+    void countChanged();
+
+private:
+    DeskCatList cats_;
+};
+
+// What the settings views read of the settings model, and the only ways they change it: options and
+// cat fields go through changeOptions and the profile binding, the rest through the model's callbacks.
+// With the model gone everything reads neutral and nothing is sent.
+class DeskSettingsFace : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the desktop for a settings model")
+    Q_PROPERTY(DeskCatListModel* cats READ cats CONSTANT)
+    Q_PROPERTY(int catLimit READ catLimit CONSTANT)
+    // {title, symbol, saves} per preference section, in sidebar order.
+    Q_PROPERTY(QVariantList preferenceSections READ preferenceSections CONSTANT)
+    // {title, seconds} per idle-sleep delay, in order.
+    Q_PROPERTY(QVariantList idleSleepChoices READ idleSleepChoices CONSTANT)
+    Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
+    Q_PROPERTY(QString catSection READ catSection NOTIFY catSectionChanged)
+    Q_PROPERTY(QString confirmRemove READ confirmRemove NOTIFY confirmRemoveChanged)
+    Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
+    Q_PROPERTY(QString bondFeedback READ bondFeedback NOTIFY bondFeedbackChanged)
+    Q_PROPERTY(DeskOptionsValue options READ options NOTIFY optionsChanged)
+    Q_PROPERTY(DeskVocabularyValue vocabularyOptions READ vocabularyOptions NOTIFY vocabularyOptionsChanged)
+public:
+    explicit DeskSettingsFace(DeskSettingsModel* model, QObject* parent = nullptr);
+
+    DeskCatListModel* cats() { return &cats_; }
+    int catLimit() const { return DeskCatProfile::limit; }
+    static QVariantList preferenceSections();
+    static QVariantList idleSleepChoices();
+    QString selected() const;
+    QString catSection() const;
+    QString confirmRemove() const;
+    QString feedback() const;
+    QString bondFeedback() const;
+    DeskOptionsValue options() const;
+    DeskVocabularyValue vocabularyOptions() const;
+
+    // Sends a copy of the options with the one field changed; an unknown field or a value of the wrong
+    // kind sends nothing.
+    Q_INVOKABLE void setOption(const QString& field, const QVariant& value);
+    // Writes one field ("name", "percent", "role" or "nest") of a cat through the profile binding.
+    Q_INVOKABLE void setCatField(const QString& cat, const QString& field, const QVariant& value);
+    Q_INVOKABLE void addCat();
+
+signals:
+    void selectedChanged();
+    void catSectionChanged();
+    void confirmRemoveChanged();
+    void feedbackChanged();
+    void bondFeedbackChanged();
+    void optionsChanged();
+    void vocabularyOptionsChanged();
+
+private:
+    QPointer<DeskSettingsModel> model;
+    DeskCatListModel cats_;
+};

@@ -1,0 +1,413 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
+import Mewlin
+
+// The settings: the cat pages, or the preference sidebar beside the chosen section's pane. The controls
+// never write a setting: options go through the face, desk switches through the control window's
+// requests (`center`), and each control shows what the controller published back.
+Item {
+    id: root
+    property DeskSettingsFace face
+    property QtObject center
+    property bool managesCats: false
+    property var onBack: function() {}
+    property string initialPreference: "桌面与鼠标"
+    property string preference: initialPreference
+
+    readonly property var sections: face ? face.preferenceSections : []
+    readonly property int sectionIndex: sections.findIndex(s => s.title === preference)
+
+    // The global options' field `field`, changed in a copy sent to the controller.
+    function option(field, value) {
+        if (face)
+            face.setOption(field, value)
+    }
+    // Calls `action` once when `value` differs from what `getter` returns now.
+    function controlToggle(getter, action, value) {
+        if (value !== getter())
+            action()
+    }
+    function centerFlag(name, fallback) {
+        return center ? center[name] : fallback
+    }
+    function centerCall(name, ...args) {
+        if (center)
+            center[name](...args)
+    }
+
+    // Cat pages follow; until then the add-cat button alone.
+    Column {
+        visible: root.managesCats
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 16
+        anchors.bottomMargin: 16
+        spacing: 14
+        DeskAddCatButton { face: root.face }
+    }
+
+    RowLayout {
+        visible: !root.managesCats
+        anchors.fill: parent
+        spacing: 0
+
+        // Sidebar.
+        Rectangle {
+            objectName: "preferenceSidebar"
+            Layout.preferredWidth: 184
+            Layout.fillHeight: true
+            color: DeskTheme.fieldSurface
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.topMargin: 17
+                spacing: 8
+                Text {
+                    objectName: "sidebarHeading"
+                    Layout.leftMargin: 22
+                    Layout.rightMargin: 22
+                    text: "设置"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: DeskTheme.label
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Flickable {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentHeight: list.implicitHeight + 8
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                    Column {
+                        id: list
+                        x: 12
+                        width: parent.width - 24
+                        spacing: 3
+                        Repeater {
+                            model: root.sections
+                            DeskSelectionButton {
+                                required property var modelData
+                                required property int index
+                                objectName: "section" + index
+                                width: list.width
+                                height: Math.max(31, implicitHeight)
+                                horizontalPadding: 9
+                                text: modelData.title
+                                symbol: modelData.symbol
+                                selected: root.preference === modelData.title
+                                Accessible.selected: selected
+                                onClicked: root.preference = modelData.title
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: DeskTheme.stroke
+        }
+
+        // The pane, made anew for each section, so it starts at its top.
+        Item {
+            id: paneHost
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Repeater {
+                model: [root.preference]
+                Flickable {
+                    id: pane
+                    required property string modelData
+                    objectName: "pane"
+                    width: paneHost.width
+                    height: paneHost.height
+                    contentHeight: content.implicitHeight + 40
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                    ColumnLayout {
+                        id: content
+                        x: 24
+                        y: 20
+                        width: Math.min(640, pane.width - 48)
+                        spacing: 16
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Text {
+                                objectName: "paneHeading"
+                                text: pane.modelData
+                                textFormat: Text.PlainText
+                                font.pixelSize: 21
+                                font.weight: Font.DemiBold
+                                color: DeskTheme.label
+                                Accessible.role: Accessible.Heading
+                                Accessible.name: text
+                            }
+                            Item { Layout.fillWidth: true }
+                            Text {
+                                objectName: "autoSaveHint"
+                                visible: root.sectionIndex >= 0 && root.sections[root.sectionIndex].saves
+                                text: "自动保存"
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: DeskTheme.label
+                                opacity: 0.62
+                            }
+                        }
+                        Loader {
+                            Layout.fillWidth: true
+                            sourceComponent: [desktopSection, activitySection, soundSection, null, null,
+                                              workPropsSection, petSection, null, tabletSection,
+                                              broadcastSection, displaysSection, reloadSection,
+                                              null][root.sectionIndex] || null
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: desktopSection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "hideInFullScreen"
+                title: "全屏时收起猫咪"
+                note: "进入全屏应用后，猫咪会在该屏幕上收起。"
+                on: root.face ? root.face.options.hideInFullScreen : false
+                onFlipped: value => root.option("hideInFullScreen", value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "clickThrough"
+                title: "鼠标穿透"
+                note: "点击会传给猫咪后面的窗口，可从菜单栏的 Mewlin 图标关闭。"
+                on: root.face ? root.face.options.clickThrough : false
+                onFlipped: value => root.option("clickThrough", value)
+            }
+        }
+    }
+
+    Component {
+        id: activitySection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "automaticWalk"
+                title: "自动散步"
+                on: root.face ? root.face.options.automaticWalk : false
+                onFlipped: value => root.option("automaticWalk", value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "automaticVisits"
+                title: "自动串门和日常小动作"
+                on: root.face ? root.face.options.automaticVisits : false
+                onFlipped: value => root.option("automaticVisits", value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: DeskPickerRow {
+                    objectName: "idleSleep"
+                    title: "空闲入睡"
+                    options: root.face ? root.face.idleSleepChoices : []
+                    selection: root.face ? root.face.options.idleSleep : 30
+                    onChosen: value => root.option("idleSleep", value)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: soundSection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "sound"
+                title: "桌宠音效"
+                on: root.face ? !root.face.options.muted : false
+                onFlipped: value => root.option("muted", !value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingsRow {
+                objectName: "volumeRow"
+                width: parent.width
+                enabled: root.face ? !root.face.options.muted : false
+                contentItem: RowLayout {
+                    spacing: 12
+                    Text {
+                        text: "桌宠音量"
+                        textFormat: Text.PlainText
+                        font: DeskTheme.body
+                        color: DeskTheme.label
+                    }
+                    Item { Layout.fillWidth: true }
+                    DeskSlider {
+                        objectName: "volumeSlider"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: 218
+                        current: root.face ? root.face.options.volume : 0
+                        Accessible.name: "桌宠音量"
+                        Accessible.description: readout.text
+                        onMovedTo: value => root.option("volume", value)
+                    }
+                    Text {
+                        id: readout
+                        objectName: "volumeReadout"
+                        Layout.preferredWidth: 35
+                        horizontalAlignment: Text.AlignRight
+                        text: root.face ? root.face.options.volumeText : ""
+                        textFormat: Text.PlainText
+                        font.family: DeskTheme.caption.family
+                        font.pixelSize: 11
+                        color: DeskTheme.label
+                        opacity: 0.62
+                    }
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "focusChime"
+                title: "专注结束时播放提示音"
+                on: root.face ? root.face.options.focusChime : false
+                onFlipped: value => root.option("focusChime", value)
+            }
+        }
+    }
+
+    Component {
+        id: workPropsSection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "showsWorkProps"
+                title: "显示桌边道具"
+                on: root.centerFlag("showsWorkProps", false)
+                onFlipped: value => root.controlToggle(() => root.centerFlag("showsWorkProps", value),
+                                                       () => root.centerCall("workPropsToggle"), value)
+            }
+        }
+    }
+
+    Component {
+        id: petSection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "petShown"
+                title: "在桌面显示桌宠"
+                on: !root.centerFlag("petHidden", true)
+                onFlipped: value => root.controlToggle(() => !root.centerFlag("petHidden", !value),
+                                                       () => root.centerCall("performPet", "hide"), value)
+            }
+        }
+    }
+
+    Component {
+        id: tabletSection
+        DeskSettingsGroup {
+            DeskSettingToggle {
+                objectName: "tabletFollowing"
+                title: "跟随数位笔"
+                note: "笔尖靠近时唤出桌边画板。"
+                on: root.centerFlag("tabletFollowing", false)
+                onFlipped: value => root.controlToggle(() => root.centerFlag("tabletFollowing", value),
+                                                       () => root.centerCall("tabletToggle"), value)
+            }
+        }
+    }
+
+    Component {
+        id: reloadSection
+        DeskSettingsGroup {
+            DeskSettingAction {
+                objectName: "reload"
+                title: "重新载入桌宠画面"
+                button: "重新载入"
+                icon: "arrow.clockwise"
+                onTriggered: root.centerCall("performPet", "reload")
+            }
+        }
+    }
+
+    Component {
+        id: broadcastSection
+        DeskSettingsGroup {
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: RowLayout {
+                    spacing: 8
+                    Text {
+                        text: "采集画面"
+                        textFormat: Text.PlainText
+                        font: DeskTheme.body
+                        color: DeskTheme.label
+                    }
+                    Item { Layout.fillWidth: true }
+                    DeskControlButton {
+                        objectName: "captureTransparent"
+                        text: "透明输出"
+                        symbol: "checkerboard.rectangle"
+                        onClicked: root.centerCall("captureVideo", "transparent")
+                    }
+                    DeskControlButton {
+                        objectName: "captureGreen"
+                        text: "绿幕输出"
+                        symbol: "rectangle.fill"
+                        onClicked: root.centerCall("captureVideo", "green")
+                    }
+                    DeskControlButton {
+                        objectName: "captureClose"
+                        text: "关闭采集画面"
+                        symbol: "video.slash"
+                        onClicked: root.centerCall("captureVideo", "")
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: displaysSection
+        DeskSettingsGroup {
+            id: displayGroup
+            readonly property var displays: root.centerFlag("displays", []) || []
+            DeskSettingsRow {
+                objectName: "displaysNote"
+                visible: displayGroup.displays.length < 2
+                width: parent.width
+                contentItem: Text {
+                    text: "连接多个显示器后，可选择将桌宠移到哪个屏幕。"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: DeskTheme.body
+                    color: DeskTheme.label
+                    opacity: 0.62
+                }
+            }
+            Repeater {
+                model: displayGroup.displays.length < 2 ? [] : displayGroup.displays
+                Column {
+                    required property var modelData
+                    required property int index
+                    width: parent ? parent.width : 0
+                    DeskSettingSeparator {
+                        objectName: "displaySeparator" + index
+                        visible: modelData.id !== displayGroup.displays[0].id
+                    }
+                    DeskSettingAction {
+                        objectName: "display" + index
+                        title: String(modelData.name).replace(/\s+/g, " ")
+                        button: "移到此屏幕"
+                        icon: "display"
+                        accessibleName: "移到" + modelData.name
+                        onTriggered: root.centerCall("performPet", "moveToDisplay", modelData.id)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,450 @@
+#include "center/views/DeskCenterState.h"
+#include "settings/views/DeskSettingsFace.h"
+#include "support/QmlHarness.h"
+
+#include <QAccessible>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kScene = R"(
+    import QtQuick
+    import Mewlin
+    DeskSettingsView { id: view; width: 900; height: 640 }
+)";
+
+DeskCatProfile cat(int n)
+{
+    DeskCatProfile p;
+    p.id = n == 0 ? DeskCatProfile::primaryID : QUuid::createUuid();
+    p.name = QStringLiteral("猫%1").arg(n);
+    return p;
+}
+
+QVariantMap display(qint64 id, const QString& name)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("current"), false}};
+}
+
+} // namespace
+
+class TestSettingsView : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sidebar_data();
+    void sidebar();
+    void optionSwitches_data();
+    void optionSwitches();
+    void unassignedCallbacks();
+    void volumeReadout_data();
+    void volumeReadout();
+    void idleSleepPicker();
+    void controlToggle();
+    void centerSwitches_data();
+    void centerSwitches();
+    void displays_data();
+    void displays();
+    void capture();
+    void addCatButton_data();
+    void addCatButton();
+    void catListDiffsById();
+
+private:
+    void open(const QString& section);
+    QVariant evaluate(const QString& expression);
+
+    std::unique_ptr<DeskSettingsModel> model_;
+    std::unique_ptr<DeskSettingsFace> face_;
+    std::unique_ptr<DeskCenterState> center_;
+    std::unique_ptr<QmlHarness> harness_;
+    QList<DeskGlobalOptions> sent_;
+};
+
+void TestSettingsView::init()
+{
+    model_ = std::make_unique<DeskSettingsModel>();
+    face_ = std::make_unique<DeskSettingsFace>(model_.get());
+    center_ = std::make_unique<DeskCenterState>();
+    sent_.clear();
+    // The controller's part: apply the record, clamping the volume, and publish it.
+    model_->changeOptions = [this](const DeskGlobalOptions& options) {
+        sent_.append(options);
+        DeskGlobalOptions applied = options;
+        applied.volume = std::clamp(applied.volume, 0.0, 1.0);
+        model_->setOptions(applied);
+    };
+    harness_ = std::make_unique<QmlHarness>();
+    QVERIFY(harness_->load(kScene, QSize(900, 640)));
+    harness_->root()->setProperty("face", QVariant::fromValue(face_.get()));
+    harness_->root()->setProperty("center", QVariant::fromValue(static_cast<QObject*>(center_.get())));
+    harness_->settle();
+}
+
+void TestSettingsView::cleanup()
+{
+    harness_.reset();
+    face_.reset();
+    center_.reset();
+    model_.reset();
+}
+
+void TestSettingsView::open(const QString& section)
+{
+    harness_->root()->setProperty("preference", section);
+    harness_->settle();
+}
+
+QVariant TestSettingsView::evaluate(const QString& expression)
+{
+    QQmlExpression e(qmlContext(harness_->root()), harness_->root(), expression);
+    const QVariant result = e.evaluate();
+    if (e.hasError())
+        qWarning() << e.error();
+    return result;
+}
+
+void TestSettingsView::sidebar_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("autoSave");
+    QTest::newRow("desktop") << 0 << QStringLiteral("桌面与鼠标") << true;
+    QTest::newRow("vocabulary") << 4 << QStringLiteral("背单词") << true;
+    QTest::newRow("pet display") << 6 << QStringLiteral("桌宠显示") << false;
+    QTest::newRow("tablet") << 8 << QStringLiteral("数位笔") << true;
+    QTest::newRow("displays") << 10 << QStringLiteral("显示器") << false;
+    QTest::newRow("about") << 12 << QStringLiteral("关于") << false;
+}
+
+// A sidebar row shows its section under a heading, with the hint where the section saves at once.
+void TestSettingsView::sidebar()
+{
+    QFETCH(int, row);
+    QFETCH(QString, title);
+    QFETCH(bool, autoSave);
+    QCOMPARE(harness_->item(QStringLiteral("preferenceSidebar"))->width(), 184.0);
+    QCOMPARE(harness_->text(QStringLiteral("sidebarHeading")), QStringLiteral("设置"));
+    QVERIFY(harness_->selected(QStringLiteral("section0")));
+    QVERIFY(harness_->click(QStringLiteral("section%1").arg(row)));
+    harness_->settle();
+    QCOMPARE(harness_->text(QStringLiteral("paneHeading")), title);
+    QCOMPARE(harness_->visible(QStringLiteral("autoSaveHint")), autoSave);
+    QVERIFY(harness_->selected(QStringLiteral("section%1").arg(row)));
+    QCOMPARE(harness_->item(QStringLiteral("section12"))->property("text").toString(),
+             QStringLiteral("关于"));
+    // Pressing it again keeps the same pane.
+    QQuickItem* pane = harness_->item(QStringLiteral("pane"));
+    QVERIFY(harness_->click(QStringLiteral("section%1").arg(row)));
+    harness_->settle();
+    QCOMPARE(harness_->item(QStringLiteral("pane")), pane);
+    QVERIFY(pane->width() > 640);
+}
+
+void TestSettingsView::optionSwitches_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("full screen") << QStringLiteral("桌面与鼠标") << QStringLiteral("hideInFullScreen")
+                                 << QStringLiteral("hideInFullScreen");
+    QTest::newRow("click-through") << QStringLiteral("桌面与鼠标") << QStringLiteral("clickThrough")
+                                   << QStringLiteral("clickThrough");
+    QTest::newRow("walks") << QStringLiteral("活动与休息") << QStringLiteral("automaticWalk")
+                           << QStringLiteral("automaticWalk");
+    QTest::newRow("visits") << QStringLiteral("活动与休息") << QStringLiteral("automaticVisits")
+                            << QStringLiteral("automaticVisits");
+    QTest::newRow("sound, inverted") << QStringLiteral("声音") << QStringLiteral("sound")
+                                     << QStringLiteral("muted");
+    QTest::newRow("chime") << QStringLiteral("声音") << QStringLiteral("focusChime")
+                           << QStringLiteral("focusChime");
+}
+
+// A switch sends a copy of the options with its one field flipped and shows the published value.
+void TestSettingsView::optionSwitches()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    open(section);
+    const QString name = row + QStringLiteral("Switch");
+    const bool shown = harness_->item(name)->property("on").toBool();
+    const DeskGlobalOptions before = model_->options();
+    QVERIFY(harness_->click(name));
+    QCOMPARE(sent_.size(), 1);
+    DeskGlobalOptions expected = before;
+    bool* flags[] = {&expected.hideInFullScreen, &expected.clickThrough, &expected.automaticWalk,
+                     &expected.automaticVisits,  &expected.muted,        &expected.focusChime};
+    const QStringList fields{
+        QStringLiteral("hideInFullScreen"), QStringLiteral("clickThrough"), QStringLiteral("automaticWalk"),
+        QStringLiteral("automaticVisits"),  QStringLiteral("muted"),        QStringLiteral("focusChime")};
+    bool* flag = flags[fields.indexOf(field)];
+    QCOMPARE(shown, field == u"muted" ? !*flag : *flag);
+    *flag = !*flag;
+    QCOMPARE(sent_.first(), expected);
+    QCOMPARE(harness_->item(name)->property("on").toBool(), !shown);
+    // The accessible name is the title alone.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(harness_->item(name));
+    QVERIFY(accessible);
+    QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+    QVERIFY(!accessible->text(QAccessible::Name).contains(u'。'));
+}
+
+// Before the controller assigned the callback, a control does not change.
+void TestSettingsView::unassignedCallbacks()
+{
+    model_->changeOptions = std::function<void(const DeskGlobalOptions&)>();
+    open(QStringLiteral("桌面与鼠标"));
+    QVERIFY(harness_->click(QStringLiteral("clickThroughSwitch")));
+    QVERIFY(!harness_->item(QStringLiteral("clickThroughSwitch"))->property("on").toBool());
+    QCOMPARE(model_->options(), DeskGlobalOptions());
+    open(QStringLiteral("数位笔"));
+    QVERIFY(harness_->click(QStringLiteral("tabletFollowingSwitch")));
+    QVERIFY(harness_->item(QStringLiteral("tabletFollowingSwitch"))->property("on").toBool());
+    // The model gone: the face reads neutral and sends nothing.
+    model_.reset();
+    face_->setOption(QStringLiteral("muted"), true);
+    face_->addCat();
+    QCOMPARE(face_->cats()->count(), 0);
+    QVERIFY(sent_.isEmpty());
+}
+
+void TestSettingsView::volumeReadout_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<QString>("readout");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("0") << 0.0 << false << QStringLiteral("0%") << 0.0;
+    QTest::newRow("0.125 rounds up") << 0.125 << false << QStringLiteral("13%") << 0.125;
+    QTest::newRow("0.8") << 0.8 << false << QStringLiteral("80%") << 0.8;
+    QTest::newRow("1") << 1.0 << false << QStringLiteral("100%") << 1.0;
+    QTest::newRow("hand-edited 5") << 5.0 << false << QStringLiteral("100%") << 1.0;
+    QTest::newRow("hand-edited -1") << -1.0 << false << QStringLiteral("0%") << 0.0;
+    QTest::newRow("not a number") << qQNaN() << false << QStringLiteral("80%") << 0.8;
+    QTest::newRow("muted keeps it") << 0.5 << true << QStringLiteral("50%") << 0.5;
+}
+
+void TestSettingsView::volumeReadout()
+{
+    QFETCH(double, volume);
+    QFETCH(bool, muted);
+    QFETCH(QString, readout);
+    QFETCH(double, shown);
+    DeskGlobalOptions options;
+    options.volume = volume;
+    options.muted = muted;
+    model_->setOptions(options);
+    open(QStringLiteral("声音"));
+    QCOMPARE(harness_->text(QStringLiteral("volumeReadout")), readout);
+    QCOMPARE(harness_->item(QStringLiteral("volumeSlider"))->property("value").toDouble(), shown);
+    QCOMPARE(harness_->enabled(QStringLiteral("volumeSlider")), !muted);
+    QCOMPARE(harness_->item(QStringLiteral("soundSwitch"))->property("on").toBool(), !muted);
+    QVERIFY(harness_->item(QStringLiteral("volumeSlider"))->width() <= 218);
+    // Shown only: nothing is written back.
+    QVERIFY(sent_.isEmpty());
+    if (muted) {
+        QVERIFY(harness_->click(QStringLiteral("volumeSlider"), QPointF(2, 11)));
+        QVERIFY(sent_.isEmpty());
+    } else {
+        // A press in the middle sends about half, which the readout follows.
+        QVERIFY(harness_->click(QStringLiteral("volumeSlider")));
+        QVERIFY(!sent_.isEmpty());
+        QVERIFY(qAbs(sent_.last().volume - 0.5) < 0.05);
+        QCOMPARE(harness_->text(QStringLiteral("volumeReadout")),
+                 QString::number(qRound(sent_.last().volume * 100)) + u'%');
+    }
+}
+
+void TestSettingsView::idleSleepPicker()
+{
+    open(QStringLiteral("活动与休息"));
+    QCOMPARE(harness_->item(QStringLiteral("idleSleepPicker"))->property("displayText").toString(),
+             QStringLiteral("30 秒"));
+    QVERIFY(harness_->click(QStringLiteral("idleSleepPicker")));
+    QTRY_VERIFY(harness_->visible(QStringLiteral("pickerOption3")));
+    QVERIFY(harness_->click(QStringLiteral("pickerOption3")));
+    QCOMPARE(sent_.size(), 1);
+    QCOMPARE(sent_.first().idleSleep, DeskIdleSleep::off);
+    QCOMPARE(harness_->item(QStringLiteral("idleSleepPicker"))->property("displayText").toString(),
+             QStringLiteral("关闭"));
+    // A stored delay that is no choice shows the default.
+    DeskGlobalOptions odd;
+    odd.idleSleep = DeskIdleSleep(42);
+    model_->setOptions(odd);
+    QCOMPARE(harness_->item(QStringLiteral("idleSleepPicker"))->property("displayText").toString(),
+             QStringLiteral("30 秒"));
+}
+
+void TestSettingsView::controlToggle()
+{
+    QCOMPARE(
+        evaluate(QStringLiteral("(function() { let n = 0; view.controlToggle(() => true, () => n++, true); "
+                                "return n })()"))
+            .toInt(),
+        0);
+    QCOMPARE(
+        evaluate(QStringLiteral("(function() { let n = 0; view.controlToggle(() => true, () => n++, false); "
+                                "return n })()"))
+            .toInt(),
+        1);
+}
+
+void TestSettingsView::centerSwitches_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("desk props") << QStringLiteral("桌边道具") << QStringLiteral("showsWorkProps") << true;
+    QTest::newRow("pet shown") << QStringLiteral("桌宠显示") << QStringLiteral("petShown") << true;
+    QTest::newRow("tablet") << QStringLiteral("数位笔") << QStringLiteral("tabletFollowing") << true;
+}
+
+// A desk switch asks the control window once and shows what the controller mirrors back.
+void TestSettingsView::centerSwitches()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, row);
+    QFETCH(bool, shown);
+    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QSignalSpy tablet(center_.get(), &DeskCenterState::tabletToggleRequested);
+    QSignalSpy props(center_.get(), &DeskCenterState::workPropsToggleRequested);
+    open(section);
+    const QString name = row + QStringLiteral("Switch");
+    QCOMPARE(harness_->item(name)->property("on").toBool(), shown);
+    QVERIFY(harness_->click(name));
+    QCOMPARE(pet.count() + tablet.count() + props.count(), 1);
+    if (row == u"petShown")
+        QCOMPARE(pet.first().first().toString(), QStringLiteral("hide"));
+    // Not mirrored yet: still the old value.
+    QCOMPARE(harness_->item(name)->property("on").toBool(), shown);
+    center_->setPetHidden(true);
+    center_->setTabletFollowing(false);
+    center_->setShowsWorkProps(false);
+    QCOMPARE(harness_->item(name)->property("on").toBool(), !shown);
+}
+
+void TestSettingsView::displays_data()
+{
+    QTest::addColumn<int>("count");
+    for (int n = 0; n <= 3; ++n)
+        QTest::addRow("%d", n) << n;
+}
+
+void TestSettingsView::displays()
+{
+    QFETCH(int, count);
+    QVariantList list;
+    for (int n = 0; n < count; ++n)
+        list.append(display(7 + n, n == 1 ? QStringLiteral("<b>DP-1</b>\n") + QString(500, u'x')
+                                          : QStringLiteral("HDMI-%1").arg(n)));
+    center_->setDisplays(list);
+    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    open(QStringLiteral("显示器"));
+    QCOMPARE(harness_->visible(QStringLiteral("displaysNote")), count < 2);
+    for (int n = 0; n < 3; ++n) {
+        const bool row = count >= 2 && n < count;
+        QCOMPARE(harness_->item(QStringLiteral("display%1").arg(n)) != nullptr, row);
+        if (!row)
+            continue;
+        const QString name = list.at(n).toMap().value(QStringLiteral("name")).toString();
+        QQuickItem* button = harness_->item(QStringLiteral("display%1Button").arg(n));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("移到此屏幕"));
+        QCOMPARE(harness_->visible(QStringLiteral("displaySeparator%1").arg(n)), n > 0);
+        QVERIFY(harness_->click(QStringLiteral("display%1Button").arg(n)));
+        QCOMPARE(pet.last().at(0).toString(), QStringLiteral("moveToDisplay"));
+        QCOMPARE(pet.last().at(1).toLongLong(), 7 + n);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)
+                     ? QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name)
+                     : QString(),
+                 QStringLiteral("移到") + name);
+    }
+}
+
+void TestSettingsView::capture()
+{
+    QSignalSpy capture(center_.get(), &DeskCenterState::captureRequested);
+    open(QStringLiteral("OBS 直播"));
+    QVERIFY(!harness_->visible(QStringLiteral("autoSaveHint")));
+    QVERIFY(harness_->click(QStringLiteral("captureTransparent")));
+    QVERIFY(harness_->click(QStringLiteral("captureGreen")));
+    QVERIFY(harness_->click(QStringLiteral("captureClose")));
+    QCOMPARE(capture.count(), 3);
+    QCOMPARE(capture.at(0).first().toString(), QStringLiteral("transparent"));
+    QCOMPARE(capture.at(1).first().toString(), QStringLiteral("green"));
+    QCOMPARE(capture.at(2).first().toString(), QString());
+}
+
+void TestSettingsView::addCatButton_data()
+{
+    QTest::addColumn<int>("cats");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("4") << 4 << true;
+    QTest::newRow("5") << 5 << false;
+}
+
+void TestSettingsView::addCatButton()
+{
+    QFETCH(int, cats);
+    QFETCH(bool, enabled);
+    DeskCatList list;
+    for (int n = 0; n < cats; ++n)
+        list.append(cat(n));
+    model_->setCats(list);
+    int added = 0;
+    model_->addCat = [&added] { ++added; };
+    harness_->root()->setProperty("managesCats", true);
+    harness_->settle();
+    QCOMPARE(harness_->enabled(QStringLiteral("addCatButton")), enabled);
+    QCOMPARE(harness_->item(QStringLiteral("addCatButton"))->property("text").toString(),
+             QStringLiteral("添加猫咪"));
+    harness_->click(QStringLiteral("addCatButton"));
+    QCOMPARE(added, enabled ? 1 : 0);
+    face_->addCat();
+    QCOMPARE(added, enabled ? 2 : 0);
+}
+
+// Rows move, appear and leave by cat id; a changed cat updates its row in place.
+void TestSettingsView::catListDiffsById()
+{
+    DeskCatListModel* cats = face_->cats();
+    const DeskCatList first{cat(0), cat(1), cat(2)};
+    model_->setCats(first);
+    QCOMPARE(cats->count(), 3);
+    QSignalSpy reset(cats, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(cats, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(cats, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(cats, &QAbstractItemModel::dataChanged);
+    DeskCatProfile renamed = first.at(2);
+    renamed.name = QStringLiteral("新名字");
+    const DeskCatProfile added = cat(3);
+    model_->setCats({first.at(0), renamed, added});
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(cats->count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const DeskCatProfile& expected = model_->cats().at(row);
+        QCOMPARE(cats->data(cats->index(row), DeskCatListModel::IdRole).toString(), uuidString(expected.id));
+        QCOMPARE(cats->data(cats->index(row), DeskCatListModel::NameRole).toString(), expected.name);
+    }
+    // A field edit goes through the binding to changeCat with the live profile.
+    QList<DeskCatProfile> edits;
+    model_->changeCat = [&edits](const DeskCatProfile& p) { edits.append(p); };
+    face_->setCatField(uuidString(renamed.id), QStringLiteral("percent"), 150);
+    face_->setCatField(uuidString(QUuid::createUuid()), QStringLiteral("percent"), 150);
+    face_->setCatField(uuidString(renamed.id), QStringLiteral("role"), QStringLiteral("queen"));
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits.first().name, QStringLiteral("新名字"));
+    QCOMPARE(edits.first().percent, 150.0);
+    QCOMPARE(model_->cats().at(1).percent, 100.0);
+}
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_settingsview.moc"
