@@ -1,7 +1,7 @@
 #include "activities/CaptureStreaming.h"
 
-#include "platform/SecureInput.h"
 #include "platform/Alerts.h"
+#include "platform/SecureInput.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -103,8 +103,6 @@ public:
     bool thoughtRequested = false;
     QString typingStatus;
     QList<PetMenuDisplay> displays;
-    std::optional<DeskKeyboardSkin> keyboard;
-    DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     QSet<DeskCornerItem> cornerSelection;
     // The toy chosen on the companion page.
     std::optional<DeskToy> tool;

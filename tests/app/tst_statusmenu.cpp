@@ -1,5 +1,7 @@
 #include "agents/model/DeskAgentSource.h"
 #include "app/bindings/StatusMenu.h"
+#include "center/DeskControlWindow.h"
+#include "center/views/DeskCenterState.h"
 #include "support/ControllerRig.h"
 
 #include <QAction>
@@ -272,12 +274,12 @@ void TestStatusMenu::plannerItemsReachThePlan()
 
     menu.item(QStringLiteral("20"))->trigger();
     const DeskPlanController& today = c.planner().today();
-    QCOMPARE(today.draft->destination, std::optional(DeskPlanDraft::Destination::tasks));
+    QCOMPARE(today.draft->destination(), std::optional(DeskPlanDraft::Destination::tasks));
     QCOMPARE(today.noteRecipient(), std::optional<QUuid>());
-    const auto& shown = c.bindings().controlWindow().shown;
-    QVERIFY(shown);
-    QCOMPARE(shown->cat.id, DeskCatProfile::primaryID);
-    QCOMPARE(shown->page, DeskCenterPage::tasks);
+    const DeskControlWindow& center = c.bindings().controlWindow();
+    QVERIFY(center.window() && center.profile());
+    QCOMPARE(center.profile()->id, DeskCatProfile::primaryID);
+    QCOMPARE(center.state()->page(), DeskCenterPage::tasks);
 
     menu.item(QStringLiteral("26"))->trigger();
     QVERIFY(!c.planner().showsWorkProps());

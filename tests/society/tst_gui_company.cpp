@@ -13,6 +13,7 @@
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/model/DeskBond.h"
+#include "society/model/DeskCompanyHistory.h"
 #include "support/FakeSoundPlayback.h"
 #include "support/GuiDesktop.h"
 #include "support/Screenshots.h"
@@ -199,7 +200,7 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
     QVERIFY2(friendMax - friendMin >= 3, qPrintable(QStringLiteral("%1..%2").arg(friendMin).arg(friendMax)));
     const auto stored = desktop.prefs.data(QStringLiteral("deskCatCompanyHistory"));
     QVERIFY(stored);
-    const auto history = CatVisits::companyHistoryFromJson(QJsonDocument::fromJson(*stored).array());
+    const auto history = DeskCompanyHistory::fromJson(QJsonDocument::fromJson(*stored).array());
     QVERIFY(history && history->size() == 1);
     QCOMPARE(history->first().first, (QSet<QUuid>{DeskCatProfile::primaryID, friendCat.id}));
 }

@@ -132,9 +132,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.input = hub.services().globalInput;
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;
-    desk.followingChanged = [&hub](bool follows) {
-        hub.bindings().setTabletFollowing(follows);
-    };
+    desk.followingChanged = [&hub](bool follows) { hub.bindings().setTabletFollowing(follows); };
     return desk;
 }
 
