@@ -20,6 +20,26 @@
 
 namespace {
 
+// Calls `call` with each monitor of `monitors` held when it began; a handler may drop its own or another
+// monitor, or the input itself.
+template <typename Monitors, typename Call>
+void eachMonitor(X11GlobalInput* input, const Monitors& monitors, Call call)
+{
+    QPointer<X11GlobalInput> self(input);
+    std::vector<quint64> ids;
+    for (const auto& entry : monitors)
+        ids.push_back(entry.first);
+    for (quint64 id : ids) {
+        if (!self)
+            return;
+        const auto it = monitors.find(id);
+        if (it == monitors.end())
+            continue;
+        const auto monitor = it->second;
+        call(monitor);
+    }
+}
+
 // The display Qt runs on when it runs on X11, else $DISPLAY.
 const char* displayName()
 {
@@ -398,19 +418,7 @@ void X11GlobalInput::deliverTabletEvent(TabletEvent event)
 
 void X11GlobalInput::dispatchTablet(const TabletEvent& event)
 {
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : tabletMonitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = tabletMonitors_.find(id);
-        if (it == tabletMonitors_.end())
-            continue;
-        const auto handler = it->second;
-        handler(event);
-    }
+    eachMonitor(this, tabletMonitors_, [&](const auto& handler) { handler(event); });
 }
 
 // A raw event for the tablet monitors: from a pen device, or (plain mouse) from any other through a master.
@@ -586,54 +594,20 @@ void X11GlobalInput::readEvents()
 
 void X11GlobalInput::activity()
 {
-    // A handler may drop its own or another monitor.
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : activityMonitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = activityMonitors_.find(id);
-        if (it == activityMonitors_.end())
-            continue;
-        const auto handler = it->second;
-        handler();
-    }
+    eachMonitor(this, activityMonitors_, [&](const auto& handler) { handler(); });
 }
 
 void X11GlobalInput::key(int code, bool pressed)
 {
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, monitor] : keyMonitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = keyMonitors_.find(id);
-        if (it == keyMonitors_.end())
-            continue;
-        const auto handler = it->second.key;
-        handler(code, pressed);
-    }
+    eachMonitor(this, keyMonitors_, [&](const KeyMonitor& monitor) { monitor.key(code, pressed); });
 }
 
 void X11GlobalInput::keyboardsChanged()
 {
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, monitor] : keyMonitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = keyMonitors_.find(id);
-        if (it == keyMonitors_.end() || !it->second.devicesChanged)
-            continue;
-        const auto handler = it->second.devicesChanged;
-        handler();
-    }
+    eachMonitor(this, keyMonitors_, [&](const KeyMonitor& monitor) {
+        if (monitor.devicesChanged)
+            monitor.devicesChanged();
+    });
 }
 
 // Round trips read pending events into Xlib's queue, where the socket no longer shows them.
@@ -653,20 +627,7 @@ void X11GlobalInput::mouseDown(int button, int sourceDevice)
     down.location = QtScreens::coordinates().toPoint(QPointF(QCursor::pos()));
     down.tabletPoint = isPen(sourceDevice);
 
-    // A handler may drop its own or another monitor.
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : monitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = monitors_.find(id);
-        if (it == monitors_.end())
-            continue;
-        const auto handler = it->second;
-        handler(down);
-    }
+    eachMonitor(this, monitors_, [&](const auto& handler) { handler(down); });
 }
 
 void X11GlobalInput::buttonPress(int button, int sourceDevice)
@@ -677,19 +638,7 @@ void X11GlobalInput::buttonPress(int button, int sourceDevice)
     down.tabletPoint = isPen(sourceDevice);
     down.window = windowUnderPointer();
 
-    QPointer<X11GlobalInput> self(this);
-    std::vector<quint64> ids;
-    for (const auto& [id, handler] : pressMonitors_)
-        ids.push_back(id);
-    for (quint64 id : ids) {
-        if (!self)
-            return;
-        const auto it = pressMonitors_.find(id);
-        if (it == pressMonitors_.end())
-            continue;
-        const auto handler = it->second;
-        handler(down);
-    }
+    eachMonitor(this, pressMonitors_, [&](const auto& handler) { handler(down); });
 }
 
 // The innermost window that holds the pointer, from the root down.
