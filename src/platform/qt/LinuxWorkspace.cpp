@@ -1,5 +1,6 @@
 #include "platform/qt/LinuxWorkspace.h"
 #include "platform/qt/ClockWatch.h"
+#include "platform/qt/Logind.h"
 #include "platform/qt/X11Connection.h"
 #include "platform/qt/X11ScreenSleep.h"
 
@@ -21,12 +22,6 @@
 #include <ctime>
 
 namespace {
-
-const QString kLogin = QStringLiteral("org.freedesktop.login1");
-const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 const QString kLocalTime = QStringLiteral("/etc/localtime");
 const QString kTimeZoneFile = QStringLiteral("/etc/timezone");
@@ -76,17 +71,10 @@ void LinuxWorkspace::watchLogind()
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
-    bus.connect(kLogin, kLoginPath, kManager, QStringLiteral("PrepareForSleep"), this,
+    bus.connect(Logind::service, Logind::path, Logind::manager, QStringLiteral("PrepareForSleep"), this,
                 SLOT(prepareForSleep(bool)));
 
-    // Our session: the one the environment names, else the one holding this process.
-    const QByteArray sessionId = qgetenv("XDG_SESSION_ID");
-    QDBusMessage call =
-        sessionId.isEmpty()
-            ? QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSessionByPID"))
-                  << quint32(::getpid())
-            : QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSession"))
-                  << QString::fromLocal8Bit(sessionId);
+    const QDBusMessage call = Logind::ourSessionCall();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -100,8 +88,9 @@ void LinuxWorkspace::watchSession(const QDBusObjectPath& path)
 {
     sessionPath_ = path.path();
     QDBusConnection bus = QDBusConnection::systemBus();
-    bus.connect(kLogin, path.path(), kSession, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
-    bus.connect(kLogin, path.path(), kProperties, QStringLiteral("PropertiesChanged"), this,
+    bus.connect(Logind::service, path.path(), Logind::session, QStringLiteral("Unlock"), this,
+                SLOT(sessionUnlocked()));
+    bus.connect(Logind::service, path.path(), Logind::properties, QStringLiteral("PropertiesChanged"), this,
                 SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
@@ -123,7 +112,7 @@ void LinuxWorkspace::sessionUnlocked()
 void LinuxWorkspace::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                               const QStringList& invalidated)
 {
-    if (interface != kSession)
+    if (interface != Logind::session)
         return;
     const auto active = changed.constFind(QStringLiteral("Active"));
     if (active != changed.constEnd()) {
@@ -133,9 +122,9 @@ void LinuxWorkspace::sessionPropertiesChanged(const QString& interface, const QV
     if (!invalidated.contains(QStringLiteral("Active")))
         return;
     // Only told that it changed: ask for the new value.
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kLogin, sessionPath_, kProperties, QStringLiteral("Get"))
-        << kSession << QStringLiteral("Active");
+    QDBusMessage call = QDBusMessage::createMethodCall(Logind::service, sessionPath_, Logind::properties,
+                                                       QStringLiteral("Get"))
+                        << Logind::session << QStringLiteral("Active");
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();

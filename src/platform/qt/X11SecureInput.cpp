@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/qt/AtspiPasswordFocus.h"
+#include "platform/qt/Logind.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,11 +28,6 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("org.freedesktop.login1");
-const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kLockedHint = QStringLiteral("LockedHint");
 const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 
@@ -277,13 +273,7 @@ void X11SecureInput::watchLogind()
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
-    const QByteArray sessionId = qgetenv("XDG_SESSION_ID");
-    QDBusMessage call =
-        sessionId.isEmpty()
-            ? QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSessionByPID"))
-                  << quint32(::getpid())
-            : QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetSession"))
-                  << QString::fromLocal8Bit(sessionId);
+    const QDBusMessage call = Logind::ourSessionCall();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -292,7 +282,7 @@ void X11SecureInput::watchLogind()
             return;
         sessionPath_ = reply.value().path();
         QDBusConnection::systemBus().connect(
-            kLogin, sessionPath_, kProperties, QStringLiteral("PropertiesChanged"), this,
+            Logind::service, sessionPath_, Logind::properties, QStringLiteral("PropertiesChanged"), this,
             SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
         askLockedHint();
     });
@@ -300,9 +290,9 @@ void X11SecureInput::watchLogind()
 
 void X11SecureInput::askLockedHint()
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kLogin, sessionPath_, kProperties, QStringLiteral("Get"))
-        << kSession << kLockedHint;
+    QDBusMessage call = QDBusMessage::createMethodCall(Logind::service, sessionPath_, Logind::properties,
+                                                       QStringLiteral("Get"))
+                        << Logind::session << kLockedHint;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -315,7 +305,7 @@ void X11SecureInput::askLockedHint()
 void X11SecureInput::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                               const QStringList& invalidated)
 {
-    if (interface != kSession)
+    if (interface != Logind::session)
         return;
     const auto locked = changed.constFind(kLockedHint);
     if (locked != changed.constEnd())
