@@ -69,31 +69,6 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     });
 }
 
-namespace {
-
-QString followName(DeskKeyFollowState state)
-{
-    switch (state) {
-    case DeskKeyFollowState::off:
-        return QStringLiteral("off");
-    case DeskKeyFollowState::needsPermission:
-        return QStringLiteral("needsPermission");
-    case DeskKeyFollowState::waitingForKeyboard:
-        return QStringLiteral("waitingForKeyboard");
-    case DeskKeyFollowState::waitingForKey:
-        return QStringLiteral("waitingForKey");
-    case DeskKeyFollowState::following:
-        return QStringLiteral("following");
-    case DeskKeyFollowState::pausedForSecureInput:
-        return QStringLiteral("pausedForSecureInput");
-    case DeskKeyFollowState::unavailable:
-        return QStringLiteral("unavailable");
-    }
-    return {};
-}
-
-} // namespace
-
 void DeskControlWindow::publish()
 {
     state_->setShowsWorkProps(showsWorkProps);
@@ -107,7 +82,7 @@ void DeskControlWindow::publish()
     }
     state_->setDisplays(list);
     state_->setKeyboard(keyboard ? rawValue(*keyboard) : QString());
-    state_->setKeyboardFollowing(followName(keyboardFollowing));
+    state_->setKeyboardFollowing(rawValue(keyboardFollowing));
     state_->setTypingStatus(typingStatus);
 }
 

@@ -1,5 +1,26 @@
 #include "activities/model/DeskKeyFollowState.h"
 
+QString rawValue(DeskKeyFollowState state)
+{
+    switch (state) {
+    case DeskKeyFollowState::off:
+        return QStringLiteral("off");
+    case DeskKeyFollowState::needsPermission:
+        return QStringLiteral("needsPermission");
+    case DeskKeyFollowState::waitingForKeyboard:
+        return QStringLiteral("waitingForKeyboard");
+    case DeskKeyFollowState::waitingForKey:
+        return QStringLiteral("waitingForKey");
+    case DeskKeyFollowState::following:
+        return QStringLiteral("following");
+    case DeskKeyFollowState::pausedForSecureInput:
+        return QStringLiteral("pausedForSecureInput");
+    case DeskKeyFollowState::unavailable:
+        return QStringLiteral("unavailable");
+    }
+    return {};
+}
+
 bool isSelected(DeskKeyFollowState state)
 {
     return state != DeskKeyFollowState::off;

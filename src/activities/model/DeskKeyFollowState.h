@@ -15,6 +15,8 @@ enum class DeskKeyFollowState {
     unavailable,
 };
 
+// The state's name as the views read it ("off", "waitingForKey", ...).
+QString rawValue(DeskKeyFollowState state);
 // True for every state but off.
 bool isSelected(DeskKeyFollowState state);
 // The status line of the state.

@@ -18,23 +18,7 @@ bool PetMenuStateView::setState(const PetMenuState& state)
 
 QString PetMenuStateView::keyboardFollowing() const
 {
-    switch (state_.keyboardFollowing) {
-    case DeskKeyFollowState::off:
-        return QStringLiteral("off");
-    case DeskKeyFollowState::needsPermission:
-        return QStringLiteral("needsPermission");
-    case DeskKeyFollowState::waitingForKeyboard:
-        return QStringLiteral("waitingForKeyboard");
-    case DeskKeyFollowState::waitingForKey:
-        return QStringLiteral("waitingForKey");
-    case DeskKeyFollowState::following:
-        return QStringLiteral("following");
-    case DeskKeyFollowState::pausedForSecureInput:
-        return QStringLiteral("pausedForSecureInput");
-    case DeskKeyFollowState::unavailable:
-        return QStringLiteral("unavailable");
-    }
-    return {};
+    return rawValue(state_.keyboardFollowing);
 }
 
 QString PetMenuStateView::focusPhase() const
