@@ -8,8 +8,24 @@
 #include <QPointer>
 
 CaptureStreaming::CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), broadcast(std::move(options))
+    : QObject(parent), desk(std::move(desk)), capture(this->desk.capture), broadcast(std::move(options))
 {
+}
+
+void CaptureStreaming::showCapture(const QVariant& representedObject)
+{
+    if (representedObject.typeId() != QMetaType::QString)
+        return;
+    const auto mode = fromRaw<DeskCaptureMode>(representedObject.toString());
+    if (mode)
+        showCapture(*mode, desk.look());
+}
+
+void CaptureStreaming::showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
+{
+    if (broadcast.only())
+        return;
+    capture.show(mode, appearance);
 }
 
 void CaptureStreaming::copyBroadcastURL()

@@ -34,6 +34,8 @@ public:
         // What broadcast-only mode ends: study mode (visibility left alone) and a reminder motion.
         std::function<void()> closeStudy;
         std::function<void()> endReminderMotion;
+        // What the capture window is made with.
+        DeskCapture::Services capture;
     };
 
     CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent = nullptr);
@@ -41,17 +43,19 @@ public:
         : CaptureStreaming(std::move(desk), DeskBroadcast::Options{}, parent)
     {
     }
-    void setAlerts(Alerts* alerts) { questions = alerts; }
+    void setAlerts(Alerts* alerts)
+    {
+        questions = alerts;
+        capture.setAlerts(alerts);
+    }
 
     bool isCapturing() const { return capture.mode().has_value(); }
     std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
-    // Menu action; `representedObject` is the mode's raw value.
-    void showCapture(const QVariant& /*representedObject*/) {}
-    // Opens the capture window in `mode` with the main cat's look.
-    void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
-    {
-        capture.show(mode, appearance);
-    }
+    // Menu action; `representedObject` is the mode's raw value. Nothing in broadcast-only mode.
+    void showCapture(const QVariant& representedObject);
+    // Opens the capture window in `mode` with `appearance`. Nothing in broadcast-only mode.
+    void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance);
+    const DeskCapture& captureWindow() const { return capture; }
     // The capture window and the streaming source take the main cat's new look.
     void applyAppearance(const DeskStringMap& appearance)
     {

@@ -114,6 +114,8 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
     desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
     desk.closeStudy = [&hub] { hub.study().closeVocabulary(false); };
     desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
+    desk.capture = {hub.services().clock, hub.services().defaults, hub.services().screens,
+                    hub.services().makeWebView};
     return desk;
 }
 

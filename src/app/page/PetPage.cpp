@@ -143,6 +143,8 @@ void PetPage::webContentProcessDidTerminate(WebView* view)
             view->reload();
         return;
     }
+    if (!recoversRenderer)
+        return;
     if (rendererRecovery.shouldReload(clock->uptime()))
         loadPet();
     else

@@ -32,6 +32,8 @@ public:
     void setPageName(const QString& name) { pageName = name; }
     // The page's object that send() calls, "orvoDesktop" unless set.
     void setScriptObject(const QString& name) { scriptObject = name; }
+    // Whether a renderer that ended is brought back (on unless set): without, its owner handles the end.
+    void setRecoversRenderer(bool recovers) { recoversRenderer = recovers; }
 
     bool isReady() const { return ready; }
     const std::optional<QString>& error() const { return error_; }
@@ -69,4 +71,5 @@ private:
     QHash<QString, Handler> handlers;
     QString pageName = QStringLiteral("pet.html");
     QString scriptObject = QStringLiteral("orvoDesktop");
+    bool recoversRenderer = true;
 };

@@ -1,0 +1,996 @@
+// The pet page's behaviour: the bridge to the desktop and what the cat does with each call.
+(function () {
+  "use strict";
+  var params = new URLSearchParams(location.search);
+  // A companion cat's page speaks the companion contract: profile options, purring and sounds of its own.
+  var companion = params.get("companion") === "1";
+  // Calls received from the native side, oldest first, for tests to read.
+  var received = [];
+  window.orvoReceived = received;
+
+  function post(message) {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    if (handlers && handlers.orvoDesktop) handlers.orvoDesktop.postMessage(message);
+  }
+  window.orvoPost = post;
+
+  function $(id) { return document.getElementById(id); }
+  function num(v, fallback) { return typeof v === "number" && isFinite(v) ? v : fallback; }
+  function show(el, on) { el.setAttribute("display", on ? "inline" : "none"); }
+  function later(seconds, fn) { return setTimeout(fn, Math.max(0, seconds * 1000)); }
+  var motionQuery = matchMedia("(prefers-reduced-motion: reduce)");
+  function reduced() { return motionQuery.matches; }
+
+  var cat = OrvoCat.create($("cat"), { pace: Number(params.get("pace")) || 1 });
+  window.orvoCat = cat;
+  // Seconds a named motion lasts, for tests.
+  window.orvoMotionSeconds = function (name) { return cat.seconds(name); };
+  // The box every picture of every motion covers, in panel points (y from the top), for tests.
+  window.orvoMotionBounds = function () {
+    var box = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity, worst: {} };
+    cat.motions().forEach(function (name) {
+      for (var k = 0; k <= 1.0001; k += 0.04) {
+        cat.preview(name, k);
+        var r = $("pose").getBoundingClientRect();
+        ["left", "top"].forEach(function (e) { if (r[e] < box[e]) { box[e] = r[e]; box.worst[e] = name + "@" + k.toFixed(2); } });
+        ["right", "bottom"].forEach(function (e) { if (r[e] > box[e]) { box[e] = r[e]; box.worst[e] = name + "@" + k.toFixed(2); } });
+      }
+    });
+    cat.settle("sit", 0);
+    return box;
+  };
+  // What the drawing shows of the look: its colours, the parts shown and the accessory, for tests.
+  window.orvoLookSignature = function () {
+    var svg = $("cat"), style = getComputedStyle(svg), out = [];
+    ["--fur", "--irisL", "--irisR", "--patchA", "--patchB", "--front", "--stripe", "--tailtip", "--earfur",
+     "--collar", "--pupil"].forEach(function (v) { out.push(style.getPropertyValue(v).trim()); });
+    [".stripes", ".patch", ".front", ".bib", ".collar", ".tag"].forEach(function (c) {
+      out.push(c + ":" + (svg.querySelector(c).style.display !== "none"));
+    });
+    out.push($("accessory").innerHTML);
+    return out.join("|");
+  };
+  // Motions showing pictures now: the cat's flipbook and the page's own animations, for tests.
+  window.orvoRunningMotions = function () {
+    return cat.ticking + document.getAnimations().filter(function (a) { return a.playState === "running"; }).length;
+  };
+
+  var state = {
+    ready: false, visible: true, scale: 1, stage: "awake", yaw: 0, lift: 0,
+    toy: null, toyAt: null, keyboard: null, keyboardPrivacy: false, wearsHat: false, hatLoose: false,
+    route: null, performance: null, nap: null, drop: null, corner: null, shift: 0, pulled: false,
+    reminder: null, note: null, bowl: false, look: {}, nest: "none",
+    bond: { favorite: null, familiarity: 0 }, stroke: null, purr: null, scene: null, watching: null,
+    cornerVisit: null, lastStepAside: -Infinity, played: {}, caught: -Infinity, touchedAt: {}
+  };
+  var pace = Number(params.get("pace")) || 1;
+  function isNum(v) { return typeof v === "number" && isFinite(v); }
+  function isInt(v) { return isNum(v) && Math.floor(v) === v; }
+  function isSide(v) { return v === 1 || v === -1; }
+  function clamp(v, lo, hi) { return Math.min(Math.max(v, lo), hi); }
+  function now() { return performance.now() / 1000; }
+
+  // Ellipse [centre x, centre y, radius x, radius y] of an element, in panel
+  // points with y running up from the panel's bottom-left corner.
+  function ellipse(el) {
+    var r = el.getBoundingClientRect();
+    if (!r.width || !r.height) return null;
+    return [r.left + r.width / 2, window.innerHeight - (r.top + r.height / 2), r.width / 2, r.height / 2];
+  }
+  function hitShapes() {
+    return ["head", "body", "leftEar", "rightEar"].map(function (id) { return ellipse($(id)); })
+      .filter(Boolean);
+  }
+
+  var lastFrame = "";
+  // A frame report; `onlyIfMoved` skips one that would say what the last one said.
+  function frame(extra, onlyIfMoved) {
+    if (!state.ready || !state.visible || state.corner) return;
+    var lying = cat.base === "curl" || cat.base === "lie" ? 1 : 0;
+    var message = {
+      type: "frame", hit: hitShapes(), yaw: state.yaw, lying: lying,
+      lift: state.lift, toys: [], hats: [], canTossHat: state.wearsHat && !state.hatLoose
+    };
+    var toy = state.toy && ellipse($("toy")), hat = state.hatLoose && ellipse($("looseHat"));
+    if (toy) message.toys = [toy];
+    if (hat) message.hats = [hat];
+    if (state.keyboard) {
+      var k = $("keys").getBoundingClientRect();
+      message.keyboard = [k.left, window.innerHeight - k.bottom, k.width, k.height];
+    }
+    for (var key in extra || {}) message[key] = extra[key];
+    var text = JSON.stringify(message);
+    if (onlyIfMoved && text === lastFrame) return;
+    lastFrame = text;
+    post(message);
+  }
+
+  // While the drawing moves, the hit shapes follow it a few times a second.
+  var sampler = null;
+  function follow() {
+    if (sampler || !cat.playing) return;
+    sampler = setInterval(function () {
+      if (!cat.playing || !active()) { clearInterval(sampler); sampler = null; }
+      if (!state.route) frame(null, true);
+    }, 150);
+  }
+  cat.onChange(function () { follow(); if (!state.route) frame(null, true); });
+
+  function active() { return state.visible && !document.hidden; }
+  function updateActive() { cat.setActive(active()); if (active()) follow(); }
+  document.addEventListener("visibilitychange", updateActive);
+  function onReduced() { cat.setReduced(reduced()); }
+  if (motionQuery.addEventListener) motionQuery.addEventListener("change", onReduced);
+  cat.setReduced(reduced());
+
+  // Placement of the drawing in the panel: size, lift, the corner shift and the props.
+  function draw() {
+    var s = state.scale, el = $("cat");
+    el.style.width = 180 * s + "px";
+    el.style.marginLeft = -90 * s + "px";
+    el.style.bottom = 14 * s + "px";
+    show($("hat"), state.wearsHat && !state.hatLoose);
+    // The window already carries a held cat above the ground: the drawing rises only into the room
+    // left above it, so the whole cat stays in view. Held, it hangs from the pointer near the top.
+    var room = Math.max(0, window.innerHeight - (14 + 150) * s);
+    var lift = state.held && cat.loop === "held" ? room : Math.min(state.lift * 76 * s, room);
+    el.style.transform = "translate(" + state.shift * s + "px," + (-lift) + "px)";
+    show($("shadow"), lift === 0);
+    cat.setFacing(state.yaw < 0 ? -1 : state.yaw > 0 ? 1 : cat.facing);
+    var toy = $("toy");
+    toy.className = state.toy || "";
+    toy.style.display = state.toy ? "block" : "none";
+    var at = state.toyAt || { x: window.innerWidth / 2 + 110 * s, y: window.innerHeight - 30 * s };
+    toy.style.left = at.x - 12 + "px";
+    toy.style.top = at.y - 12 + "px";
+    var hat = $("looseHat");
+    hat.style.display = state.wearsHat && state.hatLoose ? "block" : "none";
+    hat.style.left = window.innerWidth / 2 - 130 * s + "px";
+    hat.style.bottom = 12 * s + "px";
+    $("keys").style.display = state.keyboard ? "block" : "none";
+    var note = $("note"), bowl = $("bowl");
+    note.style.display = state.note ? "block" : "none";
+    note.style.left = window.innerWidth / 2 + (state.note === "deliverNote" ? 40 : -66) * s + "px";
+    note.style.bottom = 40 * s + "px";
+    bowl.style.display = state.bowl ? "block" : "none";
+    bowl.style.left = window.innerWidth / 2 + 28 * s + "px";
+    bowl.style.bottom = 8 * s + "px";
+    show($("nestBed"), state.nest && state.nest !== "none");
+  }
+  function changed() { draw(); frame(); }
+  // A point of the panel in the drawing's view box units.
+  function toDrawing(x, y) {
+    var r = $("cat").getBoundingClientRect(), k = 180 / Math.max(r.width, 1);
+    return { x: (x - r.left) * k, y: (y - r.top) * k };
+  }
+
+  // The resting state the cat returns to: asleep, at the keyboard, watching a toy, or sitting.
+  function rest(seconds) {
+    if (state.stage === "asleep") cat.settle("curl", seconds);
+    else if (state.keyboard) cat.settle("typing", seconds);
+    else if (state.toy) cat.startLoop("hunt");
+    else cat.settle("sit", seconds);
+  }
+
+  // Naps: a yawn, the cat curls up, then asleep.
+  function nap(value) {
+    var token = value && value.token;
+    clearTimeout(state.nap);
+    endRoute(true);
+    endPerformance(true);
+    endScene();
+    endCornerVisit();
+    if (value && value.animate === false) {
+      state.stage = "asleep";
+      cat.settle("curl", 0);
+      changed();
+      if (isInt(token)) post({ type: "napStarted", token: token });
+      return;
+    }
+    state.stage = "yawning";
+    changed();
+    var curl = function () {
+      if (state.stage !== "yawning") return;
+      state.stage = "asleep";
+      cat.settle("curl", 0.8);
+      changed();
+      state.nap = later(0.8, function () {
+        state.nap = null;
+        frame();
+        if (isInt(token)) post({ type: "napStarted", token: token });
+        // A nap in the cat's own nest.
+        if (state.nest && state.nest !== "none") post({ type: "bond", event: "rest", value: state.nest });
+      });
+    };
+    var seconds = cat.play("yawn", curl);
+    state.nap = later(seconds + 0.5, curl); // in case the yawn was cut short
+  }
+  function wake() {
+    clearTimeout(state.nap);
+    state.nap = null;
+    if (state.stage === "awake") return;
+    var wasAsleep = state.stage === "asleep";
+    state.stage = "awake";
+    if (wasAsleep) cat.play("wakeUp", function () { rest(0.3); });
+    else rest(0.3);
+    changed();
+  }
+
+  // Routes: walk, run, meet and follow report start, progress and end.
+  var TICK = 1 / 30;
+  function startRoute(token, dx, rise, left, right, gait) {
+    endRoute(false);
+    endScene();
+    endCornerVisit();
+    endPerformance(true);
+    if (state.stage !== "awake") { clearTimeout(state.nap); state.stage = "awake"; }
+    var speed = cat.gaitSpeed(gait) * state.scale;
+    var route = { token: token, total: dx, rise: rise, distance: 0, settling: false,
+                  seconds: Math.max(Math.abs(dx) / speed, 0.4), started: performance.now() };
+    state.route = route;
+    state.yaw = dx > 0 ? Math.PI / 2 : dx < 0 ? -Math.PI / 2 : 0;
+    draw();
+    cat.startLoop(gait);
+    post({ type: "walkStarted", token: token, left: left, right: right, yaw: state.yaw,
+           unit: 76 * state.scale, reduced: reduced() });
+    route.timer = setInterval(function () {
+      var k = Math.min((performance.now() - route.started) / 1000 / route.seconds, 1);
+      var done = route.settling || k >= 1;
+      route.distance = route.total * k;
+      var extra = { token: token, distance: route.distance };
+      if (rise !== null) extra.rise = rise * k;
+      frame(extra);
+      if (done) endRoute(true);
+    }, TICK * 1000);
+  }
+  function endRoute(report) {
+    var route = state.route;
+    if (!route) return;
+    clearInterval(route.timer);
+    state.route = null;
+    state.yaw = 0;
+    cat.stopLoop();
+    rest(0.35);
+    changed();
+    if (report) post({ type: "finished", token: route.token, stoppedAt: route.distance });
+  }
+  function room(value, key) { return Math.max(0, num(value && value[key], 0)); }
+  function walk(value) {
+    var left = room(value, "left"), right = room(value, "right"), reach = 160 * state.scale;
+    var dx = right >= left ? Math.min(right, reach) : -Math.min(left, reach);
+    startRoute(value && value.token, dx, null, left, right, "walk");
+  }
+
+  // Reminders: the cat takes a note, brings one, or drinks from its bowl. The motion plays once; the
+  // desktop ends it by its own deadline ("cancelReminder"), which may leave the bowl standing.
+  var REMINDERS = ["takeNote", "deliverNote", "drink"];
+  function free() {
+    return state.stage === "awake" && !state.route && !state.performance && !state.corner && !state.drop &&
+      !state.reminder && !state.scene && !state.cornerVisit && !state.pulled && !(state.lift > 0);
+  }
+  function remind(motion) {
+    if (REMINDERS.indexOf(motion) < 0) return;
+    endRoute(true);
+    endPerformance(true);
+    if (state.stage !== "awake") { clearTimeout(state.nap); state.stage = "awake"; }
+    var r = { motion: motion };
+    state.reminder = r;
+    state.note = motion === "drink" ? null : motion;
+    state.bowl = motion === "drink" || state.bowl;
+    changed();
+    cat.play(motion, function () {
+      if (state.reminder !== r) return;
+      // The note goes with the motion; the bowl stays until the desktop ends the reminder.
+      state.note = null;
+      rest(0.3);
+      changed();
+    });
+  }
+  // What the reminder props show, for tests: {"reminder", "note", "bowl"}.
+  window.orvoReminder = function () {
+    return { reminder: state.reminder ? state.reminder.motion : null, note: state.note, bowl: state.bowl };
+  };
+
+  // Performances: the named motion plays once and is answered when it ends.
+  function perform(value) {
+    var token = value && value.token, name = value && typeof value.name === "string" ? value.name : "";
+    endPerformance(false);
+    endRoute(true);
+    if (state.stage !== "awake") { clearTimeout(state.nap); state.stage = "awake"; }
+    var p = { token: token };
+    state.performance = p;
+    cat.play(name, function () {
+      if (state.performance !== p) return;
+      state.performance = null;
+      rest(0.3);
+      post({ type: "performanceFinished", token: p.token });
+    });
+  }
+  function endPerformance(report) {
+    var p = state.performance;
+    if (!p) return;
+    state.performance = null;
+    cat.endMotion(false);
+    rest(0.3);
+    if (report) post({ type: "performanceFinished", token: p.token });
+  }
+
+  // Corner motions (the hide-out is to the right): first frame, then the end after the motion's
+  // seconds; an approach peek holds until it is withdrawn.
+  var OUT = 230, PEEK = 96;
+  function slide(to, seconds, then) {
+    var el = $("cat"), c = state.corner, s = state.scale, from = state.shift;
+    state.shift = to;
+    draw();
+    if (seconds > 0 && !reduced()) {
+      var lift = el.style.transform.replace(/^translate\([^,]*,/, "");
+      el.animate([{ transform: "translate(" + from * s + "px," + lift }, { transform: "translate(" + to * s + "px," + lift }],
+                 { duration: seconds * 1000, easing: "ease-in-out" });
+    }
+    if (then) c.step = later(seconds, function () { if (state.corner === c) then(); });
+  }
+  function cornerMotion(value) {
+    endScene();
+    endCornerVisit();
+    var c = state.corner;
+    if (c) { clearTimeout(c.timer); clearTimeout(c.step); state.corner = null; }
+    $("cat").getAnimations().forEach(function (a) { a.cancel(); });
+    if (!value || typeof value !== "object") { state.shift = 0; state.yaw = 0; rest(0); changed(); return; }
+    c = { id: value.id, kind: value.kind, reason: value.reason, sent: false, seconds: Math.max(num(value.seconds, 0), 0) };
+    state.corner = c;
+    endRoute(true);
+    endPerformance(true);
+    var fromX = Math.max(-window.innerWidth / 2, Math.min(num(value.fromX, 0), 0)) / state.scale;
+    var walkFor = Math.max(c.seconds - 0.25, 0);
+    if (c.kind === "exit") {
+      state.shift = fromX;
+      state.yaw = Math.PI / 2;
+      cat.startLoop("walk");
+      slide(OUT, walkFor, function () { cat.settle("stand", 0); });
+    } else if (c.kind === "enter") {
+      state.shift = OUT;
+      state.yaw = -Math.PI / 2;
+      cat.startLoop("walk");
+      slide(0, walkFor, function () { state.yaw = 0; rest(0.2); draw(); });
+    } else {
+      // A peek: the head and shoulders come out, look, and go back.
+      state.shift = OUT;
+      state.yaw = -Math.PI / 2;
+      cat.startLoop("sneak");
+      var inFor = Math.min(0.6, c.seconds / 3);
+      slide(PEEK, inFor, function () {
+        cat.settle("crouch", 0.2);
+        if (!(c.kind === "peek" && c.reason === "approach")) {
+          c.step = later(Math.max(c.seconds - 2 * inFor, 0), function () {
+            if (state.corner !== c) return;
+            cat.startLoop("sneak");
+            state.yaw = Math.PI / 2;
+            draw();
+            slide(OUT, inFor, null);
+          });
+        }
+      });
+    }
+    draw();
+    var first = function () {
+      if (state.corner !== c || c.sent) return;
+      c.sent = true;
+      post({ type: "cornerFrame", id: c.id, hit: hitShapes() });
+    };
+    requestAnimationFrame(first);
+    setTimeout(first, 100);
+    if (!(c.kind === "peek" && c.reason === "approach")) finishCornerLater(c, c.seconds);
+  }
+  function finishCornerLater(c, seconds) {
+    clearTimeout(c.timer);
+    c.timer = later(seconds, function () {
+      if (state.corner !== c) return;
+      c.done = true;
+      cat.stopLoop();
+      if (c.kind === "enter") { state.shift = 0; state.yaw = 0; rest(0); }
+      else { state.shift = OUT; cat.settle("stand", 0); }
+      draw();
+      post({ type: "cornerFinished", id: c.id });
+    });
+  }
+  function withdraw(c) {
+    clearTimeout(c.step);
+    cat.startLoop("sneak");
+    state.yaw = Math.PI / 2;
+    draw();
+    slide(OUT, 0.5, null);
+    finishCornerLater(c, 0.6);
+  }
+
+  // Being held, dropped and pulled along the ground.
+  function dragPet(v) {
+    endScene();
+    endCornerVisit();
+    clearTimeout(state.drop && state.drop.timer);
+    state.drop = null;
+    endRoute(true);
+    endPerformance(true);
+    state.lift = Math.min(Math.max(num(v && v.distance, 0) / (76 * state.scale), 0), 2);
+    state.held = true;
+    if (cat.loop !== "held") cat.startLoop("held");
+    changed();
+  }
+  function dropPet(v) {
+    var drop = { token: v && v.token };
+    clearTimeout(state.drop && state.drop.timer);
+    state.drop = drop;
+    var airtime = num(v && v.airtime, 0) / 1000;
+    state.held = false;
+    draw();
+    cat.stopLoop();
+    cat.settle("fall", Math.min(airtime, 0.2));
+    drop.landing = later(airtime, function () { if (state.drop === drop) land(); });
+    drop.timer = later(airtime + 0.4, function () { settle(drop); });
+  }
+  function land() {
+    if (companion) post({ type: "sound", name: "land", volume: 0.6 });
+    state.lift = 0;
+    draw();
+    cat.settle("crouch", 0.08);
+  }
+  function settle(drop) {
+    if (state.drop !== drop) return;
+    clearTimeout(drop.landing);
+    state.drop = null;
+    state.lift = 0;
+    rest(0.3);
+    changed();
+    post({ type: "dragSettled", token: drop.token });
+  }
+
+  // Petting. Stroke samples ({"x", "y" from the top, "moved", "head"}) over one place of the cat make a
+  // touch of that place; stroked where it likes it best, the cat purrs louder with every stroke and the
+  // purr fades back to silence once the stroke ends.
+  var TOUCHES = ["head", "chin", "back", "brush"];
+  var STROKES_PER_TOUCH = 4;
+  function inside(r, x, y, pad) {
+    return r.width > 0 && x >= r.left - pad && x <= r.right + pad && y >= r.top - pad && y <= r.bottom + pad;
+  }
+  // The place under a point of the panel (y from the top), or null; `onHead` true or false when the
+  // desktop says whether the pointer is on the head.
+  function placeAt(x, y, onHead) {
+    var head = $("head").getBoundingClientRect(), body = $("body").getBoundingClientRect(), place = null;
+    var chin = y > head.top + head.height * 0.7 && x > head.left - 3 && x < head.right + 3;
+    if (onHead === true) place = chin ? "chin" : "head";
+    else if (onHead !== false && inside(head, x, y, 3)) place = chin ? "chin" : "head";
+    else if (inside(body, x, y, 3)) place = "back";
+    else if (onHead === false && inside(head, x, y, 3)) place = chin ? "chin" : "head";
+    if (place && state.look.cursor === "brush") place = "brush";
+    return place;
+  }
+  function stroke(v) {
+    if (v === null) { endStroke(); return; }
+    if (!v || typeof v !== "object" || !isNum(v.x) || !isNum(v.y)) return;
+    if (("moved" in v && typeof v.moved !== "boolean") || ("head" in v && typeof v.head !== "boolean")) return;
+    if (state.stage !== "awake" || state.corner || state.drop || state.lift > 0) { endStroke(); return; }
+    var place = placeAt(v.x, v.y, v.head);
+    if (!place) { endStroke(); return; }
+    var s = state.stroke;
+    if (!s) s = state.stroke = { place: null, count: 0, touched: false, played: false, timer: null };
+    if (s.place !== place) { s.place = place; s.count = 0; }
+    // A pointer that stops sending ends the stroke.
+    clearTimeout(s.timer);
+    s.timer = later(1.2, endStroke);
+    if (v.moved !== false) s.count++;
+    if (s.count >= STROKES_PER_TOUCH) {
+      s.count = 0;
+      s.touched = true;
+      // The desktop counts one touch of a place in four seconds.
+      var last = state.touchedAt[place];
+      if (last === undefined || now() - last >= 4) {
+        state.touchedAt[place] = now();
+        post({ type: "bond", event: "touch", value: place });
+      }
+      if (!s.played && free() && !cat.motion) {
+        s.played = true;
+        cat.play(place === state.bond.favorite ? "content" : "pet", function () { rest(0.3); });
+      }
+    }
+    if (place === state.bond.favorite && s.touched) purrTo(v.moved === false ? 0 : 1);
+    else purrTo(-1);
+  }
+  function endStroke() {
+    var s = state.stroke;
+    if (!s) return;
+    clearTimeout(s.timer);
+    state.stroke = null;
+    purrTo(-1);
+  }
+  // The purr: `step` 1 raises it, 0 holds it, -1 lets it fade to 0; levels are posted as they change.
+  function purrTo(step) {
+    var p = state.purr;
+    if (!p) {
+      if (step < 0) return;
+      p = state.purr = { level: 0, posted: 0, timer: null };
+    }
+    clearTimeout(p.timer);
+    p.timer = null;
+    var top = Math.min(0.22 + 0.06 * state.bond.familiarity, 0.4);
+    if (step > 0) p.level = Math.min(p.level + 0.05, top);
+    if (step < 0) {
+      p.level = Math.max(p.level - 0.08, 0);
+      if (p.level > 0) p.timer = later(0.25, function () { purrTo(-1); });
+    } else {
+      p.timer = later(1.5, function () { purrTo(-1); });
+    }
+    if (p.level === 0) {
+      state.purr = null;
+      if (p.posted > 0) post({ type: "purr", level: 0 });
+      return;
+    }
+    if (Math.abs(p.level - p.posted) >= 0.04 || (step < 0 && p.level !== p.posted)) {
+      p.posted = p.level;
+      post({ type: "purr", level: Math.round(p.level * 1000) / 1000 });
+    }
+  }
+  function silence() {
+    var p = state.purr;
+    if (!p) return;
+    clearTimeout(p.timer);
+    state.purr = null;
+    if (p.posted > 0) post({ type: "purr", level: 0 });
+  }
+
+  // Play with the toy out: a "play" now and then while the cat watches it move, a "catch" when it pounces
+  // on it within reach. Only the main cat has toys.
+  function playedWithToy() {
+    if (companion || !state.toy) return;
+    var t = now(), last = state.played[state.toy];
+    if (last !== undefined && t - last < 20) return;
+    state.played[state.toy] = t;
+    post({ type: "bond", event: "play", value: state.toy });
+  }
+  function pounceAt(x, y) {
+    if (companion || !state.toy || !free() || cat.motion || now() - state.caught < 4) return;
+    var head = $("head").getBoundingClientRect();
+    var dx = x - (head.left + head.width / 2), dy = y - (head.top + head.height / 2);
+    if (Math.sqrt(dx * dx + dy * dy) > 80 * state.scale) return;
+    var toy = state.toy;
+    state.caught = now();
+    state.yaw = dx < 0 ? -Math.PI / 2 : Math.PI / 2;
+    draw();
+    cat.play("pounce", function () {
+      state.yaw = 0;
+      rest(0.3);
+      if (state.toy === toy) post({ type: "bond", event: "catch", value: toy });
+    });
+  }
+
+  // Company scenes: a greeting, play rounds and watching. A round reports how far the cat has moved
+  // ("companyDistance", its token as "companyToken") while it moves; the desktop moves the window.
+  function endScene() {
+    var scene = state.scene;
+    if (!scene) return;
+    state.scene = null;
+    scene.timers.forEach(clearTimeout);
+    clearInterval(scene.ticker);
+    if (cat.motion || cat.loop) { cat.stopLoop(); cat.endMotion(false); }
+    state.yaw = 0;
+    rest(0.3);
+    changed();
+  }
+  function startScene(fields) {
+    endScene();
+    endRoute(true);
+    endPerformance(true);
+    endCornerVisit();
+    if (state.stage !== "awake") { clearTimeout(state.nap); state.stage = "awake"; }
+    var scene = { timers: [], ticker: null };
+    for (var k in fields) scene[k] = fields[k];
+    state.scene = scene;
+    return scene;
+  }
+  function at(scene, seconds, fn) {
+    scene.timers.push(later(seconds, function () { if (state.scene === scene) fn(); }));
+  }
+  // Faces `yaw` (radians, the sign gives the side), turning on the spot when it must.
+  function face(yaw) {
+    state.yaw = yaw;
+    draw();
+  }
+  function sceneBusy() { return state.corner || state.drop || state.lift > 0 || state.pulled; }
+
+  var FIXED = { cuddle: 1.65, washPartner: 1.0, spar: 0.8, tease: 0.75, tailSway: 0.7, watch: 0.8 };
+  function playFor(name, seconds, then) {
+    return cat.play(name, then || function () {}, Math.max(seconds * pace - FIXED[name], 0.2));
+  }
+
+  function greet(v) {
+    if (!v || typeof v !== "object" || !isNum(v.yaw) || typeof v.responding !== "boolean" ||
+        !isNum(v.duration) || v.duration <= 0 || !isNum(v.delay) || v.delay < 0 || v.style !== "cuddle" ||
+        ("holdFacing" in v && typeof v.holdFacing !== "boolean") || sceneBusy())
+      return;
+    var delay = Math.min(v.delay, 10000) / 1000, duration = Math.min(v.duration, 20000) / 1000;
+    var scene = startScene({ kind: "greet" });
+    face(v.yaw);
+    at(scene, delay, function () {
+      if (!v.responding) post({ type: "sound", name: "greet", volume: 0.5 });
+      playFor(v.responding ? "washPartner" : "cuddle", duration);
+    });
+    at(scene, delay + duration, function () { endScene(); });
+  }
+
+  var STYLES = ["spar", "chase", "tease", "observe", "leave"];
+  function playWithCat(v) {
+    if (!v || typeof v !== "object" || STYLES.indexOf(v.style) < 0 || !isNum(v.yaw) || !isSide(v.side) ||
+        typeof v.responding !== "boolean" || !isNum(v.duration) || v.duration <= 0 || !isNum(v.startAt) ||
+        !isNum(v.distance) || !isInt(v.token) || typeof v.holdFacing !== "boolean" || sceneBusy())
+      return;
+    var scene = startScene({ kind: "play", token: v.token, style: v.style, distance: v.distance });
+    var wait = clamp(v.startAt - Date.now(), 0, 3000) / 1000, duration = Math.min(v.duration, 20000) / 1000;
+    var d = v.distance, away = d > 0 ? 1 : d < 0 ? -1 : 0, style = v.style, moveYaw = away * Math.PI / 2;
+    // The share of the travel made by `k` (0...1 of the round).
+    var path = {
+      chase: function (k) { return ease(clamp((k - (v.responding ? 0.06 : 0.16)) / 0.6, 0, 1)); },
+      leave: function (k) { return ease(clamp((k - 0.12) / 0.7, 0, 1)); },
+      spar: function (k) { return 0.5 - 0.5 * Math.cos(Math.PI * 2 * 2 * k); },
+      tease: function (k) { return 0.5 - 0.5 * Math.cos(Math.PI * 2 * 3 * k); },
+      observe: function () { return 0; }
+    }[style];
+    face(v.yaw);
+    at(scene, wait, function () {
+      var started = now(), last = null;
+      if (style === "chase" || (style === "leave" && away)) {
+        state.yaw = moveYaw;
+        draw();
+        cat.startLoop(style === "chase" ? "run" : "walk");
+      } else if (style === "spar") {
+        playFor("spar", duration);
+      } else if (style === "tease") {
+        playFor(v.responding ? "tailSway" : "tease", duration);
+      } else {
+        playFor("watch", duration);
+      }
+      var tick = function () {
+        var k = clamp((now() - started) / duration, 0, 1), moved = d * path(k);
+        if ((style === "chase" || style === "leave") && k > 0.8 && cat.loop) {
+          cat.stopLoop();
+          if (v.holdFacing) face(v.yaw);
+          rest(0.3);
+        }
+        if (moved !== last) {
+          last = moved;
+          frame({ companyToken: v.token, companyDistance: Math.round(moved * 100) / 100 });
+        }
+      };
+      tick();
+      scene.ticker = setInterval(tick, 100);
+      at(scene, duration, function () { tick(); endScene(); });
+    });
+  }
+  function ease(k) { return k < 0.5 ? 2 * k * k : 1 - 2 * (1 - k) * (1 - k); }
+
+  function watchCats(v) {
+    if (!v || typeof v !== "object" || !isSide(v.side) || !isNum(v.startAt) || !free()) return;
+    clearTimeout(state.watching);
+    state.watching = later(clamp(v.startAt - Date.now(), 0, 3000) / 1000, function () {
+      state.watching = null;
+      if (!free() || cat.motion) return;
+      state.yaw = v.side * 0.92;
+      draw();
+      playFor("watch", 2.6, function () { state.yaw = 0; rest(0.3); changed(); });
+    });
+  }
+
+  // Bumped by another cat: a start back, then a step out of its way when nothing else holds the cat.
+  function collision() {
+    if (free() && !cat.motion) {
+      var away = -cat.facing;
+      cat.play("bump", function () {
+        rest(0.3);
+        if (free() && now() - state.lastStepAside > 3) {
+          state.lastStepAside = now();
+          post({ type: "stepAside", side: away });
+        }
+      });
+    } else if (!state.corner && !reduced()) {
+      $("cat").animate([{ left: "50%" }, { left: "calc(50% - " + 5 * state.scale + "px)" }, { left: "50%" }],
+                       { duration: 260, easing: "ease-out" });
+    }
+  }
+
+  function welcome(level) {
+    if (!isInt(level) || level < 1 || level > 3 || !free() || cat.motion) return;
+    cat.play(level > 1 ? "welcome" : "meow", function () {
+      if (level === 3 && free()) cat.play("meow", function () { rest(0.3); });
+      else rest(0.3);
+    });
+    post({ type: "sound", name: "meow", volume: [0, 0.4, 0.5, 0.6][level] });
+  }
+
+  function tap(v) {
+    if (!v || typeof v !== "object" || !isNum(v.x) || !isNum(v.y) || !free() || cat.motion) return;
+    var place = placeAt(v.x, v.y);
+    cat.play(place === "head" || place === "chin" ? "pet" : place === "back" ? "content" : "headTilt",
+             function () { rest(0.3); });
+    if (companion) post({ type: "sound", name: "meow", volume: 0.5 });
+  }
+
+  // A visit to a corner item: the cat watches the fish and paws at the glass, brushes along the plant or
+  // presses the lamp's switch, then says it is done. A visit called off ends without a word.
+  var ITEMS = ["aquarium", "plant", "lamp"];
+  function endCornerVisit() {
+    var visit = state.cornerVisit;
+    if (!visit) return;
+    state.cornerVisit = null;
+    visit.timers.forEach(clearTimeout);
+    if (cat.motion) cat.endMotion(false);
+    state.yaw = 0;
+    rest(0.3);
+    changed();
+  }
+  function cornerVisit(v) {
+    if (v === null) { endCornerVisit(); return; }
+    if (!v || typeof v !== "object" || !isInt(v.id) || ITEMS.indexOf(v.kind) < 0 || !isSide(v.side) ||
+        !isNum(v.x) || !isNum(v.y) || state.corner || state.drop)
+      return;
+    endCornerVisit();
+    endRoute(true);
+    endPerformance(true);
+    endScene();
+    if (state.stage !== "awake") { clearTimeout(state.nap); state.stage = "awake"; }
+    var visit = { id: v.id, kind: v.kind, timers: [] };
+    state.cornerVisit = visit;
+    var when = function (seconds, fn) {
+      visit.timers.push(later(seconds / pace, function () { if (state.cornerVisit === visit) fn(); }));
+    };
+    var done = function () {
+      if (state.cornerVisit !== visit) return;
+      state.cornerVisit = null;
+      visit.timers.forEach(clearTimeout);
+      state.yaw = 0;
+      rest(0.3);
+      changed();
+      post({ type: "pibbinCornerDone", id: visit.id });
+    };
+    state.yaw = (v.x >= window.innerWidth / 2 ? 1 : -1) * Math.PI / 2;
+    draw();
+    if (v.kind === "plant") {
+      cat.play("brushPlant", done);
+      [0.9, 1.9].forEach(function (t) { when(t, function () { post({ type: "pibbinCornerContact", id: visit.id, side: v.side }); }); });
+    } else if (v.kind === "lamp") {
+      cat.play("pressSwitch", function () { when(0.6, done); });
+      when(0.75, function () { post({ type: "pibbinCornerLampPress", id: visit.id }); });
+    } else {
+      playFor("watch", 3.5, function () {
+        if (state.cornerVisit !== visit) return;
+        cat.play("pawTap", function () { when(0.4, done); });
+      });
+    }
+  }
+  function cornerAim(v) {
+    var visit = state.cornerVisit;
+    if (!visit || visit.kind !== "aquarium" || !v || typeof v !== "object" || v.id !== visit.id ||
+        !isNum(v.x) || !isNum(v.y))
+      return;
+    var p = toDrawing(v.x, window.innerHeight - v.y);
+    cat.look(p.x, p.y);
+  }
+
+  var desktop = {};
+  var calls = [
+    "separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance", "nap", "action",
+    "cornerMotion", "withdrawCorner", "cursorToy", "toyInput", "tablet", "pullPointer", "stroke",
+    "cancelCursorHunt", "cursorHuntPoint", "dragPet", "pullPet", "playHat", "stop", "settle", "run",
+    "performance", "refreshWardrobe", "key", "dropPet", "dragGrounded", "releasePull", "hatInput",
+    "keyPoint", "follow", "walk", "meet", "welcome", "collision", "greet", "playWithCat", "watchCats",
+    "tap", "bond", "pibbinCornerVisit", "pibbinCornerAim", "pibbinCornerLampSettings", "agentAction",
+    "work", "waterConfirmed", "cancelReminder", "remind", "focusFinished", "focusMatContact",
+    "parkThought", "vocabulary", "vocabularyExit", "toy", "keyboard", "keyboardPrivacy", "mousePlay",
+    "pointer", "cursorHuntArtwork", "cursorHuntCapture", "cursorJumpViewport", "cursorJumpRestored", "focus"
+  ];
+  var handlers = {
+    visible: function (v) {
+      state.visible = v !== false;
+      updateActive();
+      if (state.visible) frame();
+      else endStroke();
+    },
+    scale: function (v) { if (num(v, 0) > 0) { state.scale = v; changed(); } },
+    nest: function (v) { state.nest = typeof v === "string" ? v : "none"; changed(); },
+    appearance: function (v) {
+      state.look = v && typeof v === "object" ? v : {};
+      state.wearsHat = !!v && v.accessory === "hat";
+      if (!state.wearsHat) state.hatLoose = false;
+      cat.setLook(v && typeof v === "object" ? v : {});
+      changed();
+      post({ type: "profileOptions", profession: !!v && v.accessory === "profession" });
+    },
+    focus: function (v) {
+      state.focus = v === true;
+      if (!state.route && !state.performance && state.stage === "awake") rest(0.3);
+    },
+    stroke: stroke,
+    tap: tap,
+    bond: function (v) {
+      if (!v || typeof v !== "object" || !isInt(v.familiarity) ||
+          !(v.favorite === null || TOUCHES.indexOf(v.favorite) >= 0))
+        return;
+      state.bond = { favorite: v.favorite, familiarity: clamp(v.familiarity, 0, 3) };
+    },
+    greet: greet,
+    playWithCat: playWithCat,
+    watchCats: watchCats,
+    collision: collision,
+    welcome: welcome,
+    nap: nap,
+    action: function (v) {
+      if (v === "wake") { wake(); return; }
+      if (typeof v !== "string" || !cat.hasMotion(v) || state.route || state.performance || state.corner) return;
+      if (state.stage !== "awake") return;
+      cat.play(v, function () { rest(0.3); });
+    },
+    cornerMotion: cornerMotion,
+    withdrawCorner: function (id) {
+      var c = state.corner;
+      if (c && c.id === id && c.reason === "approach") withdraw(c);
+    },
+    toy: function (v) {
+      var was = state.toy;
+      state.toy = typeof v === "string" && v ? v : null;
+      state.toyAt = null;
+      if (!state.route && !state.performance && state.stage === "awake") rest(0.3);
+      changed();
+      if (state.toy && state.toy !== was && free()) playedWithToy();
+    },
+    toyInput: function (v) {
+      if (state.toy && v && typeof v === "object" && isNum(v.x) && isNum(v.y) &&
+          (v.type === "pointerdown" || v.type === "pointermove")) {
+        state.toyAt = { x: v.x, y: v.y };
+        var p = toDrawing(state.toyAt.x, state.toyAt.y);
+        cat.look(p.x, p.y);
+        changed();
+        if (free()) {
+          playedWithToy();
+          pounceAt(v.x, v.y);
+        }
+      }
+    },
+    tablet: function (v) {
+      var root = document.documentElement;
+      if (!v || typeof v !== "object") {
+        state.pen = null;
+        root.style.removeProperty("--pen-pressure");
+        delete root.dataset.pen;
+        return;
+      }
+      var x = Math.max(-1, Math.min(1, num(v.x, 0))), y = Math.max(-1, Math.min(1, num(v.y, 0)));
+      var pressure = Math.max(0, Math.min(1, num(v.pressure, 0)));
+      state.pen = { x: x, y: y, pressure: pressure, eraser: v.eraser === true };
+      // The pen's place on its display, seen from the middle of the drawing (y grows downward there).
+      cat.look(90 + x * 400, 90 - y * 400);
+      root.style.setProperty("--pen-pressure", String(pressure));
+      root.dataset.pen = pressure > 0 ? (state.pen.eraser ? "erasing" : "pressing") : "hovering";
+    },
+    keyboard: function (v) {
+      state.keyboard = typeof v === "string" && v ? v : null;
+      if (!state.route && !state.performance && state.stage === "awake") rest(0.3);
+      changed();
+    },
+    keyboardPrivacy: function (v) { state.keyboardPrivacy = v === true; },
+    // A typed key: the paw taps and a click is asked for, heavier for the wide keys.
+    key: function (name) {
+      if (!state.keyboard || state.keyboardPrivacy) return;
+      cat.tapKey();
+      var heavy = name === "Space" || name === "Enter" || name === "Backspace";
+      post({ type: "sound", name: heavy ? "key-heavy" : "key", volume: heavy ? 0.5 : 0.4,
+             rate: 0.94 + Math.random() * 0.12 });
+    },
+    playHat: function (loose) { if (state.wearsHat) { state.hatLoose = !loose; changed(); } },
+    dragPet: dragPet,
+    dropPet: dropPet,
+    dragGrounded: function (token) {
+      var drop = state.drop;
+      if (drop && drop.token === token) {
+        clearTimeout(drop.timer);
+        land();
+        drop.timer = later(0.15, function () { settle(drop); });
+      }
+    },
+    pullPet: function (v) {
+      var velocity = num(v && v.velocity, 0);
+      if (state.route || state.performance || state.stage !== "awake") return;
+      state.pulled = true;
+      if (Math.abs(velocity) > 20) {
+        state.yaw = velocity > 0 ? Math.PI / 2 : -Math.PI / 2;
+        if (cat.loop !== "walk") cat.startLoop("walk");
+      } else if (cat.loop) {
+        cat.stopLoop();
+        cat.settle("stand", 0.15);
+      }
+      draw();
+    },
+    releasePull: function () {
+      if (!state.pulled) return;
+      state.pulled = false;
+      state.yaw = 0;
+      if (!state.route && !state.performance) { cat.stopLoop(); rest(0.3); }
+      changed();
+    },
+    stop: function () { endRoute(true); endPerformance(false); endScene(); },
+    settle: function () {
+      if (state.route) state.route.settling = true;
+      endPerformance(true);
+    },
+    walk: walk,
+    run: function (v) {
+      var gait = v && v.action === "sprint" ? "sprint" : "run";
+      var dx = (gait === "sprint" ? 240 : 140) * state.scale * (Math.random() < 0.5 ? -1 : 1);
+      startRoute(v && v.token, dx, null, 0, 0, gait);
+    },
+    meet: function (v) { startRoute(v && v.token, num(v && v.x, 0), num(v && v.y, 0), 0, 0, "walk"); },
+    follow: function (v) {
+      var right = num(v && v.leaderYaw, 0) >= 0, reach = 160 * state.scale;
+      var available = room(v, right ? "availableRight" : "availableLeft");
+      startRoute(v && v.token, (right ? 1 : -1) * Math.min(available, reach), 0,
+                 room(v, "availableLeft"), room(v, "availableRight"), "trot");
+    },
+    performance: perform,
+    pibbinCornerVisit: cornerVisit,
+    pibbinCornerAim: cornerAim,
+    remind: remind,
+    cancelReminder: function (keepBowl) {
+      var r = state.reminder;
+      state.reminder = null;
+      state.note = null;
+      if (keepBowl !== true) state.bowl = false;
+      if (r && cat.motion === r.motion) { cat.endMotion(false); rest(0.3); }
+      changed();
+    },
+    waterConfirmed: function () {
+      state.bowl = false;
+      changed();
+      if (free()) cat.play("cheer", function () { rest(0.3); });
+    },
+    parkThought: function () {
+      if (!free()) return;
+      state.note = "takeNote";
+      changed();
+      cat.play("headTilt", function () { if (!state.reminder) state.note = null; rest(0.3); changed(); });
+    },
+    vocabularyExit: function (token) { later(0.3, function () { post({ type: "studyExitFinished", token: token }); }); }
+  };
+  calls.forEach(function (name) {
+    desktop[name] = function (value) {
+      received.push({ name: name, value: value });
+      if (handlers[name]) handlers[name](value);
+    };
+  });
+  // An idle gesture plays when the cat is awake and free; the answer is its length in seconds, 0 when
+  // it plays none.
+  desktop.idleAction = function (name) {
+    received.push({ name: "idleAction", value: name });
+    if (!cat.isGesture(name) || state.stage !== "awake" || state.route || state.performance || state.corner ||
+        state.scene || state.cornerVisit ||
+        state.drop || state.lift > 0 || state.pulled || cat.motion)
+      return 0;
+    return cat.play(name, function () { rest(0.3); });
+  };
+  window.orvoDesktop = desktop;
+  // Ends the renderer process: an array past the engine's size limit is fatal
+  // to it at once; exhausting the heap is the slow way if that one is not.
+  window.orvoCrash = function () {
+    try { "xy".repeat(1 << 26).split(""); } catch (e) {}
+    for (var hog = [];;) hog.push(new Array(1 << 22).fill(0));
+  };
+
+  function start() {
+    draw();
+    if (params.has("neverReady")) return;
+    if (params.has("error")) {
+      var message = params.get("error");
+      post(message ? { type: "error", message: message } : { type: "error" });
+      return;
+    }
+    state.ready = true;
+    post({ type: "ready" });
+    frame();
+  }
+  if (document.readyState === "complete") start();
+  else window.addEventListener("load", start);
+})();
