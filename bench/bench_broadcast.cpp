@@ -34,7 +34,11 @@ double threadSeconds(clockid_t clock)
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
 
 // One request on a blocking socket; the bytes of the reply (read until the server closes).
 qsizetype request(quint16 port, const QByteArray& target)
@@ -48,7 +52,8 @@ qsizetype request(quint16 port, const QByteArray& target)
         ::close(fd);
         return -1;
     }
-    const QByteArray text = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
+    const QByteArray text =
+        "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
     if (::write(fd, text.constData(), size_t(text.size())) != text.size()) {
         ::close(fd);
         return -1;
@@ -128,8 +133,9 @@ int main(int argc, char** argv)
         app.processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    std::printf("/state: %d requests, %d failed, p50 %.3f ms, p99 %.3f ms, server thread CPU %.1f us per request\n",
-                count, failures, percentile(latencies, 0.5), percentile(latencies, 0.99), cpu / count * 1e6);
+    std::printf(
+        "/state: %d requests, %d failed, p50 %.3f ms, p99 %.3f ms, server thread CPU %.1f us per request\n",
+        count, failures, percentile(latencies, 0.5), percentile(latencies, 0.99), cpu / count * 1e6);
     std::printf("5 MB file: %lld bytes in %.1f ms\n", static_cast<long long>(fileBytes), fileMs);
     std::printf("descriptors: %d before, %d after\n", descriptorsBefore, openDescriptors());
     return 0;

@@ -62,8 +62,8 @@ void DeskCapture::createWindow()
     if (!services.makeWebView)
         return;
     window_ = new CaptureWindow(QStringLiteral("Mewlin · OBS 直播画面"), captureSize);
-    window_->setFrame(captureWindowFrame(storedFrame(services.preferences), screenFrames(services.screens),
-                                         captureSize));
+    window_->setFrame(
+        captureWindowFrame(storedFrame(services.preferences), screenFrames(services.screens), captureSize));
     connect(window_, &CaptureWindow::moved, this, &DeskCapture::storeFrame);
 
     web = services.makeWebView(window_);
@@ -115,7 +115,8 @@ void DeskCapture::refreshWardrobe()
     send(QStringLiteral("refreshWardrobe"), QJsonValue::Null);
 }
 
-void DeskCapture::update(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display, bool secure)
+void DeskCapture::update(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display,
+                         bool secure)
 {
     if (!ready)
         return;

@@ -4,51 +4,84 @@
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
 #include "platform/Random.h"
+#include "platform/Screens.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
+class CatRecordStore;
+class DeskCat;
 class PetPage;
 class Preferences;
 class QTimer;
 
-// Study mode: vocabulary rounds in the main cat's page. Not built yet: it never opens, so there is no
-// study frame and nothing to close.
+// Study mode: the main cat's panel becomes a larger floating window that takes the keyboard, and its page
+// shows the vocabulary rounds of the study model; the exit is a handshake with the page.
 class StudyMode : public QObject {
     Q_OBJECT
 public:
-    // The study's options are kept in `defaults`.
+    // What study mode uses of the desktop.
+    struct Desk {
+        DeskCat* cat = nullptr;                  // the main cat: its panel, page and input view
+        const CatRecordStore* records = nullptr; // the name on the cards, the scale, the volume
+        // Study may open: no broadcast-only mode and the cat not hidden for a full-screen window.
+        std::function<bool()> mayOpen;
+        std::function<std::optional<ScreenInfo>(Point)> screenNear;
+        std::function<void()> dismissMenu;
+        // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
+        std::function<bool(std::function<void()> again)> waitForCornerArrival;
+        // The cat comes out for study: out of its corner, the reminder motion and the cursor toy ended, no
+        // walk, awake.
+        std::function<void()> bringCatOut;
+        std::function<bool()> muted;
+        // The panel's frame after study, from its frame before it: the size of what is out, kept on a screen.
+        std::function<Rect(const Rect& before)> restingFrame;
+        // Keyboard following pauses while studying and resumes after.
+        std::function<void()> refreshKeyboardMonitor;
+        std::function<void()> updateVisibility;
+    };
+
+    // The study's options and reviews are kept in `defaults`; the word catalog in `folder` (none: the
+    // application's resources).
+    StudyMode(Preferences* defaults, Desk desk, const std::optional<QString>& folder = std::nullopt,
+              QObject* parent = nullptr);
+    // Without a desk it never opens (the settings' options only).
     explicit StudyMode(Preferences* defaults, QObject* parent = nullptr);
+    ~StudyMode() override;
     void installPageHandlers(PetPage& page);
 
     DeskVocabularyOptions options() const { return vocabulary.options(); }
     void setOptions(const DeskVocabularyOptions& options) { vocabulary.setOptions(options); }
-    // The panel's frame while studying.
+    // The panel's frame before study opened; present exactly while study mode is open.
     const std::optional<Rect>& vocabularyFrame() const { return frame; }
     // The rectangles that take the mouse while studying, in panel points.
     const std::optional<QList<Rect>>& studyBounds() const { return bounds; }
+    bool exiting() const { return studyExitToken.has_value(); }
 
     void openVocabulary(bool startNextRound);
+    void requestVocabularyExit();
     void closeVocabulary(bool restoreVisibility);
     void handleVocabulary(const QJsonValue& body);
 
-    // Sets what an open study sets; for test rigs.
-    void restore(std::optional<Rect> studyFrame, std::optional<QList<Rect>> studyBounds = std::nullopt,
-                 std::optional<QString> exitToken = std::nullopt)
-    {
-        frame = studyFrame;
-        bounds = std::move(studyBounds);
-        studyExitToken = std::move(exitToken);
-    }
+    // The study window's frame for a panel at `before` on a screen whose visible frame is `visible`.
+    static Rect studyFrame(const Rect& before, const Rect& visible, double scale);
+    static constexpr double exitFallbackSeconds = 1.5;
+    // Above every cat's window (the ground's levels start at 3, one a cat); the ground leaves it there.
+    static constexpr int studyLevel = 100;
 
 private:
+    void sendPresentation(const std::optional<QString>& motion = std::nullopt);
+    void activate();
+
     // The system's clock and random source until the desk hands its own.
     SystemClock clock;
     SystemRandom random;
     DeskVocabulary vocabulary;
+    std::optional<Desk> desk;
     std::optional<Rect> frame;
     std::optional<QList<Rect>> bounds;
     std::optional<QString> studyExitToken;

@@ -63,3 +63,11 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
     if (r.refreshTimer)
         desk.refreshDesktopTimer();
 }
+
+void ToyPlay::clearCursorToy()
+{
+    if (!cursorToyPoint)
+        return;
+    cursorToyPoint.reset();
+    desk.cat->page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
+}

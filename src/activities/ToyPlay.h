@@ -61,6 +61,8 @@ public:
                            bool /*onHead*/)
     {
     }
+    // The cursor toy is put away and the page told.
+    void clearCursorToy();
     // `local` in panel coordinates.
     bool nearPet(Point /*local*/) const { return false; }
     // The desktop loop's step: whether the user is active, and the pointer's direction for the page.

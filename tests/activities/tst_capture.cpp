@@ -100,15 +100,18 @@ void TestCapture::frame_data()
 {
     QTest::addColumn<std::optional<Rect>>("stored");
     QTest::addColumn<Rect>("placed");
-    QTest::newRow("first time: centred on the main screen") << std::optional<Rect>() << Rect(800, 412, 320, 256);
-    QTest::newRow("kept where it was left") << std::optional<Rect>(Rect(10, 20, 320, 256)) << Rect(10, 20, 320, 256);
-    QTest::newRow("on the second screen") << std::optional<Rect>(Rect(2000, 100, 320, 256))
-                                          << Rect(2000, 100, 320, 256);
-    QTest::newRow("half off the edge: moved wholly on") << std::optional<Rect>(Rect(1700, -100, 320, 256))
-                                                        << Rect(1600, 0, 320, 256);
-    QTest::newRow("off every screen: centred") << std::optional<Rect>(Rect(9000, 9000, 320, 256))
-                                               << Rect(800, 412, 320, 256);
-    QTest::newRow("degenerate: centred") << std::optional<Rect>(Rect(10, 10, 0, 0)) << Rect(800, 412, 320, 256);
+    QTest::newRow("first time: centred on the main screen")
+        << std::optional<Rect>() << Rect(800, 412, 320, 256);
+    QTest::newRow("kept where it was left")
+        << std::optional<Rect>(Rect(10, 20, 320, 256)) << Rect(10, 20, 320, 256);
+    QTest::newRow("on the second screen")
+        << std::optional<Rect>(Rect(2000, 100, 320, 256)) << Rect(2000, 100, 320, 256);
+    QTest::newRow("half off the edge: moved wholly on")
+        << std::optional<Rect>(Rect(1700, -100, 320, 256)) << Rect(1600, 0, 320, 256);
+    QTest::newRow("off every screen: centred")
+        << std::optional<Rect>(Rect(9000, 9000, 320, 256)) << Rect(800, 412, 320, 256);
+    QTest::newRow("degenerate: centred")
+        << std::optional<Rect>(Rect(10, 10, 0, 0)) << Rect(800, 412, 320, 256);
 }
 
 void TestCapture::frame()
@@ -193,11 +196,16 @@ void TestCapture::failures_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("text");
-    QTest::newRow("error with a message") << "message" << "boom";
-    QTest::newRow("error whose message is 42") << "number" << "栗糯模型加载失败。";
-    QTest::newRow("error without a message") << "none" << "栗糯模型加载失败。";
-    QTest::newRow("load failed") << "load" << "net::ERR_FAILED";
-    QTest::newRow("renderer ended") << "renderer" << "3D 渲染进程已结束。";
+    QTest::newRow("error with a message") << "message"
+                                          << "boom";
+    QTest::newRow("error whose message is 42") << "number"
+                                               << "栗糯模型加载失败。";
+    QTest::newRow("error without a message") << "none"
+                                             << "栗糯模型加载失败。";
+    QTest::newRow("load failed") << "load"
+                                 << "net::ERR_FAILED";
+    QTest::newRow("renderer ended") << "renderer"
+                                    << "3D 渲染进程已结束。";
 }
 
 void TestCapture::failures()

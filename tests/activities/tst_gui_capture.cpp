@@ -106,8 +106,8 @@ void TestGuiCapture::windowAsXHoldsIt()
     QCOMPARE(x.depth, 32);
     QVERIFY2(x.properties.contains(QStringLiteral("\"Mewlin · OBS 直播画面\"")), qPrintable(x.properties));
     // On every desktop (openbox keeps the desktop, not the sticky state), off the taskbar and the pager.
-    for (const char* state : {"_NET_WM_DESKTOP(CARDINAL) = 4294967295", "_NET_WM_STATE_SKIP_TASKBAR",
-                              "_NET_WM_STATE_SKIP_PAGER"})
+    for (const char* state :
+         {"_NET_WM_DESKTOP(CARDINAL) = 4294967295", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
         QVERIFY2(x.properties.contains(QLatin1String(state)), qPrintable(x.properties));
     QVERIFY2(x.properties.contains(QStringLiteral("Client accepts input or input focus: False")),
              qPrintable(x.properties));
@@ -118,7 +118,8 @@ void TestGuiCapture::windowAsXHoldsIt()
     // Green: the same window turns pure green on the screen, the page not reloaded.
     auto* view = window->findChild<QWebEngineView*>();
     QVERIFY(view);
-    QCOMPARE(evaluate(view, QStringLiteral("String(window.orvoReceived.length > 0)")), QStringLiteral("true"));
+    QCOMPARE(evaluate(view, QStringLiteral("String(window.orvoReceived.length > 0)")),
+             QStringLiteral("true"));
     QCOMPARE(evaluate(view, QStringLiteral("window.orvoMarker = 'kept'")), QStringLiteral("kept"));
     streaming.showCapture(QVariant(QStringLiteral("green")));
     QCOMPARE(streaming.captureWindow().window(), window);
@@ -186,12 +187,13 @@ void TestGuiCapture::browserSourceFollowsThePointer()
     browser.show();
     browser.load(QUrl(url));
     QTRY_VERIFY_WITH_TIMEOUT(browser.url().query() == QStringLiteral("capture=1&obs=1"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(&browser, QStringLiteral("document.documentElement.dataset.capture || ''")),
-                              QStringLiteral("obs"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(&browser, QStringLiteral("String(window.orvoReceived.some(function (c) { "
-                                                               "return c.name === 'appearance'; }))")) ==
-                                 QStringLiteral("true"),
-                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(&browser, QStringLiteral("document.documentElement.dataset.capture || ''")),
+        QStringLiteral("obs"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(&browser, QStringLiteral("String(window.orvoReceived.some(function (c) { "
+                                          "return c.name === 'appearance'; }))")) == QStringLiteral("true"),
+        10000);
 
     // The real pointer at the screen's left edge: the page is told x = -1.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -32,7 +32,7 @@ MewlinController& startIn(ControllerRig& rig, const Setup& s)
     else if (s.keyboardOut)
         c.keyboard().restore(DeskKeyboardSkin::amber, false);
     if (s.studying)
-        c.study().restore(Rect(0, 0, 600, 400));
+        rig.study();
     if (s.hidden)
         c.visibility().toggleVisibility();
     rig.secureInput.on = s.secure;

@@ -319,8 +319,10 @@ void TestGroundUpdate::bodies()
     ControllerRig rig;
     MewlinController& c = startAt(rig, {800, 100});
     FakeCompanion* companion = addCompanion(c, Rect(100, 100, 356, 272));
-    if (state == u"study")
-        c.study().restore(Rect(0, 0, 400, 300));
+    if (state == u"study") {
+        rig.ready();
+        QVERIFY(rig.study());
+    }
     if (state == u"cornerAnimation")
         c.corner().startCornerAnimation(DeskCatCorner::Motion::enter, DeskCatCorner::Reason::idle,
                                         std::nullopt, std::nullopt);

@@ -182,8 +182,9 @@ void TestMainPanel::resizeDuringStudyDoesNothing()
     ControllerRig rig;
     MewlinController& c = rig.start();
     DeskPetPanel* panel = c.primaryCat().panel();
+    rig.ready();
+    QVERIFY(rig.study());
     const Rect before = panel->frame();
-    c.study().restore(Rect(0, 0, 800, 600));
     setDeskProps(c, std::nullopt, DeskKeyboardSkin::dusk);
     c.mainPanel().resizeOverlay(true);
     QCOMPARE(panel->frame(), before);

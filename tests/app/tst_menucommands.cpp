@@ -145,7 +145,7 @@ void TestMenuCommands::commands_data()
     each("today", {"center 1 main", "planner 0"}, {"center 1 companion", "planner 0"});
     each("waterSettings", {"center 1 main", "planner 2"}, {"center 1 companion", "planner 2"});
     each("memos", {"center 1 main", "planner 4"}, {"center 1 companion", "planner 4"});
-    both("vocabulary", {});
+    both("vocabulary", {"page stop", "page visible", "page vocabulary"});
     // Do-not-disturb takes the main cat off the desktop.
     each("toggleQuiet", {"page stop", "page toyInput", "page visible"}, {"page visible"});
     both("toggleAutomaticWalk", {"automatic walk"});

@@ -223,7 +223,7 @@ void TestPetBridge::studyBounds()
     StudyMode& study = c.study();
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
     QVERIFY(!study.studyBounds()); // no study frame: ignored
-    study.restore(Rect(0, 0, 400, 300));
+    QVERIFY(rig.study());
     rig.web()->post({{"type", "studyBounds"}, {"areas", areas}});
     if (stored < 0) {
         QVERIFY(!study.studyBounds());

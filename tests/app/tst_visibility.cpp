@@ -71,13 +71,13 @@ void TestVisibility::ladder()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
+    if (study)
+        QVERIFY(rig.study());
     if (fullScreen) {
         rig.windows.windows = QList<WindowInfo>{fullScreenWindow()};
         c.visibility().updateFullScreenVisibility();
         QVERIFY(c.visibility().hiddenForFullScreen());
     }
-    if (study)
-        c.study().restore(Rect(0, 0, 800, 600));
     c.visibility().setHidden(hidden);
     if (tucked) {
         rig.tuck();

@@ -54,6 +54,12 @@ void ControllerRig::nap(MainCat::SleepStage stage)
         web()->post({{"type", "napStarted"}, {"token", cat.sleepToken()}});
 }
 
+bool ControllerRig::study()
+{
+    controller->study().openVocabulary(false);
+    return controller->study().vocabularyFrame().has_value();
+}
+
 void ControllerRig::tuck()
 {
     CornerHideOut& corner = controller->corner();

@@ -59,6 +59,8 @@ public:
     void nap(MainCat::SleepStage stage);
     // Tucks the main cat into the corner of the first screen; the page plays the exit motion to its end.
     void tuck();
+    // Opens study mode as "背单词…" does (the page must be ready); true when it opened.
+    bool study();
 
     FakeWebView* web() const { return webs.isEmpty() ? nullptr : webs.first(); }
     Preferences& prefs() { return *preferences; }

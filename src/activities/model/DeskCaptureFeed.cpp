@@ -2,7 +2,8 @@
 
 #include <QJsonObject>
 
-QList<DeskCaptureFeed::Message> DeskCaptureFeed::update(Point mouse, const std::optional<DeskTabletSample>& pen,
+QList<DeskCaptureFeed::Message> DeskCaptureFeed::update(Point mouse,
+                                                        const std::optional<DeskTabletSample>& pen,
                                                         const Rect& display, bool secure)
 {
     QList<Message> out;
@@ -53,8 +54,10 @@ Rect captureWindowFrame(const std::optional<Rect>& stored, const QList<Rect>& sc
         }
         if (best) {
             const Rect frame(stored->minX(), stored->minY(), stored->width(), stored->height());
-            const double x = std::clamp(frame.minX(), best->minX(), std::max(best->minX(), best->maxX() - frame.width()));
-            const double y = std::clamp(frame.minY(), best->minY(), std::max(best->minY(), best->maxY() - frame.height()));
+            const double x =
+                std::clamp(frame.minX(), best->minX(), std::max(best->minX(), best->maxX() - frame.width()));
+            const double y =
+                std::clamp(frame.minY(), best->minY(), std::max(best->minY(), best->maxY() - frame.height()));
             return Rect(x, y, frame.width(), frame.height());
         }
     }

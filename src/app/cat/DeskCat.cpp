@@ -108,9 +108,18 @@ void DeskCat::setCornerShapes(const Areas& hitAreas)
 }
 
 // Without a compositing manager the panel is cut to the cat; an empty report keeps the last cut.
+void DeskCat::setFullWindow(bool full)
+{
+    fullWindow = full;
+    if (window && full)
+        window->setCompositorFallbackShapes({});
+    else
+        applyHitShape();
+}
+
 void DeskCat::applyHitShape()
 {
-    if (window && !hit.isEmpty())
+    if (window && !hit.isEmpty() && !fullWindow)
         window->setCompositorFallbackShapes(hit);
 }
 

@@ -70,6 +70,8 @@ public:
     void clearShapes();
     // A corner motion's frames carry only the body.
     void setCornerShapes(const Areas& hitAreas);
+    // The whole panel is shown, never cut to the cat (a page that fills its window).
+    void setFullWindow(bool full);
 
     // The corner state; the corner hide-out changes it.
     const Corner& corner() const { return corner_; }
@@ -107,5 +109,6 @@ private:
     double yaw = 0;
     double lie = 0;
     double raise = 0;
+    bool fullWindow = false;
     Corner corner_;
 };

@@ -119,6 +119,33 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
     return desk;
 }
 
+StudyMode::Desk studyDesk(MewlinController& hub)
+{
+    StudyMode::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.records = &hub.records();
+    desk.mayOpen = [&hub] {
+        return !hub.streaming().broadcastOnly() && !hub.visibility().hiddenForFullScreen();
+    };
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
+    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
+        return hub.corner().waitForCornerArrival(std::move(again));
+    };
+    desk.bringCatOut = [&hub] {
+        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        hub.planner().endReminderMotion(false, false);
+        hub.toys().clearCursorToy();
+        hub.mainCat().stopWalk(false);
+        hub.mainCat().wake();
+    };
+    desk.muted = [&hub] { return hub.sounds().isMuted(); };
+    desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
+    desk.refreshKeyboardMonitor = [&hub] { hub.keyboard().refreshKeyboardMonitor(); };
+    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    return desk;
+}
+
 TabletPen::Desk penDesk(MewlinController& hub)
 {
     TabletPen::Desk desk;
@@ -837,7 +864,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, this, [this] { menus_->dismissContextMenu(); });
     // The plan stops where the planner's quitting slot always ran.
     connect(this, &MewlinController::quitting, this, [this] { planner_->today().stop(); });
-    study_ = std::make_unique<StudyMode>(platform.defaults, this);
+    study_ = std::make_unique<StudyMode>(platform.defaults, studyDesk(*this), std::nullopt, this);
     // A study closes before the panel moves to the new displays.
     connect(this, &MewlinController::displaysChanged, study_.get(),
             [this] { study_->closeVocabulary(true); });

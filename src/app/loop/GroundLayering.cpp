@@ -161,7 +161,7 @@ void GroundLayering::updateGround()
 {
     if (!desk.roster->hasCompanions()) {
         Panel* panel = desk.cat->panel();
-        if (panel && panel->level() != baseLevel)
+        if (panel && panel->level() != baseLevel && !desk.study->vocabularyFrame())
             panel->setLevel(baseLevel);
         return;
     }

@@ -1,8 +1,16 @@
 #include "app/panel/DeskPetPanel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 DeskPetPanel::DeskPetPanel(const Size& size, QWidget* parent) : Panel(size, parent) {}
+
+DeskPetPanel::~DeskPetPanel()
+{
+    if (watchingKeys)
+        QCoreApplication::instance()->removeEventFilter(this);
+}
 
 void DeskPetPanel::setCloseStudy(std::function<void()> closeStudy)
 {
@@ -13,6 +21,15 @@ void DeskPetPanel::setCloseStudy(std::function<void()> closeStudy)
 void DeskPetPanel::applyFocusFlag()
 {
     setAcceptsFocus(canBecomeKey());
+    // The window-close key reaches the page's view first, which keeps it from shortcuts: it is caught on
+    // its way there while a study runs here.
+    if (canBecomeKey() != watchingKeys) {
+        watchingKeys = canBecomeKey();
+        if (watchingKeys)
+            QCoreApplication::instance()->installEventFilter(this);
+        else
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
 }
 
 void DeskPetPanel::performClose()
@@ -38,4 +55,18 @@ bool DeskPetPanel::endStudy()
     const std::function<void()> end = closeStudy_;
     end();
     return true;
+}
+
+bool DeskPetPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watchingKeys) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            widget && widget->window() == this) {
+            performClose();
+            return true;
+        }
+    }
+    return Panel::eventFilter(watched, event);
 }

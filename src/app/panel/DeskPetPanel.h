@@ -11,6 +11,7 @@ class DeskPetPanel : public Panel {
     Q_OBJECT
 public:
     explicit DeskPetPanel(const Size& size, QWidget* parent = nullptr);
+    ~DeskPetPanel() override;
 
     // Set while study mode runs on the panel; asks it to end.
     const std::function<void()>& closeStudy() const { return closeStudy_; }
@@ -24,10 +25,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyFocusFlag();
     bool endStudy();
 
     std::function<void()> closeStudy_;
+    bool watchingKeys = false;
 };

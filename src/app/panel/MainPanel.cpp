@@ -176,6 +176,14 @@ std::optional<QString> MainPanel::displayKey(const ScreenInfo& screen)
     return screen.key;
 }
 
+Rect MainPanel::restingFrame(const Rect& before) const
+{
+    Point origin = before.origin;
+    if (const auto screen = screenNearPoint(before.center()))
+        origin = clamp(origin, screen->visibleFrame, 0);
+    return Rect(origin, baseSize());
+}
+
 Point MainPanel::clamp(Point origin, const Rect& area, double margin) const
 {
     return ScreenPositions::clamp(origin, area, margin, baseSize());

@@ -69,6 +69,9 @@ public:
     // Display identity: the number while connected, the key across re-plugs; none when missing.
     static std::optional<uint32_t> displayID(const ScreenInfo& screen);
     static std::optional<QString> displayKey(const ScreenInfo& screen);
+    // The panel's frame after study, from its frame before: the base size, its origin kept on the screen
+    // nearest the old centre.
+    Rect restingFrame(const Rect& before) const;
     // A panel origin of the base size kept inside `area`.
     Point clamp(Point origin, const Rect& area, double margin) const;
     // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.

@@ -201,11 +201,13 @@ void Panel::orderOut()
 
 void Panel::setAcceptsFocus(bool accepts)
 {
+    acceptsFocus_ = accepts;
     setAttribute(Qt::WA_X11DoNotAcceptFocus, !accepts);
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     else
         setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    applyInputFlag();
 }
 
 void Panel::setIgnoresMouseEvents(bool ignore)
@@ -285,9 +287,10 @@ void Panel::applyShape()
 
 void Panel::applyInputFlag()
 {
-    // On the window itself: QWidget::setWindowFlag would re-create it.
+    // On the window itself: QWidget::setWindowFlag would re-create it. Qt drops the keys of a window
+    // transparent for input, so one that may take the keyboard lets clicks through by an empty input shape.
     if (QWindow* window = windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, ignoresMouse_);
+        window->setFlag(Qt::WindowTransparentForInput, ignoresMouse_ && !acceptsFocus_);
     applyInputShape();
 }
 
@@ -305,8 +308,13 @@ void Panel::applyInputShape()
 {
     // Qt empties the input shape while the panel ignores the mouse and gives it back whole after.
     QWindow* window = windowHandle();
-    if (!window || ignoresMouse_)
+    if (!window)
         return;
+    if (ignoresMouse_) {
+        if (acceptsFocus_)
+            X11Window::setInputShape(window, QRegion());
+        return;
+    }
     if (!inputEllipse_) {
         X11Window::setInputShape(window, std::nullopt);
         return;

@@ -86,6 +86,7 @@ private:
 
     QWidget* content_ = nullptr;
     bool ignoresMouse_ = false;
+    bool acceptsFocus_ = false;
     int level_ = 0;
     quint64 serial_ = 0; // creation order, to keep equal levels stable
 };
