@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatDrag.h"
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCat.h"
 #include "app/cat/DeskCatActions.h"
@@ -53,7 +54,7 @@ public:
     const CatNap& nap() const { return sleepState; }
     bool canTossHat() const;
     bool hatLoose() const;
-    bool isDragging() const { return dragging; }
+    bool isDragging() const { return hold->isHeld(); }
     // The ground origin while a drag or a fall is in progress.
     virtual std::optional<Point> dragGroundOrigin() const;
     double heading() const;
@@ -190,11 +191,10 @@ private:
     DeskCatProfile profile_;
     DesktopServices services;
     std::unique_ptr<DeskCat> stack;
+    std::unique_ptr<CatDrag> hold;
     bool wearingProfession = false;
-    bool dragging = false;
     bool desktopVisible = false;
     std::function<void()> cornerArrival;
-    std::optional<ScreenInfo> cornerDrop;
     CatNap sleepState;
     double lastWakeAt = 0;
     bool focusRest = false;

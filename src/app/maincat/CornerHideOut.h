@@ -69,9 +69,6 @@ public:
     bool hiddenInCorner() const { return corner && !revealReminderCat; }
     bool revealsReminderCat() const { return revealReminderCat; }
     const std::optional<DeskCatCorner::Animation>& animation() const { return cornerAnimation; }
-    // Where a drag would tuck the cat in when released.
-    const std::optional<ScreenInfo>& drop() const { return cornerDrop; }
-    void setDrop(const std::optional<ScreenInfo>& screen) { cornerDrop = screen; }
 
     // Called out of the corner by a notice: it comes out when it may.
     void recallForNotice();
@@ -101,6 +98,5 @@ private:
     std::optional<DeskCatCorner>& corner;
     std::optional<DeskCatCorner::Animation>& cornerAnimation;
     std::function<void()> cornerArrival;
-    std::optional<ScreenInfo> cornerDrop;
     bool revealReminderCat = false;
 };

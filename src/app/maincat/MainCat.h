@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatDrag.h"
 #include "app/cat/CatHolds.h"
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCatActions.h"
@@ -104,7 +105,8 @@ public:
     const std::optional<Rect>& keyboardArea() const { return keyboard; }
 
     // Press, drag and release.
-    bool isInteracting() const { return interacting; }
+    bool isInteracting() const { return hold.isHeld(); }
+    const CatDrag& drag() const { return hold; }
     double lastInteractionAt() const { return lastInteraction; }
     void noteInteraction(double at) { lastInteraction = at; }
     bool clickThrough() const { return passThrough; }
@@ -207,7 +209,7 @@ private:
     bool holdingHat = false;
     std::optional<Rect> keyboard;
 
-    bool interacting = false;
+    CatDrag hold;
     double lastInteraction = 0;
     bool passThrough = false;
 
