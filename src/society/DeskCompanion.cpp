@@ -69,6 +69,20 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
     stack->createPanel(size(profile), profile.displayName());
     stack->panel()->setFrame(Rect(origin, size(profile)));
     stack->setActions(this);
+    hideOut = std::make_unique<CatCorner>(
+        *stack,
+        CatCorner::Shape{
+            .clock = services.clock,
+            .random = services.random,
+            .screenNear = [this](Point point) { return screenNear(point); },
+            .scale = [this] { return factor(); },
+            .place = [this](Point wanted,
+                            const Rect& work) { place(wanted, work, DeskGroundMotion::placement()); },
+            .held = [this] { return isDragging(); },
+            .pressedMouseButtons =
+                [this] {
+                    return this->services.globalInput ? this->services.globalInput->pressedMouseButtons() : 0;
+                }});
     hold = std::make_unique<CatDrag>(
         *stack,
         CatDrag::Shape{.scale = [this] { return factor(); },
@@ -132,11 +146,6 @@ double DeskCompanion::lying() const
 }
 
 const DeskCat::Corner& DeskCompanion::corner() const
-{
-    return stack->corner();
-}
-
-DeskCat::Corner& DeskCompanion::cornerState()
 {
     return stack->corner();
 }
@@ -372,7 +381,7 @@ bool DeskCompanion::visible() const
 
 bool DeskCompanion::isEmerging() const
 {
-    return corner().animation && corner().animation->motion == DeskCatCorner::Motion::enter;
+    return hideOut->isEmerging();
 }
 
 bool DeskCompanion::canWatchCorner() const
@@ -439,134 +448,44 @@ void DeskCompanion::setVisible(bool visible)
     send(QStringLiteral("visible"), false);
 }
 
-void DeskCompanion::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
-                                         Point origin, std::optional<Point> from)
-{
-    DeskPetPanel* window = panel();
-    if (!window)
-        return;
-    const Point previous = from.value_or(window->frame().origin);
-    window->setFrameOrigin(origin);
-    cornerState().animation = DeskCatCorner::Animation(motion, reason, now());
-    stack->clearShapes();
-    stack->showCornerAnimation(*corner().animation, previous);
-}
-
 void DeskCompanion::finishCornerAnimation()
 {
-    std::function<void()> arrival;
-    if (isEmerging())
-        arrival = std::move(cornerArrival);
-    if (isTucked()) {
-        if (DeskPetPanel* window = panel())
-            window->orderOut();
-        send(QStringLiteral("visible"), false);
-        if (services.random)
-            cornerState().tucked->scheduleNextPeek(now(), *services.random);
-    }
-    clearCornerAnimation();
-    if (arrival)
-        arrival();
+    hideOut->finish();
 }
 
 void DeskCompanion::clearCornerAnimation()
 {
-    if (!corner().animation)
-        return;
-    cornerState().animation.reset();
-    cornerArrival = nullptr;
-    if (DeskPetPanel* window = panel())
-        window->setWindowOpacity(1);
-    stack->clearShapes();
-    send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+    hideOut->clear();
 }
 
 void DeskCompanion::tuck(const ScreenInfo& screen)
 {
-    DeskPetPanel* window = panel();
-    if (!window || !services.random)
+    if (!panel() || !services.random)
         return;
     setSleeping(false, false);
-    cornerState().tucked = DeskCatCorner(now(), *services.random);
     onPurr(0);
     strokeInput.reset();
     cursorShowing = false;
-    startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell,
-                         DeskCatCorner::peekOrigin(window->frame().size, screen.frame, screen.visibleFrame));
+    hideOut->tuckIn(screen);
 }
 
 void DeskCompanion::pollCorner(double at, Point mouse, bool allowed, bool ownsApproach)
 {
-    if (corner().animation && at >= corner().animation->deadline)
-        finishCornerAnimation();
-    DeskPetPanel* window = panel();
-    if (!isTucked() || !isReady() || !desktopVisible || !window)
-        return;
-    const auto screen = screenNear(window->frame().center());
-    if (!screen)
-        return;
-    const double floor = screen->visibleFrame.minY();
-    const double scale = factor();
-    const int buttons = services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
-    const bool mouseFree = allowed && !isDragging() && buttons == 0;
-    DeskCat::Corner& state = cornerState();
-    const bool approaching = state.tucked->approachReady(
-        at, mouse, screen->frame, floor, scale, ownsApproach && allowed, mouseFree && !state.animation);
-    if (state.animation && state.animation->watchesPointer()) {
-        const bool near = DeskCatCorner::pointerNearCorner(mouse, screen->frame, floor, scale, true);
-        if (!isDragging() && (!near || !allowed) && state.animation->withdraw(at))
-            send(QStringLiteral("withdrawCorner"), state.animation->id);
-        return;
-    }
-    const Point peek = DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame);
-    if (approaching) {
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, peek);
-        return;
-    }
-    if (mouseFree && !state.animation && at >= state.tucked->nextPeek)
-        startCornerAnimation(DeskCatCorner::Motion::peek,
-                             DeskCatCorner::peekReason(mouse, screen->frame, floor), peek);
+    hideOut->poll(at, mouse, allowed, ownsApproach, isReady() && desktopVisible);
 }
 
 void DeskCompanion::leaveCorner(bool animated, DeskCatCorner::Reason reason)
 {
-    DeskPetPanel* window = panel();
-    if (!isTucked()) {
-        if (!animated && isEmerging()) {
-            cornerState().animation.reset();
-            cornerArrival = nullptr;
-            if (window)
-                window->setWindowOpacity(1);
-            stack->clearShapes();
-            send(QStringLiteral("cornerMotion"), QJsonValue::Null);
-        }
-        return;
-    }
-    cornerState().tucked.reset();
-    if (!window)
-        return;
-    const Point previous = window->frame().origin;
-    if (const auto screen = screenNear(window->frame().center())) {
-        const Rect& work = screen->visibleFrame;
-        place({work.maxX() - window->frame().width(), work.minY()}, work, DeskGroundMotion::placement());
-    }
-    if (animated && desktopVisible && isReady()) {
-        startCornerAnimation(DeskCatCorner::Motion::enter, reason, window->frame().origin, previous);
-        return;
-    }
-    clearCornerAnimation();
-    setVisible(desktopVisible);
+    if (hideOut->leave(
+            animated, [this] { return desktopVisible && isReady(); }, reason) == CatCorner::Left::atOnce)
+        setVisible(desktopVisible);
 }
 
 bool DeskCompanion::waitForCornerArrival(std::function<void()> command)
 {
     if (isTucked())
         leaveCorner(true, DeskCatCorner::Reason::recall);
-    if (isEmerging()) {
-        cornerArrival = std::move(command);
-        return true;
-    }
-    return false;
+    return hideOut->awaitArrival(std::move(command));
 }
 
 void DeskCompanion::repositionAfterDisplayChange()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatCorner.h"
 #include "app/cat/CatDrag.h"
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCat.h"
@@ -156,7 +157,6 @@ private:
     };
 
     const DeskCat::Corner& corner() const;
-    DeskCat::Corner& cornerState();
     double now() const;
     double factor() const { return profile_.factor(); }
     bool shown() const;
@@ -174,9 +174,6 @@ private:
     void startRoute(std::optional<Point> to, bool following);
 
     // Corner.
-    // Moves the panel to `origin` and plays the motion from `from` (the panel's origin unless given).
-    void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason, Point origin,
-                              std::optional<Point> from = std::nullopt);
     void finishCornerAnimation();
     void clearCornerAnimation();
     bool waitForCornerArrival(std::function<void()> command);
@@ -192,9 +189,9 @@ private:
     DesktopServices services;
     std::unique_ptr<DeskCat> stack;
     std::unique_ptr<CatDrag> hold;
+    std::unique_ptr<CatCorner> hideOut;
     bool wearingProfession = false;
     bool desktopVisible = false;
-    std::function<void()> cornerArrival;
     CatNap sleepState;
     double lastWakeAt = 0;
     bool focusRest = false;

@@ -25,12 +25,13 @@ void CatDrag::move(Point origin, Point mouse, const PetInputView::Drag& drag)
     }
     if (input->isReturning())
         shape.stopReturn();
-    const DeskCatCorner::GroundDrag ground =
-        DeskCatCorner::groundDrag(origin, drag.verticalOffset, mouse, frame, visible, window->frame().size, scale);
+    const DeskCatCorner::GroundDrag ground = DeskCatCorner::groundDrag(
+        origin, drag.verticalOffset, mouse, frame, visible, window->frame().size, scale);
     const double previousMinX = window->frame().minX();
     shape.place(ground.target, ground.area);
     cat.page().send(QStringLiteral("pullPet"), input->groundPull(previousMinX, origin.x, drag.velocity.x));
-    const bool reached = ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
+    const bool reached =
+        ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
     corner = reached ? screen : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatCorner.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "platform/Screens.h"
 
@@ -68,7 +69,7 @@ public:
     // Tucked and not brought out for a reminder.
     bool hiddenInCorner() const { return corner && !revealReminderCat; }
     bool revealsReminderCat() const { return revealReminderCat; }
-    const std::optional<DeskCatCorner::Animation>& animation() const { return cornerAnimation; }
+    const std::optional<DeskCatCorner::Animation>& animation() const { return shared.animation(); }
 
     // Called out of the corner by a notice: it comes out when it may.
     void recallForNotice();
@@ -96,7 +97,6 @@ private:
     Desk desk;
     DeskCat& cat;
     std::optional<DeskCatCorner>& corner;
-    std::optional<DeskCatCorner::Animation>& cornerAnimation;
-    std::function<void()> cornerArrival;
+    CatCorner shared;
     bool revealReminderCat = false;
 };
