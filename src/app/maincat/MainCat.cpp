@@ -117,6 +117,11 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::keyboardPrivacy, [&] { return desk.keyboard->keyboardPrivacy(); }},
         {CatHold::study, [&] { return desk.study->vocabularyFrame().has_value(); }},
         {CatHold::menuOpen, [&] { return desk.menuOpen(); }},
+        {CatHold::fullScreen, [&] { return desk.visibility->hiddenForFullScreen(); }},
+        {CatHold::broadcastOnly, [&] { return desk.streaming->broadcastOnly(); }},
+        {CatHold::pointerHunt, [&] { return desk.pointerHunting(); }},
+        {CatHold::mouseButton, [&] { return desk.pressedMouseButtons() != 0; }},
+        {CatHold::clickThrough, [&] { return passThrough; }},
     };
     CatHolds found = desk.planner->holds(asked);
     for (const auto& [hold, test] : tests)
@@ -315,6 +320,26 @@ void MainCat::recall()
     if (desk.visibility->hidden())
         desk.visibility->setHidden(false);
     wake();
+}
+
+void MainCat::comeToKeyboard()
+{
+    unhide();
+    if (!isAwake())
+        setSleeping(false, false);
+    stopWalk(false);
+    desk.toys->clearToy();
+}
+
+bool MainCat::asleepOnScreen() const
+{
+    return sleepState.stage() == SleepStage::asleep() && desk.visibility->showingPet();
+}
+
+bool MainCat::pointerNearToy(Point mouse) const
+{
+    const Panel* panel = cat.panel();
+    return desk.visibility->showingPet() && panel && desk.toys->nearPet(mouse - panel->frame().origin);
 }
 
 void MainCat::unhide()
