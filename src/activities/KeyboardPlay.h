@@ -89,6 +89,8 @@ public:
 
     // Secure keyboard input is on: no key, sound, pen sample or pointer may leave the desk.
     bool secureInputEnabled() const { return keys.secureInputEnabled(); }
+    // Key sounds may play: no privacy pause, no secure input.
+    bool keySoundsAllowed() const { return !privacy && !secureInputEnabled(); }
     // The typing readout now.
     QString typingReadout();
     // The readout as last published.

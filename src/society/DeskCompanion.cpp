@@ -2,6 +2,7 @@
 // naps and commands.
 #include "society/DeskCompanion.h"
 
+#include "app/cat/CatProfileChange.h"
 #include "app/model/geometry/ScreenPositions.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/records/DeskRecordSupport.h"
@@ -67,6 +68,28 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
     stack->page().handle(QStringLiteral("studyRenderError"), {});
     stack->createPanel(size(profile), profile.displayName());
     stack->panel()->setFrame(Rect(origin, size(profile)));
+    stack->setActions(this);
+    hideOut = std::make_unique<CatCorner>(
+        *stack,
+        CatCorner::Shape{
+            .clock = services.clock,
+            .random = services.random,
+            .screenNear = [this](Point point) { return screenNear(point); },
+            .scale = [this] { return factor(); },
+            .place = [this](Point wanted,
+                            const Rect& work) { place(wanted, work, DeskGroundMotion::placement()); },
+            .held = [this] { return isDragging(); },
+            .pressedMouseButtons =
+                [this] {
+                    return this->services.globalInput ? this->services.globalInput->pressedMouseButtons() : 0;
+                }});
+    hold = std::make_unique<CatDrag>(
+        *stack,
+        CatDrag::Shape{.scale = [this] { return factor(); },
+                       .screenNear = [this](Point point) { return screenNear(point); },
+                       .place = [this](Point target,
+                                       const Rect& area) { place(target, area, DeskGroundMotion::drag()); },
+                       .stopReturn = [this] { stopMoving(false); }});
     installPageHandlers();
     installInputCallbacks();
     stack->load();
@@ -123,11 +146,6 @@ double DeskCompanion::lying() const
 }
 
 const DeskCat::Corner& DeskCompanion::corner() const
-{
-    return stack->corner();
-}
-
-DeskCat::Corner& DeskCompanion::cornerState()
 {
     return stack->corner();
 }
@@ -315,19 +333,12 @@ void DeskCompanion::stopMoving(bool preservingDrag)
 
 void DeskCompanion::apply(const DeskCatProfile& changed)
 {
-    const DeskCatProfile old = profile_;
-    profile_ = changed;
-    const bool renamed = old.displayName() != changed.displayName();
-    DeskPetPanel* window = panel();
-    if (renamed && window) {
-        window->setWindowTitle(changed.displayName());
-        if (PetInputView* input = stack->input())
-            input->setAccessibleName(QStringLiteral("桌宠") + changed.displayName());
-    }
-    if (old.factor() != changed.factor() && window) {
+    const DeskCatProfile old = std::exchange(profile_, changed);
+    const CatProfileChange change{.resize = [this](const DeskCatProfile& resized) {
+        DeskPetPanel* window = panel();
         stopMoving(false);
         const Rect frame = window->frame();
-        const Size newSize = size(changed);
+        const Size newSize = size(resized);
         Point origin{frame.midX() - newSize.width / 2, frame.minY()};
         const auto screen = screenNear(frame.center());
         const Rect area =
@@ -339,13 +350,10 @@ void DeskCompanion::apply(const DeskCatProfile& changed)
         window->setFrame(Rect(origin, newSize));
         if (screen && !isTucked())
             place(origin, area, DeskGroundMotion::placement());
-        send(QStringLiteral("scale"), changed.factor());
         savePosition(this);
-    }
-    if (old.nest != changed.nest)
-        send(QStringLiteral("nest"), rawValue(changed.nest));
-    if (!(old.look == changed.look) || renamed)
-        send(QStringLiteral("appearance"), stringMapJson(changed.look.payload(changed.displayName())));
+    }};
+    if (!closed)
+        change.apply(*stack, old, changed);
 }
 
 void DeskCompanion::close()
@@ -373,7 +381,7 @@ bool DeskCompanion::visible() const
 
 bool DeskCompanion::isEmerging() const
 {
-    return corner().animation && corner().animation->motion == DeskCatCorner::Motion::enter;
+    return hideOut->isEmerging();
 }
 
 bool DeskCompanion::canWatchCorner() const
@@ -440,134 +448,44 @@ void DeskCompanion::setVisible(bool visible)
     send(QStringLiteral("visible"), false);
 }
 
-void DeskCompanion::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
-                                         Point origin, std::optional<Point> from)
-{
-    DeskPetPanel* window = panel();
-    if (!window)
-        return;
-    const Point previous = from.value_or(window->frame().origin);
-    window->setFrameOrigin(origin);
-    cornerState().animation = DeskCatCorner::Animation(motion, reason, now());
-    stack->clearShapes();
-    stack->showCornerAnimation(*corner().animation, previous);
-}
-
 void DeskCompanion::finishCornerAnimation()
 {
-    std::function<void()> arrival;
-    if (isEmerging())
-        arrival = std::move(cornerArrival);
-    if (isTucked()) {
-        if (DeskPetPanel* window = panel())
-            window->orderOut();
-        send(QStringLiteral("visible"), false);
-        if (services.random)
-            cornerState().tucked->scheduleNextPeek(now(), *services.random);
-    }
-    clearCornerAnimation();
-    if (arrival)
-        arrival();
+    hideOut->finish();
 }
 
 void DeskCompanion::clearCornerAnimation()
 {
-    if (!corner().animation)
-        return;
-    cornerState().animation.reset();
-    cornerArrival = nullptr;
-    if (DeskPetPanel* window = panel())
-        window->setWindowOpacity(1);
-    stack->clearShapes();
-    send(QStringLiteral("cornerMotion"), QJsonValue::Null);
+    hideOut->clear();
 }
 
 void DeskCompanion::tuck(const ScreenInfo& screen)
 {
-    DeskPetPanel* window = panel();
-    if (!window || !services.random)
+    if (!panel() || !services.random)
         return;
     setSleeping(false, false);
-    cornerState().tucked = DeskCatCorner(now(), *services.random);
     onPurr(0);
     strokeInput.reset();
     cursorShowing = false;
-    startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell,
-                         DeskCatCorner::peekOrigin(window->frame().size, screen.frame, screen.visibleFrame));
+    hideOut->tuckIn(screen);
 }
 
 void DeskCompanion::pollCorner(double at, Point mouse, bool allowed, bool ownsApproach)
 {
-    if (corner().animation && at >= corner().animation->deadline)
-        finishCornerAnimation();
-    DeskPetPanel* window = panel();
-    if (!isTucked() || !isReady() || !desktopVisible || !window)
-        return;
-    const auto screen = screenNear(window->frame().center());
-    if (!screen)
-        return;
-    const double floor = screen->visibleFrame.minY();
-    const double scale = factor();
-    const int buttons = services.globalInput ? services.globalInput->pressedMouseButtons() : 0;
-    const bool mouseFree = allowed && !dragging && buttons == 0;
-    DeskCat::Corner& state = cornerState();
-    const bool approaching = state.tucked->approachReady(
-        at, mouse, screen->frame, floor, scale, ownsApproach && allowed, mouseFree && !state.animation);
-    if (state.animation && state.animation->watchesPointer()) {
-        const bool near = DeskCatCorner::pointerNearCorner(mouse, screen->frame, floor, scale, true);
-        if (!dragging && (!near || !allowed) && state.animation->withdraw(at))
-            send(QStringLiteral("withdrawCorner"), state.animation->id);
-        return;
-    }
-    const Point peek = DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame);
-    if (approaching) {
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, peek);
-        return;
-    }
-    if (mouseFree && !state.animation && at >= state.tucked->nextPeek)
-        startCornerAnimation(DeskCatCorner::Motion::peek,
-                             DeskCatCorner::peekReason(mouse, screen->frame, floor), peek);
+    hideOut->poll(at, mouse, allowed, ownsApproach, isReady() && desktopVisible);
 }
 
 void DeskCompanion::leaveCorner(bool animated, DeskCatCorner::Reason reason)
 {
-    DeskPetPanel* window = panel();
-    if (!isTucked()) {
-        if (!animated && isEmerging()) {
-            cornerState().animation.reset();
-            cornerArrival = nullptr;
-            if (window)
-                window->setWindowOpacity(1);
-            stack->clearShapes();
-            send(QStringLiteral("cornerMotion"), QJsonValue::Null);
-        }
-        return;
-    }
-    cornerState().tucked.reset();
-    if (!window)
-        return;
-    const Point previous = window->frame().origin;
-    if (const auto screen = screenNear(window->frame().center())) {
-        const Rect& work = screen->visibleFrame;
-        place({work.maxX() - window->frame().width(), work.minY()}, work, DeskGroundMotion::placement());
-    }
-    if (animated && desktopVisible && isReady()) {
-        startCornerAnimation(DeskCatCorner::Motion::enter, reason, window->frame().origin, previous);
-        return;
-    }
-    clearCornerAnimation();
-    setVisible(desktopVisible);
+    if (hideOut->leave(
+            animated, [this] { return desktopVisible && isReady(); }, reason) == CatCorner::Left::atOnce)
+        setVisible(desktopVisible);
 }
 
 bool DeskCompanion::waitForCornerArrival(std::function<void()> command)
 {
     if (isTucked())
         leaveCorner(true, DeskCatCorner::Reason::recall);
-    if (isEmerging()) {
-        cornerArrival = std::move(command);
-        return true;
-    }
-    return false;
+    return hideOut->awaitArrival(std::move(command));
 }
 
 void DeskCompanion::repositionAfterDisplayChange()
@@ -632,7 +550,7 @@ bool DeskCompanion::hatHit(Point point) const
 
 void DeskCompanion::pressed(bool onProp)
 {
-    dragging = true;
+    hold->press();
     if (!onProp) {
         cancelVisit(profile_.id);
         stopMoving(true);
@@ -643,36 +561,13 @@ void DeskCompanion::dragged(Point origin, Point mouse, const PetInputView::Drag&
 {
     leaveCorner(false, DeskCatCorner::Reason::recall);
     setSleeping(false, false);
-    const auto screen = screenNear(mouse);
-    DeskPetPanel* window = panel();
-    PetInputView* input = stack->input();
-    if (!screen || !window || !input)
-        return;
-    const double scale = factor();
-    if (drag.kind == PetInputView::Drag::Kind::air) {
-        cornerDrop = DeskCatCorner::acceptsDrop(mouse, origin, screen->frame, screen->visibleFrame, scale)
-                         ? screen
-                         : std::nullopt;
-        send(QStringLiteral("dragPet"), input->holdPet(mouse, drag.velocity, scale, screen->visibleFrame));
-        return;
-    }
-    if (input->isReturning())
-        stopMoving(false);
-    const DeskCatCorner::GroundDrag ground = DeskCatCorner::groundDrag(
-        origin, drag.verticalOffset, mouse, screen->frame, screen->visibleFrame, window->frame().size, scale);
-    const double previousMinX = window->frame().minX();
-    place(ground.target, ground.area, DeskGroundMotion::drag());
-    send(QStringLiteral("pullPet"), input->groundPull(previousMinX, origin.x, drag.velocity.x));
-    cornerDrop = ground.corner && DeskCatCorner::reachedCorner(window->frame(), screen->frame,
-                                                               screen->visibleFrame, scale)
-                     ? screen
-                     : std::nullopt;
+    hold->move(origin, mouse, drag);
 }
 
 void DeskCompanion::released(const PetInputView::Release& release)
 {
     using Kind = PetInputView::Release::Kind;
-    dragging = false;
+    hold->letGo();
     onInteraction();
     switch (release.kind) {
     case Kind::click:
@@ -693,22 +588,7 @@ void DeskCompanion::released(const PetInputView::Release& release)
     case Kind::lifted:
         break;
     }
-    if (cornerDrop) {
-        tuck(*cornerDrop);
-    } else if (release.kind == Kind::lifted) {
-        if (PetInputView* input = stack->input()) {
-            const QPointer<DeskCompanion> self(this);
-            const QJsonObject fall = input->dropToGround([self](int landing) {
-                if (self)
-                    self->send(QStringLiteral("dragGrounded"), landing);
-            });
-            send(QStringLiteral("dropPet"), fall);
-        }
-    } else {
-        const Point p = release.point.value_or(Point{});
-        send(QStringLiteral("releasePull"), xy(p.x, p.y));
-    }
-    cornerDrop.reset();
+    hold->drop(release, [this](const ScreenInfo& screen) { tuck(screen); });
     savePosition(this);
 }
 
@@ -737,7 +617,7 @@ void DeskCompanion::pointer(Point mouse, double time, bool enabled)
     DeskPetPanel* window = panel();
     if (!window || closed)
         return;
-    const bool ignore = !(enabled || dragging);
+    const bool ignore = !(enabled || isDragging());
     if (window->ignoresMouseEvents() != ignore)
         window->setIgnoresMouseEvents(ignore);
     if (isTucked() || isEmerging())
@@ -749,7 +629,7 @@ void DeskCompanion::pointer(Point mouse, double time, bool enabled)
     const bool ready = isReady();
     const bool isShown = window->isVisible();
 
-    if (stack->followsPullPointer() && ready && isShown && !dragging)
+    if (stack->followsPullPointer() && ready && isShown && !isDragging())
         send(QStringLiteral("pullPointer"), xy(local.x, local.y));
 
     const DeskCat::Areas& areas = stack->hitAreas();
@@ -804,7 +684,7 @@ void DeskCompanion::setSleeping(bool asleep, bool automatic)
 
 void DeskCompanion::updateIdle(double idle, DeskIdleSleep delay, double at)
 {
-    if (!shown() || isTucked() || isEmerging() || !isReady() || dragging || route || at < noteUntil)
+    if (!shown() || isTucked() || isEmerging() || !isReady() || isDragging() || route || at < noteUntil)
         return;
     const std::optional<double> napEnds = sleepState.automaticEnd();
     if (!napEnds) {
@@ -923,7 +803,7 @@ void DeskCompanion::pet()
 void DeskCompanion::feed(std::function<void()> onStart)
 {
     const PetInputView* input = stack->input();
-    if (!isReady() || !desktopVisible || dragging || (input && input->isReturning()) || focusRest ||
+    if (!isReady() || !desktopVisible || isDragging() || (input && input->isReturning()) || focusRest ||
         now() < noteUntil)
         return;
     const QPointer<DeskCompanion> self(this);
@@ -1004,7 +884,7 @@ void DeskCompanion::playHat(bool flag)
 bool DeskCompanion::collectNote()
 {
     DeskPetPanel* window = panel();
-    if (!shown() || isTucked() || !isReady() || dragging)
+    if (!shown() || isTucked() || !isReady() || isDragging())
         return false;
     stopMoving(false);
     setSleeping(false, false);
@@ -1079,7 +959,7 @@ void DeskCompanion::startIdleGesture(DeskRoutine::Gesture gesture, std::function
 bool DeskCompanion::canStartIdleAction() const
 {
     const PetInputView* input = stack->input();
-    return shown() && !isTucked() && !isEmerging() && isReady() && !dragging &&
+    return shown() && !isTucked() && !isEmerging() && isReady() && !isDragging() &&
            !(input && input->isReturning()) && !route && sleepState.isAwake() && !focusRest &&
            now() >= noteUntil && now() - lastWakeAt >= 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cat/CatCorner.h"
+#include "app/cat/CatDrag.h"
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCat.h"
 #include "app/cat/DeskCatActions.h"
@@ -53,7 +55,7 @@ public:
     const CatNap& nap() const { return sleepState; }
     bool canTossHat() const;
     bool hatLoose() const;
-    bool isDragging() const { return dragging; }
+    bool isDragging() const { return hold->isHeld(); }
     // The ground origin while a drag or a fall is in progress.
     virtual std::optional<Point> dragGroundOrigin() const;
     double heading() const;
@@ -155,7 +157,6 @@ private:
     };
 
     const DeskCat::Corner& corner() const;
-    DeskCat::Corner& cornerState();
     double now() const;
     double factor() const { return profile_.factor(); }
     bool shown() const;
@@ -173,9 +174,6 @@ private:
     void startRoute(std::optional<Point> to, bool following);
 
     // Corner.
-    // Moves the panel to `origin` and plays the motion from `from` (the panel's origin unless given).
-    void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason, Point origin,
-                              std::optional<Point> from = std::nullopt);
     void finishCornerAnimation();
     void clearCornerAnimation();
     bool waitForCornerArrival(std::function<void()> command);
@@ -190,11 +188,10 @@ private:
     DeskCatProfile profile_;
     DesktopServices services;
     std::unique_ptr<DeskCat> stack;
+    std::unique_ptr<CatDrag> hold;
+    std::unique_ptr<CatCorner> hideOut;
     bool wearingProfession = false;
-    bool dragging = false;
     bool desktopVisible = false;
-    std::function<void()> cornerArrival;
-    std::optional<ScreenInfo> cornerDrop;
     CatNap sleepState;
     double lastWakeAt = 0;
     bool focusRest = false;

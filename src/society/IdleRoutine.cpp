@@ -74,7 +74,8 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
     const bool visitsOn = desk.automaticVisits();
     const bool visitDue = visitsOn && at >= desk.nextVisit() && desk.hasCompanions() &&
                           !desk.anyFollowing() && !desk.visitUnderway();
-    const bool calm = at >= quietUntil && !pointerBusy && !desk.userBusy(mouse);
+    const bool calm = at >= quietUntil && !pointerBusy && desk.mainCatFree(CatHoldSets::userBusy) &&
+                      !desk.pointerNearToy(mouse);
     const int hour = desk.clock ? desk.clock->now().toLocalTime().time().hour() : 12;
     const DeskRoutine routine{hour, systemIdle};
     if (calm) {

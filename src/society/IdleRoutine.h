@@ -61,9 +61,8 @@ public:
         std::function<bool()> anyFollowing = [] { return false; };
         // A visit is pending or a company scene runs.
         std::function<bool()> visitUnderway = [] { return false; };
-        // The user is busy with the cats: interacting, the main cat hunting the pointer, a mouse button
-        // down or the pointer near the shown main cat.
-        std::function<bool(Point mouse)> userBusy = [](Point) { return false; };
+        // The pointer is near the shown main cat's toy.
+        std::function<bool(Point mouse)> pointerNearToy = [](Point) { return false; };
         std::function<bool()> pointerHunting = [] { return false; };
         std::function<double()> reminderMotionUntil = [] { return 0.0; };
         std::function<void(double now)> startAutomaticVisit = [](double) {};

@@ -284,7 +284,7 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
 
 void PibbinCorner::automaticVisit(double time)
 {
-    if (time < nextAt || desk.userBusy() || desk.keyboard->keyboardPrivacy())
+    if (time < nextAt || !desk.mainCat->isFree(CatHoldSets::pibbinCornerWait))
         return;
     if (std::any_of(items.cbegin(), items.cend(),
                     [](const DeskPibbinCornerItem* i) { return i->isDragging(); }))

@@ -50,10 +50,8 @@ public:
         GroundLayering* ground = nullptr;
         DeskSounds* sounds = nullptr;
         // Made after the corner: the items may take the mouse at this point (no click-through, no control
-        // window over it, menus closed); the user is busy with the cats (a menu open, the main cat held, the
-        // pointer hunted, a button down).
+        // window over it, menus closed).
         std::function<bool(Point)> acceptsMouse = [](Point) { return false; };
-        std::function<bool()> userBusy = [] { return false; };
     };
 
     struct Visit {

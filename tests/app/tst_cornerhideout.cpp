@@ -49,8 +49,11 @@ void TestCornerHideOut::dropIntoTheCornerTucksTheCat()
     MewlinController& c = rig.start();
     rig.ready();
     const ScreenInfo screen = rig.screens.list.first();
-    c.corner().setDrop(screen);
-    c.mainCat().petReleased(PetInputView::Release::lifted());
+    // Held in the air 20 pt from the right edge and let go.
+    PetInputView* input = c.primaryCat().input();
+    input->pressed(false);
+    input->moved({1700, 10}, {1900, 100}, PetInputView::Drag::air({}));
+    input->released(PetInputView::Release::lifted());
 
     QVERIFY(c.corner().isInCorner());
     Panel* panel = c.primaryCat().panel();
@@ -61,7 +64,7 @@ void TestCornerHideOut::dropIntoTheCornerTucksTheCat()
     QCOMPARE(motions.first()["kind"].toString(), QStringLiteral("exit"));
     QCOMPARE(motions.first()["reason"].toString(), QStringLiteral("farewell"));
     QCOMPARE(calls(rig.web(), "visible").last(), QJsonValue(true));
-    QVERIFY(!c.corner().drop());
+    QVERIFY(!c.mainCat().drag().cornerDrop());
 
     // The page never reports: the tick at 3.8 s (2.95 + 0.85) ends the exit.
     rig.clock.advance(3.7);

@@ -195,55 +195,58 @@ void TestGroundUpdate::displaysDoNotPushEachOther()
 
 void TestGroundUpdate::routeSteps_data()
 {
-    QTest::addColumn<bool>("stored");
-    QTest::addColumn<int>("storedToken");
-    QTest::addColumn<Point>("storedWaypoint");
-    QTest::addColumn<Point>("storedOrigin");
-    QTest::addColumn<double>("storedSide");
+    QTest::addColumn<bool>("walked");  // a first step of route 1 toward (406, 100.52) came before
+    QTest::addColumn<Point>("window"); // where the window stands for the next step
     QTest::addColumn<int>("token");
-    QTest::addColumn<Point>("expected"); // the main cat stands at (400, 100), walks toward (600, 100)
+    QTest::addColumn<Point>("toward");
+    QTest::addColumn<Point>("expected"); // the main cat stands at (400, 100)
 
     QTest::newRow("first step from the window")
-        << false << 0 << Point{} << Point{} << 0.0 << 1 << Point{412, 100};
-    // The step settles back toward the route line by at most one unit.
+        << false << Point{400, 100} << 1 << Point{600, 100} << Point{412, 100};
+    // The window was put at the rounded step: the route goes on from the unrounded one.
     QTest::newRow("same route continues from the unrounded origin")
-        << true << 1 << Point{400, 100} << Point{400, 101.04} << 0.0 << 1 << Point{412, 100.04};
+        << true << Point{406, 101} << 1 << Point{418, 100.52} << Point{418, 100.52};
+    // Moved by something else: the step starts from the window and settles back toward the route line by
+    // at most one unit.
     QTest::newRow("same route, window moved by something else")
-        << true << 1 << Point{400, 100} << Point{395, 100} << 0.0 << 1 << Point{412, 100};
+        << true << Point{406, 103} << 1 << Point{418, 100.52} << Point{418, 102};
     QTest::newRow("another route restarts from the window")
-        << true << 1 << Point{400, 300} << Point{400, 100} << 1.0 << 2 << Point{412, 100};
+        << true << Point{406, 101} << 2 << Point{418, 101} << Point{418, 101};
 }
 
 void TestGroundUpdate::routeSteps()
 {
-    QFETCH(bool, stored);
-    QFETCH(int, storedToken);
-    QFETCH(Point, storedWaypoint);
-    QFETCH(Point, storedOrigin);
-    QFETCH(double, storedSide);
+    QFETCH(bool, walked);
+    QFETCH(Point, window);
     QFETCH(int, token);
+    QFETCH(Point, toward);
     QFETCH(Point, expected);
 
     ControllerRig rig;
     MewlinController& c = startAt(rig, {400, 100});
     addCompanion(c, Rect(1400, 100, 356, 272));
     const QUuid main = DeskCatProfile::primaryID;
-    if (stored)
-        c.ground().restoreRoute(main, {storedToken, storedWaypoint, storedOrigin, storedSide});
-
     const Rect area(0, 0, 1920, 1050);
-    const auto origin = c.ground().groundPosition(main, {600, 100}, area, DeskGroundMotion::route(token));
+    if (walked) {
+        const auto first = c.ground().groundPosition(main, {406, 100.52}, area, DeskGroundMotion::route(1));
+        QVERIFY(first);
+        QCOMPARE(first->x, 406.0);
+        QCOMPARE(first->y, 100.52);
+    }
+    mainWindow(c)->setFrameOrigin(window);
+
+    const auto origin = c.ground().groundPosition(main, toward, area, DeskGroundMotion::route(token));
     QVERIFY(origin);
     QCOMPARE(origin->x, expected.x);
     QCOMPARE(origin->y, expected.y);
     const std::optional<GroundLayering::GroundRoute> route = c.ground().route(main);
     QVERIFY(route);
     QCOMPARE(route->token, token);
-    QCOMPARE(route->waypoint, (Point{600, 100}));
+    QCOMPARE(route->waypoint, toward);
     QCOMPARE(route->origin, *origin);
     QCOMPARE(route->turnSide, 0.0);
     // The window is moved by the caller, not here.
-    QCOMPARE(mainWindow(c)->frame().origin, (Point{400, 100}));
+    QCOMPARE(mainWindow(c)->frame().origin, window);
 }
 
 void TestGroundUpdate::dragForgetsTheRoute()
@@ -253,12 +256,14 @@ void TestGroundUpdate::dragForgetsTheRoute()
     FakeCompanion* companion = addCompanion(c, Rect(800, 100, 356, 272));
     const QUuid main = DeskCatProfile::primaryID;
     GroundLayering& ground = c.ground();
-    ground.restoreRoute(main, {3, {600, 100}, {400, 100}, 1});
-    ground.restoreRoute(companion->profile().id, {4, {900, 100}, {800, 100}, 0});
+    // Both are walking.
+    const Rect area(0, 0, 1920, 1050);
+    QVERIFY(ground.groundPosition(main, {600, 100}, area, DeskGroundMotion::route(3)));
+    QVERIFY(ground.groundPosition(companion->profile().id, {900, 100}, area, DeskGroundMotion::route(4)));
+    QVERIFY(ground.route(main));
 
     // Dragged into the companion: stops short of it.
-    const auto origin =
-        c.ground().groundPosition(main, {800, 100}, Rect(0, 0, 1920, 1050), DeskGroundMotion::drag());
+    const auto origin = c.ground().groundPosition(main, {800, 100}, area, DeskGroundMotion::drag());
     QVERIFY(origin);
     QVERIFY(origin->x > 400 && origin->x < 800);
     QVERIFY(!ground.route(main));

@@ -141,11 +141,11 @@ void TestMainCatInput::groundReleaseReleasesThePull()
 void TestMainCatInput::releaseOverTheCornerDropsNothing()
 {
     StartedRig s;
-    s.c->corner().setDrop(s.rig.screens.list[0]);
+    s.input()->moved({1700, 10}, {1900, 100}, Drag::air({}));
     s.input()->released(Release::lifted());
     QVERIFY(sentAs(s.web(), "dropPet").isEmpty());
     QVERIFY(!s.input()->isReturning());
-    QVERIFY(!s.c->corner().drop());
+    QVERIFY(!s.cat().drag().cornerDrop());
 }
 
 void TestMainCatInput::touchAndPropOnlyDefer()
@@ -254,7 +254,7 @@ void TestMainCatInput::groundMovePullsThePanel()
     QCOMPARE(pulls.size(), 1);
     QCOMPARE(pulls[0],
              QJsonValue(QJsonObject{{"velocity", 250}, {"travel", 1653 - 500}, {"blocked", 3000 - 1653}}));
-    QVERIFY(!c.corner().drop());
+    QVERIFY(!c.mainCat().drag().cornerDrop());
 }
 
 void TestMainCatInput::airMoveHoldsThePanel()
@@ -275,7 +275,7 @@ void TestMainCatInput::airMoveHoldsThePanel()
     QVERIFY(drag.value("y").toDouble() > 0); // moving up
     QCOMPARE(drag.value("pointerY").toDouble(), 272.0 - 54);
     QCOMPARE(drag.value("distance").toDouble(), 500.0 - 272 + 54);
-    QVERIFY(!c.corner().drop());
+    QVERIFY(!c.mainCat().drag().cornerDrop());
 }
 
 void TestMainCatInput::airMoveOverTheCorner_data()
@@ -294,7 +294,7 @@ void TestMainCatInput::airMoveOverTheCorner()
 
     StartedRig s;
     s.input()->moved({1700, 10}, {mouseX, 100}, Drag::air({}));
-    QCOMPARE(s.c->corner().drop().has_value(), corner);
+    QCOMPARE(s.cat().drag().cornerDrop().has_value(), corner);
 }
 
 QTEST_MAIN(TestMainCatInput)

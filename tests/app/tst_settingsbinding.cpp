@@ -231,9 +231,8 @@ void TestSettingsBinding::editsWithinTheDelaySaveOnce()
     const QList<QTimer*> timers = desk.bindings().findChildren<QTimer*>();
     QCOMPARE(std::count_if(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); }), 1);
 
-    desk.bindings().runPendingCatSave();
-
-    QVERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
+    // The delay runs out.
+    QTRY_VERIFY_WITH_TIMEOUT(desk.rig.prefs().contains(DeskCatProfile::storageKey), 5000);
     QCOMPARE(DeskPreferences::fromJson(
                  QJsonDocument::fromJson(*desk.rig.prefs().data(DeskPreferences::key)).object())
                  ->volume,

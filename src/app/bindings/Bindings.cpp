@@ -8,6 +8,7 @@
 #include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
+#include "app/cat/CatProfileChange.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
@@ -232,43 +233,33 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     cats[index] = profile;
     model->setCats(cats);
 
-    CatRecordStore& records = *desk.records;
-    PetPage& page = desk.cat->page();
-    if (profile.percent != old.percent) {
+    if (profile.percent != old.percent)
         desk.visits->cancelVisit(profile.id);
-        if (profile.isPrimary()) {
-            if (desk.mainCat->patrol())
-                desk.mainCat->stopWalk(false);
-            DeskPreferences preferences = records.preferences();
-            preferences.scalePercent = profile.percent;
-            records.setPreferences(preferences);
-            desk.panel->resizeOverlay(false);
-            page.send(QStringLiteral("scale"), preferences.scaleFactor());
-        }
-    }
-
     const bool renamed = profile.displayName() != old.displayName();
     if (profile.isPrimary()) {
+        CatRecordStore& records = *desk.records;
         DeskPreferences preferences = records.preferences();
+        if (profile.percent != old.percent)
+            preferences.scalePercent = profile.percent;
         preferences.name = profile.displayName();
-        if (QWidget* panel = desk.cat->panel())
-            panel->setWindowTitle(preferences.name);
-        if (QWidget* input = desk.cat->input())
-            input->setAccessibleName(QStringLiteral("桌宠") + preferences.name);
-        if (preferences.nest != profile.nest) {
-            preferences.nest = profile.nest;
-            records.setPreferences(preferences);
-            page.send(QStringLiteral("nest"), rawValue(profile.nest));
-        }
+        preferences.nest = profile.nest;
         records.setPreferences(preferences);
-        if (records.appearance() != profile.look || renamed) {
+        if (records.appearance() != profile.look) {
             if (records.appearance().cursor != profile.look.cursor)
                 desk.toys->dropCursorToy();
             records.setAppearance(profile.look);
-            const DeskStringMap payload = profile.look.payload(preferences.name);
-            page.send(QStringLiteral("appearance"), stringMapJson(payload));
-            desk.streaming->applyAppearance(payload);
         }
+        MainCat* cat = desk.mainCat;
+        const CatProfileChange change{
+            .resize =
+                [this, cat](const DeskCatProfile&) {
+                    if (cat->patrol())
+                        cat->stopWalk(false);
+                    desk.panel->resizeOverlay(false);
+                },
+            .lookChanged =
+                [this](const DeskStringMap& payload) { desk.streaming->applyAppearance(payload); }};
+        change.apply(*desk.cat, old, profile);
     } else if (DeskCompanion* companion = desk.roster->companion(profile.id)) {
         companion->apply(profile);
     }
@@ -302,12 +293,6 @@ void Bindings::cancelCatSave()
         catSave->deleteLater();
         catSave = nullptr;
     }
-}
-
-void Bindings::runPendingCatSave()
-{
-    if (catSave)
-        saveCatRecords();
 }
 
 void Bindings::saveCatRecords()

@@ -99,8 +99,6 @@ public:
     void scheduleCatSave();
     void cancelCatSave();
     bool catSavePending() const { return !catSave.isNull(); }
-    // Runs the pending save now, as its timer would; for test rigs.
-    void runPendingCatSave();
 
     // The control center's window and the values it mirrors.
     DeskControlWindow& controlWindow() { return center; }

@@ -159,9 +159,8 @@ void Menus::dismissContextMenu()
 
 DeskCatActions* Menus::catActions(const QUuid& id) const
 {
-    if (id == DeskCatProfile::primaryID)
-        return desk.mainCat;
-    return desk.roster->companion(id);
+    const DeskCat* cat = desk.roster->stack(id);
+    return cat ? cat->actions() : nullptr;
 }
 
 std::optional<Rect> Menus::contextMenuHead(const QUuid& id) const

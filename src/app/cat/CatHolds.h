@@ -27,6 +27,11 @@ enum class CatHold : quint32 {
     focus = 1u << 18,    // a focus session, running or paused
     breakMotion = 1u << 19,
     reminderMotion = 1u << 20,
+    fullScreen = 1u << 21,    // hidden for a full-screen window
+    broadcastOnly = 1u << 22, // shown only in a capture stream
+    pointerHunt = 1u << 23,   // the cat hunts the pointer
+    mouseButton = 1u << 24,   // a mouse button is down anywhere
+    clickThrough = 1u << 25,  // clicks pass through the cat
 };
 Q_DECLARE_FLAGS(CatHolds, CatHold)
 Q_DECLARE_OPERATORS_FOR_FLAGS(CatHolds)
@@ -49,6 +54,17 @@ inline constexpr CatHolds greeted =
 // The main cat may be fed: feeding wakes it, stops its walk and takes it out of the corner and study.
 inline constexpr CatHolds feeding = CatHold::pageNotReady | CatHold::hidden | CatHold::held |
                                     CatHold::returning | CatHold::keyboardPrivacy | CatHold::reminderMotion;
+// The user is busy with the cats: a cat held, the pointer hunted, a mouse button down.
+inline constexpr CatHolds userBusy = CatHold::held | CatHold::pointerHunt | CatHold::mouseButton;
+// The pibbin corner's visits wait for a busy user, an open menu and the keyboard's privacy pause.
+inline constexpr CatHolds pibbinCornerWait = userBusy | CatHold::menuOpen | CatHold::keyboardPrivacy;
+// A cat steps aside for another only while the user leaves the desk alone.
+inline constexpr CatHolds stepAside =
+    CatHold::clickThrough | CatHold::menuOpen | CatHold::keyboardPrivacy | CatHold::mouseButton;
+// The agents' reminder card shows beside the cat: on screen, outside a study, no corner motion.
+inline constexpr CatHolds reminderCard = CatHold::notShown | CatHold::study | CatHold::cornerMotion;
+// Nothing is fed at all: the cat is away for a full-screen window or a stream, or a focus session runs.
+inline constexpr CatHolds feedingBlocked = CatHold::fullScreen | CatHold::broadcastOnly | CatHold::focus;
 // An idle gesture or a nap of the idle routine, where the cat stands.
 inline constexpr CatHolds idleInPlace =
     CatHold::pibbinCornerVisit | CatHold::study | CatHold::notShown | CatHold::cornerMotion |

@@ -16,6 +16,7 @@
 #include <optional>
 
 class Clock;
+class DeskCatActions;
 class PetPage;
 class QWidget;
 class WebView;
@@ -42,6 +43,9 @@ public:
     ~DeskCat() override;
 
     const QUuid& id() const { return catID; }
+    // What a menu asks of this cat, answered by the main cat or the companion that owns the stack.
+    DeskCatActions* actions() const { return owner; }
+    void setActions(DeskCatActions* actions) { owner = actions; }
     PetPage& page() const { return *page_; }
     // None before createPanel().
     DeskPetPanel* panel() const { return window; }
@@ -94,6 +98,7 @@ private:
     void applyHitShape();
 
     QUuid catID;
+    DeskCatActions* owner = nullptr;
     Clock* clock;
     MakeWebView makeWebView;
     std::unique_ptr<PetPage> page_;

@@ -57,7 +57,7 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] { return hub.visibility().showingOutsideStudy() && !hub.corner().animation(); };
+    desk.cardMayShow = [&hub] { return hub.mainCat().isFree(CatHoldSets::reminderCard); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
     desk.turnToNotice = [&hub] { hub.mainCat().turnToNotice(); };
@@ -84,16 +84,7 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
         hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
         hub.study().closeVocabulary(true);
     };
-    desk.bringCatOut = [&hub] {
-        if (hub.visibility().hidden()) {
-            hub.visibility().setHidden(false);
-            hub.visibility().updateVisibility();
-        }
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-        hub.mainCat().stopWalk(false);
-        hub.toys().clearToy();
-    };
+    desk.bringCatOut = [&hub] { hub.mainCat().comeToKeyboard(); };
     desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
@@ -338,6 +329,8 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.dropCornerVisit = [&hub] { hub.pibbinCorner().dropPibbinCornerVisit(); };
     desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
+    desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
     return desk;
 }
 
@@ -360,9 +353,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     };
     h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
     h.refreshPurr = [c] { c->bonds().refreshPurr(); };
-    h.asleepAndShown = [c] {
-        return c->mainCat().sleepStage() == MainCat::SleepStage::asleep() && c->visibility().showingPet();
-    };
+    h.asleepAndShown = [c] { return c->mainCat().asleepOnScreen(); };
     h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
@@ -373,7 +364,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.conditions = [c] {
         DeskSoundRequest::Conditions now;
         now.keyboardOut = c->keyboard().activeKeyboard().has_value();
-        now.keySoundsAllowed = !c->keyboard().keyboardPrivacy() && !c->keyboard().secureInputEnabled();
+        now.keySoundsAllowed = c->keyboard().keySoundsAllowed();
         now.toyOut = c->toys().activeToy().has_value();
         now.mainCatGreets = c->visits().greetingGuest() == DeskCatProfile::primaryID;
         return now;
@@ -410,10 +401,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
         hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
     };
     desk.soundVolume = [&hub] { return hub.sounds().effectVolume(); };
-    desk.feedingBlocked = [&hub] {
-        return hub.visibility().hiddenForFullScreen() || hub.streaming().broadcastOnly() ||
-               hub.planner().focus();
-    };
+    desk.feedingBlocked = [&hub] { return !hub.mainCat().isFree(CatHoldSets::feedingBlocked); };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
         return hub.corner().waitForCornerArrival(std::move(again));
     };
@@ -454,14 +442,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.nextVisit = [&hub] { return hub.visits().nextVisit(); };
     desk.anyFollowing = [&hub] { return hub.walks().anyFollowing(); };
     desk.visitUnderway = [&hub] { return hub.visits().visitUnderway(); };
-    desk.userBusy = [&hub](Point mouse) {
-        const GlobalInput* input = hub.services().globalInput;
-        if (hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
-            (input && input->pressedMouseButtons() != 0))
-            return true;
-        const Panel* panel = hub.primaryCat().panel();
-        return hub.visibility().showingPet() && panel && hub.toys().nearPet(mouse - panel->frame().origin);
-    };
+    desk.pointerNearToy = [&hub](Point mouse) { return hub.mainCat().pointerNearToy(mouse); };
     desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
     desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
@@ -612,11 +593,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     };
     desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
     desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
-    desk.userHolds = [&hub] {
-        const GlobalInput* input = hub.services().globalInput;
-        return hub.mainCat().clickThrough() || hub.menus().isOpen() || hub.keyboard().keyboardPrivacy() ||
-               (input && input->pressedMouseButtons() != 0);
-    };
+    desk.userHolds = [&hub] { return !hub.mainCat().isFree(CatHoldSets::stepAside); };
     return desk;
 }
 
@@ -641,11 +618,6 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     desk.acceptsMouse = [&hub](Point mouse) {
         return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
                !hub.menus().isOpen();
-    };
-    desk.userBusy = [&hub] {
-        const GlobalInput* input = hub.services().globalInput;
-        return hub.menus().isOpen() || hub.mainCat().isInteracting() || hub.loop().isPointerHunting() ||
-               (input && input->pressedMouseButtons() != 0);
     };
     return desk;
 }

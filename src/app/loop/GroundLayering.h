@@ -62,8 +62,6 @@ public:
     };
     std::optional<GroundRoute> route(const QUuid& cat) const;
     void forgetRoute(const QUuid& cat) { groundRoutes.remove(cat); }
-    // Sets what a walk under way holds; for test rigs.
-    void restoreRoute(const QUuid& cat, const GroundRoute& route) { groundRoutes.insert(cat, route); }
 
 private:
     Desk desk;

@@ -19,7 +19,21 @@ using namespace BridgeFields;
 
 CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat), corner(cat.corner().tucked),
-      cornerAnimation(cat.corner().animation)
+      shared(cat, {.clock = this->desk.clock,
+                   .random = this->desk.random,
+                   .screenNear = [this](Point point) { return this->desk.screenNearPoint(point); },
+                   .scale = [this] { return this->desk.records->preferences().scaleFactor(); },
+                   .place =
+                       [this](Point wanted, const Rect& work) {
+                           const Point origin =
+                               this->desk.ground
+                                   ->groundPosition(cat.id(), wanted, work, DeskGroundMotion::placement())
+                                   .value_or(this->desk.clamp(wanted, work));
+                           cat.panel()->setFrameOrigin(origin);
+                       },
+                   .held = [this] { return this->desk.interacting(); },
+                   .pressedMouseButtons = [this] { return this->desk.pressedMouseButtons(); },
+                   .arrivalTaken = [this] { return this->desk.startWaitingReminder(); }})
 {
 }
 
@@ -42,8 +56,8 @@ bool CornerHideOut::canRevealCorner() const
 
 bool CornerHideOut::showingCornerPeek() const
 {
-    return corner && !revealReminderCat && cornerAnimation &&
-           cornerAnimation->motion != DeskCatCorner::Motion::enter;
+    const auto& motion = shared.animation();
+    return corner && !revealReminderCat && motion && motion->motion != DeskCatCorner::Motion::enter;
 }
 
 void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
@@ -61,40 +75,18 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
             panel->setFrameOrigin(
                 DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
     }
-    cornerAnimation = DeskCatCorner::Animation(motion, reason, desk.clock->uptime());
-    cat.clearShapes();
-    cat.showCornerAnimation(*cornerAnimation, start);
+    shared.start(motion, reason, panel->frame().origin, start);
 }
 
 void CornerHideOut::finishCornerAnimation()
 {
-    if (!cornerAnimation)
-        return;
-    if (cornerAnimation->motion == DeskCatCorner::Motion::enter) {
-        const std::function<void()> arrival = cornerArrival;
-        clearCornerAnimation();
-        if (!desk.startWaitingReminder() && arrival)
-            arrival();
-        return;
-    }
-    if (Panel* panel = cat.panel())
-        panel->orderOut();
-    cat.page().send(QStringLiteral("visible"), false);
-    clearCornerAnimation();
-    if (corner)
-        corner->scheduleNextPeek(desk.clock->uptime(), *desk.random);
+    if (shared.animation())
+        shared.finish();
 }
 
 void CornerHideOut::clearCornerAnimation()
 {
-    if (!cornerAnimation)
-        return;
-    cornerAnimation.reset();
-    cornerArrival = nullptr;
-    cat.page().send(QStringLiteral("cornerMotion"), QJsonValue::Null);
-    if (Panel* panel = cat.panel())
-        panel->setWindowOpacity(1);
-    cat.clearShapes();
+    shared.clear();
 }
 
 void CornerHideOut::placeOutsideCorner()
@@ -105,9 +97,8 @@ void CornerHideOut::placeOutsideCorner()
         return;
     const Rect& work = screen->visibleFrame;
     const Point wanted{work.maxX() - panel->frame().width(), work.minY()};
-    const Point origin =
-        desk.ground->groundPosition(DeskCatProfile::primaryID, wanted, work, DeskGroundMotion::placement())
-            .value_or(desk.clamp(wanted, work));
+    const Point origin = desk.ground->groundPosition(cat.id(), wanted, work, DeskGroundMotion::placement())
+                             .value_or(desk.clamp(wanted, work));
     panel->setFrameOrigin(origin);
 }
 
@@ -119,38 +110,32 @@ void CornerHideOut::tuckCat(const ScreenInfo& screen)
     desk.toys->clearToy();
     desk.keyboard->clearKeyboard();
     desk.wake();
-    corner = DeskCatCorner(desk.clock->uptime(), *desk.random);
     desk.toys->dropCursorToy();
     desk.stopPurr();
+    shared.tuckIn(screen, start);
     desk.keyboard->refreshKeyboardMonitor();
-    startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::farewell, screen, start);
 }
 
 void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
 {
-    if (corner) {
-        corner.reset();
+    const bool emerging = shared.isEmerging();
+    const auto canAnimate = [this] { return cat.page().isReady() && desk.visibility->showingPet(); };
+    switch (shared.leave(animated, canAnimate, reason)) {
+    case CatCorner::Left::notTucked:
+        if (!animated && emerging && desk.reminderMotionUntil() == 0)
+            desk.endReminderMotion();
+        return;
+    case CatCorner::Left::atOnce:
         desk.endReminderMotion();
         desk.deferRoutine();
-        if (!animated || !cat.page().isReady() || !desk.visibility->showingPet()) {
-            clearCornerAnimation();
-            placeOutsideCorner();
-            desk.visibility->updateVisibility();
-        } else {
-            Panel* panel = cat.panel();
-            startCornerAnimation(DeskCatCorner::Motion::enter, reason, std::nullopt,
-                                 panel ? std::optional<Point>(panel->frame().origin) : std::nullopt);
-            desk.noteInteraction(desk.clock->uptime());
-            desk.scheduleWalk();
-        }
+        desk.visibility->updateVisibility();
         return;
-    }
-    if (animated)
+    case CatCorner::Left::animated:
+        desk.endReminderMotion();
+        desk.deferRoutine();
+        desk.noteInteraction(desk.clock->uptime());
+        desk.scheduleWalk();
         return;
-    if (cornerAnimation && cornerAnimation->motion == DeskCatCorner::Motion::enter) {
-        clearCornerAnimation();
-        if (desk.reminderMotionUntil() == 0)
-            desk.endReminderMotion();
     }
 }
 
@@ -158,42 +143,13 @@ bool CornerHideOut::waitForCornerArrival(std::function<void()> arrival)
 {
     if (canRevealCorner() && !revealReminderCat)
         leaveCorner(true, DeskCatCorner::Reason::recall);
-    if (cornerAnimation && cornerAnimation->motion == DeskCatCorner::Motion::enter && !revealReminderCat) {
-        cornerArrival = std::move(arrival);
-        return true;
-    }
-    return false;
+    return !revealReminderCat && shared.awaitArrival(std::move(arrival));
 }
 
 void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsApproach)
 {
-    if (cornerAnimation && at >= cornerAnimation->deadline)
-        finishCornerAnimation();
-    if (!canRevealCorner() || revealReminderCat || !cat.page().isReady())
-        return;
-    const Panel* panel = cat.panel();
-    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
-    if (!screen)
-        return;
-    const Rect& frame = screen->frame;
-    const double floor = screen->visibleFrame.minY();
-    const double scale = desk.records->preferences().scaleFactor();
-    const bool interacting = desk.interacting();
-    const bool idle = allowed && desk.pressedMouseButtons() == 0 && !interacting;
-    const bool approach = corner->approachReady(at, mouse, frame, floor, scale, ownsApproach && allowed,
-                                                idle && !cornerAnimation);
-    if (cornerAnimation && cornerAnimation->watchesPointer()) {
-        const bool inside = DeskCatCorner::inOuterZone(mouse, frame, floor, scale) && allowed;
-        if (!interacting && !inside && cornerAnimation->withdraw(at))
-            cat.page().send(QStringLiteral("withdrawCorner"), cornerAnimation->id);
-        return;
-    }
-    if (approach)
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::approach, screen,
-                             std::nullopt);
-    else if (idle && !cornerAnimation && at >= corner->nextPeek)
-        startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::peekReason(mouse, frame, floor),
-                             screen, std::nullopt);
+    const bool mayShow = canRevealCorner() && !revealReminderCat && cat.page().isReady();
+    shared.poll(at, mouse, allowed, ownsApproach, mayShow);
 }
 
 void CornerHideOut::callTuckedCats()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatCorner.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "platform/Screens.h"
 
@@ -68,10 +69,7 @@ public:
     // Tucked and not brought out for a reminder.
     bool hiddenInCorner() const { return corner && !revealReminderCat; }
     bool revealsReminderCat() const { return revealReminderCat; }
-    const std::optional<DeskCatCorner::Animation>& animation() const { return cornerAnimation; }
-    // Where a drag would tuck the cat in when released.
-    const std::optional<ScreenInfo>& drop() const { return cornerDrop; }
-    void setDrop(const std::optional<ScreenInfo>& screen) { cornerDrop = screen; }
+    const std::optional<DeskCatCorner::Animation>& animation() const { return shared.animation(); }
 
     // Called out of the corner by a notice: it comes out when it may.
     void recallForNotice();
@@ -99,8 +97,6 @@ private:
     Desk desk;
     DeskCat& cat;
     std::optional<DeskCatCorner>& corner;
-    std::optional<DeskCatCorner::Animation>& cornerAnimation;
-    std::function<void()> cornerArrival;
-    std::optional<ScreenInfo> cornerDrop;
+    CatCorner shared;
     bool revealReminderCat = false;
 };

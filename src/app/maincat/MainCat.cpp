@@ -12,6 +12,7 @@
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
+#include "app/model/geometry/DeskCatGround.h"
 #include "app/model/geometry/DeskGroundMotion.h"
 #include "app/model/geometry/ScreenPositions.h"
 #include "app/model/page/BridgeFields.h"
@@ -42,8 +43,23 @@ using namespace BridgeFields;
 
 MainCat::MainCat(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat),
+      hold(cat, {.scale = [this] { return this->desk.records->preferences().scaleFactor(); },
+                 .screenNear = [this](Point point) { return this->desk.panel->screenNearPoint(point); },
+                 .place =
+                     [this](Point target, const Rect& area) {
+                         DeskPetPanel* window = cat.panel();
+                         const Size size = window->frame().size;
+                         const Point origin =
+                             this->desk.ground
+                                 ->groundPosition(cat.id(), target, area, DeskGroundMotion::drag())
+                                 .value_or(DeskCatGround::bounded(target, size, area));
+                         if (origin != window->frame().origin)
+                             window->setFrameOrigin(origin);
+                     },
+                 .stopReturn = [this] { stopWalk(false); }}),
       sleepState({true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, this->desk.random)
 {
+    cat.setActions(this);
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
 }
 
@@ -87,7 +103,7 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::notShown, [&] { return !desk.visibility->showingPet(); }},
         {CatHold::hidden, [&] { return desk.visibility->hidden(); }},
         {CatHold::asleep, [&] { return !isAwake(); }},
-        {CatHold::held, [&] { return interacting; }},
+        {CatHold::held, [&] { return hold.isHeld(); }},
         {CatHold::returning, [&] { return input && input->isReturning(); }},
         {CatHold::walking, [&] { return walk.has_value(); }},
         {CatHold::walkingAway, [&] { return walk && walk->action != u"localWalk"; }},
@@ -101,6 +117,11 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::keyboardPrivacy, [&] { return desk.keyboard->keyboardPrivacy(); }},
         {CatHold::study, [&] { return desk.study->vocabularyFrame().has_value(); }},
         {CatHold::menuOpen, [&] { return desk.menuOpen(); }},
+        {CatHold::fullScreen, [&] { return desk.visibility->hiddenForFullScreen(); }},
+        {CatHold::broadcastOnly, [&] { return desk.streaming->broadcastOnly(); }},
+        {CatHold::pointerHunt, [&] { return desk.pointerHunting(); }},
+        {CatHold::mouseButton, [&] { return desk.pressedMouseButtons() != 0; }},
+        {CatHold::clickThrough, [&] { return passThrough; }},
     };
     CatHolds found = desk.planner->holds(asked);
     for (const auto& [hold, test] : tests)
@@ -299,6 +320,26 @@ void MainCat::recall()
     if (desk.visibility->hidden())
         desk.visibility->setHidden(false);
     wake();
+}
+
+void MainCat::comeToKeyboard()
+{
+    unhide();
+    if (!isAwake())
+        setSleeping(false, false);
+    stopWalk(false);
+    desk.toys->clearToy();
+}
+
+bool MainCat::asleepOnScreen() const
+{
+    return sleepState.stage() == SleepStage::asleep() && desk.visibility->showingPet();
+}
+
+bool MainCat::pointerNearToy(Point mouse) const
+{
+    const Panel* panel = cat.panel();
+    return desk.visibility->showingPet() && panel && desk.toys->nearPet(mouse - panel->frame().origin);
 }
 
 void MainCat::unhide()
@@ -555,7 +596,7 @@ void MainCat::installInputCallbacks()
 void MainCat::petPressed(bool onProp)
 {
     desk.cursorHunt->resetCursorHunt();
-    interacting = true;
+    hold.press();
     if (!onProp && desk.planner->reminderMotion() != DeskReminderMotion::drink) {
         desk.planner->endReminderMotion(false, false);
         stopWalk(true);
@@ -571,13 +612,13 @@ void MainCat::petMoved(Point origin, Point mouse, const PetInputView::Drag& drag
     }
     if (!sleepState.isAwake())
         setSleeping(false, false);
-    desk.panel->movePet(origin, mouse, drag);
+    hold.move(origin, mouse, drag);
 }
 
 void MainCat::petReleased(const PetInputView::Release& release)
 {
     using Kind = PetInputView::Release::Kind;
-    interacting = false;
+    hold.letGo();
     CornerHideOut& corner = *desk.corner;
     switch (release.kind) {
     case Kind::click:
@@ -595,24 +636,7 @@ void MainCat::petReleased(const PetInputView::Release& release)
         break;
     }
     desk.routine->deferRoutine(cat.id());
-    PetInputView* input = cat.input();
-    if (const auto drop = corner.drop()) {
-        corner.tuckCat(*drop);
-    } else if (release.kind == Kind::lifted) {
-        if (input) {
-            const QPointer<MainCat> self(this);
-            const QJsonObject fall = input->dropToGround([self](int token) {
-                if (self)
-                    self->cat.page().send(QStringLiteral("dragGrounded"), token);
-            });
-            cat.page().send(QStringLiteral("dropPet"), fall);
-        }
-    } else {
-        const Point p = release.point.value_or(Point{});
-        cat.page().send(QStringLiteral("releasePull"),
-                        QJsonObject{{QStringLiteral("x"), p.x}, {QStringLiteral("y"), p.y}});
-    }
-    corner.setDrop(std::nullopt);
+    hold.drop(release, [&corner](const ScreenInfo& screen) { corner.tuckCat(screen); });
     desk.panel->savePosition();
     scheduleWalk(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatDrag.h"
 #include "app/cat/CatHolds.h"
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCatActions.h"
@@ -88,8 +89,11 @@ public:
         std::function<void(int token)> playCornerVisit;
         std::function<void()> dropCornerVisit;
         std::function<bool()> pibbinCornerVisit;
-        // The status menu or a context menu is open.
+        // The status menu or a context menu is open; the desktop loop hunts the pointer (made after the
+        // main cat); the mouse buttons held anywhere.
         std::function<bool()> menuOpen;
+        std::function<bool()> pointerHunting;
+        std::function<int()> pressedMouseButtons;
     };
 
     MainCat(Desk desk, QObject* parent);
@@ -104,7 +108,8 @@ public:
     const std::optional<Rect>& keyboardArea() const { return keyboard; }
 
     // Press, drag and release.
-    bool isInteracting() const { return interacting; }
+    bool isInteracting() const { return hold.isHeld(); }
+    const CatDrag& drag() const { return hold; }
     double lastInteractionAt() const { return lastInteraction; }
     void noteInteraction(double at) { lastInteraction = at; }
     bool clickThrough() const { return passThrough; }
@@ -131,6 +136,12 @@ public:
     void readyForFood();
     // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
     void recall();
+    // A keyboard comes out: no longer hidden by the user, awake, its walk and toy put away.
+    void comeToKeyboard();
+    // Asleep (not yawning) and on screen.
+    bool asleepOnScreen() const;
+    // The pointer at `mouse` is near the toy of the shown cat.
+    bool pointerNearToy(Point mouse) const;
     int sleepToken() const { return sleepState.token(); }
     DeskIdleSleep idleSleep() const { return idleNap; }
     bool isAutomatic() const { return automatic; }
@@ -207,7 +218,7 @@ private:
     bool holdingHat = false;
     std::optional<Rect> keyboard;
 
-    bool interacting = false;
+    CatDrag hold;
     double lastInteraction = 0;
     bool passThrough = false;
 

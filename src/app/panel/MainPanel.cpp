@@ -281,39 +281,3 @@ void MainPanel::moveToDisplay(int tag)
         return;
     desk.moveTo(screens.at(tag));
 }
-
-void MainPanel::movePet(Point to, Point mouse, const PetInputView::Drag& drag)
-{
-    const auto screen = screenNearPoint(mouse);
-    DeskPetPanel* window = cat.panel();
-    PetInputView* inputView = cat.input();
-    if (!screen || !window || !inputView)
-        return;
-    const Rect& frame = screen->frame;
-    const Rect& visible = screen->visibleFrame;
-    const double scale = desk.records->preferences().scaleFactor();
-    CornerHideOut& corner = *desk.corner;
-
-    if (drag.kind == PetInputView::Drag::Kind::air) {
-        corner.setDrop(DeskCatCorner::acceptsDrop(mouse, to, frame, visible, scale) ? screen : std::nullopt);
-        cat.page().send(QStringLiteral("dragPet"), inputView->holdPet(mouse, drag.velocity, scale, visible));
-        return;
-    }
-
-    if (inputView->isReturning())
-        desk.stopWalk();
-    const Size size = window->frame().size;
-    const DeskCatCorner::GroundDrag ground =
-        DeskCatCorner::groundDrag(to, drag.verticalOffset, mouse, frame, visible, size, scale);
-    const Point origin =
-        desk.ground
-            ->groundPosition(DeskCatProfile::primaryID, ground.target, ground.area, DeskGroundMotion::drag())
-            .value_or(DeskCatGround::bounded(ground.target, size, ground.area));
-    const double previousMinX = window->frame().minX();
-    if (origin != window->frame().origin)
-        window->setFrameOrigin(origin);
-    cat.page().send(QStringLiteral("pullPet"), inputView->groundPull(previousMinX, to.x, drag.velocity.x));
-    const bool reached =
-        ground.corner && DeskCatCorner::reachedCorner(window->frame(), frame, visible, scale);
-    corner.setDrop(reached ? screen : std::nullopt);
-}

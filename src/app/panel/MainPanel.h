@@ -82,8 +82,6 @@ public:
     void savePlacement(DeskCompanion* companion);
     // The status menu's display item; `tag` is the screen's index.
     void moveToDisplay(int tag);
-    // The cat held in the air or dragged along the ground; `to` is the proposed origin.
-    void movePet(Point to, Point mouse, const PetInputView::Drag& drag);
     // The screen whose frame holds the point, else the nearest.
     std::optional<ScreenInfo> screenNearPoint(Point point) const;
     // The screen near a point when it is a numbered display.

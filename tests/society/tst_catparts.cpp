@@ -1,0 +1,211 @@
+// What every cat does, driven alike for the main cat and for a companion: held and dropped, fallen to
+// the ground and pulled along it, tucked into the corner, peeking and coming out, a nap, an edited
+// profile. Each body reaches its cat through the roster's one lookup and its input view's callbacks.
+#include "platform/qt/QtScreens.h"
+#include "society/DeskCompanion.h"
+#include "support/ControllerRig.h"
+#include "ui/model/PetMenuState.h"
+
+#include <QtTest>
+
+namespace {
+
+using Release = PetInputView::Release;
+using Drag = PetInputView::Drag;
+
+// The main cat at (300, 30) and a companion at (1000, 30), both ready and shown on one 1920 x 1080
+// display; `cat` is the one under test.
+struct TwoCats {
+    explicit TwoCats(bool main)
+    {
+        MewlinController& c = rig.start();
+        rig.ready();
+        rig.clock.advance(100);
+        other.id = QUuid::createUuid();
+        other.name = QStringLiteral("阿花");
+        other.percent = 82;
+        c.records().settings()->setCats({c.records().settings()->cats().first(), other});
+        c.roster().synchronizeCompanions();
+        DeskCompanion* companion = c.roster().companion(other.id);
+        webOf(companion->cat())->post(QJsonObject{{"type", "ready"}});
+        companion->setVisible(true);
+        c.primaryCat().panel()->setFrameOrigin({300, 30});
+        companion->panel()->setFrameOrigin({1000, 30});
+        rig.clock.advance(5);
+        cat = c.roster().stack(main ? DeskCatProfile::primaryID : other.id);
+        web = webOf(*cat);
+        web->scripts.clear();
+    }
+    static FakeWebView* webOf(const DeskCat& cat) { return qobject_cast<FakeWebView*>(cat.page().view()); }
+    MewlinController& c() { return *rig.controller; }
+    PetInputView* input() const { return cat->input(); }
+    Point origin() const { return cat->panel()->frame().origin; }
+    QList<QJsonValue> sent(const QString& name) const { return web->payloads(name); }
+    QString lastMotion(const QString& field) const
+    {
+        return sent(QStringLiteral("cornerMotion")).last().toObject().value(field).toString();
+    }
+    PetMenuState menuState() const
+    {
+        PetMenuState state;
+        cat->actions()->describe(state);
+        return state;
+    }
+    // A mouse event on the input view at a screen point.
+    void mouse(QEvent::Type type, Point p) const
+    {
+        const QPointF global = QtScreens::coordinates().toQt(p);
+        const QPointF local = global - QPointF(cat->panel()->geometry().topLeft());
+        QMouseEvent event(type, local, local, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input(), &event);
+    }
+    // Held in the air 20 pt from the display's right edge and let go: into the corner.
+    void liftToCorner() const
+    {
+        input()->pressed(false);
+        input()->moved({1700, 10}, {1900, 100}, Drag::air({}));
+        input()->released(Release::lifted());
+    }
+
+    ControllerRig rig;
+    DeskCatProfile other;
+    DeskCat* cat = nullptr;
+    FakeWebView* web = nullptr;
+};
+
+void twoKinds()
+{
+    QTest::addColumn<bool>("main");
+    QTest::newRow("main cat") << true;
+    QTest::newRow("companion") << false;
+}
+
+} // namespace
+
+class TestCatParts : public QObject {
+    Q_OBJECT
+private slots:
+    void dropAndFall_data() { twoKinds(); }
+    void dropAndFall();
+    void groundPull_data() { twoKinds(); }
+    void groundPull();
+    void corner_data() { twoKinds(); }
+    void corner();
+    void nap_data() { twoKinds(); }
+    void nap();
+    void profile_data() { twoKinds(); }
+    void profile();
+};
+
+void TestCatParts::dropAndFall()
+{
+    QFETCH(bool, main);
+    TwoCats t(main);
+    // Lifted by its middle from the floor and hung 300 pt up.
+    const double floor = t.rig.screens.list.first().visibleFrame.minY();
+    t.cat->panel()->setFrameOrigin({600, floor});
+    const Point press = t.origin() + Point{100, 100};
+    t.mouse(QEvent::MouseButtonPress, press);
+    t.mouse(QEvent::MouseMove, press + Point{0, 30});
+    t.mouse(QEvent::MouseMove, press + Point{0, 300});
+    QVERIFY(!t.sent("dragPet").isEmpty());
+    const double height = t.origin().y - floor;
+    QVERIFY(height > 100);
+    t.mouse(QEvent::MouseButtonRelease, press + Point{0, 300});
+    const QList<QJsonValue> drops = t.sent("dropPet");
+    QCOMPARE(drops.size(), 1);
+    QCOMPARE(drops[0].toObject().value("height").toDouble(), height);
+    QVERIFY(t.input()->isReturning());
+    QVERIFY(t.cat->corner().tucked == std::nullopt);
+
+    // It lands: the page hears the fall's token.
+    t.rig.clock.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.sent("dragGrounded").size(), 1, 5000);
+    QCOMPARE(t.sent("dragGrounded")[0], drops[0].toObject().value("token"));
+}
+
+void TestCatParts::groundPull()
+{
+    QFETCH(bool, main);
+    TwoCats t(main);
+    const Point start = t.origin();
+    t.input()->pressed(false);
+    t.input()->moved(start + Point{100, 0}, start + Point{200, 100}, Drag::ground(0, 250));
+    QCOMPARE(t.sent("pullPet").size(), 1);
+    QCOMPARE(t.origin().x, start.x + 100);
+    t.input()->released(Release::movedOnGround(Point{120, 44}));
+    QCOMPARE(t.sent("releasePull"), (QList<QJsonValue>{QJsonObject{{"x", 120}, {"y", 44}}}));
+    QVERIFY(t.sent("dropPet").isEmpty());
+}
+
+void TestCatParts::corner()
+{
+    QFETCH(bool, main);
+    TwoCats t(main);
+    const ScreenInfo screen = t.rig.screens.list.first();
+    t.liftToCorner();
+    QVERIFY(t.cat->corner().tucked);
+    QVERIFY(t.sent("dropPet").isEmpty());
+    QCOMPARE(t.lastMotion("kind"), QStringLiteral("exit"));
+    QCOMPARE(t.lastMotion("reason"), QStringLiteral("farewell"));
+    QCOMPARE(t.origin(),
+             DeskCatCorner::peekOrigin(t.cat->panel()->frame().size, screen.frame, screen.visibleFrame));
+
+    // The page ends the exit: hidden.
+    const QString exit = t.lastMotion("id");
+    t.web->post({{"type", "cornerFinished"}, {"id", exit}});
+    QVERIFY(!t.cat->panel()->isVisible());
+    QCOMPARE(t.sent("visible").last(), QJsonValue(false));
+
+    // A peek within a minute, on the desktop's tick.
+    t.rig.clock.advance(61);
+    t.c().loop().pollDesktop();
+    QCOMPARE(t.lastMotion("kind"), QStringLiteral("peek"));
+
+    // A click brings it out at the visible frame's bottom-right.
+    t.input()->pressed(false);
+    t.input()->released(Release::click(Point{10, 10}));
+    QVERIFY(!t.cat->corner().tucked);
+    QCOMPARE(t.lastMotion("kind"), QStringLiteral("enter"));
+    QCOMPARE(t.lastMotion("reason"), QStringLiteral("click"));
+    QCOMPARE(t.origin().x + t.cat->panel()->frame().width(), screen.visibleFrame.maxX());
+}
+
+void TestCatParts::nap()
+{
+    QFETCH(bool, main);
+    TwoCats t(main);
+    t.cat->actions()->toggleSleep();
+    QVERIFY(t.menuState().sleeping);
+    QCOMPARE(t.sent("nap").size(), 1);
+    t.cat->actions()->toggleSleep();
+    QVERIFY(!t.menuState().sleeping);
+    QCOMPARE(t.sent("action").last(), QJsonValue("wake"));
+}
+
+void TestCatParts::profile()
+{
+    QFETCH(bool, main);
+    TwoCats t(main);
+    DeskSettingsModel* settings = t.c().records().settings();
+    DeskCatProfile profile = settings->cats().value(main ? 0 : 1);
+    profile.percent = 120;
+    profile.name = QStringLiteral("团子");
+    profile.nest = profile.nest == DeskNest::oat ? DeskNest::lavender : DeskNest::oat;
+    profile.look.fur = profile.look.fur == u"ginger" ? QStringLiteral("calico") : QStringLiteral("ginger");
+    settings->changeCat(profile);
+
+    QCOMPARE(t.sent("scale"), QList<QJsonValue>{1.2});
+    const Size size = t.cat->panel()->frame().size;
+    QCOMPARE(size.width, std::round(356 * 1.2));
+    QCOMPARE(size.height, std::round(272 * 1.2));
+    QCOMPARE(t.sent("nest"), QList<QJsonValue>{rawValue(profile.nest)});
+    const QJsonObject look = t.sent("appearance").last().toObject();
+    QCOMPARE(look.value("fur").toString(), profile.look.fur);
+    QCOMPARE(t.cat->panel()->windowTitle(), QStringLiteral("团子"));
+    QCOMPARE(t.input()->accessibleName(), QStringLiteral("桌宠团子"));
+}
+
+QTEST_MAIN(TestCatParts)
+#include "tst_catparts.moc"
