@@ -240,8 +240,8 @@ void run(MewlinController& controller, int cycles, int switches)
     for (int i = 0; i <= steps; ++i) {
         const QSize size(860 + (1400 - 860) * i / steps, 560 + (900 - 560) * i / steps);
         bool framed = false;
-        const QMetaObject::Connection c =
-            QObject::connect(view->quickWindow(), &QQuickWindow::afterRendering, view, [&] { framed = true; });
+        const QMetaObject::Connection c = QObject::connect(view->quickWindow(), &QQuickWindow::afterRendering,
+                                                           view, [&] { framed = true; });
         QElapsedTimer timer;
         timer.start();
         center.window()->resize(size);
