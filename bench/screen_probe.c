@@ -4,6 +4,9 @@
 //                                             "<ms since START_NS> <x> <y> <w> <h>" (the changed area)
 //   screen_probe menu START_NS|- TIMEOUT_S    a new top-level window mapped and then drawn; prints
 //                                             "<ms to mapped> <ms to drawn> <x> <y> <w> <h>"
+//   screen_probe area START_NS|- TIMEOUT_S X Y W H
+//                                             the root area redrawn: more than 2 % of its pixels differ
+//                                             from what it showed before; prints "<ms since START_NS>"
 // START_NS is CLOCK_REALTIME in nanoseconds (`date +%s%N`). A region counts as drawn once it shows at
 // least 16 colours (text and the cat's shading; an empty or cleared window has one or two).
 #include <xcb/xcb.h>
@@ -185,10 +188,38 @@ static int watchMenu(long long start, double timeout)
     return 1;
 }
 
+static int watchArea(long long start, double timeout, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > rootWidth || y + h > rootHeight)
+        return 2;
+    uint32_t* base = grab(x, y, w, h);
+    if (!base)
+        return 1;
+    if (start == 0 && scanf("%lld", &start) != 1)
+        return 2;
+    while (sinceMs(start) < timeout * 1000) {
+        uint32_t* now = grab(x, y, w, h);
+        const double at = sinceMs(start);
+        if (!now)
+            return 1;
+        int changed = 0;
+        for (int i = 0; i < w * h; ++i)
+            changed += ((now[i] ^ base[i]) & 0xffffff) != 0;
+        free(now);
+        if (changed * 50 > w * h) {
+            printf("%.1f\n", at);
+            return 0;
+        }
+    }
+    printf("timeout\n");
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: %s cat|menu START_NS TIMEOUT_S\n", argv[0]);
+    const int area = argc == 8 && strcmp(argv[1], "area") == 0;
+    if (argc != 4 && !area) {
+        fprintf(stderr, "usage: %s cat|menu START_NS TIMEOUT_S | area START_NS TIMEOUT_S X Y W H\n", argv[0]);
         return 2;
     }
     connection = xcb_connect(NULL, NULL);
@@ -202,9 +233,11 @@ int main(int argc, char** argv)
     rootHeight = screen->height_in_pixels;
     const long long start = strcmp(argv[2], "-") == 0 ? 0 : atoll(argv[2]);
     const double timeout = atof(argv[3]);
-    const int status = strcmp(argv[1], "cat") == 0    ? watchCat(start, timeout)
-                       : strcmp(argv[1], "menu") == 0 ? watchMenu(start, timeout)
-                                                      : 2;
+    const int status =
+        area ? watchArea(start, timeout, atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[7]))
+        : strcmp(argv[1], "cat") == 0  ? watchCat(start, timeout)
+        : strcmp(argv[1], "menu") == 0 ? watchMenu(start, timeout)
+                                       : 2;
     xcb_disconnect(connection);
     return status;
 }

@@ -22,6 +22,8 @@ namespace {
 
 // The edge strip that resizes the window.
 constexpr int grip = 5;
+// The stage's corners.
+constexpr int stageRadius = 16;
 
 QRegion rounded(const QSize& size, int radius)
 {
@@ -32,7 +34,7 @@ QRegion rounded(const QSize& size, int radius)
 
 } // namespace
 
-DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio)
+DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio) : state(state), studio(studio)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -46,26 +48,37 @@ DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio)
     layout->setContentsMargins(grip, 0, grip, grip);
     layout->setSpacing(0);
 
-    header = new QQuickWidget(DeskKit::engine(nullptr), this);
-    DeskKit::keep(header);
-    header->setObjectName(QStringLiteral("centerHeader"));
-    header->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    header->setClearColor(DeskTheme::color(DeskTheme::Role::background, false));
-    header->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/center/views/DeskCenterHeader.qml")));
-    if (QQuickItem* root = header->rootObject()) {
+    center = new QQuickWidget(DeskKit::engine(nullptr), this);
+    DeskKit::keep(center);
+    center->setObjectName(QStringLiteral("centerView"));
+    center->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    center->setClearColor(DeskTheme::color(DeskTheme::Role::background, false));
+    center->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/center/views/DeskCenterView.qml")));
+    if (QQuickItem* root = center->rootObject()) {
         root->setProperty("center", QVariant::fromValue(state));
-        root->setProperty("leadingInset", headerLeadingInset);
+        root->setProperty("headerHeight", headerHeight);
+        root->setProperty("headerLeadingInset", headerLeadingInset);
     } else {
-        qWarning() << "control window header:" << header->errors();
+        qWarning() << "control window view:" << center->errors();
     }
-    header->setFixedHeight(headerHeight);
-    layout->addWidget(header);
+    layout->addWidget(center, 1);
+
+    // The studio's view lies over the center view at the stage, never unloaded while pages change.
     if (studio) {
         studio->setParent(this);
-        layout->addWidget(studio, 1);
-    } else {
-        layout->addStretch(1);
+        studio->raise();
+        if (QQuickItem* root = center->rootObject()) {
+            if (auto* stage = root->findChild<QQuickItem*>(QStringLiteral("catStage"))) {
+                connect(stage, &QQuickItem::xChanged, this, &DeskCenterWindow::placeStage);
+                connect(stage, &QQuickItem::yChanged, this, &DeskCenterWindow::placeStage);
+                connect(stage, &QQuickItem::widthChanged, this, &DeskCenterWindow::placeStage);
+                connect(stage, &QQuickItem::heightChanged, this, &DeskCenterWindow::placeStage);
+                connect(stage, &QQuickItem::opacityChanged, this, &DeskCenterWindow::placeStage);
+            }
+        }
+        connect(state, &DeskCenterState::editingChanged, this, &DeskCenterWindow::placeStage);
     }
+    placeStage();
 
     connect(state, &DeskCenterState::closeRequested, this, &QWidget::close);
     connect(state, &DeskCenterState::minimiseRequested, this, &QWidget::showMinimized);
@@ -76,6 +89,37 @@ DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio)
     auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closeKey->setContext(Qt::WindowShortcut);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+}
+
+QQuickItem* DeskCenterWindow::view() const
+{
+    return center->rootObject();
+}
+
+// The studio's view follows the stage: its rectangle, its visibility and its accessible name.
+void DeskCenterWindow::placeStage()
+{
+    if (!studio)
+        return;
+    QQuickItem* root = center->rootObject();
+    auto* stage = root ? root->findChild<QQuickItem*>(QStringLiteral("catStage")) : nullptr;
+    if (!stage) {
+        studio->setGeometry(center->geometry());
+        return;
+    }
+    const QRect rect = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()))
+                           .toAlignedRect()
+                           .translated(center->pos())
+                           .intersected(center->geometry());
+    studio->setAccessibleName(state->editing() ? QStringLiteral("实时 3D 猫咪，拖动可旋转或绘画")
+                                               : QStringLiteral("实时 3D 猫咪"));
+    if (!rect.isEmpty())
+        studio->setGeometry(rect);
+    if (rect.width() > 2 * stageRadius && rect.height() > 2 * stageRadius)
+        studio->setMask(rounded(rect.size(), stageRadius));
+    else
+        studio->clearMask();
+    studio->setVisible(stage->opacity() > 0 && !rect.isEmpty());
 }
 
 bool DeskCenterWindow::onScreen() const
@@ -98,6 +142,7 @@ void DeskCenterWindow::moveEvent(QMoveEvent* event)
 void DeskCenterWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeStage();
     setMask(rounded(size(), cornerRadius));
     emit frameChanged();
 }

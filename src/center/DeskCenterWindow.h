@@ -3,11 +3,13 @@
 #include <QWidget>
 
 class DeskCenterState;
+class QQuickItem;
 class QQuickWidget;
 
 // The control center's top-level window with the kit's chrome on X11: frameless, cut to radius 17,
 // moved by its header's background, resized at its edges through the window manager, closed by Ctrl+W.
-// It holds the header view and the studio view below it; the control window owns what it shows.
+// It holds the center view and the studio's view over the view's stage, shown only while the stage is;
+// the control window owns what it shows.
 class DeskCenterWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
 
     DeskCenterWindow(DeskCenterState* state, QWidget* studio);
 
+    // The center view's root item; null when it did not load.
+    QQuickItem* view() const;
     bool minimised() const { return windowState().testFlag(Qt::WindowMinimized); }
     // Shown, not minimised and exposed (not covered wholly).
     bool onScreen() const;
@@ -43,7 +47,10 @@ protected:
 private:
     Qt::Edges edgesAt(const QPoint& point) const;
     void updateExposure();
+    void placeStage();
 
-    QQuickWidget* header = nullptr;
+    DeskCenterState* state = nullptr;
+    QQuickWidget* center = nullptr;
+    QWidget* studio = nullptr;
     bool exposed = false;
 };

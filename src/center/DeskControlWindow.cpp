@@ -12,6 +12,7 @@
 #include "platform/Screens.h"
 #include "platform/qt/QtAnnouncer.h"
 #include "platform/qt/QtScreens.h"
+#include "settings/views/DeskSettingsFace.h"
 #include "ui/kit/DeskCenterAssets.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,15 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
         if (workPropsToggle)
             workPropsToggle();
     });
+    connect(state_, &DeskCenterState::navigateRequested, this, &DeskControlWindow::navigate);
+    connect(state_, &DeskCenterState::previewRequested, this, &DeskControlWindow::preview);
+    connect(state_, &DeskCenterState::dismissPreviewRequested, this, &DeskControlWindow::dismissPreview);
+    // The planner's answer is read at each response, as the planner may set it anew.
+    connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
+        if (planner && planner->onWaterResponse)
+            planner->onWaterResponse(drank);
+    });
+    state_->canPreview = [this] { return planner && planner->canPreview(); };
     connect(state_, &DeskCenterState::captureRequested, this, [this](const QString& raw) {
         if (!captureVideo)
             return;
@@ -99,20 +109,35 @@ QWidget* DeskControlWindow::window() const
     return window_;
 }
 
+QQuickItem* DeskControlWindow::view() const
+{
+    return window_ ? window_->view() : nullptr;
+}
+
 // --- Opening and closing
 
-void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel*,
-                             DeskPlanController* planner, DeskWorkSession*,
+void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel* settings,
+                             DeskPlanController* today, DeskWorkSession*,
                              const std::function<bool(const DeskWorkCommand&)>&,
                              const std::function<void(const QJsonObject&)>& command,
                              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
 {
     command_ = command;
     apply_ = apply;
-    memoDraft = planner ? planner->draft->memo : nullptr;
+    planner = today;
+    memoDraft = today ? today->draft->memo : nullptr;
+    if (today)
+        state_->setPlanner(&today->plan, &today->plan.memos(), today->draft);
+    else
+        state_->setPlanner(nullptr, nullptr, nullptr);
     updateProfile(cat);
     if (!window_)
         buildWindow();
+    // The settings pages and the header's sound toggle act through a face made per window.
+    if (settings && (!face || face->parent() != window_)) {
+        face = new DeskSettingsFace(settings, window_);
+        state_->setSettings(face);
+    }
     navigate(page, page == DeskCenterPage::outfit);
     window_->show();
     window_->raise();
@@ -191,6 +216,8 @@ void DeskControlWindow::windowWillClose()
     editorReady_ = false;
     pendingTab.reset();
     state_->setControls(DeskSurfaceControls());
+    state_->setSettings(nullptr);
+    face = nullptr;
     emit closed();
 }
 

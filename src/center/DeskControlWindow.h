@@ -29,10 +29,12 @@ class DeskCenterState;
 class DeskCenterWindow;
 class DeskMemoDraft;
 class DeskPlanController;
+class DeskSettingsFace;
 class DeskSettingsModel;
 class DeskStudioLibrary;
 class DeskWorkSession;
 class Preferences;
+class QQuickItem;
 class QTimer;
 class QWidget;
 class QWindow;
@@ -83,6 +85,8 @@ public:
     // The window and the studio's view while open.
     QWidget* window() const;
     WebView* web() const { return web_; }
+    // The center view's root item while open.
+    QQuickItem* view() const;
     // The published values the views bind to.
     DeskCenterState* state() const { return state_; }
     // Publishes the mirrored values above into state(); only a changed value notifies.
@@ -139,6 +143,8 @@ private:
     QPointer<WebView> web_;
     std::optional<DeskCatProfile> profile_;
     QPointer<DeskMemoDraft> memoDraft;
+    QPointer<DeskPlanController> planner;
+    QPointer<DeskSettingsFace> face;
     std::function<void(const QJsonObject&)> command_;
     std::function<void(const DeskCatSkin&, const QUuid&)> apply_;
     bool editorReady_ = false;

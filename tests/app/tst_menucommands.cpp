@@ -65,11 +65,6 @@ struct Desk {
             seen.append(QStringLiteral("center %1 %2")
                             .arg(int(center.state()->page()))
                             .arg(center.profile()->id == DeskCatProfile::primaryID ? "main" : "companion"));
-        if (c->bindings().settingsWindow())
-            seen.append(QStringLiteral("settings %1")
-                            .arg(c->records().settings()->selected() == DeskCatProfile::primaryID
-                                     ? "main"
-                                     : "companion"));
         if (const auto opened = c->planner().today().draft->destination())
             seen.append(QStringLiteral("planner %1").arg(int(*opened)));
         const DeskGlobalOptions after = c->records().settings()->options();
@@ -135,7 +130,7 @@ void TestMenuCommands::commands_data()
     both("followKeyboard", {});
     both("openKeyboardPermissions", {});
     both("requestKeyboardPermission", {});
-    each("desktopPreferences", {"settings main"}, {"settings companion"});
+    each("desktopPreferences", {"center 5 main"}, {"center 5 companion"});
     each("appearance", {"center 3 main"}, {"center 3 companion"});
     each("controlCenter", {"center 0 main"}, {"center 0 companion"});
     both("pauseFocus", {});

@@ -5,7 +5,6 @@
 #include "settings/views/DeskSettingsFace.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
-#include "ui/kit/DeskPageWindow.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -362,7 +361,7 @@ void TestSettingsBinding::settingsWindow_data()
     QTest::newRow("cats") << int(DeskCenterPage::cats) << true << QStringLiteral("桌面与鼠标");
 }
 
-// The settings, integration and cats pages open the settings window, not the control window.
+// The settings, integration and cats pages open in the control window, which hosts the settings view.
 void TestSettingsBinding::settingsWindow()
 {
     QFETCH(int, raw);
@@ -371,20 +370,25 @@ void TestSettingsBinding::settingsWindow()
     QFETCH(QString, section);
     Desk desk;
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
-    DeskPageWindow* window = desk.bindings().settingsWindow();
-    QVERIFY(window);
-    QVERIFY(!desk.center().window());
-    QCOMPARE(window->title(), QStringLiteral("设置"));
-    QVERIFY(window->content());
-    QCOMPARE(window->content()->property("managesCats").toBool(), managesCats);
-    QCOMPARE(window->content()->property("preference").toString(), section);
-    // Opening the same page again keeps the window; another page makes the view anew.
+    QVERIFY(desk.center().window());
+    QCOMPARE(desk.center().state()->page(), page);
+    const auto settingsView = [&desk] {
+        QQuickItem* root = desk.center().view();
+        QQuickItem* content = root ? root->findChild<QQuickItem*>(QStringLiteral("pageContent")) : nullptr;
+        auto* item = content ? content->property("item").value<QQuickItem*>() : nullptr;
+        return item && item->objectName() == u"settingsView" ? item : nullptr;
+    };
+    QQuickItem* view = settingsView();
+    QVERIFY(view);
+    QCOMPARE(view->property("managesCats").toBool(), managesCats);
+    QCOMPARE(view->property("preference").toString(), section);
+    // Opening the same page again keeps the view; another page makes the view anew.
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
-    QCOMPARE(desk.bindings().settingsWindow(), window);
+    QCOMPARE(settingsView(), view);
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, page == DeskCenterPage::settings
                                                                      ? DeskCenterPage::integration
                                                                      : DeskCenterPage::settings);
-    QVERIFY(desk.bindings().settingsWindow() != window);
+    QVERIFY(settingsView() != view);
 }
 
 // Each section's control reaches its effect: the preference is written and the value is published back.
@@ -392,8 +396,7 @@ void TestSettingsBinding::settingsReachTheDesk()
 {
     Desk desk;
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
-    auto* face = qobject_cast<DeskSettingsFace*>(
-        desk.bindings().settingsWindow()->content()->property("face").value<QObject*>());
+    auto* face = qobject_cast<DeskSettingsFace*>(desk.center().state()->settings());
     QVERIFY(face);
     DeskCenterState* state = desk.center().state();
 

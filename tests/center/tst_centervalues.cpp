@@ -1,4 +1,6 @@
-// The control center's values: its pages, the studio's control tree and its message, the window's frame.
+// The control center's values: its pages, the studio's control tree and its message, the window's frame,
+// the page area's geometry.
+#include "center/model/DeskCenterLayout.h"
 #include "center/model/DeskCenterPage.h"
 #include "center/model/DeskStudioRules.h"
 #include "center/model/DeskSurfaceControls.h"
@@ -78,6 +80,10 @@ private slots:
     void announcement();
     void frames_data();
     void frames();
+    void stage_data();
+    void stage();
+    void panels_data();
+    void panels();
 };
 
 void TestCenterValues::pages_data()
@@ -339,6 +345,79 @@ void TestCenterValues::frames()
     QCOMPARE(DeskStudioRules::restoredFrame(centred, stored, screens, screens), frame);
     if (!stored)
         QCOMPARE(DeskStudioRules::parseFrame(DeskStudioRules::frameText(frame)).value(), frame);
+}
+
+void TestCenterValues::stage_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<DeskCenterPage>("page");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QRectF>("stage");
+    const QSizeF area(900, 500);
+    // 900×500: the panel is 229.5; the stage's centre is the rectangle's.
+    QTest::newRow("companion") << area << DeskCenterPage::companion << false << ""
+                               << QRectF(259.5, 58, 381, 424);
+    QTest::newRow("outfit") << area << DeskCenterPage::outfit << false << "wardrobe"
+                            << QRectF(20, 61, 620.5, 421);
+    QTest::newRow("editing wardrobe")
+        << area << DeskCenterPage::outfit << true << "wardrobe" << QRectF(211.8, 62, 415.2, 360);
+    QTest::newRow("editing shape") << area << DeskCenterPage::outfit << true << "shape"
+                                   << QRectF(183, 62, 444, 360);
+    QTest::newRow("tasks as companion")
+        << area << DeskCenterPage::tasks << false << "" << QRectF(259.5, 58, 381, 424);
+    QTest::newRow("narrow 600") << QSizeF(600, 400) << DeskCenterPage::companion << false << ""
+                                << QRectF(204, 58, 192, 324);
+    QTest::newRow("wide 1200") << QSizeF(1200, 700) << DeskCenterPage::companion << false << ""
+                               << QRectF(277, 58, 646, 624);
+    QTest::newRow("smaller than the insets")
+        << QSizeF(300, 60) << DeskCenterPage::companion << false << "" << QRectF(204, 58, 1, 1);
+    QTest::newRow("empty area, editing")
+        << QSizeF(0, 0) << DeskCenterPage::outfit << true << "weekly" << QRectF(206, 62, 1, 1);
+}
+
+void TestCenterValues::stage()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(DeskCenterPage, page);
+    QFETCH(bool, editing);
+    QFETCH(QString, tab);
+    QFETCH(QRectF, stage);
+    const QRectF rect = DeskCenterLayout::stageRect(area, page, editing, tab);
+    QVERIFY2(
+        qAbs(rect.x() - stage.x()) < 1e-9 && qAbs(rect.y() - stage.y()) < 1e-9 &&
+            qAbs(rect.width() - stage.width()) < 1e-9 && qAbs(rect.height() - stage.height()) < 1e-9,
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+}
+
+void TestCenterValues::panels_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<double>("panel");
+    QTest::addColumn<double>("choices");
+    QTest::addColumn<double>("inspector");
+    QTest::newRow("600 wardrobe") << 600.0 << "wardrobe" << 174.0 << 176.0 << 222.0;
+    QTest::newRow("600 shape") << 600.0 << "shape" << 174.0 << 132.0 << 196.0;
+    QTest::newRow("860 weekly") << 860.0 << "weekly" << 219.3 << 176.0 << 232.2;
+    QTest::newRow("900 wardrobe") << 900.0 << "wardrobe" << 229.5 << 181.8 << 243.0;
+    QTest::newRow("900 shape") << 900.0 << "shape" << 229.5 << 153.0 << 243.0;
+    QTest::newRow("1000 shape") << 1000.0 << "shape" << 247.0 << 168.0 << 258.0;
+    QTest::newRow("1200 wardrobe") << 1200.0 << "wardrobe" << 247.0 << 211.0 << 292.0;
+    QTest::newRow("1200 shape") << 1200.0 << "shape" << 247.0 << 168.0 << 258.0;
+}
+
+void TestCenterValues::panels()
+{
+    QFETCH(double, width);
+    QFETCH(QString, tab);
+    QFETCH(double, panel);
+    QFETCH(double, choices);
+    QFETCH(double, inspector);
+    QVERIFY(qAbs(DeskCenterLayout::sidePanelWidth(width) - panel) < 1e-9);
+    QVERIFY(qAbs(DeskCenterLayout::editorChoicesWidth(width, tab) - choices) < 1e-9);
+    QVERIFY(qAbs(DeskCenterLayout::editorInspectorWidth(width, tab) - inspector) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestCenterValues)

@@ -1,6 +1,7 @@
-// The settings window under X with a window manager, opened from the status menu's 桌面设置… with the
-// pointer: click-through reaches the preference file and the main panel's input shape, the volume slider
-// is dragged, the sound switch disables it, idle sleep is turned off, and a picture of it is kept.
+// The settings page of the control window under X with a window manager, opened from the status menu's
+// 桌面设置… with the pointer: click-through reaches the preference file and the main panel's input shape, the
+// volume slider is dragged, the sound switch disables it, idle sleep is turned off, and a picture of it is
+// kept.
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/bindings/StatusMenu.h"
@@ -8,11 +9,12 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
+#include "center/DeskControlWindow.h"
+#include "center/views/DeskCenterState.h"
 #include "platform/Preferences.h"
 #include "platform/qt/Panel.h"
 #include "support/GuiDesktop.h"
 #include "support/X11Probe.h"
-#include "ui/kit/DeskPageWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -104,11 +107,11 @@ void TestGuiSettings::changesReachTheDesk()
     QAction* preferences = status.item(QStringLiteral("15"));
     QCOMPARE(preferences->text(), QStringLiteral("桌面设置…"));
     QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(preferences).center())));
-    QTRY_VERIFY_WITH_TIMEOUT(c.bindings().settingsWindow(), 10000);
-    DeskPageWindow* window = c.bindings().settingsWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->title(), QStringLiteral("设置"));
-    QQuickItem* view = window->content();
+    DeskControlWindow& center = c.bindings().controlWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
+    QCOMPARE(center.state()->page(), DeskCenterPage::settings);
+    QQuickItem* view = namedItem(center.view(), QStringLiteral("settingsView"));
     QVERIFY(view);
 
     // 鼠标穿透: stored, and the main panel takes no input.
@@ -169,11 +172,11 @@ void TestGuiSettings::changesReachTheDesk()
     QTRY_VERIFY_WITH_TIMEOUT(namedItem(view, QStringLiteral("idleSleepPicker")), 10000);
     QVERIFY(click(centre(namedItem(view, QStringLiteral("idleSleepPicker")))));
     QTRY_VERIFY_WITH_TIMEOUT(
-        namedItem(window->contentItem(), QStringLiteral("pickerOption3")) &&
-            namedItem(window->contentItem(), QStringLiteral("pickerOption3"))->isVisible(),
+        namedItem(view->window()->contentItem(), QStringLiteral("pickerOption3")) &&
+            namedItem(view->window()->contentItem(), QStringLiteral("pickerOption3"))->isVisible(),
         10000);
     QTest::qWait(300);
-    QVERIFY(click(centre(namedItem(window->contentItem(), QStringLiteral("pickerOption3")))));
+    QVERIFY(click(centre(namedItem(view->window()->contentItem(), QStringLiteral("pickerOption3")))));
     QTRY_COMPARE_WITH_TIMEOUT(stored(desktop.prefs, QStringLiteral("idleSleepSeconds")), QJsonValue(0),
                               10000);
 }

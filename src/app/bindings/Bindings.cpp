@@ -21,14 +21,12 @@
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
-#include "settings/views/DeskSettingsFace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/PibbinCorner.h"
-#include "ui/kit/DeskPageWindow.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -43,10 +41,7 @@ Bindings::Bindings(Desk given, QObject* parent)
 {
 }
 
-Bindings::~Bindings()
-{
-    delete settingsWindow_;
-}
+Bindings::~Bindings() = default;
 
 bool Bindings::controlWindowShown() const
 {
@@ -338,40 +333,6 @@ void Bindings::bindControlWindow()
     };
 }
 
-// Until the control center hosts the settings view, it opens in a window of its own; moving between its
-// pages makes the view anew, so each starts on its own section.
-void Bindings::openSettingsWindow(DeskCenterPage page)
-{
-    if (settingsWindow_ && settingsPage == page) {
-        settingsWindow_->show();
-        settingsWindow_->raise();
-        settingsWindow_->requestActivate();
-        return;
-    }
-    if (settingsWindow_)
-        settingsWindow_->deleteLater();
-    if (!face)
-        face = new DeskSettingsFace(desk.records->settings(), this);
-    settingsPage = page;
-    const QVariantMap properties{
-        {QStringLiteral("face"), QVariant::fromValue(face)},
-        {QStringLiteral("center"), QVariant::fromValue(static_cast<QObject*>(center.state()))},
-        {QStringLiteral("managesCats"), page == DeskCenterPage::cats},
-        {QStringLiteral("initialPreference"),
-         page == DeskCenterPage::integration ? QStringLiteral("AI 任务联动") : QStringLiteral("桌面与鼠标")}};
-    settingsWindow_ = new DeskPageWindow(
-        QStringLiteral("设置"),
-        QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/settings/views/DeskSettingsView.qml")), properties);
-    connect(settingsWindow_, &DeskPageWindow::closed, settingsWindow_, &QObject::deleteLater);
-    settingsWindow_->show();
-    settingsWindow_->requestActivate();
-}
-
-DeskPageWindow* Bindings::settingsWindow() const
-{
-    return settingsWindow_;
-}
-
 void Bindings::publishControlState()
 {
     if (desk.keyboard) {
@@ -415,11 +376,6 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
     center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
     publishControlState();
-    if (page == DeskCenterPage::settings || page == DeskCenterPage::integration ||
-        page == DeskCenterPage::cats) {
-        openSettingsWindow(page);
-        return;
-    }
 
     const QPointer<Bindings> self(this);
     PlannerHooks& planner = *desk.planner;

@@ -30,8 +30,6 @@ class Preferences;
 class QTimer;
 class StudyMode;
 class TabletPen;
-class DeskPageWindow;
-class DeskSettingsFace;
 class KeyboardPlay;
 class ToyPlay;
 class Visibility;
@@ -85,8 +83,6 @@ public:
     void toggleClickThrough();
 
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
-    // The settings window that shows the settings, integration and cats pages; null while closed.
-    DeskPageWindow* settingsWindow() const;
     void handleControlCenter(const QJsonObject& message);
     void updateControlDisplays();
     // The displays a cat can move to, `current` marked, in screen order; screens without a number are
@@ -125,12 +121,8 @@ private:
     void setCornerItem(DeskCornerItem item, bool shown);
     void applySkin(const DeskCatSkin& skin, const QUuid& cat);
     void saveCatRecords();
-    void openSettingsWindow(DeskCenterPage page);
 
     Desk desk;
     DeskControlWindow center;
     QPointer<QTimer> catSave;
-    DeskSettingsFace* face = nullptr;
-    QPointer<DeskPageWindow> settingsWindow_;
-    DeskCenterPage settingsPage = DeskCenterPage::settings;
 };

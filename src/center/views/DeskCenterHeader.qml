@@ -1,17 +1,29 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mewlin
 
-// The control window's header: its close and minimise buttons in the leading inset, the product title
-// and the banner. Dragging its background moves the window.
+// The control window's header: its close and minimise buttons in the leading inset, the brand, the
+// product name and the sound toggle, on the surface with a divider below. Dragging its background
+// moves the window.
 Rectangle {
     id: header
-    // Set by the window once the header exists.
     property DeskCenterState center
     // The leading space the window buttons take.
     property real leadingInset: 80
+    readonly property var face: center ? center.settings : null
+    readonly property bool muted: !!face && face.options.muted
+    // The cat pages show the stage through a lighter surface.
+    readonly property bool translucent: !!center && center.showsCat && !DeskAccessibility.reduceTransparency
 
     implicitHeight: 50
     color: "transparent"
+
+    Rectangle {
+        objectName: "headerSurface"
+        anchors.fill: parent
+        color: DeskTheme.surface
+        opacity: header.translucent ? 0.42 : 1
+    }
 
     MouseArea {
         objectName: "headerBackground"
@@ -39,7 +51,6 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.label
                 MouseArea {
-                    id: area
                     anchors.fill: parent
                     anchors.margins: -4
                     onClicked: {
@@ -55,32 +66,74 @@ Rectangle {
         }
     }
 
-    Text {
+    Row {
         x: header.leadingInset
         anchors.verticalCenter: parent.verticalCenter
-        text: "Mewlin"
-        textFormat: Text.PlainText
-        font: DeskTheme.windowTitle
-        color: DeskTheme.label
+        spacing: 9
+        Image {
+            id: brand
+            objectName: "header.brand"
+            anchors.verticalCenter: parent.verticalCenter
+            // Nothing, and no gap, when the picture is missing.
+            visible: status === Image.Ready
+            width: visible ? 25 : 0
+            height: 25
+            sourceSize: Qt.size(50, 50)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            source: "image://center/native/brand"
+            Accessible.ignored: true
+        }
+        Text {
+            objectName: "header.title"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Mewlin"
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: DeskTheme.label
+        }
+    }
+
+    // The sound toggle hands the inverted option to the settings and shows what they publish back.
+    Basic.AbstractButton {
+        id: sound
+        objectName: "header.sound"
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        width: 30
+        height: 30
+        hoverEnabled: true
+        readonly property string label: header.muted ? "开启桌宠音效" : "静音桌宠"
+        readonly property string symbol: header.muted ? "speaker.slash" : "speaker.wave.2"
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Basic.ToolTip.text: label
+        Basic.ToolTip.visible: hovered
+        Basic.ToolTip.delay: 800
+        background: Rectangle {
+            radius: 7
+            antialiasing: true
+            color: Qt.rgba(DeskTheme.label.r, DeskTheme.label.g, DeskTheme.label.b, 0.07)
+        }
+        contentItem: Item {
+            DeskSymbol {
+                objectName: "soundSymbol"
+                anchors.centerIn: parent
+                name: sound.symbol
+                size: 16
+            }
+        }
+        onClicked: if (header.face) header.face.setOption("muted", !header.face.options.muted)
     }
 
     Rectangle {
-        objectName: "feedback"
-        visible: !!header.center && header.center.feedback !== "" && header.center.showsCat
-        anchors.centerIn: parent
-        width: banner.implicitWidth + 18
-        height: banner.implicitHeight + 10
-        radius: height / 2
-        color: DeskTheme.surface
-        Text {
-            id: banner
-            anchors.centerIn: parent
-            text: header.center ? header.center.feedback : ""
-            textFormat: Text.PlainText
-            font.pixelSize: 11
-            font.weight: Font.Medium
-            color: DeskTheme.label
-            opacity: 0.7
-        }
+        objectName: "headerDivider"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: DeskTheme.stroke
     }
 }

@@ -5,11 +5,14 @@
 #include "planner/model/DeskReminderMotion.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 // What the control center's views show, published by the control window: the page, the fine-editor
@@ -28,6 +31,17 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(int focusMinutes READ focusMinutes WRITE setFocusMinutes NOTIFY focusMinutesChanged)
     Q_PROPERTY(QString thoughtDraft READ thoughtDraft WRITE setThoughtDraft NOTIFY thoughtDraftChanged)
     Q_PROPERTY(bool previewing READ previewing NOTIFY reminderPreviewChanged)
+    // The reminder motion previewed now as its index among the motions; -1 none.
+    Q_PROPERTY(int preview READ previewIndex NOTIFY reminderPreviewChanged)
+    // The title of the tab drawn as selected, and the tab bar's rows: {name, title, symbol} each.
+    Q_PROPERTY(QString tabTitle READ tabTitle NOTIFY pageChanged)
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    // The planner page's inputs: the plan store, its memos and the planner's draft; null while closed.
+    Q_PROPERTY(QObject* plan READ plan NOTIFY plannerChanged)
+    Q_PROPERTY(QObject* memos READ memos NOTIFY plannerChanged)
+    Q_PROPERTY(QObject* draft READ draft NOTIFY plannerChanged)
+    // The settings face the settings pages and the header's sound toggle use; null while closed.
+    Q_PROPERTY(QObject* settings READ settings NOTIFY settingsChanged)
     // The desk's switches the controller mirrors, for the settings sections.
     Q_PROPERTY(bool showsWorkProps READ showsWorkProps NOTIFY showsWorkPropsChanged)
     Q_PROPERTY(bool petHidden READ petHidden NOTIFY petHiddenChanged)
@@ -54,6 +68,13 @@ public:
     QString thoughtDraft() const { return thoughtDraft_; }
     std::optional<DeskReminderMotion> reminderPreview() const { return reminderPreview_; }
     bool previewing() const { return reminderPreview_.has_value(); }
+    int previewIndex() const;
+    QString tabTitle() const { return rawValue(tab(page_)); }
+    static QVariantList tabs();
+    QObject* plan() const { return plan_; }
+    QObject* memos() const { return memos_; }
+    QObject* draft() const { return draft_; }
+    QObject* settings() const { return settings_; }
 
     bool showsWorkProps() const { return showsWorkProps_; }
     bool petHidden() const { return petHidden_; }
@@ -71,6 +92,10 @@ public:
     void setFocusTask(const std::optional<QUuid>& task);
     void setThoughtDraft(const QString& text);
     void setReminderPreview(const std::optional<DeskReminderMotion>& motion);
+    void setPlanner(QObject* plan, QObject* memos, QObject* draft);
+    void setSettings(QObject* settings);
+    // Whether a reminder preview may play now; none: never.
+    std::function<bool()> canPreview;
     // Each notifies only on a change.
     void setShowsWorkProps(bool shows);
     void setPetHidden(bool hidden);
@@ -89,6 +114,19 @@ public:
     Q_INVOKABLE void tabletToggle() { emit tabletToggleRequested(); }
     Q_INVOKABLE void workPropsToggle() { emit workPropsToggleRequested(); }
     Q_INVOKABLE void captureVideo(const QString& mode = {}) { emit captureRequested(mode); }
+
+    // The shell's requests: a page by title (none for an unknown title), the planner page's preview
+    // (only while `canPreview` answers true), its end and the answer to a water reminder.
+    Q_INVOKABLE void navigate(const QString& page, bool editing);
+    Q_INVOKABLE void startPreview(int motion);
+    Q_INVOKABLE void dismissPreview() { emit dismissPreviewRequested(); }
+    Q_INVOKABLE void waterResponse(bool drank) { emit waterResponded(drank); }
+
+    // The stage's rectangle in a page area of `width`×`height` for a page by title, the editing flag
+    // and the studio's tab; the side panels' width.
+    Q_INVOKABLE static QRectF stageRect(double width, double height, const QString& page, bool editing,
+                                        const QString& tab);
+    Q_INVOKABLE static double sidePanelWidth(double width);
 
     // The header's window buttons and background.
     Q_INVOKABLE void requestClose() { emit closeRequested(); }
@@ -118,6 +156,12 @@ signals:
     void tabletToggleRequested();
     void workPropsToggleRequested();
     void captureRequested(const QString& mode);
+    void plannerChanged();
+    void settingsChanged();
+    void navigateRequested(DeskCenterPage page, bool editing);
+    void previewRequested(DeskReminderMotion motion);
+    void dismissPreviewRequested();
+    void waterResponded(bool drank);
 
 private:
     DeskCenterPage page_ = DeskCenterPage::companion;
@@ -128,6 +172,10 @@ private:
     std::optional<QUuid> focusTask_;
     QString thoughtDraft_;
     std::optional<DeskReminderMotion> reminderPreview_;
+    QPointer<QObject> plan_;
+    QPointer<QObject> memos_;
+    QPointer<QObject> draft_;
+    QPointer<QObject> settings_;
     bool showsWorkProps_ = true;
     bool petHidden_ = false;
     bool tabletFollowing_ = true;
