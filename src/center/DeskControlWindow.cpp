@@ -3,6 +3,7 @@
 
 #include "app/model/page/PetResources.h"
 #include "center/DeskCenterWindow.h"
+#include "center/DeskStudioFiles.h"
 #include "center/DeskStudioLibrary.h"
 #include "center/model/DeskStudioRules.h"
 #include "center/model/DeskSurfaceControls.h"
@@ -44,6 +45,7 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
         ownLibrary = std::make_unique<DeskStudioLibrary>();
         desk.library = ownLibrary.get();
     }
+    desk.library->send = [this](const QString& type, const QJsonObject& payload) { send(type, payload); };
     // The views' requests reach the callbacks the controller assigned; none assigned, nothing happens.
     connect(state_, &DeskCenterState::petRequested, this, [this](const QString& kind, const QVariant& value) {
         const auto command = petMenuCommand(kind, value);
@@ -88,6 +90,7 @@ void DeskControlWindow::publish()
 
 DeskControlWindow::~DeskControlWindow()
 {
+    desk.library->send = nullptr;
     if (window_) {
         window_->disconnect(this);
         delete window_;
@@ -414,12 +417,13 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
     } else if (type == u"surfaceError") {
         state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
     } else if (type == u"save") {
-        desk.library->save(message, *profile_);
+        desk.library->save(message, *profile_, apply_);
     } else if (type == u"previewVoice") {
         const QJsonValue voice = message.value(QStringLiteral("voice"));
         const QJsonValue rate = message.value(QStringLiteral("rate"));
         desk.library->previewVoice(voice.isString() ? std::optional(voice.toString()) : std::nullopt,
-                                   rate.isString() ? std::optional(rate.toString()) : std::nullopt);
+                                   rate.isString() ? std::optional(rate.toString()) : std::nullopt,
+                                   *profile_);
     } else if (type == u"stopVoicePreview") {
         desk.library->stopVoicePreview();
     } else if (type == u"export") {
@@ -439,7 +443,8 @@ void DeskControlWindow::exportCard(const QJsonObject& message)
     if (filename.isString() && data.isString() &&
         data.toString().toUtf8().size() <= DeskStudioRules::cardDataLimit)
         png = DeskCenterAssets::strictBase64(data.toString());
-    if (!png || !png->startsWith(pngSignature)) {
+    // Beyond the signature the picture must decode, so no card is exported that no viewer opens.
+    if (!png || !png->startsWith(pngSignature) || !DeskStudioFiles::isPng(*png)) {
         send(QStringLiteral("status"), value(QStringLiteral("无法读取造型卡图片。")));
         return;
     }
