@@ -286,8 +286,11 @@ void DeskControlWindow::send(const QString& type, QJsonObject payload)
     if (!web_)
         return;
     payload.insert(QStringLiteral("type"), type);
-    const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-    web_->evaluate(QStringLiteral("window.orvoSurfaceHost?.(") + QString::fromUtf8(json) + u')');
+    // Put together as bytes and decoded once: "open" carries up to 24 MB of looks.
+    QByteArray script = QByteArrayLiteral("window.orvoSurfaceHost?.(");
+    script += QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    script += ')';
+    web_->evaluate(QString::fromUtf8(script));
 }
 
 void DeskControlWindow::syncScene()
@@ -307,14 +310,9 @@ void DeskControlWindow::openEditor(const DeskCatProfile& cat)
     std::optional<QJsonArray> skins;
     if (library) {
         skins = QJsonArray();
-        for (const DeskCatSkin& skin : library->mid(0, 16)) {
-            const QJsonDocument parsed = QJsonDocument::fromJson(skin.encoded());
-            if (!parsed.isObject()) {
-                skins.reset();
-                break;
-            }
-            skins->append(parsed.object());
-        }
+        // The record's object is what its encoding parses back to; the round trip cost a third of "open".
+        for (const DeskCatSkin& skin : library->mid(0, libraryLimit))
+            skins->append(skin.json());
     }
     if (!skins) {
         send(QStringLiteral("open"), value(QJsonObject{{QStringLiteral("look"), look}}));

@@ -303,6 +303,18 @@ void TestGuiControlWindow::looksThroughTheFileDialogs()
     QTRY_VERIFY_WITH_TIMEOUT(
         received(web, {{"type", "status"}, {"value", "无法读取该文件，或文件超过大小限制。"}}), 1000);
     QCOMPARE(DeskLookLibrary(library).readLibrary()->looks, QList<DeskCatSkin>{blue});
+
+    // A JSON file that is no look reaches the page, which says so and keeps the look it wears.
+    const QString note = dir.filePath(QStringLiteral("note.json"));
+    QFile other(note);
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("{\"hello\":1}") > 0);
+    other.close();
+    center.activate(QStringLiteral("import-skin"), QString(), false);
+    QVERIFY(answerDialog(window, note));
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "document.getElementById('status').textContent"),
+                              QJsonValue("无法读取造型文件。"), 10000);
+    QCOMPARE(pageJson(web, "window.studioTest.state.look.baseColor"), QJsonValue("#2f6fd6"));
+    QCOMPARE(DeskLookLibrary(library).readLibrary()->looks, QList<DeskCatSkin>{blue});
 }
 
 int main(int argc, char** argv)

@@ -122,16 +122,16 @@ struct Rig {
         QDir().mkpath(sounds);
         for (const char* name : {"orvo", "kitten", "soft", "husky"})
             writeAll(sounds + QStringLiteral("/%1-meow.mp3").arg(QLatin1StringView(name)), "ID3");
-        files = std::make_unique<DeskStudioFiles>(DeskLookLibrary(at.value_or(path), std::move(given)), playback,
-                                                  sounds, options);
-        center = std::make_unique<DeskControlWindow>(DeskControlWindow::Desk{
-            &defaults, &screens,
-            [this](QObject* parent) {
-                auto* web = new FakeWebView(parent);
-                webs.append(web);
-                return web;
-            },
-            nullptr, files.get()});
+        files = std::make_unique<DeskStudioFiles>(DeskLookLibrary(at.value_or(path), std::move(given)),
+                                                  playback, sounds, options);
+        center = std::make_unique<DeskControlWindow>(DeskControlWindow::Desk{&defaults, &screens,
+                                                                             [this](QObject* parent) {
+                                                                                 auto* web =
+                                                                                     new FakeWebView(parent);
+                                                                                 webs.append(web);
+                                                                                 return web;
+                                                                             },
+                                                                             nullptr, files.get()});
     }
     ~Rig()
     {
@@ -142,7 +142,9 @@ struct Rig {
     void open(DeskCenterPage page = DeskCenterPage::outfit)
     {
         center->show(cat, page, nullptr, nullptr, nullptr, {}, {},
-                     [this](const DeskCatSkin& skin, const QUuid& id) { applied.append({skin.id, id}); });
+                     [this](const DeskCatSkin& skin, const QUuid& id) {
+                         applied.append({skin.id, id});
+                     });
     }
     FakeWebView* web() const { return webs.last(); }
     void post(const QJsonObject& body) { web()->post(body); }
@@ -152,7 +154,8 @@ struct Rig {
         QList<QJsonObject> messages;
         for (const QString& script : web()->scripts) {
             if (script.startsWith(head))
-                messages.append(QJsonDocument::fromJson(script.mid(head.size()).chopped(1).toUtf8()).object());
+                messages.append(
+                    QJsonDocument::fromJson(script.mid(head.size()).chopped(1).toUtf8()).object());
         }
         return messages;
     }
@@ -255,8 +258,8 @@ void TestStudioFiles::saves_data()
 {
     QTest::addColumn<std::optional<QList<DeskCatSkin>>>("stored"); // none: no file
     QTest::addColumn<QJsonObject>("message");
-    QTest::addColumn<QString>("answer");                            // empty: true
-    QTest::addColumn<std::optional<QList<DeskCatSkin>>>("after");   // none: no file
+    QTest::addColumn<QString>("answer");                          // empty: true
+    QTest::addColumn<std::optional<QList<DeskCatSkin>>>("after"); // none: no file
     QTest::addColumn<QStringList>("applied");
 
     const DeskCatSkin a = look(1), b = look(2);
@@ -282,34 +285,36 @@ void TestStudioFiles::saves_data()
     QTest::newRow("apply without activate")
         << std::optional(L{b}) << QJsonObject{{"intent", "apply"}, {"skin", json(a)}} << writeText
         << std::optional(L{b}) << QStringList();
-    QTest::newRow("upsert into no file") << none << upsert(a, true) << QString() << std::optional(L{a})
-                                         << QStringList{a.id};
-    QTest::newRow("upsert without activate") << std::optional(L{b}) << upsert(a) << QString()
-                                             << std::optional(L{a, b}) << QStringList();
-    QTest::newRow("upsert of a stored look") << std::optional(L{b, a}) << upsert(a2) << QString()
-                                             << std::optional(L{a2, b}) << QStringList();
-    QTest::newRow("unsupported entry dropped") << std::optional(L{a, newer}) << upsert(b) << QString()
-                                               << std::optional(L{b, a}) << QStringList();
-    QTest::newRow("delete into no file") << none << remove(9) << QString() << std::optional(L{}) << QStringList();
+    QTest::newRow("upsert into no file")
+        << none << upsert(a, true) << QString() << std::optional(L{a}) << QStringList{a.id};
+    QTest::newRow("upsert without activate")
+        << std::optional(L{b}) << upsert(a) << QString() << std::optional(L{a, b}) << QStringList();
+    QTest::newRow("upsert of a stored look")
+        << std::optional(L{b, a}) << upsert(a2) << QString() << std::optional(L{a2, b}) << QStringList();
+    QTest::newRow("unsupported entry dropped")
+        << std::optional(L{a, newer}) << upsert(b) << QString() << std::optional(L{b, a}) << QStringList();
+    QTest::newRow("delete into no file")
+        << none << remove(9) << QString() << std::optional(L{}) << QStringList();
     QTest::newRow("delete") << std::optional(L{a, b}) << remove(1) << QString() << std::optional(L{b})
                             << QStringList();
     QTest::newRow("delete with activate")
-        << std::optional(L{a}) << QJsonObject{{"intent", "delete"}, {"id", a.id}, {"activate", true}} << writeText
-        << std::optional(L{a}) << QStringList();
-    QTest::newRow("delete without id") << std::optional(L{a}) << QJsonObject{{"intent", "delete"}} << writeText
-                                       << std::optional(L{a}) << QStringList();
-    QTest::newRow("unknown intent") << std::optional(L{a}) << QJsonObject{{"intent", "rename"}, {"skin", json(b)}}
-                                    << writeText << std::optional(L{a}) << QStringList();
+        << std::optional(L{a}) << QJsonObject{{"intent", "delete"}, {"id", a.id}, {"activate", true}}
+        << writeText << std::optional(L{a}) << QStringList();
+    QTest::newRow("delete without id") << std::optional(L{a}) << QJsonObject{{"intent", "delete"}}
+                                       << writeText << std::optional(L{a}) << QStringList();
+    QTest::newRow("unknown intent") << std::optional(L{a})
+                                    << QJsonObject{{"intent", "rename"}, {"skin", json(b)}} << writeText
+                                    << std::optional(L{a}) << QStringList();
     QTest::newRow("no intent") << std::optional(L{a}) << QJsonObject{{"skin", json(b)}} << writeText
                                << std::optional(L{a}) << QStringList();
-    QTest::newRow("upsert without skin") << std::optional(L{a}) << QJsonObject{{"intent", "upsert"}} << writeText
-                                         << std::optional(L{a}) << QStringList();
-    QTest::newRow("unsupported skin") << std::optional(L{a}) << upsert(newer, true) << writeText
-                                      << std::optional(L{a}) << QStringList();
+    QTest::newRow("upsert without skin") << std::optional(L{a}) << QJsonObject{{"intent", "upsert"}}
+                                         << writeText << std::optional(L{a}) << QStringList();
+    QTest::newRow("unsupported skin")
+        << std::optional(L{a}) << upsert(newer, true) << writeText << std::optional(L{a}) << QStringList();
     QTest::newRow("skin of 3,200,000 bytes") << std::optional(L{a}) << upsert(largest, true) << QString()
                                              << std::optional(L{largest, a}) << QStringList{largest.id};
-    QTest::newRow("skin of 3,200,001 bytes") << std::optional(L{a}) << upsert(over, true) << writeText
-                                             << std::optional(L{a}) << QStringList();
+    QTest::newRow("skin of 3,200,001 bytes")
+        << std::optional(L{a}) << upsert(over, true) << writeText << std::optional(L{a}) << QStringList();
 }
 
 void TestStudioFiles::saves()
@@ -402,8 +407,9 @@ void TestStudioFiles::damagedLibrary()
     QCOMPARE(after.isDir(), before.isDir());
     if (!bytes.isEmpty())
         QCOMPARE(readAll(rig.path), bytes);
-    QCOMPARE(QDir(QFileInfo(rig.path).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
-             kind == u"folder" ? 0 : 1);
+    QCOMPARE(
+        QDir(QFileInfo(rig.path).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+        kind == u"folder" ? 0 : 1);
 }
 
 // A writer that fails keeps the old file: the disk's out-of-space code answers as full, others as the
@@ -564,8 +570,8 @@ void TestStudioFiles::dialogs()
     rig.files->dialog()->selectFile(target);
     static_cast<QDialog*>(rig.files->dialog())->accept();
     QCOMPARE(rig.lastValue("file"), QJsonValue(QJsonObject{{"name", "导出.orvo-skin.json"},
-                                                            {"command", "import-skin"},
-                                                            {"data", QString(skin.encoded().toBase64())}}));
+                                                           {"command", "import-skin"},
+                                                           {"data", QString(skin.encoded().toBase64())}}));
     const qsizetype count = rig.sent().size();
     QTRY_VERIFY(!rig.files->dialog());
     rig.post({{"type", "surfaceFile"}, {"command", "import-skin"}});
@@ -610,7 +616,8 @@ void TestStudioFiles::voice_data()
     QTest::newRow("unknown voice: the cat's") << preview("lion", nullptr) << soft << "soft" << 0.94f;
     QTest::newRow("the cat's, not in the table") << preview("lion", "abc") << husky << "husky" << 1.0f;
     QTest::newRow("unknown voice: orvo") << preview("lion", "1") << noVoice << "orvo" << 1.0f;
-    QTest::newRow("no voice") << QJsonObject{{"type", "previewVoice"}, {"voice", 3}} << noVoice << "orvo" << 1.0f;
+    QTest::newRow("no voice") << QJsonObject{{"type", "previewVoice"}, {"voice", 3}} << noVoice << "orvo"
+                              << 1.0f;
     QTest::newRow("missing sample") << preview("lion", nullptr) << std::optional(int(DeskCatVoice::clear))
                                     << QString() << 0.0f;
 }

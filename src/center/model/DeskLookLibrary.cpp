@@ -31,9 +31,10 @@ std::optional<QString> DeskLookLibrary::defaultPath()
 }
 
 DeskLookLibrary::DeskLookLibrary(std::optional<QString> path, Writer given)
-    : path_(std::move(path)), writer(given ? std::move(given) : Writer([](const QString& path, const QByteArray& bytes, int* error) {
-                     return DeskLookFiles::writeFile(path, bytes, error);
-                 }))
+    : path_(std::move(path)),
+      writer(given ? std::move(given) : Writer([](const QString& path, const QByteArray& bytes, int* error) {
+          return DeskLookFiles::writeFile(path, bytes, error);
+      }))
 {
 }
 
@@ -190,7 +191,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, int* error)
     }
     return true;
 }
-
 
 Import importFile(const QString& path, const QString& command)
 {
