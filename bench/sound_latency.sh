@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs bench_soundlatency on a private PulseAudio server with a null sink:  bench/sound_latency.sh [repeats]
+# Runs bench_soundlatency (or $MEWLIN_SOUND_BENCH) on a private PulseAudio server with a null sink:
+#   bench/sound_latency.sh [repeats]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MEWLIN_BUILD_DIR:-$root/build}"
@@ -17,4 +18,4 @@ HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" pulseaudio -n --dae
   --load="module-native-protocol-unix auth-anonymous=1 socket=$work/native" &
 server=$!
 for _ in $(seq 200); do [ -S "$work/native" ] && break; sleep 0.05; done
-PULSE_SERVER="unix:$work/native" MEWLIN_RESOURCES="$root/resources/Web" "$build/bin/bench_soundlatency" "$@"
+PULSE_SERVER="unix:$work/native" MEWLIN_RESOURCES="$root/resources/Web" "$build/bin/${MEWLIN_SOUND_BENCH:-bench_soundlatency}" "$@"

@@ -116,6 +116,14 @@
              thumbnail: thumbnail(64) };
   }
 
+  function isRecord(skin) {
+    if (!skin || typeof skin !== "object" || Array.isArray(skin)) return false;
+    if (skin.format !== "orvo-cat-skin" || skin.model !== "orvo" || skin.surfaceVersion !== 1) return false;
+    if (typeof skin.id !== "string" || !/^[0-9a-f]{32}$/.test(skin.id) || typeof skin.thumbnail !== "string") return false;
+    if (!skin.look || typeof skin.look !== "object" || Array.isArray(skin.look)) return false;
+    return Object.keys(skin.look).every(function (k) { return typeof skin.look[k] === "string"; });
+  }
+
   // --- The control trees, one per tab
 
   function node(id, kind, fields) { return Object.assign({ id: id, kind: kind }, fields || {}); }
@@ -336,18 +344,21 @@
       activate(String(message.id), String(message.value), !!message.live);
       return;
     case "file":
-      try {
-        var skin = JSON.parse(decodeURIComponent(escape(atob(v.data))));
-        if (skin && skin.look) {
-          state.look = Object.assign({}, skin.look);
-          state.skinID = "";
-        }
-      } catch (e) {
+      // An imported look file: a look record is worn and saved; anything else leaves the look as it is.
+      var skin = null;
+      try { skin = JSON.parse(decodeURIComponent(escape(atob(v.data)))); } catch (e) { skin = null; }
+      if (!isRecord(skin)) {
         $("status").textContent = "无法读取造型文件。";
+        return;
       }
+      state.look = Object.assign({}, skin.look);
+      state.skinID = skin.id;
+      state.saved = lookText();
+      post({ type: "save", intent: "upsert", skin: skin, activate: true });
       break;
     case "status":
       $("status").textContent = String(v || "");
+      if (console && console.log) console.log("studio status: " + String(v || ""));
       return;
     case "didSave":
       $("status").textContent = v === true ? "已保存" : String(v);
@@ -366,6 +377,12 @@
     setSwitch: function (name, on) {
       switches[name] = !!on;
       sessionStorage.setItem("studioSwitches", JSON.stringify(switches));
+    },
+    // Asks for the export of the look as it stands; returns the record sent.
+    exportLook: function () {
+      var skin = record();
+      post({ type: "export", skin: skin });
+      return skin;
     },
     get state() { return JSON.parse(JSON.stringify(state)); }
   };

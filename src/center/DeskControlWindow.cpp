@@ -3,6 +3,7 @@
 
 #include "app/model/page/PetResources.h"
 #include "center/DeskCenterWindow.h"
+#include "center/DeskStudioFiles.h"
 #include "center/DeskStudioLibrary.h"
 #include "center/model/DeskStudioRules.h"
 #include "center/model/DeskSurfaceControls.h"
@@ -45,6 +46,7 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
         ownLibrary = std::make_unique<DeskStudioLibrary>();
         desk.library = ownLibrary.get();
     }
+    desk.library->send = [this](const QString& type, const QJsonObject& payload) { send(type, payload); };
     // The views' requests reach the callbacks the controller assigned; none assigned, nothing happens.
     connect(state_, &DeskCenterState::petRequested, this, [this](const QString& kind, const QVariant& value) {
         const auto command = petMenuCommand(kind, value);
@@ -98,6 +100,7 @@ void DeskControlWindow::publish()
 
 DeskControlWindow::~DeskControlWindow()
 {
+    desk.library->send = nullptr;
     if (window_) {
         window_->disconnect(this);
         delete window_;
@@ -310,8 +313,11 @@ void DeskControlWindow::send(const QString& type, QJsonObject payload)
     if (!web_)
         return;
     payload.insert(QStringLiteral("type"), type);
-    const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-    web_->evaluate(QStringLiteral("window.orvoSurfaceHost?.(") + QString::fromUtf8(json) + u')');
+    // Put together as bytes and decoded once: "open" carries up to 24 MB of looks.
+    QByteArray script = QByteArrayLiteral("window.orvoSurfaceHost?.(");
+    script += QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    script += ')';
+    web_->evaluate(QString::fromUtf8(script));
 }
 
 void DeskControlWindow::syncScene()
@@ -331,14 +337,9 @@ void DeskControlWindow::openEditor(const DeskCatProfile& cat)
     std::optional<QJsonArray> skins;
     if (library) {
         skins = QJsonArray();
-        for (const DeskCatSkin& skin : library->mid(0, 16)) {
-            const QJsonDocument parsed = QJsonDocument::fromJson(skin.encoded());
-            if (!parsed.isObject()) {
-                skins.reset();
-                break;
-            }
-            skins->append(parsed.object());
-        }
+        // The record's object is what its encoding parses back to; the round trip cost a third of "open".
+        for (const DeskCatSkin& skin : library->mid(0, libraryLimit))
+            skins->append(skin.json());
     }
     if (!skins) {
         send(QStringLiteral("open"), value(QJsonObject{{QStringLiteral("look"), look}}));
@@ -441,12 +442,13 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
     } else if (type == u"surfaceError") {
         state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
     } else if (type == u"save") {
-        desk.library->save(message, *profile_);
+        desk.library->save(message, *profile_, apply_);
     } else if (type == u"previewVoice") {
         const QJsonValue voice = message.value(QStringLiteral("voice"));
         const QJsonValue rate = message.value(QStringLiteral("rate"));
         desk.library->previewVoice(voice.isString() ? std::optional(voice.toString()) : std::nullopt,
-                                   rate.isString() ? std::optional(rate.toString()) : std::nullopt);
+                                   rate.isString() ? std::optional(rate.toString()) : std::nullopt,
+                                   *profile_);
     } else if (type == u"stopVoicePreview") {
         desk.library->stopVoicePreview();
     } else if (type == u"export") {
@@ -466,7 +468,8 @@ void DeskControlWindow::exportCard(const QJsonObject& message)
     if (filename.isString() && data.isString() &&
         data.toString().toUtf8().size() <= DeskStudioRules::cardDataLimit)
         png = DeskCenterAssets::strictBase64(data.toString());
-    if (!png || !png->startsWith(pngSignature)) {
+    // Beyond the signature the picture must decode, so no card is exported that no viewer opens.
+    if (!png || !png->startsWith(pngSignature) || !DeskStudioFiles::isPng(*png)) {
         send(QStringLiteral("status"), value(QStringLiteral("无法读取造型卡图片。")));
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/model/records/DeskCatRecords.h"
 #include "app/model/records/DeskCatSkin.h"
 #include "center/model/DeskCenterPage.h"
+#include "center/model/DeskLookLibrary.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/model/DeskWorkCommand.h"
 #include "platform/Geometry.h"
@@ -53,6 +54,10 @@ public:
         Announcer* announcer = nullptr;       // none: the window's own status item
         DeskStudioLibrary* library = nullptr; // none: an empty library that does nothing
     };
+
+    // The most looks and bytes a save may grow the appearance library to.
+    static constexpr int libraryLimit = DeskLookLibrary::libraryLimit;
+    static constexpr qint64 libraryDataLimit = DeskLookLibrary::libraryDataLimit;
 
     explicit DeskControlWindow(Desk desk, QObject* parent = nullptr);
     ~DeskControlWindow() override;

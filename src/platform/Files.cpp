@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,16 +138,38 @@ QString applicationResources()
 
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking (a FIFO would wait for a writer), then checked on the open descriptor, so
+    // a swap between check and read cannot fool it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    // Checked on the open file, so a swap between check and read cannot fool it.
     struct stat st {};
-    if (fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        ::close(fd);
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit || file.error() != QFileDevice::NoError)
+    }
+    // At most one byte more than allowed: a file that grew since is refused, not read without bound.
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min<qint64>(st.st_size, limit) + 1));
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total == bytes.size() && total <= limit)
+            bytes.resize(qsizetype(std::min<qint64>(total * 2, limit + 1)));
+    }
+    ::close(fd);
+    if (total > limit)
         return std::nullopt;
+    bytes.resize(qsizetype(total));
     return bytes;
 }
 

@@ -39,7 +39,8 @@ QString executableFolder();
 QString executablePath();
 
 // Reads a regular file of at most `limit` bytes. Anything else (missing, a
-// directory, a larger file, a read error) gives nullopt.
+// directory, a FIFO or device, a larger file or one that grows past `limit`
+// while read, a read error) gives nullopt; it never waits for a writer.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit);
 
 // Creates a private folder (0700) with its parents. On failure `error`, when

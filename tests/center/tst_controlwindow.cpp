@@ -8,6 +8,8 @@
 #include "platform/qt/QtScreens.h"
 #include "support/Fakes.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -408,10 +410,38 @@ void TestControlWindow::styleCards_data()
 {
     QTest::addColumn<QJsonObject>("message");
     QTest::addColumn<bool>("refused");
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    picture.save(&buffer, "PNG");
     const QByteArray jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+    // A PNG followed by filler, to a Base64 text of `size` bytes.
+    const auto padded = [&png](qsizetype size) {
+        return QString((png + QByteArray(size / 4 * 3 - png.size(), '\0')).toBase64());
+    };
     QTest::newRow("png") << QJsonObject{{"filename", "a/卡片.png"}, {"data", QString(png.toBase64())}}
                          << false;
+    QTest::newRow("5,999,996 bytes") << QJsonObject{{"filename", "卡片.png"}, {"data", padded(5'999'996)}}
+                                     << false;
+    QTest::newRow("6,000,000 bytes") << QJsonObject{{"filename", "卡片.png"}, {"data", padded(6'000'000)}}
+                                     << true;
+    QTest::newRow("cut png") << QJsonObject{{"filename", "卡片.png"},
+                                            {"data", QString(png.left(png.size() / 2).toBase64())}}
+                             << true;
+    QTest::newRow("signature only")
+        << QJsonObject{{"filename", "卡片.png"},
+                       {"data", QString(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).toBase64())}}
+        << true;
+    QTest::newRow("line break") << QJsonObject{{"filename", "卡片.png"},
+                                               {"data", QString(png.toBase64()).insert(8, u'\n')}}
+                                << true;
+    QTest::newRow("missing padding") << QJsonObject{{"filename", "卡片.png"},
+                                                    {"data",
+                                                     QString((png + QByteArray(png.size() % 3 ? 0 : 1, '\0'))
+                                                                 .toBase64(QByteArray::OmitTrailingEquals))}}
+                                     << true;
     QTest::newRow("jpeg") << QJsonObject{{"filename", "卡片.png"}, {"data", QString(jpeg.toBase64())}}
                           << true;
     QTest::newRow("not strict") << QJsonObject{{"filename", "卡片.png"},

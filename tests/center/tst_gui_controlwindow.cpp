@@ -1,6 +1,7 @@
 // The control window under X with a window manager: the cat's menu opens it on the outfit page, the
 // studio page gets the full state once ready, a click on the studio cat pets the cat on the desktop, the
-// window's frame is kept across a move, Ctrl+W and the next opening, and a picture of it is stored.
+// window's frame is kept across a move, Ctrl+W and the next opening, and a picture of it is stored; the
+// studio's look files go through the real file dialogs, typed into with X input.
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/cat/DeskCat.h"
@@ -9,6 +10,7 @@
 #include "app/page/PetPage.h"
 #include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
+#include "center/model/DeskLookLibrary.h"
 #include "center/model/DeskStudioRules.h"
 #include "center/views/DeskCenterState.h"
 #include "platform/Preferences.h"
@@ -22,11 +24,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +80,38 @@ bool click(const QPoint& at, const char* button = "1")
            xdotool({"click", button});
 }
 
+// The file dialog open on `window`, answered as a user would: the path typed into its name field, then
+// Return (again while a completion list takes the first).
+bool answerDialog(QWidget* window, const QString& path)
+{
+    QPointer<QFileDialog> dialog;
+    const auto shown = [&] {
+        for (QFileDialog* candidate : window->findChildren<QFileDialog*>()) {
+            if (candidate->isVisible())
+                dialog = candidate;
+        }
+        return !dialog.isNull();
+    };
+    if (!QTest::qWaitFor(shown, 10000) || !QTest::qWaitForWindowExposed(dialog))
+        return false;
+    if (!xdotool({"windowactivate", "--sync", QString::number(dialog->winId())}) ||
+        !QTest::qWaitFor([&] { return dialog && dialog->isActiveWindow(); }, 10000))
+        return false;
+    if (!xdotool({"key", "--clearmodifiers", "ctrl+a"}) || !xdotool({"type", "--delay", "5", path}))
+        return false;
+    for (int attempt = 0; attempt < 3 && dialog && dialog->isVisible(); ++attempt) {
+        if (!xdotool({"key", "Return"}))
+            return false;
+        QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1500);
+    }
+    return !dialog || !dialog->isVisible();
+}
+
+bool received(WebView* web, const QJsonObject& message)
+{
+    return pageJson(web, "window.orvoReceived").toArray().contains(message);
+}
+
 } // namespace
 
 class TestGuiControlWindow : public QObject {
@@ -80,6 +119,7 @@ class TestGuiControlWindow : public QObject {
 private slots:
     void initTestCase();
     void opensFromTheMenuAndKeepsItsFrame();
+    void looksThroughTheFileDialogs();
 
 private:
     X11Probe x11;
@@ -198,6 +238,83 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
             .toArray()
             .contains(QJsonObject{{"type", "scene"}, {"page", "companion"}, {"editing", false}}),
         10000);
+}
+
+// The page exports its look through the save dialog; an imported look file is worn and saved into the
+// library; a FIFO named like a look file is refused at once.
+void TestGuiControlWindow::looksThroughTheFileDialogs()
+{
+    GuiDesktop desktop;
+    const std::optional<QString> library = DeskLookLibrary::defaultPath();
+    QVERIFY(library);
+    QFile::remove(*library);
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    DeskControlWindow& center = c.bindings().controlWindow();
+    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QWidget* window = center.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    WebView* web = center.web();
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/studio-XXXXXX"));
+
+    // The export: the file holds the record the page sent.
+    const QJsonObject record = pageJson(web, "window.studioTest.exportLook()").toObject();
+    const std::optional<DeskCatSkin> sent = DeskCatSkin::read(record);
+    QVERIFY(sent);
+    const QString exported = dir.filePath(QStringLiteral("exported.orvo-skin.json"));
+    QVERIFY(answerDialog(window, exported));
+    QTRY_VERIFY_WITH_TIMEOUT(received(web, {{"type", "status"}, {"value", "已导出外观文件。"}}), 10000);
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), sent->encoded());
+
+    // The import of a look file: the page wears it and saves it; the library holds it.
+    DeskCatSkin blue;
+    blue.format = QStringLiteral("orvo-cat-skin");
+    blue.model = QStringLiteral("orvo");
+    blue.surfaceVersion = 1;
+    blue.id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    blue.look = {{"name", "Blue"}, {"baseColor", "#2f6fd6"}, {"fur", "gray"}, {"eyes", "amber"}};
+    const QString fixture = dir.filePath(QStringLiteral("blue.orvo-skin.json"));
+    QFile out(fixture);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(blue.encoded()) == blue.encoded().size());
+    out.close();
+    center.activate(QStringLiteral("import-skin"), QString(), false);
+    QVERIFY(answerDialog(window, fixture));
+    QTRY_VERIFY_WITH_TIMEOUT(received(web, {{"type", "didSave"}, {"value", true}}), 10000);
+    const auto stored = DeskLookLibrary(library).readLibrary();
+    QVERIFY(stored);
+    QCOMPARE(stored->looks, QList<DeskCatSkin>{blue});
+    QCOMPARE(pageJson(web, "window.studioTest.state.look.baseColor"), QJsonValue("#2f6fd6"));
+
+    QTest::qWait(500);
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(
+        run(QStringLiteral("import"), {"-window", "root", folder + QStringLiteral("/studio-imported.png")}));
+
+    // A FIFO named like a look file: the status, at once.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.orvo-skin.json"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    center.activate(QStringLiteral("import-skin"), QString(), false);
+    QVERIFY(answerDialog(window, fifo));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        received(web, {{"type", "status"}, {"value", "无法读取该文件，或文件超过大小限制。"}}), 1000);
+    QCOMPARE(DeskLookLibrary(library).readLibrary()->looks, QList<DeskCatSkin>{blue});
+
+    // A JSON file that is no look reaches the page, which says so and keeps the look it wears.
+    const QString note = dir.filePath(QStringLiteral("note.json"));
+    QFile other(note);
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("{\"hello\":1}") > 0);
+    other.close();
+    center.activate(QStringLiteral("import-skin"), QString(), false);
+    QVERIFY(answerDialog(window, note));
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "document.getElementById('status').textContent"),
+                              QJsonValue("无法读取造型文件。"), 10000);
+    QCOMPARE(pageJson(web, "window.studioTest.state.look.baseColor"), QJsonValue("#2f6fd6"));
+    QCOMPARE(DeskLookLibrary(library).readLibrary()->looks, QList<DeskCatSkin>{blue});
 }
 
 int main(int argc, char** argv)

@@ -13,11 +13,14 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
+#include "app/model/records/DeskCatOptions.h"
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
+#include "center/DeskStudioFiles.h"
 #include "center/views/DeskCenterState.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
@@ -35,9 +38,24 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// No audio: no player, so the voice preview says it cannot play.
+class NoPlayback final : public SoundPlayback {
+public:
+    std::unique_ptr<SoundPlayer> open(const QString&) override { return nullptr; }
+};
+
+} // namespace
+
 Bindings::Bindings(Desk given, QObject* parent)
-    : QObject(parent), desk(std::move(given)),
-      center(DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView}, this)
+    : QObject(parent), desk(std::move(given)), silence(std::make_unique<NoPlayback>()),
+      studioFiles(std::make_unique<DeskStudioFiles>(
+          DeskLookLibrary(DeskLookLibrary::defaultPath()), desk.playback ? *desk.playback : *silence,
+          Files::webResources() + QStringLiteral("/sounds"), DeskCatOptions::shared())),
+      center(
+          DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView, nullptr, studioFiles.get()},
+          this)
 {
 }
 

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 class CaptureStreaming;
 class CatBonds;
@@ -22,12 +23,14 @@ class Clock;
 class DeskCat;
 class DeskDistribution;
 class DeskSounds;
+class DeskStudioFiles;
 class MainCat;
 class MainPanel;
 class PibbinCorner;
 class PlannerHooks;
 class Preferences;
 class QTimer;
+class SoundPlayback;
 class StudyMode;
 class TabletPen;
 class KeyboardPlay;
@@ -64,7 +67,8 @@ public:
         PibbinCorner* pibbinCorner = nullptr;
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
-        WebViewFactory makeWebView; // the control center's studio view
+        WebViewFactory makeWebView;        // the control center's studio view
+        SoundPlayback* playback = nullptr; // the studio's voice preview; none: silent
     };
 
     Bindings(Desk desk, QObject* parent);
@@ -123,6 +127,8 @@ private:
     void saveCatRecords();
 
     Desk desk;
+    std::unique_ptr<SoundPlayback> silence;
+    std::unique_ptr<DeskStudioFiles> studioFiles;
     DeskControlWindow center;
     QPointer<QTimer> catSave;
 };

@@ -738,6 +738,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
     desk.makeWebView = platform.makeWebView;
+    desk.playback = platform.sounds;
     return desk;
 }
 
