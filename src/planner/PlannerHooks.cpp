@@ -95,7 +95,6 @@ void PlannerHooks::endExpiredReminderMotion(double at)
         endReminderMotion(true, false);
 }
 
-
 void PlannerHooks::restore(const State& s)
 {
     if (s.focus)
@@ -377,38 +376,38 @@ void PlannerHooks::updateFocusMenu(QMenu* submenu)
 
 bool PlannerHooks::performWork(const DeskWorkCommand& command)
 {
-    const bool done = std::visit(
-        Overloaded{
-            [&](const DeskWorkCommand::Start& c) { return startFocus(c.minutes, c.title); },
-            [&](const DeskWorkCommand::WaterResponse& c) { return respondToWater(c.confirmed); },
-            [&](const DeskWorkCommand::ParkThought& c) {
-                if (!focusSession || !focusSession->isRunning() || !plan.plan.parkThought(c.text))
-                    return false;
-                if (desk.visibility->showingPet())
-                    desk.cat->page().send(QStringLiteral("parkThought"), QJsonValue::Null);
-                return true;
-            },
-            [&](const DeskWorkCommand::Pause&) { return toggleFocusPause(); },
-            [&](const DeskWorkCommand::End&) {
-                endFocus();
-                return true;
-            },
-            [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
-            [&](const DeskWorkCommand::Extend&) { return extendFocus(); },
-            [&](const DeskWorkCommand::WaterSettings&) {
-                plan.open(DeskPlanDraft::Destination::water, std::nullopt);
-                return true;
-            },
-            [&](const DeskWorkCommand::OpenPlan&) {
-                plan.open(DeskPlanDraft::Destination::tasks, std::nullopt);
-                return true;
-            },
-            [&](const DeskWorkCommand::Stroke&) {
-                desk.stroke();
-                return true;
-            },
-        },
-        command.value);
+    const bool done =
+        std::visit(Overloaded{
+                       [&](const DeskWorkCommand::Start& c) { return startFocus(c.minutes, c.title); },
+                       [&](const DeskWorkCommand::WaterResponse& c) { return respondToWater(c.confirmed); },
+                       [&](const DeskWorkCommand::ParkThought& c) {
+                           if (!focusSession || !focusSession->isRunning() || !plan.plan.parkThought(c.text))
+                               return false;
+                           if (desk.visibility->showingPet())
+                               desk.cat->page().send(QStringLiteral("parkThought"), QJsonValue::Null);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::Pause&) { return toggleFocusPause(); },
+                       [&](const DeskWorkCommand::End&) {
+                           endFocus();
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
+                       [&](const DeskWorkCommand::Extend&) { return extendFocus(); },
+                       [&](const DeskWorkCommand::WaterSettings&) {
+                           plan.open(DeskPlanDraft::Destination::water, std::nullopt);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::OpenPlan&) {
+                           plan.open(DeskPlanDraft::Destination::tasks, std::nullopt);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::Stroke&) {
+                           desk.stroke();
+                           return true;
+                       },
+                   },
+                   command.value);
     updateFocusClock();
     return done;
 }
@@ -587,9 +586,8 @@ void PlannerHooks::startReminderAnimation(DeskReminderMotion played)
     if (played == DeskReminderMotion::takeNote)
         if (Panel* panel = desk.cat->panel())
             panel->orderFront();
-    const double lasts = desk.corner->isInCorner() && played == DeskReminderMotion::drink
-                             ? 12
-                             : presentationDuration(played);
+    const double lasts =
+        desk.corner->isInCorner() && played == DeskReminderMotion::drink ? 12 : presentationDuration(played);
     motionUntil = desk.clock->uptime() + lasts;
     desk.cat->page().send(QStringLiteral("remind"), rawValue(played));
 }

@@ -7,6 +7,9 @@
 #include "support/FakeCompanion.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,13 +26,17 @@ struct Desk {
 
     explicit Desk(bool ready = true)
     {
-        rig.clock.wallTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+        rig.clock.wallTime =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
         c = &rig.start();
         if (ready)
             rig.ready();
     }
     PlannerHooks& planner() const { return c->planner(); }
-    bool work(DeskWorkCommand::Value command) const { return planner().performWork(DeskWorkCommand(command)); }
+    bool work(DeskWorkCommand::Value command) const
+    {
+        return planner().performWork(DeskWorkCommand(command));
+    }
     DeskPlan& plan() const { return c->planner().today().plan; }
     void advance(double seconds) { rig.clock.advance(seconds); }
     QList<QJsonValue> sent(const QString& name) const { return rig.web()->payloads(name); }
@@ -65,9 +72,9 @@ struct Desk {
             state.water.reset();
         state.countdowns.clear();
         if (countdownIn)
-            state.countdowns.append(DeskCountdown(
-                QUuid::createUuid(), QStringLiteral("茶"),
-                DeskDate{DeskDate::fromDateTime(rig.clock.now()).seconds + *countdownIn}));
+            state.countdowns.append(
+                DeskCountdown(QUuid::createUuid(), QStringLiteral("茶"),
+                              DeskDate{DeskDate::fromDateTime(rig.clock.now()).seconds + *countdownIn}));
         QVERIFY(plan().persist(state));
     }
     // Brings the session to a state: "none", "running" (a minute in), "paused" (then paused) or
@@ -89,6 +96,30 @@ struct Desk {
     }
 };
 
+// A "workProp" body with a small picture, `dx` points right of the cat's panel.
+QJsonObject propMessage(const QString& kind, double dx = 200)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    image.save(&buffer, "PNG");
+    return {{"type", "workProp"},
+            {"kind", kind},
+            {"frame", QJsonArray{dx, 4, 40, 40}},
+            {"hit", QJsonArray{20, 20, 20, 20}},
+            {"image", QString::fromLatin1(png.toBase64())},
+            {"draggable", kind == u"water"}};
+}
+
+bool propShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"workProp")
+            return w->isVisible();
+    return false;
+}
+
 } // namespace
 
 class TestDeskFocus : public QObject {
@@ -107,6 +138,8 @@ private slots:
     void scene();
     void sceneSentOnChange();
     void focusMatContact();
+    void propVisibility_data();
+    void propVisibility();
     void reminderMotion_data();
     void reminderMotion();
     void waterAnswer_data();
@@ -114,6 +147,8 @@ private slots:
     void parkThought_data();
     void parkThought();
     void refusedPlan();
+    void storedPropsSwitch_data();
+    void storedPropsSwitch();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -141,19 +176,21 @@ void TestDeskFocus::commands_data()
     QTest::newRow("start 30 refused") << "none" << 0.0 << "start 30 x" << false << "" << -1.0 << "";
     QTest::newRow("start 0 refused") << "none" << 0.0 << "start 0 x" << false << "" << -1.0 << "";
     QTest::newRow("start -5 refused") << "none" << 0.0 << "start -5 x" << false << "" << -1.0 << "";
-    QTest::newRow("start while running") << "running" << 0.0 << "start 25 x" << false << "running" << 1440.0
-                                         << "a";
-    QTest::newRow("start while paused") << "paused" << 0.0 << "start 25 x" << false << "paused" << 1440.0
-                                        << "a";
-    QTest::newRow("start after finished") << "finished" << 0.0 << "start 15 b" << true << "running" << 900.0
-                                          << "b";
+    QTest::newRow("start while running")
+        << "running" << 0.0 << "start 25 x" << false << "running" << 1440.0 << "a";
+    QTest::newRow("start while paused")
+        << "paused" << 0.0 << "start 25 x" << false << "paused" << 1440.0 << "a";
+    QTest::newRow("start after finished")
+        << "finished" << 0.0 << "start 15 b" << true << "running" << 900.0 << "b";
     QTest::newRow("menu start keeps the title")
         << "finished" << 0.0 << "menu 45" << true << "running" << 2700.0 << "a";
     QTest::newRow("pause nothing") << "none" << 0.0 << "pause" << false << "" << -1.0 << "";
     QTest::newRow("pause") << "running" << 0.0 << "pause" << true << "paused" << 1440.0 << "a";
-    QTest::newRow("pause with 0.4 s left") << "running" << 1439.6 << "pause" << true << "paused" << 0.4 << "a";
+    QTest::newRow("pause with 0.4 s left")
+        << "running" << 1439.6 << "pause" << true << "paused" << 0.4 << "a";
     // No time left: the session is not paused, the clock finishes it.
-    QTest::newRow("pause with 0 s left") << "running" << 1440.0 << "pause" << false << "finished" << 0.0 << "a";
+    QTest::newRow("pause with 0 s left")
+        << "running" << 1440.0 << "pause" << false << "finished" << 0.0 << "a";
     QTest::newRow("resume") << "paused" << 30.0 << "pause" << true << "running" << 1440.0 << "a";
     QTest::newRow("pause finished") << "finished" << 0.0 << "pause" << false << "finished" << 0.0 << "a";
     QTest::newRow("break nothing") << "none" << 0.0 << "takeBreak" << false << "" << -1.0 << "";
@@ -207,8 +244,9 @@ void TestDeskFocus::commands()
     QCOMPARE(desk.planner().session().title(), title);
     QCOMPARE(desk.planner().session().focus(), desk.planner().focus());
     if (command == u"waterSettings" || command == u"openPlan")
-        QCOMPARE(desk.planner().today().draft->destination(),
-                 command == u"openPlan" ? DeskPlanDraft::Destination::tasks : DeskPlanDraft::Destination::water);
+        QCOMPARE(desk.planner().today().draft->destination(), command == u"openPlan"
+                                                                  ? DeskPlanDraft::Destination::tasks
+                                                                  : DeskPlanDraft::Destination::water);
     if (command == u"stroke")
         QVERIFY(desk.rig.web()->calls().contains(QStringLiteral("stroke")) ||
                 desk.rig.web()->calls().contains(QStringLiteral("action")));
@@ -325,7 +363,8 @@ void TestDeskFocus::focusMenu_data()
                           << "running";
     QTest::newRow("running") << "running" << QStringList{"暂停 · 24:00", "结束专注"} << 0 << "paused";
     QTest::newRow("paused") << "paused" << QStringList{"继续 · 24:00", "结束专注"} << 0 << "running";
-    QTest::newRow("finished") << "finished" << QStringList{"休息一下", "再做 5 分钟", "关闭休息提醒"} << 0 << "";
+    QTest::newRow("finished") << "finished" << QStringList{"休息一下", "再做 5 分钟", "关闭休息提醒"} << 0
+                              << "";
 }
 
 // The status menu's focus submenu, rebuilt as the menu opens; its first item acts.
@@ -362,14 +401,20 @@ void TestDeskFocus::scene_data()
     QTest::addColumn<QString>("phase");
     QTest::addColumn<double>("progress");
 
-    QTest::newRow("nothing") << "none" << false << false << 0.0 << "" << "" << 0.0;
-    QTest::newRow("water") << "none" << false << true << 0.0 << "water" << "" << 0.0;
-    QTest::newRow("water during a session") << "running" << false << true << 0.0 << "focus" << "running" << 0.04;
-    QTest::newRow("paused with a break motion") << "paused" << true << false << 0.0 << "" << "paused" << 0.04;
-    QTest::newRow("finished with a break motion") << "finished" << true << false << 0.0 << "focus" << "finished"
-                                                  << 1.0;
-    QTest::newRow("water after the break motion") << "none" << true << true << 0.0 << "" << "" << 0.0;
-    QTest::newRow("progress floored") << "running" << false << false << 1439.4 << "focus" << "running" << 0.999;
+    QTest::newRow("nothing") << "none" << false << false << 0.0 << ""
+                             << "" << 0.0;
+    QTest::newRow("water") << "none" << false << true << 0.0 << "water"
+                           << "" << 0.0;
+    QTest::newRow("water during a session") << "running" << false << true << 0.0 << "focus"
+                                            << "running" << 0.04;
+    QTest::newRow("paused with a break motion") << "paused" << true << false << 0.0 << ""
+                                                << "paused" << 0.04;
+    QTest::newRow("finished with a break motion") << "finished" << true << false << 0.0 << "focus"
+                                                  << "finished" << 1.0;
+    QTest::newRow("water after the break motion") << "none" << true << true << 0.0 << ""
+                                                  << "" << 0.0;
+    QTest::newRow("progress floored") << "running" << false << false << 1439.4 << "focus"
+                                      << "running" << 0.999;
 }
 
 // "work" carries the scene, the phase and the progress in thousandths.
@@ -442,6 +487,90 @@ void TestDeskFocus::focusMatContact()
     QCOMPARE(desk.sent(QStringLiteral("focusMatContact")).size(), 1);
 }
 
+void TestDeskFocus::propVisibility_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<bool>("water");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("focus mat") << "focus"
+                               << "running" << false << "" << true;
+    QTest::newRow("paused with a break motion") << "focus"
+                                                << "paused" << false << "break" << false;
+    QTest::newRow("cup") << "water"
+                         << "none" << true << "" << true;
+    QTest::newRow("cup during a session") << "water"
+                                          << "running" << true << "" << false;
+    QTest::newRow("cup put away") << "water"
+                                  << "none" << true << "away" << false;
+    QTest::newRow("cup put away while drinking") << "water"
+                                                 << "none" << true << "awayDrinking" << true;
+    QTest::newRow("cup while drinking, nothing waits") << "water"
+                                                       << "none" << false << "drinking" << true;
+    QTest::newRow("cup on a covered display") << "water"
+                                              << "none" << true << "covered" << false;
+    QTest::newRow("cup beside a covered display") << "water"
+                                                  << "none" << true << "coveredElsewhere" << true;
+    QTest::newRow("study") << "focus"
+                           << "running" << false << "study" << false;
+    QTest::newRow("cat hidden") << "water"
+                                << "none" << true << "hidden" << false;
+    QTest::newRow("cat tucked, cup revealed") << "water"
+                                              << "none" << true << "tucked" << true;
+    QTest::newRow("cat tucked, mat") << "focus"
+                                     << "running" << false << "tucked" << false;
+}
+
+// Whether the desk prop's window shows.
+void TestDeskFocus::propVisibility()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, session);
+    QFETCH(bool, water);
+    QFETCH(QString, situation);
+    QFETCH(bool, shown);
+
+    Desk desk;
+    desk.rig.screens.list.append(makeScreen(7, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050)));
+    desk.bring(session);
+    desk.store(false, water);
+    if (situation == u"break")
+        desk.planner().restore({.breakMotionToken = 41});
+    if (situation == u"drinking" || situation == u"awayDrinking")
+        desk.planner().restore({.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
+    if (situation == u"study")
+        desk.c->study().restore(Rect(0, 0, 800, 600));
+    if (situation == u"hidden") {
+        desk.c->visibility().setHidden(true);
+        desk.c->visibility().updateVisibility();
+    }
+    if (situation == u"tucked")
+        desk.rig.tuck();
+    // The cup stands on the second display, whose full-screen window covers it.
+    const double dx = situation == u"covered" ? 2400 : 200;
+    if (situation.startsWith(u"covered")) {
+        WindowInfo window;
+        window.pid = 4242;
+        window.bounds = Rect(1920, 0, 1920, 1080);
+        desk.rig.windows.windows = QList<WindowInfo>{window};
+        desk.c->visibility().updateFullScreenVisibility();
+    }
+    desk.rig.web()->post(propMessage(kind, dx));
+    if (situation == u"away" || situation == u"awayDrinking") {
+        desk.planner().toggleWorkProps();
+        // Putting the props away ends the drink at once.
+        if (situation == u"awayDrinking") {
+            QVERIFY(!desk.planner().reminderMotion());
+            desk.planner().restore(
+                {.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
+        }
+    }
+    desk.planner().updateWorkPropVisibility();
+    QCOMPARE(propShown(), shown);
+}
+
 void TestDeskFocus::reminderMotion_data()
 {
     QTest::addColumn<QString>("motion");
@@ -451,23 +580,48 @@ void TestDeskFocus::reminderMotion_data()
     QTest::addColumn<QString>("mainPage"); // the main page's "remind", or ""
     QTest::addColumn<bool>("companionNote");
 
-    QTest::newRow("takeNote") << "takeNote" << "" << "shown" << true << "takeNote" << false;
-    QTest::newRow("takeNote running") << "takeNote" << "" << "running" << false << "" << false;
-    QTest::newRow("takeNote paused") << "takeNote" << "" << "paused" << false << "" << false;
-    QTest::newRow("takeNote finished") << "takeNote" << "" << "finished" << false << "" << false;
-    QTest::newRow("deliverNote running") << "deliverNote" << "" << "running" << true << "deliverNote" << false;
-    QTest::newRow("takeNote companion") << "takeNote" << "companion" << "shown" << true << "" << true;
-    QTest::newRow("takeNote companion hidden") << "takeNote" << "companion" << "companionHidden" << false << ""
-                                               << false;
-    QTest::newRow("deliverNote for a companion") << "deliverNote" << "companion" << "shown" << true
-                                                 << "deliverNote" << false;
-    QTest::newRow("takeNote hidden cat") << "takeNote" << "main" << "hidden" << false << "" << false;
-    QTest::newRow("deliverNote hidden cat") << "deliverNote" << "" << "hidden" << true << "deliverNote"
-                                            << false;
-    QTest::newRow("drink tucked") << "drink" << "" << "tucked" << true << "drink" << false;
-    QTest::newRow("takeNote tucked") << "takeNote" << "" << "tucked" << true << "takeNote" << false;
-    QTest::newRow("quiet") << "deliverNote" << "" << "quiet" << false << "" << false;
-    QTest::newRow("toy out") << "drink" << "" << "keyboard" << false << "" << false;
+    QTest::newRow("takeNote") << "takeNote"
+                              << ""
+                              << "shown" << true << "takeNote" << false;
+    QTest::newRow("takeNote running") << "takeNote"
+                                      << ""
+                                      << "running" << false << "" << false;
+    QTest::newRow("takeNote paused") << "takeNote"
+                                     << ""
+                                     << "paused" << false << "" << false;
+    QTest::newRow("takeNote finished") << "takeNote"
+                                       << ""
+                                       << "finished" << false << "" << false;
+    QTest::newRow("deliverNote running") << "deliverNote"
+                                         << ""
+                                         << "running" << true << "deliverNote" << false;
+    QTest::newRow("takeNote companion") << "takeNote"
+                                        << "companion"
+                                        << "shown" << true << "" << true;
+    QTest::newRow("takeNote companion hidden") << "takeNote"
+                                               << "companion"
+                                               << "companionHidden" << false << "" << false;
+    QTest::newRow("deliverNote for a companion") << "deliverNote"
+                                                 << "companion"
+                                                 << "shown" << true << "deliverNote" << false;
+    QTest::newRow("takeNote hidden cat") << "takeNote"
+                                         << "main"
+                                         << "hidden" << false << "" << false;
+    QTest::newRow("deliverNote hidden cat") << "deliverNote"
+                                            << ""
+                                            << "hidden" << true << "deliverNote" << false;
+    QTest::newRow("drink tucked") << "drink"
+                                  << ""
+                                  << "tucked" << true << "drink" << false;
+    QTest::newRow("takeNote tucked") << "takeNote"
+                                     << ""
+                                     << "tucked" << true << "takeNote" << false;
+    QTest::newRow("quiet") << "deliverNote"
+                           << ""
+                           << "quiet" << false << "" << false;
+    QTest::newRow("toy out") << "drink"
+                             << ""
+                             << "keyboard" << false << "" << false;
 }
 
 // Where a reminder motion plays, how a hidden or tucked cat is brought out for it and put back.
@@ -585,12 +739,18 @@ void TestDeskFocus::parkThought_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("told");
 
-    QTest::newRow("running") << "running" << "买牛奶" << false << true << 1;
-    QTest::newRow("running, hidden") << "running" << "买牛奶" << true << true << 0;
-    QTest::newRow("blank") << "running" << "  " << false << false << 0;
-    QTest::newRow("paused") << "paused" << "买牛奶" << false << false << 0;
-    QTest::newRow("finished") << "finished" << "买牛奶" << false << false << 0;
-    QTest::newRow("no session") << "none" << "买牛奶" << false << false << 0;
+    QTest::newRow("running") << "running"
+                             << "买牛奶" << false << true << 1;
+    QTest::newRow("running, hidden") << "running"
+                                     << "买牛奶" << true << true << 0;
+    QTest::newRow("blank") << "running"
+                           << "  " << false << false << 0;
+    QTest::newRow("paused") << "paused"
+                            << "买牛奶" << false << false << 0;
+    QTest::newRow("finished") << "finished"
+                              << "买牛奶" << false << false << 0;
+    QTest::newRow("no session") << "none"
+                                << "买牛奶" << false << false << 0;
 }
 
 void TestDeskFocus::parkThought()
@@ -636,6 +796,35 @@ void TestDeskFocus::refusedPlan()
     }
     QVERIFY(!QFileInfo::exists(file));
     ::close(held);
+}
+
+void TestDeskFocus::storedPropsSwitch_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QString>("item");
+
+    QTest::newRow("missing") << QVariant() << true << "收起桌边道具";
+    QTest::newRow("put away") << QVariant(true) << false << "显示桌边道具";
+    QTest::newRow("shown") << QVariant(false) << true << "收起桌边道具";
+    QTest::newRow("text") << QVariant(QStringLiteral("true")) << true << "收起桌边道具";
+}
+
+// "hideWorkProps" as stored: only a Boolean puts the props away.
+void TestDeskFocus::storedPropsSwitch()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, shows);
+    QFETCH(QString, item);
+
+    ControllerRig rig;
+    if (stored.isValid())
+        rig.prefs().set(QStringLiteral("hideWorkProps"), stored);
+    MewlinController& c = rig.start();
+    QCOMPARE(c.planner().showsWorkProps(), shows);
+    QCOMPARE(c.bindings().controlWindow().showsWorkProps, shows);
+    c.menus().statusMenu()->refresh();
+    QCOMPARE(c.menus().statusMenu()->item(QStringLiteral("26"))->text(), item);
 }
 
 QTEST_MAIN(TestDeskFocus)

@@ -218,7 +218,8 @@ void CornerHideOut::returnFromReminder(bool animate)
                                  std::nullopt);
             return;
         }
-        panel->setFrameOrigin(DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
+        panel->setFrameOrigin(
+            DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
         corner = DeskCatCorner(desk.clock->uptime(), *desk.random);
     }
     clearCornerAnimation();
