@@ -336,7 +336,10 @@ void PlannerHooks::updateFocusClock()
     if (!quietNow && !focusSession)
         if (const auto timer = plan.plan.nextTimer())
             countdownLeft = timer->deadline.secondsSince1970() - double(now.toMSecsSinceEpoch()) / 1000;
-    const QString text = DeskFocusRules::status(quietNow, focusSession, now, countdownLeft, waterPending());
+    // The label changes once a second: the desk prop's hint reads it between the clock's runs.
+    focusLabel_ = focusSession ? focusSession->title(now) : QString();
+    const QString text = DeskFocusRules::status(
+        quietNow, focusSession ? std::optional(focusLabel_) : std::nullopt, countdownLeft, waterPending());
     if (text == focusStatus)
         return;
     focusStatus = text;
@@ -431,10 +434,10 @@ void PlannerHooks::syncWorkScene()
     if (renderedWork == work)
         return;
     renderedWork = work;
-    page.send(QStringLiteral("work"), QJsonObject{{"scene", work.scene},
-                                                  {"phase", work.phase},
-                                                  {"progress", work.progress / 1000.0},
-                                                  {"showsProps", work.showsProps}});
+    page.send(QStringLiteral("work"), QJsonObject{{QStringLiteral("scene"), work.scene},
+                                                  {QStringLiteral("phase"), work.phase},
+                                                  {QStringLiteral("progress"), work.progress / 1000.0},
+                                                  {QStringLiteral("showsProps"), work.showsProps}});
 }
 
 void PlannerHooks::updateWorkPropVisibility()

@@ -100,6 +100,8 @@ public:
     bool showsWorkProps() const { return workProps; }
     // The focus clock's text for the status item; empty without a focus session.
     const QString& focusStatusText() const { return focusStatus; }
+    // The session's label ("mm:ss" or "休息一下") as of the focus clock's last run; empty without one.
+    const QString& focusLabel() const { return focusLabel_; }
     std::optional<int> breakMotionToken() const { return breakMotion; }
     // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused),
     // a focus-break motion, a reminder motion.
@@ -200,6 +202,7 @@ private:
     bool workProps = true;
     std::optional<DeskFocus> focusSession;
     QString focusStatus;
+    QString focusLabel_;
     std::optional<int> breakMotion;
     std::optional<DeskReminderMotion> motion;
     double motionUntil = 0;

@@ -7,13 +7,13 @@
 
 namespace DeskFocusRules {
 
-QString status(bool quiet, const std::optional<DeskFocus>& focus, const QDateTime& now,
-               std::optional<double> countdownLeft, bool waterPending)
+QString status(bool quiet, const std::optional<QString>& focusLabel, std::optional<double> countdownLeft,
+               bool waterPending)
 {
     if (quiet)
         return QStringLiteral("免打扰");
-    if (focus)
-        return focus->title(now);
+    if (focusLabel)
+        return *focusLabel;
     if (countdownLeft)
         return DeskPlanNumbers::timeLabel(qint64(std::max(0.0, std::ceil(*countdownLeft))));
     if (waterPending)

@@ -12,10 +12,10 @@
 // scene staged around the main cat.
 namespace DeskFocusRules {
 
-// The status item's text: "免打扰" while quiet, else the focus label, else the next countdown's time left
-// (`countdownLeft` seconds, rounded up, never below 0), else "喝水" while water waits, else "".
-QString status(bool quiet, const std::optional<DeskFocus>& focus, const QDateTime& now,
-               std::optional<double> countdownLeft, bool waterPending);
+// The status item's text: "免打扰" while quiet, else the focus session's label, else the next countdown's
+// time left (`countdownLeft` seconds, rounded up, never below 0), else "喝水" while water waits, else "".
+QString status(bool quiet, const std::optional<QString>& focusLabel, std::optional<double> countdownLeft,
+               bool waterPending);
 
 // One item of the status menu's focus submenu.
 struct MenuItem {
