@@ -1,8 +1,9 @@
 // One desktop tick (`pollDesktop`) at rest: the main cat alone, or with companion cats (their own stacks on
-// fake pages) standing apart along the ground. Prints the wall time per tick; under callgrind
-// (bench/poll_instructions.sh) the instructions per tick are counted.
+// fake pages) standing apart along the ground, optionally with a 25-minute focus session running. Prints the
+// wall time per tick and, with a session, how often "work" went to the page and the status text changed;
+// under callgrind (bench/poll_instructions.sh) the instructions per tick are counted.
 //
-//   bench_poll [companions] [ticks]
+//   bench_poll [companions] [ticks] [focus]
 #include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -19,8 +21,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int companions = argc > 1 ? std::atoi(argv[1]) : 0;
     const int ticks = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const bool focus = argc > 3 && std::strcmp(argv[3], "focus") == 0;
 
     ControllerRig rig;
+    // The plan file of the run, not the user's.
+    qputenv("XDG_DATA_HOME", rig.dir.path().toUtf8());
     MewlinController& c = rig.start();
     rig.ready();
     c.primaryCat().panel()->setFrame(Rect(1500, 20, 356, 272));
@@ -38,6 +43,12 @@ int main(int argc, char** argv)
              {"hit", QJsonArray{QJsonArray{178, 150, 60, 50}, QJsonArray{178, 80, 90, 45}}}});
     }
     rig.screens.pointer = {960, 700};
+    int statusChanges = 0;
+    if (focus) {
+        c.planner().startFocus(25, std::nullopt);
+        QObject::connect(&c.planner(), &PlannerHooks::statusTextChanged,
+                         [&statusChanges] { ++statusChanges; });
+    }
 
     // Settle once: levels assigned, first reports sent.
     for (int i = 0; i < 20; ++i) {
@@ -45,6 +56,7 @@ int main(int argc, char** argv)
         c.loop().pollDesktop();
     }
     rig.web()->scripts.clear();
+    statusChanges = 0;
 
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) {
@@ -54,5 +66,9 @@ int main(int argc, char** argv)
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("cats %d, ticks %d: %.2f us per tick, %lld page calls\n", companions + 1, ticks,
                 elapsed.count() / ticks, static_cast<long long>(rig.web()->scripts.size()));
+    if (focus)
+        std::printf("focus running, %.1f s: %lld \"work\", %d status text changes\n", ticks * 0.1,
+                    static_cast<long long>(rig.web()->payloads(QStringLiteral("work")).size()),
+                    statusChanges);
     return 0;
 }

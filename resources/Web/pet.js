@@ -291,6 +291,50 @@
     return { reminder: state.reminder ? state.reminder.motion : null, note: state.note, bowl: state.bowl };
   };
 
+  // The work scene: the focus mat beside the cat or the water cup, drawn on a canvas and handed to the
+  // desktop as "workProp" (a PNG); the empty scene takes the picture away.
+  var workShown = null;
+  function workPicture(kind, w, h) {
+    var k = 2, canvas = document.createElement("canvas"), g = canvas.getContext("2d");
+    canvas.width = Math.round(w * k);
+    canvas.height = Math.round(h * k);
+    g.scale(k, k);
+    if (kind === "focus") {
+      g.fillStyle = "#8fae7c";
+      g.beginPath();
+      g.ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 0, 0, 2 * Math.PI);
+      g.fill();
+      g.strokeStyle = "#f4efe2";
+      g.lineWidth = 2;
+      g.beginPath();
+      g.ellipse(w / 2, h / 2, w / 2 - 6, h / 2 - 5, 0, 0, 2 * Math.PI);
+      g.stroke();
+    } else {
+      g.fillStyle = "#e9f4f8";
+      g.fillRect(w * 0.18, h * 0.12, w * 0.64, h * 0.8);
+      g.fillStyle = "#4aa8c0";
+      g.fillRect(w * 0.22, h * 0.38, w * 0.56, h * 0.5);
+      g.strokeStyle = "#7a8a90";
+      g.lineWidth = 1.5;
+      g.strokeRect(w * 0.18, h * 0.12, w * 0.64, h * 0.8);
+    }
+    return canvas.toDataURL("image/png").split(",")[1];
+  }
+  function work(v) {
+    if (!v || typeof v !== "object") return;
+    var scene = v.scene === "focus" || v.scene === "water" ? v.scene : "";
+    state.focus = scene === "focus" && v.phase !== "finished";
+    if (scene === workShown) return;
+    workShown = scene;
+    if (!scene) { post({ type: "workProp", kind: "" }); return; }
+    var s = state.scale, mid = window.innerWidth / 2;
+    var w = scene === "focus" ? 96 * s : 34 * s, h = scene === "focus" ? 30 * s : 42 * s;
+    var x = scene === "focus" ? mid + 78 * s : mid - 78 * s - w;
+    post({ type: "workProp", kind: scene, frame: [x, 4 * s, w, h], hit: [w / 2, h / 2, w / 2, h / 2],
+           image: workPicture(scene, w, h), draggable: scene === "water" });
+  }
+  window.orvoWorkScene = function () { return workShown; };
+
   // Performances: the named motion plays once and is answered when it ends.
   function perform(value) {
     var token = value && value.token, name = value && typeof value.name === "string" ? value.name : "";
@@ -946,6 +990,10 @@
       state.bowl = false;
       changed();
       if (free()) cat.play("cheer", function () { rest(0.3); });
+    },
+    work: work,
+    focusFinished: function () {
+      if (free()) cat.play("tailWag", function () { rest(0.3); });
     },
     parkThought: function () {
       if (!free()) return;

@@ -1,7 +1,8 @@
-// The planner on the desktop: the plan controller's callbacks and the desk prop's page messages. Focus
-// sessions, water and reminder motions arrive later and stand in as no-ops.
+// The planner on the desktop: the plan controller's callbacks, focus sessions, the work scene and the desk
+// prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -13,9 +14,31 @@
 #include "app/page/PetPage.h"
 #include "app/panel/MainPanel.h"
 #include "planner/DeskTaskNoticePanel.h"
+#include "planner/model/DeskFocusRules.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatRoster.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
+#include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
+
+#include <QMenu>
+
+#include <cmath>
+
+namespace {
+
+template <typename... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
 
 PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), plan(this), workSession(this),
@@ -70,13 +93,6 @@ void PlannerHooks::endExpiredReminderMotion(double at)
         desk.corner->isInCorner() && motion == DeskReminderMotion::drink && desk.controlWindowShown();
     if (!waits)
         endReminderMotion(true, false);
-}
-
-void PlannerHooks::endFocus()
-{
-    focusSession.reset();
-    workSession.setTitle({});
-    updateFocusClock();
 }
 
 void PlannerHooks::restore(const State& s)
@@ -193,28 +209,274 @@ void PlannerHooks::installPlannerCallbacks()
     plan.start(desk.workspace, desk.screens, desk.hotKeys);
 }
 
-void PlannerHooks::startFocus(int, const std::optional<QString>&) {}
-void PlannerHooks::toggleFocusPause() {}
-void PlannerHooks::takeFocusBreak() {}
-void PlannerHooks::updateFocusClock() {}
-void PlannerHooks::updateFocusMenu() {}
-bool PlannerHooks::performWork(const DeskWorkCommand&)
+void PlannerHooks::setFocus(const std::optional<DeskFocus>& focus)
 {
-    return false;
+    focusSession = focus;
+    workSession.setFocus(focus);
+    emit menuStateChanged();
 }
+
+bool PlannerHooks::waterPending() const
+{
+    const auto& water = plan.plan.state().water;
+    return water && water->pendingSince;
+}
+
+bool PlannerHooks::startFocus(int minutes, const std::optional<QString>& title)
+{
+    if (!DeskFocus::durations.contains(minutes) || (focusSession && focusSession->isActive()))
+        return false;
+    endBreakMotion();
+    if (title)
+        workSession.setTitle(*title);
+    workSession.duration = minutes * 60.0;
+    setFocus(DeskFocus::running(desk.clock->now().addSecs(minutes * 60)));
+    endReminderMotion(false, false);
+    desk.stopWalk(false);
+    CatVisits& visits = *desk.visits;
+    if (const auto& visit = visits.pendingVisit())
+        visits.cancelVisit(visit->guest);
+    else if (const auto guest = visits.greetingGuest())
+        visits.cancelVisit(*guest);
+    desk.toys->clearToy();
+    desk.keyboard->clearKeyboard();
+    desk.toys->dropCursorToy();
+    if (!desk.catAwake())
+        desk.wake();
+    setFocusPose(true);
+    updateFocusClock();
+    return true;
+}
+
+bool PlannerHooks::toggleFocusPause()
+{
+    if (!focusSession || !focusSession->isActive())
+        return false;
+    const QDateTime now = desk.clock->now();
+    bool changed = false;
+    if (focusSession->isRunning()) {
+        // At no time left the clock finishes the session instead.
+        const double left = focusSession->remaining(now);
+        if (left > 0) {
+            setFocus(DeskFocus::paused(left));
+            changed = true;
+        }
+    } else {
+        setFocus(DeskFocus::running(now.addMSecs(std::llround(focusSession->pausedSeconds() * 1000))));
+        changed = true;
+    }
+    updateFocusClock();
+    return changed;
+}
+
+bool PlannerHooks::takeFocusBreak()
+{
+    if (focusSession != DeskFocus::finished())
+        return false;
+    if (desk.cat->page().isReady() && desk.visibility->showingPet() && !desk.toys->activeToy() &&
+        !desk.keyboard->activeKeyboard() && !desk.study->vocabularyFrame())
+        breakMotion = desk.playAction(QStringLiteral("stretch"));
+    setFocus(std::nullopt);
+    workSession.setTitle({});
+    setFocusPose(false);
+    updateFocusClock();
+    return true;
+}
+
+void PlannerHooks::endFocus()
+{
+    setFocus(std::nullopt);
+    workSession.setTitle({});
+    setFocusPose(false);
+    updateFocusClock();
+}
+
+bool PlannerHooks::extendFocus()
+{
+    return startFocus(5, workSession.title());
+}
+
+void PlannerHooks::focusFromMenu(int tag)
+{
+    startFocus(tag, std::nullopt);
+}
+
+void PlannerHooks::setFocusPose(bool on)
+{
+    syncWorkScene();
+    for (const auto& [id, companion] : desk.roster->orderedCompanions())
+        companion->setFocusRest(on);
+    if (on)
+        return;
+    desk.routine->deferRoutine(DeskCatProfile::primaryID);
+    desk.scheduleWalk();
+    desk.noteInteraction(desk.clock->uptime());
+}
+
+void PlannerHooks::updateFocusClock()
+{
+    const QDateTime now = desk.clock->now();
+    const bool quietNow = quiet();
+    if (focusSession && focusSession->isRunning() && focusSession->until() <= now) {
+        setFocus(DeskFocus::finished());
+        PetPage& page = desk.cat->page();
+        const bool shown = desk.visibility->showingPet();
+        if (page.isReady() && !quietNow && (shown || desk.corner->canRevealCorner())) {
+            if (!shown)
+                desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek,
+                                                  DeskCatCorner::Reason::focusFinished, std::nullopt,
+                                                  std::nullopt);
+            page.send(QStringLiteral("focusFinished"), QJsonValue::Null);
+        }
+        if (desk.records->preferences().focusChime && !quietNow)
+            desk.sounds->playSound(QStringLiteral("bell"), 0.32, false, 1.0, std::nullopt);
+    }
+    syncWorkScene();
+    std::optional<double> countdownLeft;
+    if (!quietNow && !focusSession)
+        if (const auto timer = plan.plan.nextTimer())
+            countdownLeft = timer->deadline.secondsSince1970() - double(now.toMSecsSinceEpoch()) / 1000;
+    // The label changes once a second: the desk prop's hint reads it between the clock's runs.
+    focusLabel_ = focusSession ? focusSession->title(now) : QString();
+    const QString text = DeskFocusRules::status(
+        quietNow, focusSession ? std::optional(focusLabel_) : std::nullopt, countdownLeft, waterPending());
+    if (text == focusStatus)
+        return;
+    focusStatus = text;
+    emit statusTextChanged();
+}
+
+void PlannerHooks::updateFocusMenu(QMenu* submenu)
+{
+    if (!submenu)
+        return;
+    submenu->clear();
+    using A = DeskFocusRules::MenuItem::Action;
+    for (const DeskFocusRules::MenuItem& item : DeskFocusRules::menu(focusSession, focusStatus)) {
+        QAction* action = submenu->addAction(item.title);
+        action->setData(item.tag);
+        connect(action, &QAction::triggered, this, [this, item] {
+            switch (item.action) {
+            case A::start:
+                focusFromMenu(item.tag);
+                break;
+            case A::togglePause:
+                toggleFocusPause();
+                break;
+            case A::end:
+                endFocus();
+                break;
+            case A::takeBreak:
+                takeFocusBreak();
+                break;
+            case A::extend:
+                extendFocus();
+                break;
+            }
+        });
+    }
+}
+
+bool PlannerHooks::performWork(const DeskWorkCommand& command)
+{
+    const bool done =
+        std::visit(Overloaded{
+                       [&](const DeskWorkCommand::Start& c) { return startFocus(c.minutes, c.title); },
+                       [&](const DeskWorkCommand::WaterResponse& c) { return respondToWater(c.confirmed); },
+                       [&](const DeskWorkCommand::ParkThought& c) {
+                           if (!focusSession || !focusSession->isRunning() || !plan.plan.parkThought(c.text))
+                               return false;
+                           if (desk.visibility->showingPet())
+                               desk.cat->page().send(QStringLiteral("parkThought"), QJsonValue::Null);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::Pause&) { return toggleFocusPause(); },
+                       [&](const DeskWorkCommand::End&) {
+                           endFocus();
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
+                       [&](const DeskWorkCommand::Extend&) { return extendFocus(); },
+                       [&](const DeskWorkCommand::WaterSettings&) {
+                           plan.open(DeskPlanDraft::Destination::water, std::nullopt);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::OpenPlan&) {
+                           plan.open(DeskPlanDraft::Destination::tasks, std::nullopt);
+                           return true;
+                       },
+                       [&](const DeskWorkCommand::Stroke&) {
+                           desk.stroke();
+                           return true;
+                       },
+                   },
+                   command.value);
+    updateFocusClock();
+    return done;
+}
+
 QString PlannerHooks::workScene() const
 {
-    return {};
+    return DeskFocusRules::scene(focusSession, breakMotion.has_value(), waterPending());
 }
-void PlannerHooks::syncWorkScene() {}
-void PlannerHooks::updateWorkPropVisibility() {}
+
+void PlannerHooks::syncWorkScene()
+{
+    const auto& water = plan.plan.state().water;
+    prop.setWaterReminder(water && water->pendingSince ? std::optional(water->pendingSince->toDateTime())
+                                                       : std::nullopt);
+    PetPage& page = desk.cat->page();
+    if (!page.isReady())
+        return;
+    const RenderedWork work{workScene(), DeskFocusRules::phase(focusSession),
+                            DeskFocusRules::progress(workSession.elapsedFraction(desk.clock->now())),
+                            workProps};
+    if (renderedWork == work)
+        return;
+    renderedWork = work;
+    page.send(QStringLiteral("work"), QJsonObject{{QStringLiteral("scene"), work.scene},
+                                                  {QStringLiteral("phase"), work.phase},
+                                                  {QStringLiteral("progress"), work.progress / 1000.0},
+                                                  {QStringLiteral("showsProps"), work.showsProps}});
+}
+
+void PlannerHooks::updateWorkPropVisibility()
+{
+    bool covered = false;
+    if (const auto at = prop.location(); at && desk.screens) {
+        for (const ScreenInfo& screen : desk.screens->screens()) {
+            if (screen.frame.contains(*at)) {
+                covered = screen.number != 0 && desk.visibility->fullScreenState().contains(screen.number);
+                break;
+            }
+        }
+    }
+    const QString scene = workScene();
+    const bool cup = prop.kind() == u"water";
+    const bool reveal = cup && scene == u"water" && workProps && desk.corner->canRevealCorner();
+    bool visible = false;
+    if (desk.cat->page().isReady() && !covered && !desk.study->vocabularyFrame() &&
+        (desk.visibility->showingPet() || reveal))
+        visible = (prop.kind() == scene && workProps) || (cup && motion == DeskReminderMotion::drink);
+    prop.setVisible(visible);
+    const Panel* panel = desk.cat->panel();
+    if (prop.kind() != u"focus" || !panel)
+        return;
+    const bool contact = prop.supportsCat(panel->frame());
+    if (contact == onFocusMat)
+        return;
+    onFocusMat = contact;
+    desk.cat->page().send(QStringLiteral("focusMatContact"), contact);
+}
 
 void PlannerHooks::toggleWorkProps()
 {
     workProps = !workProps;
+    emit workPropsShownChanged(workProps);
     if (desk.defaults)
         desk.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
-    emit workPropsShownChanged(workProps);
+    if (!workProps && motion == DeskReminderMotion::drink)
+        endReminderMotion(false, false);
     syncWorkScene();
     updateWorkPropVisibility();
 }
@@ -246,16 +508,101 @@ void PlannerHooks::toggleTodayQuiet()
 }
 bool PlannerHooks::canAnimateWater() const
 {
-    return false;
+    const Desk& d = desk;
+    if (!d.cat->page().isReady() || !(d.visibility->showingPet() || d.corner->canRevealCorner()))
+        return false;
+    if (!workProps || d.study->vocabularyFrame() || d.toys->activeToy() || d.keyboard->activeKeyboard())
+        return false;
+    if (d.menuOpen() || d.catInteracting() || d.keyboard->keyboardPrivacy() || motion)
+        return false;
+    return !d.input || d.input->pressedMouseButtons() == 0;
 }
-void PlannerHooks::inviteWater() {}
-bool PlannerHooks::respondToWater(bool)
+
+void PlannerHooks::inviteWater()
 {
-    return false;
+    if (canAnimateWater() && waterPending())
+        playReminderMotion(DeskReminderMotion::drink, std::nullopt);
 }
-bool PlannerHooks::playReminderMotion(DeskReminderMotion, const std::optional<QUuid>&)
+
+bool PlannerHooks::respondToWater(bool confirmed)
 {
-    return false;
+    if (!(confirmed ? plan.plan.confirmWater() : plan.plan.deferWater()))
+        return false;
+    endBreakMotion();
+    if (motion == DeskReminderMotion::drink)
+        endReminderMotion(true, false);
+    if (confirmed && desk.visibility->showingPet() && !focusSession && !desk.toys->activeToy() &&
+        !desk.keyboard->activeKeyboard() && !desk.study->vocabularyFrame())
+        desk.cat->page().send(QStringLiteral("waterConfirmed"), QJsonValue::Null);
+    return true;
 }
-void PlannerHooks::startReminderAnimation(DeskReminderMotion) {}
-void PlannerHooks::endReminderMotion(bool, bool) {}
+
+bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::optional<QUuid>& cat)
+{
+    const Desk& d = desk;
+    if (quiet() || d.streaming->broadcastOnly() || d.visibility->hiddenForFullScreen())
+        return false;
+    if (played == DeskReminderMotion::takeNote && focusSession)
+        return false;
+    // A note taken for a companion is taken by that companion.
+    if (played == DeskReminderMotion::takeNote && cat && *cat != DeskCatProfile::primaryID) {
+        DeskCompanion* companion = d.roster->companion(*cat);
+        if (!companion || !companion->isReady() || !companion->visible() || companion->isDragging())
+            return false;
+        d.visits->cancelVisit(*cat);
+        d.walks->stopFollowers(*cat);
+        return companion->collectNote();
+    }
+    if (!d.cat->page().isReady() || d.study->vocabularyFrame() || d.catInteracting() ||
+        d.keyboard->keyboardPrivacy())
+        return false;
+    CornerHideOut& corner = *d.corner;
+    if (played == DeskReminderMotion::takeNote) {
+        if (!d.visibility->showingPet() && (!corner.isInCorner() || d.visibility->hidden()))
+            return false;
+    } else if (d.keyboard->activeKeyboard() || d.toys->activeToy()) {
+        return false;
+    }
+    d.stopWalk(false);
+    if (!d.catAwake())
+        d.wake();
+    motion = played;
+    if (!corner.isInCorner() || corner.revealsReminderCat()) {
+        if (corner.animation() && corner.animation()->motion == DeskCatCorner::Motion::enter)
+            return true;
+        if (d.visibility->hidden() && !corner.revealsReminderCat()) {
+            corner.setRevealsReminderCat(true);
+            d.visibility->updateVisibility();
+        }
+        startReminderAnimation(played);
+        return true;
+    }
+    corner.setRevealsReminderCat(true);
+    motionUntil = 0;
+    corner.startCornerAnimation(DeskCatCorner::Motion::enter, DeskCatCorner::Reason::reminder, std::nullopt,
+                                std::nullopt);
+    return true;
+}
+
+void PlannerHooks::startReminderAnimation(DeskReminderMotion played)
+{
+    if (played == DeskReminderMotion::takeNote)
+        if (Panel* panel = desk.cat->panel())
+            panel->orderFront();
+    const double lasts =
+        desk.corner->isInCorner() && played == DeskReminderMotion::drink ? 12 : presentationDuration(played);
+    motionUntil = desk.clock->uptime() + lasts;
+    desk.cat->page().send(QStringLiteral("remind"), rawValue(played));
+}
+
+void PlannerHooks::endReminderMotion(bool animateReturn, bool keepWaterBowl)
+{
+    CornerHideOut& corner = *desk.corner;
+    if (!motion && !corner.revealsReminderCat())
+        return;
+    motionUntil = 0;
+    motion.reset();
+    desk.cat->page().send(QStringLiteral("cancelReminder"), keepWaterBowl);
+    if (corner.revealsReminderCat())
+        corner.returnFromReminder(animateReturn);
+}

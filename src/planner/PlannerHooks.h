@@ -15,15 +15,22 @@
 #include <optional>
 
 class AccessibilitySettings;
+class CaptureStreaming;
 class CatRecordStore;
+class CatRoster;
+class CatVisits;
+class CatWalks;
 class Clock;
 class CornerHideOut;
 class DeskCat;
 class DeskSounds;
+class GlobalInput;
 class HotKeys;
+class IdleRoutine;
 class KeyboardPlay;
 class PetPage;
 class Preferences;
+class QMenu;
 class Screens;
 class StudyMode;
 class ToyPlay;
@@ -32,8 +39,7 @@ class Visibility;
 class Workspace;
 
 // The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
-// scenes, water invitations and reminder motions. Focus, water and reminder motions are not built yet:
-// none is ever running.
+// scenes, water invitations and reminder motions.
 class PlannerHooks : public QObject {
     Q_OBJECT
 public:
@@ -54,9 +60,24 @@ public:
         KeyboardPlay* keyboard = nullptr;
         ToyPlay* toys = nullptr;
         DeskSounds* sounds = nullptr;
+        GlobalInput* input = nullptr; // the mouse buttons held
+        CaptureStreaming* streaming = nullptr;
+        CatVisits* visits = nullptr;
+        CatRoster* roster = nullptr;
+        CatWalks* walks = nullptr;
+        IdleRoutine* routine = nullptr;
         // The main cat, the menus, the control center and the workspace, as the planner asks of them.
         std::function<bool()> catInteracting;
         std::function<bool()> catAwake;
+        // The main cat stops its walk, wakes, walks again in 16 to 24 s, notes the user at an uptime.
+        std::function<void(bool preservingDrag)> stopWalk;
+        std::function<void()> wake;
+        std::function<void()> scheduleWalk;
+        std::function<void(double at)> noteInteraction;
+        // Plays a named action; the token of the performance it runs, if any.
+        std::function<std::optional<int>(const QString& name)> playAction;
+        // Pets the main cat as from a menu.
+        std::function<void()> stroke;
         std::function<bool()> menuOpen;
         std::function<bool()> controlWindowShown;
         std::function<void(bool)> setWorkspaceActive;
@@ -79,6 +100,8 @@ public:
     bool showsWorkProps() const { return workProps; }
     // The focus clock's text for the status item; empty without a focus session.
     const QString& focusStatusText() const { return focusStatus; }
+    // The session's label ("mm:ss" or "休息一下") as of the focus clock's last run; empty without one.
+    const QString& focusLabel() const { return focusLabel_; }
     std::optional<int> breakMotionToken() const { return breakMotion; }
     // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused),
     // a focus-break motion, a reminder motion.
@@ -98,13 +121,23 @@ public:
     // An expired reminder motion ends, except a drink waiting in the corner while the center is open.
     void endExpiredReminderMotion(double at);
 
-    void startFocus(int minutes, const std::optional<QString>& title);
-    void toggleFocusPause();
+    // Starts a session of one of the offered lengths unless one is running or paused; whether it started.
+    // A title replaces the session's; none keeps it.
+    bool startFocus(int minutes, const std::optional<QString>& title);
+    // Pauses a running session or resumes a paused one; whether it did.
+    bool toggleFocusPause();
     // Ends the focus session without a break.
     void endFocus();
-    void takeFocusBreak();
+    // Ends a finished session with the stretch; whether a session ended.
+    bool takeFocusBreak();
+    // Another 5 minutes with the session's title; whether it started.
+    bool extendFocus();
+    // A status-menu item of the focus submenu: its tag is the session's minutes.
+    void focusFromMenu(int tag);
+    void setFocusPose(bool on);
     void updateFocusClock();
-    void updateFocusMenu();
+    // Rebuilds the status menu's focus submenu; nothing without one.
+    void updateFocusMenu(QMenu* submenu);
     bool performWork(const DeskWorkCommand& command);
     // The desk-prop scene now due ("focus", "water" or another value).
     QString workScene() const;
@@ -140,6 +173,8 @@ public:
 signals:
     // Do-not-disturb or the focus changed what the menus show.
     void menuStateChanged();
+    // The status item's text changed.
+    void statusTextChanged();
     // The control center opens on `page` for the cat; with `thought`, its thought field is asked for.
     void controlCenterRequested(const QUuid& cat, DeskCenterPage page, bool thought);
     void workPropsShownChanged(bool shown);
@@ -154,6 +189,10 @@ private:
         bool operator==(const RenderedWork&) const = default;
     };
 
+    // Every change of the focus state goes here: the session model and an open context menu follow.
+    void setFocus(const std::optional<DeskFocus>& focus);
+    bool waterPending() const;
+
     Desk desk;
     DeskPlanController plan;
     DeskWorkSession workSession;
@@ -163,6 +202,7 @@ private:
     bool workProps = true;
     std::optional<DeskFocus> focusSession;
     QString focusStatus;
+    QString focusLabel_;
     std::optional<int> breakMotion;
     std::optional<DeskReminderMotion> motion;
     double motionUntil = 0;

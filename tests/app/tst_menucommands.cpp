@@ -107,8 +107,8 @@ void TestMenuCommands::commands_data()
     const auto both = [&each](const char* command, const QStringList& effects) {
         each(command, effects, effects);
     };
-    // Subsystems not built yet (toys, focus, study, sounds, visits) show nothing; the keyboard is the main
-    // cat's whichever cat's menu asks for it.
+    // Subsystems not built yet (toys, study, sounds, visits) show nothing; the keyboard is the main cat's
+    // whichever cat's menu asks for it. The paused focus session refuses a start, a break and an extension.
     both("toy.fish", {});
     both("action.jump", {"page stop", "page performance"});
     each("performance.profession", {}, {"companion playProfession"});
@@ -117,7 +117,8 @@ void TestMenuCommands::commands_data()
     both("keyboard.ice", {"page stop", "page keyboard"});
     each("nest.oat", {"page nest"}, {"companion apply"});
     both("startFocus.25", {});
-    both("previewReminder.drink", {});
+    // The main cat drinks, whichever cat's menu asks for the preview.
+    both("previewReminder.drink", {"page stop", "page remind"});
     both("idleSleep.off", {"idle sleep"});
     each("moveToDisplay.7", {"page stop"}, {"companion move 7"});
     each("stroke", {"page stop", "page action"}, {"companion pet"});
@@ -133,7 +134,7 @@ void TestMenuCommands::commands_data()
     each("desktopPreferences", {"center 5 main"}, {"center 5 companion"});
     each("appearance", {"center 3 main"}, {"center 3 companion"});
     each("controlCenter", {"center 0 main"}, {"center 0 companion"});
-    both("pauseFocus", {});
+    both("pauseFocus", {"page work"});
     both("endFocus", {"focus ended"});
     both("takeFocusBreak", {});
     both("extendFocus", {});
@@ -142,7 +143,8 @@ void TestMenuCommands::commands_data()
     each("memos", {"center 1 main", "planner 4"}, {"center 1 companion", "planner 4"});
     both("vocabulary", {"page stop", "page visible", "page vocabulary"});
     // Do-not-disturb takes the main cat off the desktop.
-    each("toggleQuiet", {"page stop", "page toyInput", "page visible"}, {"page visible"});
+    each("toggleQuiet", {"page work", "page stop", "page toyInput", "page visible"},
+         {"page work", "page visible"});
     both("toggleAutomaticWalk", {"automatic walk"});
     both("toggleClickThrough", {"click-through"});
     both("toggleSound", {});

@@ -70,7 +70,8 @@ void TestPetBridge::readyResendsInOrder()
     QVERIFY(c.primaryCat().page().isReady());
     QVERIFY(!c.primaryCat().page().error());
     QVERIFY(!c.primaryCat().followsPullPointer());
-    QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance", "bond"};
+    QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest",
+                         "appearance",        "bond",    "work"};
     if (asleep)
         expected << "nap";
     QCOMPARE(rig.web()->calls(), expected);

@@ -506,7 +506,8 @@ void StatusMenu::menuWillOpen()
     desk.keyboard->refreshKeyboardMonitor();
     desk.keyboard->updateTypingReadout(desk.clock->uptime());
     refresh();
-    desk.planner->updateFocusMenu();
+    QAction* focus = item(QStringLiteral("14"));
+    desk.planner->updateFocusMenu(focus ? focus->menu() : nullptr);
 }
 
 void StatusMenu::menuDidClose()

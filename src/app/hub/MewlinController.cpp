@@ -705,6 +705,21 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.sounds = &hub.sounds();
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
     desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
+    desk.input = services.globalInput;
+    desk.streaming = &hub.streaming();
+    desk.visits = &hub.visits();
+    desk.roster = &hub.roster();
+    desk.walks = &hub.walks();
+    desk.routine = &hub.routine();
+    desk.stopWalk = [&hub](bool preservingDrag) { hub.mainCat().stopWalk(preservingDrag); };
+    desk.wake = [&hub] { hub.mainCat().wake(); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(true); };
+    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
+    desk.playAction = [&hub](const QString& name) {
+        hub.mainCat().playAction(name);
+        return hub.mainCat().performanceToken();
+    };
+    desk.stroke = [&hub] { hub.mainCat().stroke(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
     desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
@@ -889,6 +904,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     // The areas made before the menus tell them what changed.
     connect(mainCat_.get(), &MainCat::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
     connect(planner_.get(), &PlannerHooks::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
+    connect(planner_.get(), &PlannerHooks::statusTextChanged, menus_.get(), &Menus::refreshStatusTitle);
     connect(bindings_.get(), &Bindings::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
     connect(visibility_.get(), &Visibility::hiddenChanged, menus_.get(), &Menus::refreshContextMenu);
     connect(visibility_.get(), &Visibility::leftScreen, menus_.get(), &Menus::dismissContextMenu);

@@ -466,7 +466,7 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
     else if (planner.focus())
-        hint = planner.focus()->title(desk.clock->now());
+        hint = planner.focusLabel();
     workProp.pointer(tick.mouse,
                      propFree && !tick.overBlocker && !tick.onReminder && !tick.target && !tick.onPetArea,
                      propFree && !tick.overBlocker, hint);

@@ -162,3 +162,23 @@ void CornerHideOut::callTuckedCats()
     leaveCorner(true, DeskCatCorner::Reason::recall);
     desk.callCompanionsOut();
 }
+
+void CornerHideOut::returnFromReminder(bool animate)
+{
+    revealReminderCat = false;
+    Panel* panel = cat.panel();
+    const auto screen = corner && panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
+    if (screen) {
+        if (animate && canRevealCorner() && cat.page().isReady()) {
+            startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::reminderReturn, screen,
+                                 std::nullopt);
+            return;
+        }
+        panel->setFrameOrigin(
+            DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
+        corner = DeskCatCorner(desk.clock->uptime(), *desk.random);
+    }
+    clearCornerAnimation();
+    if (desk.visibility->hidden() || corner)
+        desk.visibility->updateVisibility();
+}

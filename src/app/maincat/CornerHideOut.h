@@ -88,6 +88,11 @@ public:
     bool waitForCornerArrival(std::function<void()> arrival);
     // The status-menu command that calls every tucked cat out.
     void callTuckedCats();
+    // The cat is brought out (of its corner or from being hidden) only for a reminder motion.
+    void setRevealsReminderCat(bool reveal) { revealReminderCat = reveal; }
+    // A cat brought out for a reminder goes back: a tucked one into its corner, with the exit motion when
+    // `animate` and it may be revealed, else at once to the peek origin; then its visibility is re-applied.
+    void returnFromReminder(bool animate);
 
     // Brings the tucked cat out for a reminder as a reminder motion would; for test rigs (no reminder
     // motion plays yet).
