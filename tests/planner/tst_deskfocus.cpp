@@ -541,7 +541,7 @@ void TestDeskFocus::propVisibility()
     if (situation == u"drinking" || situation == u"awayDrinking")
         desk.planner().restore({.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
     if (situation == u"study")
-        desk.c->study().restore(Rect(0, 0, 800, 600));
+        QVERIFY(desk.rig.study());
     if (situation == u"hidden") {
         desk.c->visibility().setHidden(true);
         desk.c->visibility().updateVisibility();
