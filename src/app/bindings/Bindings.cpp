@@ -30,6 +30,7 @@
 #include "ui/kit/DeskPageWindow.h"
 #include "updates/DeskDistribution.h"
 
+#include <QQuickItem>
 #include <QTimer>
 #include <QWindow>
 
@@ -40,6 +41,15 @@ Bindings::Bindings(Desk given, QObject* parent)
     : QObject(parent), desk(std::move(given)),
       center(DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView}, this)
 {
+    // The keyboard mirrors follow the desk while a settings page shows them.
+    if (desk.keyboard) {
+        connect(desk.keyboard, &KeyboardPlay::keyboardChanged, this, &Bindings::publishControlState);
+        connect(desk.keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Bindings::publishControlState);
+        connect(desk.keyboard, &KeyboardPlay::typingReadoutChanged, this, [this](const QString& text) {
+            center.typingStatus = text;
+            center.publish();
+        });
+    }
 }
 
 Bindings::~Bindings()
@@ -378,6 +388,9 @@ void Bindings::openSettingsWindow(DeskCenterPage page)
         QStringLiteral("设置"),
         QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/settings/views/DeskSettingsView.qml")), properties);
     connect(settingsWindow_, &DeskPageWindow::closed, settingsWindow_, &QObject::deleteLater);
+    // The cat pages' back button closes the window.
+    if (QQuickItem* view = settingsWindow_->content())
+        connect(view, SIGNAL(backRequested()), settingsWindow_, SLOT(close()));
     settingsWindow_->show();
     settingsWindow_->requestActivate();
 }

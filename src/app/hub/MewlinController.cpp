@@ -28,6 +28,7 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/FilePanels.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -42,6 +43,7 @@
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
 #include "society/model/DeskWalkPlan.h"
+#include "ui/kit/DeskPageWindow.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -390,6 +392,10 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     };
     desk.readyMainForFood = [&hub] { hub.mainCat().readyForFood(); };
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
+    desk.askFile = [&hub](const FilePanelRequest& request, std::function<void(const QString&)> chosen) {
+        FilePanels* panels = hub.services().files;
+        return panels && panels->run(hub.bindings().settingsWindow(), request, std::move(chosen));
+    };
     return desk;
 }
 

@@ -1,10 +1,12 @@
 #include "ui/kit/DeskPageWindow.h"
 
 #include "ui/kit/DeskKit.h"
+#include "ui/kit/DeskTheme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QtQml>
 
 DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVariantMap& properties)
     : QQuickView(DeskKit::engine(nullptr), nullptr)
@@ -14,6 +16,12 @@ DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVa
     setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumSize(QSize(640, 420));
     resize(900, 620);
+    // The theme's window background, following the appearance.
+    const int themeType = qmlTypeId("Mewlin", 1, 0, "DeskTheme");
+    if (auto* theme = themeType < 0 ? nullptr : engine()->singletonInstance<DeskTheme*>(themeType)) {
+        setColor(theme->background());
+        connect(theme, &DeskTheme::appearanceChanged, this, [this, theme] { setColor(theme->background()); });
+    }
     QQmlComponent component(engine(), view);
     if (!component.isReady()) {
         qWarning().noquote() << "The window's view does not load:" << component.errorString();
