@@ -23,19 +23,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -62,17 +64,56 @@ QString loadAverage()
                                           : QString();
 }
 
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `signal` of `sender` comes; false after `ms`.
+template <typename Sender, typename Signal> bool waitFor(Sender* sender, Signal signal, int ms)
+{
+    QEventLoop loop;
+    bool came = false;
+    const auto connection = QObject::connect(sender, signal, &loop, [&] {
+        came = true;
+        loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return came;
+}
+
+void waitExposed(QWindow* window)
+{
+    for (int i = 0; i < 500 && !window->isExposed(); ++i)
+        pause(10);
+}
+
+void key(QWindow* window, int code, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+}
+
 // Milliseconds from `action` to the window's next drawn frame.
 double toFrame(QQuickWindow* window, const std::function<void()>& action)
 {
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     QElapsedTimer timer;
+    bool swapped = false;
+    const auto connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
     timer.start();
     action();
     window->update();
-    if (!swapped.wait(5000))
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
+    while (!swapped && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(connection);
+    return swapped ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 QQuickItem* named(QQuickItem* root, const QString& name)
@@ -138,14 +179,13 @@ int main(int argc, char** argv)
     Panel::setCompositor(&compositor);
     MewlinController c(DesktopServices{&clock, &random, &prefs, &screens,
                                        [](QObject* parent) { return makePetWebView(parent); }});
-    QSignalSpy ready(&c, &MewlinController::rendererReady);
-    c.startDesktop();
-    if (!ready.wait(60000)) {
+    QTimer::singleShot(0, &c, [&c] { c.startDesktop(); });
+    if (!waitFor(&c, &MewlinController::rendererReady, 60000)) {
         std::fprintf(stderr, "the desktop did not start\n");
         return 1;
     }
     Bindings& bindings = c.bindings();
-    const auto settle = [] { QTest::qWait(300); };
+    const auto settle = [] { pause(300); };
 
     // Opening the settings window to its first drawn frame.
     QList<double> opens;
@@ -154,17 +194,16 @@ int main(int argc, char** argv)
         timer.start();
         bindings.openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
         DeskPageWindow* window = bindings.settingsWindow();
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        if (!swapped.wait(5000))
+        if (!waitFor(window, &QQuickWindow::frameSwapped, 5000))
             return 1;
         opens.append(timer.nsecsElapsed() / 1e6);
         settle();
         window->close();
-        QTest::qWait(100);
+        pause(100);
     }
     bindings.openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     DeskPageWindow* window = bindings.settingsWindow();
-    QTest::qWaitForWindowExposed(window);
+    waitExposed(window);
     settle();
     QQuickItem* view = window->content();
 
@@ -195,7 +234,7 @@ int main(int argc, char** argv)
         face->setOption(QStringLiteral("volume"), 0.2 + 0.6 * (step % 120) / 120.0);
         QCoreApplication::processEvents();
         stepCpu.append(threadCpuMs() - before);
-        QTest::qWait(16);
+        pause(16);
         if (const ino_t now = inode(file); now != last) {
             ++fileWrites;
             last = now;
@@ -204,10 +243,10 @@ int main(int argc, char** argv)
 
     // The cat pages: selecting a cat, both sections, to the drawn detail.
     window->close();
-    QTest::qWait(200);
+    pause(200);
     bindings.openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::cats);
     window = bindings.settingsWindow();
-    QTest::qWaitForWindowExposed(window);
+    waitExposed(window);
     settle();
     view = window->content();
     face = qobject_cast<DeskSettingsFace*>(view->property("face").value<QObject*>());
@@ -229,7 +268,7 @@ int main(int argc, char** argv)
     settle();
     QQuickItem* field = named(view, QStringLiteral("nameField"));
     field->forceActiveFocus();
-    QTest::keyClick(window, Qt::Key_End);
+    key(window, Qt::Key_End);
     settle();
     int catWrites = 0;
     QObject::connect(&prefs, &Preferences::changed, &prefs, [&catWrites](const QString& key) {
@@ -237,13 +276,18 @@ int main(int argc, char** argv)
             ++catWrites;
     });
     QList<double> keys;
+    QList<double> keyCpu;
     const QString typed = QStringLiteral("abcdefghij");
     for (int i = 0; i < std::max(repeats, 10); ++i) {
         const QChar letter = typed.at(i % typed.size());
-        keys.append(toFrame(window, [window, letter] { QTest::keyClick(window, letter.toLatin1()); }));
-        QTest::qWait(60);
+        keys.append(toFrame(window, [window, letter, &keyCpu] {
+            const double before = threadCpuMs();
+            key(window, Qt::Key_A + (letter.unicode() - u'a'), QString(letter));
+            keyCpu.append(threadCpuMs() - before);
+        }));
+        pause(60);
     }
-    QTest::qWait(1500);
+    pause(1500);
     const int burstWrites = catWrites;
 
     std::printf("load average %s → %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));
@@ -257,7 +301,12 @@ int main(int argc, char** argv)
                 "(goal ≤ 100)\n",
                 median(selectProfile), median(selectBond));
     std::printf("nickname keystroke to drawn frame: median %.1f ms, max %.1f ms (goal ≤ 10); cat-record "
-                "writes for a burst of %d keys: %d (goal 1)\n",
-                median(keys), *std::max_element(keys.cbegin(), keys.cend()), int(keys.size()), burstWrites);
-    return 0;
+                "writes for a burst of %d keys: %d (goal 1); the keystroke's own main-thread CPU before "
+                "drawing: median "
+                "%.2f ms\n",
+                median(keys), *std::max_element(keys.cbegin(), keys.cend()), int(keys.size()), burstWrites,
+                median(keyCpu));
+    // The figures are out; the desktop's teardown is not what is measured.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -461,6 +461,10 @@ void TestSettingsBinding::catPagesReachTheDesk()
     QSignalSpy closed(window, &DeskPageWindow::closed);
     QVERIFY(QMetaObject::invokeMethod(window->content(), "back"));
     QCOMPARE(closed.count(), 1);
+    // Closed is gone: the next opening makes a new window.
+    QVERIFY(!desk.bindings().settingsWindow());
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::cats);
+    QVERIFY(desk.bindings().settingsWindow() && desk.bindings().settingsWindow() != window);
 }
 
 void TestSettingsBinding::bondFiles_data()

@@ -387,7 +387,12 @@ void Bindings::openSettingsWindow(DeskCenterPage page)
     settingsWindow_ = new DeskPageWindow(
         QStringLiteral("设置"),
         QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/settings/views/DeskSettingsView.qml")), properties);
-    connect(settingsWindow_, &DeskPageWindow::closed, settingsWindow_, &QObject::deleteLater);
+    // A closed window is gone at once for the next opening, though deleted later.
+    connect(settingsWindow_, &DeskPageWindow::closed, this, [this, window = settingsWindow_.data()] {
+        if (settingsWindow_ == window)
+            settingsWindow_.clear();
+        window->deleteLater();
+    });
     // The cat pages' back button closes the window.
     if (QQuickItem* view = settingsWindow_->content())
         connect(view, SIGNAL(backRequested()), settingsWindow_, SLOT(close()));

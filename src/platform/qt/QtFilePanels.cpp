@@ -29,10 +29,11 @@ bool QtFilePanels::run(QWindow* window, const FilePanelRequest& request,
     dialog->windowHandle()->setTransientParent(window);
     // Closing the owner closes the panel with it.
     QObject::connect(window, &QObject::destroyed, dialog, &QWidget::close);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
-        if (!path.isEmpty())
-            chosen(path);
-    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen = std::move(chosen)](const QString& path) {
+                         if (!path.isEmpty())
+                             chosen(path);
+                     });
     dialog->open();
     return true;
 }
