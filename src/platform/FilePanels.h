@@ -7,11 +7,13 @@
 
 class QWindow;
 
-// A save or open file panel: the proposed name (save), the message (open) and the name filters.
+// A save or open file panel: the proposed name and the suffix a typed name without one gets (save), the
+// message (open) and the name filters.
 struct FilePanelRequest {
     enum class Kind { save, open };
     Kind kind = Kind::save;
     QString proposedName;
+    QString defaultSuffix;
     QString message;
     QStringList nameFilters;
 };

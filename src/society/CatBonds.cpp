@@ -358,6 +358,7 @@ void CatBonds::exportBond(const QUuid& cat)
     FilePanelRequest request;
     request.kind = FilePanelRequest::Kind::save;
     request.proposedName = DeskBondBackup::proposedFileName(profile->displayName());
+    request.defaultSuffix = QStringLiteral("json");
     request.nameFilters = jsonFilter();
     desk.askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
         if (alive.expired())

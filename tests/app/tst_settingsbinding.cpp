@@ -458,6 +458,19 @@ void TestSettingsBinding::catPagesReachTheDesk()
     desk.bindings().runPendingCatSave();
     QVERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
 
+    // The window has the theme's background.
+    QCOMPARE(window->color(), QColor(0xF7FAFE));
+
+    // A companion removed while its page shows: the main cat's page shows, a late write is dropped.
+    desk.settings().addCat();
+    const QUuid companion = desk.settings().cats().last().id;
+    QCOMPARE(face->selectedCat().value(QStringLiteral("catId")).toString(), uuidString(companion));
+    desk.settings().removeCat(companion);
+    QCOMPARE(face->selectedCat().value(QStringLiteral("catId")).toString(), id);
+    const DeskCatList before = desk.settings().cats();
+    face->setCatField(uuidString(companion), QStringLiteral("percent"), 60);
+    QCOMPARE(desk.settings().cats(), before);
+
     QSignalSpy closed(window, &DeskPageWindow::closed);
     QVERIFY(QMetaObject::invokeMethod(window->content(), "back"));
     QCOMPARE(closed.count(), 1);

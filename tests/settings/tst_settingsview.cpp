@@ -647,6 +647,10 @@ void TestSettingsView::nickname_data()
         << QStringLiteral("e\u0301👩‍👩‍👧一二三四五六七八九十一二三四");
     QTest::newRow("markup as text") << QStringLiteral("<b>团子</b>") << QStringLiteral("<b>团子</b>")
                                     << QStringLiteral("<b>团子</b>");
+    QTest::newRow("10,000 characters keep 16")
+        << QString(10000, u'x') << QString(16, u'x') << QString(16, u'x');
+    QTest::newRow("a new line shows on one line")
+        << QStringLiteral("团\n子") << QStringLiteral("团\n子") << QStringLiteral("团 子");
     QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("   ") << QString();
 }
 

@@ -17,6 +17,7 @@ bool QtFilePanels::run(QWindow* window, const FilePanelRequest& request,
     if (request.kind == FilePanelRequest::Kind::save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(request.defaultSuffix);
         dialog->selectFile(request.proposedName);
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);

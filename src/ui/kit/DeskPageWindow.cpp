@@ -1,12 +1,11 @@
 #include "ui/kit/DeskPageWindow.h"
 
 #include "ui/kit/DeskKit.h"
-#include "ui/kit/DeskTheme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
-#include <QtQml>
 
 DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVariantMap& properties)
     : QQuickView(DeskKit::engine(nullptr), nullptr)
@@ -16,12 +15,6 @@ DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVa
     setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumSize(QSize(640, 420));
     resize(900, 620);
-    // The theme's window background, following the appearance.
-    const int themeType = qmlTypeId("Mewlin", 1, 0, "DeskTheme");
-    if (auto* theme = themeType < 0 ? nullptr : engine()->singletonInstance<DeskTheme*>(themeType)) {
-        setColor(theme->background());
-        connect(theme, &DeskTheme::appearanceChanged, this, [this, theme] { setColor(theme->background()); });
-    }
     QQmlComponent component(engine(), view);
     if (!component.isReady()) {
         qWarning().noquote() << "The window's view does not load:" << component.errorString();
@@ -39,6 +32,23 @@ DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVa
     item->setSize(size());
     connect(this, &QQuickWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
     connect(this, &QQuickWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
+    // The theme's window background, following the appearance.
+    QQmlComponent themed(engine());
+    themed.setData("import QtQuick\nimport Mewlin\nQtObject { readonly property color background: "
+                   "DeskTheme.background }",
+                   QUrl());
+    if (QObject* theme = themed.create()) {
+        theme->setParent(this);
+        theme_ = theme;
+        takeBackground();
+        QQmlProperty(theme, QStringLiteral("background")).connectNotifySignal(this, SLOT(takeBackground()));
+    }
+}
+
+void DeskPageWindow::takeBackground()
+{
+    if (theme_)
+        setColor(theme_->property("background").value<QColor>());
 }
 
 QQuickItem* DeskPageWindow::content() const
