@@ -10,6 +10,7 @@
 #include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/DeskCompanion.h"
+#include "society/model/DeskBondBackup.h"
 
 #include <QJsonObject>
 #include <QVariantAnimation>
@@ -331,5 +332,60 @@ void CatBonds::feedCat(const QUuid& cat)
     desk.send(QStringLiteral("action"), QStringLiteral("feed"));
 }
 
-void CatBonds::exportBond(const QUuid&) {}
-void CatBonds::importBond(const QUuid&) {}
+namespace {
+
+std::optional<DeskCatProfile> listedCat(const CatRecordStore& records, const QUuid& cat)
+{
+    for (const DeskCatProfile& profile : records.settings()->cats()) {
+        if (profile.id == cat)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+QStringList jsonFilter()
+{
+    return {QStringLiteral("JSON (*.json)")};
+}
+
+} // namespace
+
+void CatBonds::exportBond(const QUuid& cat)
+{
+    const auto profile = listedCat(records, cat);
+    if (!profile)
+        return;
+    FilePanelRequest request;
+    request.kind = FilePanelRequest::Kind::save;
+    request.proposedName = DeskBondBackup::proposedFileName(profile->displayName());
+    request.defaultSuffix = QStringLiteral("json");
+    request.nameFilters = jsonFilter();
+    desk.askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+        if (alive.expired())
+            return;
+        const auto outcome = DeskBondBackup::exportBond(bondTable.value(cat), path);
+        records.settings()->setBondFeedback(DeskBondBackup::feedback(outcome));
+    });
+}
+
+void CatBonds::importBond(const QUuid& cat)
+{
+    if (!listedCat(records, cat))
+        return;
+    FilePanelRequest request;
+    request.kind = FilePanelRequest::Kind::open;
+    request.message = DeskBondBackup::importMessage();
+    request.nameFilters = jsonFilter();
+    desk.askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+        // The cat may have left while the panel was open.
+        if (alive.expired() || !listedCat(records, cat))
+            return;
+        DeskBond bond = bondTable.value(cat);
+        const auto outcome = DeskBondBackup::importBond(bond, path, date());
+        if (outcome == DeskBondBackup::Outcome::merged) {
+            bondTable.insert(cat, bond);
+            saveBonds(true);
+        }
+        records.settings()->setBondFeedback(DeskBondBackup::feedback(outcome));
+    });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cat/CatHolds.h"
+#include "platform/FilePanels.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskStrokeInput.h"
 
@@ -60,6 +61,10 @@ public:
         // Out of the corner and study, walk stopped when busy elsewhere, awake.
         std::function<void()> readyMainForFood = [] {};
         std::function<void(const QUuid&)> stopFollowers = [](const QUuid&) {};
+        // A window-modal file panel on the window that shows the cat pages; `chosen` runs with the picked
+        // path. False, with nothing shown, while no window shows them.
+        std::function<bool(const FilePanelRequest&, std::function<void(const QString& path)> chosen)>
+            askFile = [](const FilePanelRequest&, std::function<void(const QString&)>) { return false; };
     };
 
     // The shortest time between two recorded events of a kind, seconds.
@@ -97,6 +102,8 @@ public:
     void updateBondVisits(double at);
     // Stores the bonds under "deskCatBonds" and, when `publish`, hands them to the settings.
     void saveBonds(bool publish);
+    // Backs the cat's bond up to a file the user picks, or merges a picked backup into it; the outcome
+    // is the settings' bond feedback.
     void exportBond(const QUuid& cat);
     void importBond(const QUuid& cat);
     // A removed cat: its bond goes, its purr stops, the bonds are stored.

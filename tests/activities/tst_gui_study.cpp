@@ -10,9 +10,9 @@
 #include "support/X11Probe.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
@@ -107,21 +107,21 @@ void TestGuiStudy::studyFromTheStatusMenu()
     QTRY_VERIFY_WITH_TIMEOUT(!panel->ignoresMouseEvents(), 5000);
     QVERIFY(xdotool({"click", "1"}));
     QTRY_COMPARE_WITH_TIMEOUT(
-        pageJson(web, "(window.orvoReceived.filter(function (c) { return c.name === 'vocabulary' && c.value; })"
-                      ".pop() || {}).value.motion || ''")
+        pageJson(web,
+                 "(window.orvoReceived.filter(function (c) { return c.name === 'vocabulary' && c.value; })"
+                 ".pop() || {}).value.motion || ''")
             .toString(),
         QStringLiteral("known"), 5000);
 
     // Outside the study areas the click reaches the window beneath.
     const QPoint outside = study.topLeft() + QPoint(12, study.height() / 2);
-    QVERIFY2(beneath.geometry().contains(outside),
-             qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6")
-                            .arg(outside.x())
-                            .arg(outside.y())
-                            .arg(beneath.geometry().x())
-                            .arg(beneath.geometry().y())
-                            .arg(beneath.geometry().width())
-                            .arg(beneath.geometry().height())));
+    QVERIFY2(beneath.geometry().contains(outside), qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6")
+                                                                  .arg(outside.x())
+                                                                  .arg(outside.y())
+                                                                  .arg(beneath.geometry().x())
+                                                                  .arg(beneath.geometry().y())
+                                                                  .arg(beneath.geometry().width())
+                                                                  .arg(beneath.geometry().height())));
     QVERIFY(xdotool({"mousemove", QString::number(outside.x()), QString::number(outside.y())}));
     QTRY_VERIFY_WITH_TIMEOUT(panel->ignoresMouseEvents(), 5000);
     QVERIFY(xdotool({"click", "1"}));
@@ -135,10 +135,11 @@ void TestGuiStudy::studyFromTheStatusMenu()
     QVERIFY(xdotool({"key", "ctrl+w"}));
     QTRY_VERIFY_WITH_TIMEOUT(!c.study().vocabularyFrame(), 5000);
     // Back at its place, kept on the screen.
-    const QRect back(std::min(before.left(), screen.right() + 1 - before.width()), before.top(), before.width(),
-                     before.height());
+    const QRect back(std::min(before.left(), screen.right() + 1 - before.width()), before.top(),
+                     before.width(), before.height());
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(id), back, 5000);
-    QCOMPARE(pageJson(web, "document.getElementById('study').style.display").toString(), QStringLiteral("none"));
+    QCOMPARE(pageJson(web, "document.getElementById('study').style.display").toString(),
+             QStringLiteral("none"));
 }
 
 QTEST_MAIN(TestGuiStudy)

@@ -25,12 +25,12 @@ void TestStudyMode::studyFrame_data()
     QTest::addColumn<double>("scale");
     QTest::addColumn<Rect>("frame");
     const Rect screen(0, 0, 1440, 875);
-    QTest::newRow("scale 1") << Rect(600, 100, 356, 272) << screen << 1.0
-                             << Rect(778 - 168.3, 70, 510, 344);
-    QTest::newRow("scale 2") << Rect(400, 100, 712, 544) << screen << 2.0 << Rect(756 - 0.33 * 866, 100, 866, 616);
+    QTest::newRow("scale 1") << Rect(600, 100, 356, 272) << screen << 1.0 << Rect(778 - 168.3, 70, 510, 344);
+    QTest::newRow("scale 2") << Rect(400, 100, 712, 544) << screen << 2.0
+                             << Rect(756 - 0.33 * 866, 100, 866, 616);
     QTest::newRow("at the left edge") << Rect(-100, 0, 356, 272) << screen << 1.0 << Rect(0, 0, 510, 344);
-    QTest::newRow("at the right edge") << Rect(1300, 700, 356, 272) << screen << 1.0
-                                       << Rect(930, 531, 510, 344);
+    QTest::newRow("at the right edge")
+        << Rect(1300, 700, 356, 272) << screen << 1.0 << Rect(930, 531, 510, 344);
     QTest::newRow("a screen smaller than the window")
         << Rect(50, 20, 356, 272) << Rect(0, 0, 400, 300) << 1.0 << Rect(0, 0, 400, 300);
 }
@@ -83,21 +83,33 @@ void TestStudyMode::commands_data()
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("motion");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("library") << QJsonObject{{"command", "library"}} << true << "" << "library";
-    QTest::newRow("progress") << QJsonObject{{"command", "progress"}} << true << "" << "library";
+    QTest::newRow("library") << QJsonObject{{"command", "library"}} << true << ""
+                             << "library";
+    QTest::newRow("progress") << QJsonObject{{"command", "progress"}} << true << ""
+                              << "library";
     QTest::newRow("search with a page of text")
-        << QJsonObject{{"command", "search"}, {"query", "a"}, {"page", "x"}} << true << "" << "";
+        << QJsonObject{{"command", "search"}, {"query", "a"}, {"page", "x"}} << true << ""
+        << "";
     QTest::newRow("filter naming no filter")
-        << QJsonObject{{"command", "filter"}, {"filter", "none"}} << true << "" << "review";
-    QTest::newRow("reveal") << QJsonObject{{"command", "reveal"}, {"wordID", -1}} << true << "reveal" << "review";
+        << QJsonObject{{"command", "filter"}, {"filter", "none"}} << true << ""
+        << "review";
+    QTest::newRow("reveal") << QJsonObject{{"command", "reveal"}, {"wordID", -1}} << true << "reveal"
+                            << "review";
     QTest::newRow("reveal with a string id")
-        << QJsonObject{{"command", "reveal"}, {"wordID", "12"}} << true << "" << "review";
-    QTest::newRow("known") << QJsonObject{{"command", "known"}, {"wordID", -1}} << true << "known" << "review";
-    QTest::newRow("again") << QJsonObject{{"command", "again"}, {"wordID", -1}} << true << "again" << "review";
-    QTest::newRow("speak") << QJsonObject{{"command", "speak"}, {"wordID", -1}} << false << "" << "";
-    QTest::newRow("unknown command") << QJsonObject{{"command", "dance"}} << false << "" << "";
-    QTest::newRow("command not a string") << QJsonObject{{"command", 5}} << false << "" << "";
-    QTest::newRow("empty body") << QJsonObject{} << false << "" << "";
+        << QJsonObject{{"command", "reveal"}, {"wordID", "12"}} << true << ""
+        << "review";
+    QTest::newRow("known") << QJsonObject{{"command", "known"}, {"wordID", -1}} << true << "known"
+                           << "review";
+    QTest::newRow("again") << QJsonObject{{"command", "again"}, {"wordID", -1}} << true << "again"
+                           << "review";
+    QTest::newRow("speak") << QJsonObject{{"command", "speak"}, {"wordID", -1}} << false << ""
+                           << "";
+    QTest::newRow("unknown command") << QJsonObject{{"command", "dance"}} << false << ""
+                                     << "";
+    QTest::newRow("command not a string") << QJsonObject{{"command", 5}} << false << ""
+                                          << "";
+    QTest::newRow("empty body") << QJsonObject{} << false << ""
+                                << "";
 }
 
 void TestStudyMode::commands()

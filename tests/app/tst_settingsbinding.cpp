@@ -9,7 +9,10 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 class TestSettingsBinding : public QObject {
@@ -32,6 +35,10 @@ private slots:
     void settingsWindow_data();
     void settingsWindow();
     void settingsReachTheDesk();
+    void catPagesReachTheDesk();
+    void bondFiles_data();
+    void bondFiles();
+    void keyboardMirrors();
 };
 
 namespace {
@@ -427,6 +434,128 @@ void TestSettingsBinding::settingsReachTheDesk()
     state->performPet(QStringLiteral("moveToDisplay"), 99999);
     state->performPet(QStringLiteral("quit."));
     QVERIFY(state->petHidden());
+}
+
+// The cat pages' edits go through applyProfile: the nickname is cut to 16 and a burst of edits saves the
+// cats once.
+void TestSettingsBinding::catPagesReachTheDesk()
+{
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::cats);
+    auto* face = qobject_cast<DeskSettingsFace*>(desk.center().state()->settings());
+    QVERIFY(face);
+    const QString id = uuidString(DeskCatProfile::primaryID);
+    const QString typed = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    for (int n = 1; n <= typed.size(); ++n) {
+        face->setCatField(id, QStringLiteral("name"), typed.left(n));
+        QVERIFY(!desk.rig.prefs().contains(DeskCatProfile::storageKey));
+    }
+    QCOMPARE(desk.main().name, typed.left(16));
+    QCOMPARE(face->selectedCat().value(QStringLiteral("name")).toString(), typed.left(16));
+    QCOMPARE(desk.c->records().preferences().name, typed.left(16));
+    const QList<QTimer*> timers = desk.bindings().findChildren<QTimer*>();
+    QCOMPARE(std::count_if(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); }), 1);
+    QTRY_VERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
+
+    // A companion removed while its page shows: the main cat's page shows, a late write is dropped.
+    desk.settings().addCat();
+    const QUuid companion = desk.settings().cats().last().id;
+    QCOMPARE(face->selectedCat().value(QStringLiteral("catId")).toString(), uuidString(companion));
+    desk.settings().removeCat(companion);
+    QCOMPARE(face->selectedCat().value(QStringLiteral("catId")).toString(), id);
+    const DeskCatList before = desk.settings().cats();
+    face->setCatField(uuidString(companion), QStringLiteral("percent"), 60);
+    QCOMPARE(desk.settings().cats(), before);
+}
+
+void TestSettingsBinding::bondFiles_data()
+{
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<QString>("file"); // under the test folder; "-" for none there
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("feedback");
+    const QByteArray valid = QJsonDocument(QJsonObject{{"touches", QJsonArray{"head", 3}},
+                                                       {"play", QJsonObject{}},
+                                                       {"rests", QJsonObject{}},
+                                                       {"moments", QJsonObject{{"head", 700000000.0}}}})
+                                 .toJson();
+    QTest::newRow("backup") << true << QStringLiteral("b.json") << QByteArray()
+                            << QStringLiteral("已备份相处记录。");
+    QTest::newRow("backup into a missing folder") << true << QStringLiteral("missing/b.json") << QByteArray()
+                                                  << QStringLiteral("无法保存备份，请检查所选文件夹。");
+    QTest::newRow("import") << false << QStringLiteral("i.json") << valid
+                            << QStringLiteral("已合并相处记录。");
+    QTest::newRow("import 65,537 bytes") << false << QStringLiteral("i.json") << QByteArray(65537, ' ')
+                                         << QStringLiteral("这个文件太大，无法导入相处记录。");
+    QTest::newRow("import malformed") << false << QStringLiteral("i.json") << QByteArray("{\"touches\":")
+                                      << QStringLiteral("无法读取这份相处记录备份。");
+}
+
+// Backup and import ask a file panel on the settings window and report through the bond feedback.
+void TestSettingsBinding::bondFiles()
+{
+    QFETCH(bool, backup);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, feedback);
+    Desk desk;
+    DeskSettingsModel& model = desk.settings();
+    const QUuid id = DeskCatProfile::primaryID;
+    DeskBond bond;
+    bond.recordTouch(DeskTouch::chin, QDateTime::fromSecsSinceEpoch(1700000000));
+    desk.rig.storeJson(DeskBond::storageKey, QJsonDocument(DeskBond::tableToJson({{id, bond}})).toJson());
+    desk.c->bonds().readRecords();
+    const DeskBond before = desk.c->bonds().bonds().value(id);
+    const QString path = desk.rig.dir.path() + u'/' + file;
+    if (!content.isEmpty()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    desk.rig.files.answer = path;
+
+    // No window shows the cat pages: nothing is asked.
+    backup ? model.backupBond(id) : model.importBond(id);
+    QVERIFY(desk.rig.files.asked.isEmpty());
+
+    desk.bindings().openControlCenter(id, DeskCenterPage::cats);
+    backup ? model.backupBond(id) : model.importBond(id);
+    QCOMPARE(desk.rig.files.asked.size(), 1);
+    QCOMPARE(desk.rig.files.windows.first(), desk.center().window()->windowHandle());
+    const FilePanelRequest asked = desk.rig.files.asked.first();
+    QCOMPARE(asked.nameFilters, QStringList{QStringLiteral("JSON (*.json)")});
+    if (backup)
+        QCOMPARE(asked.proposedName, desk.main().displayName() + QStringLiteral("的相处记录.json"));
+    else
+        QCOMPARE(asked.message, QStringLiteral("将备份合并到当前猫咪的相处记录。"));
+    QCOMPARE(model.bondFeedback(), feedback);
+
+    const DeskBond after = desk.c->bonds().bonds().value(id);
+    if (backup && feedback == u"已备份相处记录。") {
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(DeskBond::fromJson(QJsonDocument::fromJson(in.readAll()).object()), std::optional(before));
+    }
+    const bool merged = feedback == u"已合并相处记录。";
+    QCOMPARE(after == before, !merged);
+    QCOMPARE(model.bonds().value(id), after);
+    if (merged)
+        QVERIFY(after.moments.contains(QStringLiteral("head")));
+}
+
+// The keyboard's mirrors follow the desk while the settings window is open.
+void TestSettingsBinding::keyboardMirrors()
+{
+    Desk desk;
+    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    DeskCenterState* state = desk.center().state();
+    QSignalSpy following(state, &DeskCenterState::keyboardFollowingChanged);
+    desk.c->keyboard().toggleKeyboardFollowing();
+    QVERIFY(desk.c->keyboard().keyboardFollowState() != DeskKeyFollowState::off);
+    QCOMPARE(state->keyboardFollowing(), rawValue(desk.c->keyboard().keyboardFollowState()));
+    QVERIFY(following.count() >= 1);
+    desk.c->keyboard().toggleKeyboardFollowing();
+    QCOMPARE(state->keyboardFollowing(), QStringLiteral("off"));
 }
 
 QTEST_MAIN(TestSettingsBinding)

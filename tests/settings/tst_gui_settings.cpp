@@ -9,17 +9,25 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
+#include "app/panel/DeskPetPanel.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "platform/Preferences.h"
 #include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
+#include "settings/views/DeskSettingsModel.h"
+#include "society/CatBonds.h"
+#include "society/CatRoster.h"
+#include "society/DeskCompanion.h"
 #include "support/GuiDesktop.h"
 #include "support/X11Probe.h"
+#include "ui/PetContextMenu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -68,7 +76,8 @@ QJsonValue stored(Preferences& prefs, const QString& key)
     if (tagged.contains(QStringLiteral("data"))) {
         const QByteArray json =
             QByteArray::fromBase64(tagged.value(QStringLiteral("data")).toString().toLatin1());
-        return QJsonDocument::fromJson(json).object();
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     }
     return tagged.begin().value();
 }
@@ -80,6 +89,7 @@ class TestGuiSettings : public QObject {
 private slots:
     void initTestCase();
     void changesReachTheDesk();
+    void catPagesReachTheDesk();
 
 private:
     X11Probe x11;
@@ -179,6 +189,148 @@ void TestGuiSettings::changesReachTheDesk()
     QVERIFY(click(centre(namedItem(view->window()->contentItem(), QStringLiteral("pickerOption3")))));
     QTRY_COMPARE_WITH_TIMEOUT(stored(desktop.prefs, QStringLiteral("idleSleepSeconds")), QJsonValue(0),
                               10000);
+}
+
+namespace {
+
+// The stored cat profiles, as the records hold them.
+QList<DeskCatProfile> storedCats(Preferences& prefs)
+{
+    const QJsonValue value = stored(prefs, DeskCatProfile::storageKey);
+    QList<DeskCatProfile> cats;
+    const QJsonArray list =
+        value.isArray() ? value.toArray() : value.toObject().value(QStringLiteral("cats")).toArray();
+    for (const QJsonValue& entry : list) {
+        if (const auto cat = DeskCatProfile::fromJson(entry))
+            cats.append(*cat);
+    }
+    return cats;
+}
+
+bool clickItem(QQuickItem* item)
+{
+    return item && click(centre(item));
+}
+
+} // namespace
+
+// The cat pages from the context menu's 桌面设置: add a cat, rename it, make a family, remove a kitten and
+// back the main cat's bond up through the file dialog, checking what X shows and what the files hold.
+void TestGuiSettings::catPagesReachTheDesk()
+{
+    GuiDesktop desktop;
+    QVERIFY(desktop.start());
+    MewlinController& c = desktop.controller;
+    Menus& menus = c.menus();
+    Panel* panel = c.primaryCat().panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // A right click on the cat's head, the settings tab, 桌面设置.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.primaryCat().hitAreas().isEmpty(), 10000);
+    const QPoint onHead =
+        QtScreens::coordinates().toQt(menus.contextMenuHead(DeskCatProfile::primaryID)->center()).toPoint();
+    QVERIFY(xdotool({"mousemove", QString::number(onHead.x()), QString::number(onHead.y())}));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->ignoresMouseEvents(), 10000);
+    QVERIFY(xdotool({"click", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(menus.contextMenuOpen(), 10000);
+    PetContextMenu* menu = menus.contextMenuPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(clickItem(namedItem(menu->contentItem(), QStringLiteral("tab.settings"))));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        namedItem(menu->contentItem(), QStringLiteral("desktopPreferences")) &&
+            namedItem(menu->contentItem(), QStringLiteral("desktopPreferences"))->isVisible(),
+        10000);
+    QTest::qWait(300);
+    QVERIFY(clickItem(namedItem(menu->contentItem(), QStringLiteral("desktopPreferences"))));
+    DeskControlWindow& center = c.bindings().controlWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
+    QCOMPARE(center.state()->page(), DeskCenterPage::cats);
+    QQuickItem* view = namedItem(center.view(), QStringLiteral("settingsView"));
+    QVERIFY(view && view->property("managesCats").toBool());
+    const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
+    QCOMPARE(item("catCount")->property("text").toString(), QStringLiteral("1/5"));
+
+    // 添加猫咪: a second cat window on X.
+    QVERIFY(clickItem(item("addCatButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(c.records().settings()->cats().size(), 2, 10000);
+    const QUuid added = c.records().settings()->cats().at(1).id;
+    QTRY_VERIFY_WITH_TIMEOUT(c.roster().companion(added) && c.roster().companion(added)->panel(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(x11.isViewable(quint32(c.roster().companion(added)->panel()->winId())), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("catCount")->property("text").toString(), QStringLiteral("2/5"), 10000);
+    QCOMPARE(c.records().settings()->selected(), added);
+
+    // A 20-character nickname typed: 16 stored.
+    QTRY_VERIFY_WITH_TIMEOUT(item("nameField"), 10000);
+    QVERIFY(clickItem(item("nameField")));
+    QVERIFY(xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(xdotool({"type", "--delay", "30", "abcdefghijklmnopqrst"}));
+    QTRY_COMPARE_WITH_TIMEOUT(item("nameField")->property("text").toString(),
+                              QStringLiteral("abcdefghijklmnop"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(storedCats(desktop.prefs).size() == 2 &&
+                                 storedCats(desktop.prefs).at(1).name == u"abcdefghijklmnop",
+                             10000);
+
+    // 组成猫咪一家 → 确认组成: three cats, the kittens small.
+    QVERIFY(clickItem(item("familyButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(item("familyConfirm") && item("familyConfirm")->isVisible(), 10000);
+    QVERIFY(clickItem(item("familyConfirm")));
+    QTRY_VERIFY_WITH_TIMEOUT(storedCats(desktop.prefs).size() == 3, 10000);
+    QList<DeskCatProfile> cats = storedCats(desktop.prefs);
+    QCOMPARE(cats.at(0).role, DeskCatRole::mother);
+    QVERIFY(cats.at(1).role == DeskCatRole::kitten && cats.at(1).percent <= 52);
+    QVERIFY(cats.at(2).role == DeskCatRole::kitten && cats.at(2).percent <= 57);
+    QTRY_COMPARE_WITH_TIMEOUT(item("catCount")->property("text").toString(), QStringLiteral("3/5"), 10000);
+
+    // The last kitten: 移除猫咪 → 确认移除; its window leaves the screen.
+    const QUuid leaving = cats.at(2).id;
+    const quint32 leavingWindow = quint32(c.roster().companion(leaving)->panel()->winId());
+    QVERIFY(clickItem(item("catRow2")));
+    QTRY_COMPARE_WITH_TIMEOUT(c.records().settings()->selected(), leaving, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("removeCat") && item("removeCat")->isVisible(), 10000);
+    QVERIFY(clickItem(item("removeCat")));
+    QTRY_VERIFY_WITH_TIMEOUT(item("confirmRemove") && item("confirmRemove")->isVisible(), 10000);
+    QVERIFY(clickItem(item("confirmRemove")));
+    QTRY_COMPARE_WITH_TIMEOUT(c.records().settings()->cats().size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!x11.isViewable(leavingWindow), 10000);
+    QCOMPARE(c.records().settings()->selected(), DeskCatProfile::primaryID);
+
+    // The main cat's bond, backed up through the dialog with a typed path.
+    c.bonds().handleBond(QJsonObject{{"event", "touch"}, {"value", "head"}}, DeskCatProfile::primaryID);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.bonds().bonds().value(DeskCatProfile::primaryID).moments.isEmpty(), 10000);
+    QVERIFY(clickItem(item("catSection_bond")));
+    QTRY_VERIFY_WITH_TIMEOUT(item("backupBond") && item("backupBond")->isEnabled(), 10000);
+    QVERIFY(clickItem(item("backupBond")));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() || QApplication::activeWindow(), 10000);
+    QTest::qWait(500);
+    const QString backup = desktop.dir.path() + QStringLiteral("/bond.json");
+    QVERIFY(xdotool({"key", "ctrl+a"}));
+    QVERIFY(xdotool({"type", "--delay", "20", backup}));
+    QVERIFY(xdotool({"key", "Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(c.records().settings()->bondFeedback(), QStringLiteral("已备份相处记录。"),
+                              10000);
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(DeskBond::fromJson(QJsonDocument::fromJson(file.readAll()).object()),
+             std::optional(c.bonds().bonds().value(DeskCatProfile::primaryID)));
+
+    // A picture: the selected row carries the selected fill, the other row does not.
+    QVERIFY(clickItem(item("catSection_profile")));
+    QVERIFY(xdotool({"mousemove", "0", "0"}));
+    QTest::qWait(500);
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString shot = folder + QStringLiteral("/cat-pages.png");
+    QVERIFY(QProcess::execute(QStringLiteral("import"), {"-window", "root", shot}) == 0);
+    QImage picture(shot);
+    QVERIFY(!picture.isNull());
+    QQuickItem* row = item("catRow0");
+    QQuickItem* other = item("catRow1");
+    QVERIFY(row && other);
+    const QColor fill = picture.pixelColor(row->mapToGlobal(QPointF(row->width() - 6, 6)).toPoint());
+    const QColor plain = picture.pixelColor(other->mapToGlobal(QPointF(other->width() - 6, 6)).toPoint());
+    QVERIFY2(fill == QColor(0xDEEEFF), qPrintable(fill.name()));
+    QVERIFY2(plain != fill, qPrintable(plain.name()));
 }
 
 int main(int argc, char** argv)

@@ -1,13 +1,17 @@
+#include "activities/model/DeskToy.h"
 #include "center/views/DeskCenterState.h"
 #include "settings/views/DeskSettingsFace.h"
 #include "support/QmlHarness.h"
 
 #include <QAccessible>
+#include <QInputMethodEvent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
+
+using DeskMoments = QMap<QString, QDateTime>;
 
 namespace {
 
@@ -54,9 +58,25 @@ private slots:
     void addCatButton_data();
     void addCatButton();
     void catListDiffsById();
+    void selectedCatHasNoFallback();
+    void rowClick();
+    void familyBuilder_data();
+    void familyBuilder();
+    void sectionPicker_data();
+    void sectionPicker();
+    void removal_data();
+    void removal();
+    void nickname_data();
+    void nickname();
+    void sizeSlider();
+    void bondPage_data();
+    void bondPage();
+    void momentDates();
 
 private:
     void open(const QString& section);
+    // The cat pages over `count` cats, the controller's part as the profile binding expects it.
+    void openCats(int count);
     QVariant evaluate(const QString& expression);
 
     std::unique_ptr<DeskSettingsModel> model_;
@@ -444,6 +464,357 @@ void TestSettingsView::catListDiffsById()
     QCOMPARE(edits.first().name, QStringLiteral("新名字"));
     QCOMPARE(edits.first().percent, 150.0);
     QCOMPARE(model_->cats().at(1).percent, 100.0);
+}
+
+void TestSettingsView::openCats(int count)
+{
+    DeskCatList list;
+    for (int n = 0; n < count; ++n)
+        list.append(cat(n));
+    model_->setCats(list);
+    model_->changeCat = [this](const DeskCatProfile& edited) {
+        DeskCatList cats = model_->cats();
+        for (DeskCatProfile& stored : cats) {
+            if (stored.id != edited.id)
+                continue;
+            stored = edited;
+            stored.percent = std::round(DeskCatProfile::clampSize(edited.percent));
+            stored.name = firstCharacters(edited.name, DeskCatProfile::nameLimit);
+        }
+        model_->setCats(cats);
+    };
+    model_->selectCat = [this](const QUuid& id) {
+        model_->setSelected(id);
+        model_->setFeedback(QString());
+        model_->setBondFeedback(QString());
+    };
+    harness_->root()->setProperty("managesCats", true);
+    harness_->settle();
+}
+
+// The detail column shows the selected cat only; a selection naming no cat shows no page and no row
+// selected.
+void TestSettingsView::selectedCatHasNoFallback()
+{
+    openCats(2);
+    QCOMPARE(harness_->text(QStringLiteral("catCount")), QStringLiteral("2/5"));
+    QVERIFY(harness_->selected(QStringLiteral("catRow0")));
+    QCOMPARE(harness_->text(QStringLiteral("catHeading")), QStringLiteral("猫0"));
+    QVERIFY(!harness_->visible(QStringLiteral("removalCard")));
+    model_->setSelected(QUuid::createUuid());
+    harness_->settle();
+    QVERIFY(face_->selectedCat().isEmpty());
+    QVERIFY(!harness_->item(QStringLiteral("catHeading")));
+    QVERIFY(!harness_->selected(QStringLiteral("catRow0")));
+    QVERIFY(!harness_->selected(QStringLiteral("catRow1")));
+    QVERIFY(harness_->visible(QStringLiteral("sectionPicker")));
+}
+
+// A row click closes the family card first, then selects, also the row already selected.
+void TestSettingsView::rowClick()
+{
+    openCats(2);
+    QList<bool> cardOpen;
+    QList<QUuid> selected;
+    model_->setFeedback(QStringLiteral("正去找"));
+    model_->selectCat = [this, &cardOpen, &selected](const QUuid& id) {
+        cardOpen.append(harness_->root()->property("confirmFamily").toBool());
+        selected.append(id);
+        model_->setSelected(id);
+        model_->setFeedback(QString());
+    };
+    QVERIFY(harness_->click(QStringLiteral("familyButton")));
+    QVERIFY(harness_->visible(QStringLiteral("familyCard")));
+    QVERIFY(harness_->click(QStringLiteral("catRow0")));
+    QVERIFY(harness_->click(QStringLiteral("catRow1")));
+    QCOMPARE(cardOpen, (QList<bool>{false, false}));
+    QCOMPARE(selected, (QList<QUuid>{DeskCatProfile::primaryID, model_->cats().at(1).id}));
+    QVERIFY(!harness_->visible(QStringLiteral("familyCard")));
+    QVERIFY(harness_->selected(QStringLiteral("catRow1")));
+    QCOMPARE(harness_->text(QStringLiteral("catHeading")), QStringLiteral("猫1"));
+    QVERIFY(!harness_->visible(QStringLiteral("feedbackLine")));
+}
+
+void TestSettingsView::familyBuilder_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::addColumn<int>("built");
+    QTest::newRow("取消") << QStringLiteral("familyCancel") << 0;
+    QTest::newRow("a row") << QStringLiteral("catRow0") << 0;
+    QTest::newRow("确认组成") << QStringLiteral("familyConfirm") << 1;
+}
+
+void TestSettingsView::familyBuilder()
+{
+    QFETCH(QString, closeWith);
+    QFETCH(int, built);
+    openCats(1);
+    int families = 0;
+    model_->makeFamily = [&families] { ++families; };
+    QCOMPARE(harness_->item(QStringLiteral("familyButton"))->property("text").toString(),
+             QStringLiteral("组成猫咪一家"));
+    QVERIFY(!harness_->visible(QStringLiteral("familyCard")));
+    QVERIFY(harness_->click(QStringLiteral("familyButton")));
+    QVERIFY(harness_->visible(QStringLiteral("familyCard")));
+    QVERIFY(!harness_->visible(QStringLiteral("familyButton")));
+    QVERIFY(harness_->click(closeWith));
+    QCOMPARE(families, built);
+    QVERIFY(!harness_->visible(QStringLiteral("familyCard")));
+    QVERIFY(harness_->visible(QStringLiteral("familyButton")));
+}
+
+void TestSettingsView::sectionPicker_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("switches");
+    QTest::newRow("the shown one") << QStringLiteral("catSection_profile") << false;
+    QTest::newRow("the other one") << QStringLiteral("catSection_bond") << true;
+}
+
+// The other section ends editing and clears a pending removal; the shown one changes nothing.
+void TestSettingsView::sectionPicker()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, switches);
+    openCats(2);
+    QVERIFY(harness_->click(QStringLiteral("catRow1")));
+    QVERIFY(harness_->click(QStringLiteral("removeCat")));
+    QCOMPARE(model_->confirmRemove(), std::optional<QUuid>(model_->cats().at(1).id));
+    QVERIFY(harness_->click(QStringLiteral("nameField")));
+    QVERIFY(harness_->root()->property("editingName").toBool());
+    QVERIFY(harness_->selected(QStringLiteral("catSection_profile")));
+    QCOMPARE(harness_->text(QStringLiteral("catPageTitle")), QStringLiteral("猫咪资料"));
+
+    QVERIFY(harness_->click(button));
+    harness_->settle();
+    QCOMPARE(harness_->root()->property("editingName").toBool(), !switches);
+    QCOMPARE(model_->confirmRemove().has_value(), !switches);
+    QCOMPARE(model_->catSection(), switches ? DeskCatSection::bond : DeskCatSection::profile);
+    QCOMPARE(harness_->text(QStringLiteral("catPageTitle")),
+             switches ? QStringLiteral("相处记录") : QStringLiteral("猫咪资料"));
+    QVERIFY(harness_->selected(button));
+    QCOMPARE(harness_->item(QStringLiteral("bondSummary")) != nullptr, switches);
+}
+
+void TestSettingsView::removal_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("confirming");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("idle") << QStringList{} << false << 0;
+    QTest::newRow("移除猫咪") << QStringList{"removeCat"} << true << 0;
+    QTest::newRow("保留猫咪") << QStringList{"removeCat", "keepCat"} << false << 0;
+    QTest::newRow("确认移除") << QStringList{"removeCat", "confirmRemove"} << false << 1;
+    QTest::newRow("the other section and back")
+        << QStringList{"removeCat", "catSection_bond", "catSection_profile"} << false << 0;
+}
+
+void TestSettingsView::removal()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, confirming);
+    QFETCH(int, removed);
+    openCats(2);
+    const QUuid companion = model_->cats().at(1).id;
+    QList<QUuid> removals;
+    model_->removeCat = [&removals](const QUuid& id) { removals.append(id); };
+    QVERIFY(harness_->click(QStringLiteral("catRow1")));
+    for (const QString& name : clicks) {
+        QVERIFY2(harness_->click(name), qPrintable(name));
+        harness_->settle();
+    }
+    QCOMPARE(harness_->visible(QStringLiteral("removeWarning")), confirming);
+    QCOMPARE(harness_->visible(QStringLiteral("confirmRemove")), confirming);
+    QCOMPARE(harness_->visible(QStringLiteral("removeCat")), !confirming);
+    QCOMPARE(model_->confirmRemove().has_value(), confirming);
+    QCOMPARE(removals, QList<QUuid>(removed, companion));
+    // The confirmation belongs to its cat: the main cat's page has no removal card.
+    QVERIFY(harness_->click(QStringLiteral("catRow0")));
+    QVERIFY(!harness_->visible(QStringLiteral("removalCard")));
+}
+
+void TestSettingsView::nickname_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("20 characters keep 16") << QStringLiteral("一二三四五六七八九十一二三四五六七八九十")
+                                           << QStringLiteral("一二三四五六七八九十一二三四五六")
+                                           << QStringLiteral("一二三四五六七八九十一二三四五六");
+    QTest::newRow("marks and a family count once")
+        << QStringLiteral("e\u0301👩‍👩‍👧一二三四五六七八九十一二三四五")
+        << QStringLiteral("e\u0301👩‍👩‍👧一二三四五六七八九十一二三四")
+        << QStringLiteral("e\u0301👩‍👩‍👧一二三四五六七八九十一二三四");
+    QTest::newRow("markup as text") << QStringLiteral("<b>团子</b>") << QStringLiteral("<b>团子</b>")
+                                    << QStringLiteral("<b>团子</b>");
+    QTest::newRow("10,000 characters keep 16")
+        << QString(10000, u'x') << QString(16, u'x') << QString(16, u'x');
+    QTest::newRow("a new line shows on one line")
+        << QStringLiteral("团\n子") << QStringLiteral("团\n子") << QStringLiteral("团 子");
+    QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("   ") << QString();
+}
+
+// Each keystroke goes through the binding; the field shows what was stored, the caret kept.
+void TestSettingsView::nickname()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, heading);
+    openCats(1);
+    QQuickItem* field = harness_->item(QStringLiteral("nameField"));
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("最多 16 个字符"));
+    field->setProperty("text", QString());
+    QVERIFY(harness_->click(QStringLiteral("nameField")));
+    // A composition in progress is not stored; its commit is, as a paste would be.
+    QInputMethodEvent composing(typed, {});
+    QCoreApplication::sendEvent(field, &composing);
+    QCOMPARE(model_->cats().first().name, QStringLiteral("猫0"));
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QCoreApplication::sendEvent(field, &commit);
+    QCOMPARE(model_->cats().first().name, stored);
+    QCOMPARE(field->property("text").toString(), stored);
+    QCOMPARE(field->property("cursorPosition").toInt(), stored.size());
+    const QString shown = harness_->text(QStringLiteral("catHeading"));
+    QCOMPARE(shown, heading.isEmpty() ? model_->cats().first().displayName() : heading);
+    QVERIFY(!shown.trimmed().isEmpty());
+    QCOMPARE(harness_->item(QStringLiteral("catHeading"))->property("textFormat").toInt(),
+             int(Qt::PlainText));
+    // Return ends editing.
+    QVERIFY(harness_->root()->property("editingName").toBool());
+    harness_->key(Qt::Key_Return);
+    QVERIFY(!harness_->root()->property("editingName").toBool());
+}
+
+// The slider stores whole percents within 35…200; the reset button is off at exactly 100.
+void TestSettingsView::sizeSlider()
+{
+    openCats(1);
+    QVERIFY(!harness_->enabled(QStringLiteral("resetSize")));
+    QCOMPARE(harness_->text(QStringLiteral("sizeText")), QStringLiteral("100%"));
+    QVERIFY(harness_->click(QStringLiteral("sizeSlider"), QPointF(1, 11)));
+    QCOMPARE(model_->cats().first().percent, 35.0);
+    harness_->key(Qt::Key_Left);
+    harness_->key(Qt::Key_Down);
+    QCOMPARE(model_->cats().first().percent, 35.0);
+    QCOMPARE(harness_->text(QStringLiteral("sizeText")), QStringLiteral("35%"));
+    QCOMPARE(harness_->item(QStringLiteral("sizeSlider"))->property("value").toDouble(), 35.0);
+    QVERIFY(harness_->enabled(QStringLiteral("resetSize")));
+    QQuickItem* slider = harness_->item(QStringLiteral("sizeSlider"));
+    QVERIFY(harness_->click(QStringLiteral("sizeSlider"), QPointF(slider->width() - 1, 11)));
+    harness_->key(Qt::Key_Right);
+    QCOMPARE(model_->cats().first().percent, 200.0);
+    QCOMPARE(harness_->text(QStringLiteral("sizeText")), QStringLiteral("200%"));
+    QVERIFY(harness_->click(QStringLiteral("sizeSlider"), QPointF(slider->width() * 0.37, 11)));
+    const double percent = model_->cats().first().percent;
+    QCOMPARE(percent, std::round(percent));
+    QVERIFY(harness_->click(QStringLiteral("resetSize")));
+    QCOMPARE(model_->cats().first().percent, 100.0);
+    QVERIFY(!harness_->enabled(QStringLiteral("resetSize")));
+    // 找伙伴玩 needs two cats.
+    QVERIFY(!harness_->enabled(QStringLiteral("visitButton")));
+    model_->setCats({model_->cats().first(), cat(1)});
+    QVERIFY(harness_->enabled(QStringLiteral("visitButton")));
+}
+
+void TestSettingsView::bondPage_data()
+{
+    const QDateTime today = QDateTime::currentDateTime();
+    const QDateTime yesterday = today.addDays(-1);
+    QTest::addColumn<bool>("primary");
+    QTest::addColumn<DeskMoments>("moments");
+    QTest::addColumn<int>("feathers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no bond") << true << DeskMoments{} << 0 << QStringList{}
+                             << QStringLiteral("猫0 · 还在熟悉你");
+    QTest::newRow("newest first") << true << DeskMoments{{"chin", yesterday}, {"head", today}} << 0
+                                  << QStringList{"第一次安心让你摸头", "第一次抬起下巴让你挠"}
+                                  << QStringLiteral("猫0 · 还在熟悉你");
+    QTest::newRow("same instant by key")
+        << false << DeskMoments{{"chin", today}, {"back", today}} << 0
+        << QStringList{"第一次让你顺背毛", "第一次抬起下巴让你挠"} << QStringLiteral("猫1 · 还在熟悉你");
+    QTest::newRow("unknown key, no row")
+        << true << DeskMoments{{"dance", today}} << 0 << QStringList{} << QStringLiteral("猫0 · 还在熟悉你");
+    QTest::newRow("favourite toy, main cat") << true << DeskMoments{} << 3 << QStringList{} << QString();
+    QTest::newRow("favourite toy, companion") << false << DeskMoments{} << 3 << QStringList{} << QString();
+}
+
+// The summary, the moments in order and the backup buttons; the feedback goes with the page.
+void TestSettingsView::bondPage()
+{
+    QFETCH(bool, primary);
+    QFETCH(DeskMoments, moments);
+    QFETCH(int, feathers);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, title);
+    openCats(2);
+    const QUuid id = model_->cats().at(primary ? 0 : 1).id;
+    DeskBond bond;
+    bond.moments = moments;
+    if (feathers)
+        bond.play.insert(rawValue(DeskToy::feather), feathers);
+    if (!moments.isEmpty() || feathers)
+        model_->setBonds({{id, bond}});
+    QList<DeskToy> played;
+    QList<QUuid> backups;
+    model_->playFavorite = [&played](DeskToy toy) { played.append(toy); };
+    model_->backupBond = [&backups](const QUuid& cat) { backups.append(cat); };
+    model_->importBond = [this](const QUuid&) {
+        model_->setBondFeedback(QStringLiteral("已合并相处记录。"));
+    };
+    face_->selectCat(uuidString(id));
+    QVERIFY(harness_->click(QStringLiteral("catSection_bond")));
+    harness_->settle();
+
+    if (!title.isEmpty())
+        QCOMPARE(harness_->text(QStringLiteral("bondTitle")), title);
+    QCOMPARE(harness_->visible(QStringLiteral("bondHint")), moments.isEmpty());
+    QCOMPARE(harness_->visible(QStringLiteral("momentsCard")), !moments.isEmpty());
+    for (int n = 0; n < 3; ++n) {
+        QQuickItem* row = harness_->item(QStringLiteral("moment%1").arg(n));
+        QCOMPARE(row != nullptr, n < rows.size());
+        if (row)
+            QCOMPARE(row->childItems().first()->property("text").toString(), rows.at(n));
+    }
+    QCOMPARE(harness_->visible(QStringLiteral("favoriteToy")), feathers > 0);
+    QCOMPARE(harness_->visible(QStringLiteral("playAgain")), feathers > 0 && primary);
+    if (feathers && primary) {
+        QVERIFY(harness_->click(QStringLiteral("playAgain")));
+        QCOMPARE(played, QList<DeskToy>{DeskToy::feather});
+    }
+    QCOMPARE(harness_->enabled(QStringLiteral("backupBond")), !moments.isEmpty());
+    QVERIFY(harness_->click(QStringLiteral("backupBond")) || moments.isEmpty());
+    QCOMPARE(backups.size(), moments.isEmpty() ? 0 : 1);
+    QVERIFY(harness_->click(QStringLiteral("importBond")));
+    QVERIFY(harness_->visible(QStringLiteral("bondFeedback")));
+    // The profile and back: the message is gone.
+    QVERIFY(harness_->click(QStringLiteral("catSection_profile")));
+    harness_->settle();
+    QCOMPARE(model_->bondFeedback(), QString());
+    QVERIFY(harness_->click(QStringLiteral("catSection_bond")));
+    harness_->settle();
+    QVERIFY(!harness_->visible(QStringLiteral("bondFeedback")));
+}
+
+// Dates read as year, abbreviated month and day in the locale, without the time.
+void TestSettingsView::momentDates()
+{
+    const QDateTime date(QDate(2026, 3, 7), QTime(23, 30));
+    QCOMPARE(DeskSettingsFace::momentDate(date, QLocale(QLocale::English, QLocale::UnitedStates)),
+             QStringLiteral("Mar 7, 2026"));
+    QCOMPARE(DeskSettingsFace::momentDate(date, QLocale(QLocale::Chinese, QLocale::China)),
+             QStringLiteral("2026年3月7日"));
+    // 10,000 moments, unknown keys among them: only the known ones get a row.
+    DeskBond bond;
+    for (int n = 0; n < 10000; ++n)
+        bond.moments.insert(QStringLiteral("k%1").arg(n), date.addSecs(n));
+    bond.moments.insert(QStringLiteral("head"), date);
+    bond.touches.insert(DeskTouch::head, std::numeric_limits<qint64>::max());
+    DeskCatProfile main = cat(0);
+    const QVariantMap page = DeskSettingsFace::bondPage(main, bond);
+    QCOMPARE(page.value(QStringLiteral("moments")).toList().size(), 1);
+    QVERIFY(page.value(QStringLiteral("canBackUp")).toBool());
 }
 
 QTEST_MAIN(TestSettingsView)

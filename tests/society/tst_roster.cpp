@@ -250,6 +250,9 @@ void TestRoster::makeFamily_data()
     QTest::addColumn<QList<double>>("kittens");
 
     QTest::newRow("main cat alone") << QList<double>{} << QList<double>{52, 57};
+    QTest::newRow("two cats") << QList<double>{100} << QList<double>{52, 57};
+    QTest::newRow("four cats, a smaller one kept")
+        << QList<double>{100, 40, 100} << QList<double>{52, 40, 62};
     QTest::newRow("five cats") << QList<double>{100, 100, 60, 100} << QList<double>{52, 57, 60, 67};
 }
 

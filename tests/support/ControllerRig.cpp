@@ -20,6 +20,7 @@ MewlinController& ControllerRig::make()
     services.accessibility = &accessibility;
     services.urls = &urls;
     services.sounds = &sounds;
+    services.files = &files;
     services.hotKeys = hotKeys;
     services.makeWebView = [this](QObject* parent) {
         auto* view = new FakeWebView(parent);

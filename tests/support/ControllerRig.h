@@ -79,6 +79,7 @@ public:
     FakeAccessibilitySettings accessibility;
     FakeUrlOpener urls;
     FakeSoundPlayback sounds;
+    FakeFilePanels files;
     QList<FakeWebView*> webs;
     HotKeys* hotKeys = nullptr; // none by default; set before make()
     std::unique_ptr<MewlinController> controller;

@@ -2,6 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
+#include "platform/FilePanels.h"
 #include "platform/Screens.h"
 #include "platform/SecureInput.h"
 #include "platform/TabletEvents.h"
@@ -100,6 +101,27 @@ public:
 
     QList<QUrl> opened;
     bool answer = true;
+};
+
+// File panels the test answers: each records the request and the window it was shown on, and picks
+// `answer` (an empty answer is a cancel). Without a window nothing is shown, as on the desktop.
+class FakeFilePanels final : public FilePanels {
+public:
+    bool run(QWindow* window, const FilePanelRequest& request,
+             std::function<void(const QString& path)> chosen) override
+    {
+        if (!window)
+            return false;
+        asked.append(request);
+        windows.append(window);
+        if (!answer.isEmpty())
+            chosen(answer);
+        return true;
+    }
+
+    QList<FilePanelRequest> asked;
+    QList<QWindow*> windows;
+    QString answer;
 };
 
 // Alerts the test answers: each records the question and picks the button `answer` (0 is the first).

@@ -2,6 +2,7 @@
 
 #include "app/page/PetWebView.h"
 #include "platform/WebView.h"
+#include "platform/qt/QtFilePanels.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -15,6 +16,8 @@ static DesktopServices services(Clock* clock, Random* random, Preferences* prefs
 {
     DesktopServices s{clock, random, prefs, screens, [](QObject* parent) { return makePetWebView(parent); }};
     s.sounds = sounds;
+    static QtFilePanels files;
+    s.files = &files;
     return s;
 }
 

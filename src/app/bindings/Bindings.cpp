@@ -57,6 +57,15 @@ Bindings::Bindings(Desk given, QObject* parent)
           DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView, nullptr, studioFiles.get()},
           this)
 {
+    // The keyboard mirrors follow the desk while a settings page shows them.
+    if (desk.keyboard) {
+        connect(desk.keyboard, &KeyboardPlay::keyboardChanged, this, &Bindings::publishControlState);
+        connect(desk.keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Bindings::publishControlState);
+        connect(desk.keyboard, &KeyboardPlay::typingReadoutChanged, this, [this](const QString& text) {
+            center.typingStatus = text;
+            center.publish();
+        });
+    }
 }
 
 Bindings::~Bindings() = default;

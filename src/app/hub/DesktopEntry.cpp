@@ -17,6 +17,7 @@
 #include "platform/qt/PortalAccessibilitySettings.h"
 #include "platform/qt/ProcessSetup.h"
 #include "platform/qt/QtAlerts.h"
+#include "platform/qt/QtFilePanels.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/QtSoundPlayback.h"
 #include "platform/qt/QtWebView.h"
@@ -118,6 +119,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     services.urls = &urls;
     QtSoundPlayback sounds;
     services.sounds = &sounds;
+    QtFilePanels files;
+    services.files = &files;
     MewlinController controller(services);
     QtAlerts alerts;
     controller.termination().setAlerts(&alerts);

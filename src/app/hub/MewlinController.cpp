@@ -28,6 +28,7 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
+#include "platform/FilePanels.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -407,6 +408,11 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     };
     desk.readyMainForFood = [&hub] { hub.mainCat().readyForFood(); };
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
+    desk.askFile = [&hub](const FilePanelRequest& request, std::function<void(const QString&)> chosen) {
+        FilePanels* panels = hub.services().files;
+        QWidget* window = hub.bindings().controlWindow().window();
+        return panels && panels->run(window ? window->windowHandle() : nullptr, request, std::move(chosen));
+    };
     return desk;
 }
 

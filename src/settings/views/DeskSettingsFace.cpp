@@ -2,6 +2,8 @@
 
 #include "settings/model/DeskPreferenceSection.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,15 +56,17 @@ QVariant DeskCatListModel::data(const QModelIndex& index, int role) const
         return rawValue(cat.nest);
     case PrimaryRole:
         return cat.isPrimary();
+    case RoleTitleRole:
+        return title(cat.role);
     }
     return {};
 }
 
 QHash<int, QByteArray> DeskCatListModel::roleNames() const
 {
-    return {{IdRole, "catId"},        {NameRole, "name"}, {DisplayNameRole, "displayName"},
-            {PercentRole, "percent"}, {RoleRole, "role"}, {NestRole, "nest"},
-            {PrimaryRole, "primary"}};
+    return {{IdRole, "catId"},        {NameRole, "name"},          {DisplayNameRole, "displayName"},
+            {PercentRole, "percent"}, {RoleRole, "role"},          {NestRole, "nest"},
+            {PrimaryRole, "primary"}, {RoleTitleRole, "roleTitle"}};
 }
 
 namespace {
@@ -126,6 +130,11 @@ DeskSettingsFace::DeskSettingsFace(DeskSettingsModel* given, QObject* parent)
             cats_.update(model->cats());
     });
     connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedChanged);
+    connect(model, &DeskSettingsModel::catsChanged, this, &DeskSettingsFace::selectedCatChanged);
+    connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedCatChanged);
+    connect(model, &DeskSettingsModel::catsChanged, this, &DeskSettingsFace::selectedBondChanged);
+    connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedBondChanged);
+    connect(model, &DeskSettingsModel::bondsChanged, this, &DeskSettingsFace::selectedBondChanged);
     connect(model, &DeskSettingsModel::catSectionChanged, this, &DeskSettingsFace::catSectionChanged);
     connect(model, &DeskSettingsModel::confirmRemoveChanged, this, &DeskSettingsFace::confirmRemoveChanged);
     connect(model, &DeskSettingsModel::feedbackChanged, this, &DeskSettingsFace::feedbackChanged);
@@ -138,6 +147,8 @@ DeskSettingsFace::DeskSettingsFace(DeskSettingsModel* given, QObject* parent)
         cats_.update({});
         emit optionsChanged();
         emit selectedChanged();
+        emit selectedCatChanged();
+        emit selectedBondChanged();
     });
 }
 
@@ -264,4 +275,197 @@ void DeskSettingsFace::addCat()
 {
     if (model && model->cats().size() < DeskCatProfile::limit)
         model->addCat();
+}
+
+// --- The cat pages
+
+namespace {
+
+std::optional<DeskCatProfile> findCat(const DeskSettingsModel* model, const QUuid& id)
+{
+    if (!model)
+        return std::nullopt;
+    for (const DeskCatProfile& cat : model->cats()) {
+        if (cat.id == id)
+            return cat;
+    }
+    return std::nullopt;
+}
+
+// Whole percent, halves away from zero.
+QString percentText(double percent)
+{
+    return QString::number(qint64(std::round(percent))) + u'%';
+}
+
+} // namespace
+
+QVariantMap DeskSettingsFace::selectedCat() const
+{
+    const auto cat = findCat(model, model ? model->selected() : QUuid());
+    if (!cat)
+        return {};
+    return {{QStringLiteral("catId"), uuidString(cat->id)},
+            {QStringLiteral("name"), cat->name},
+            {QStringLiteral("displayName"), cat->displayName()},
+            {QStringLiteral("percent"), cat->percent},
+            {QStringLiteral("percentText"), percentText(cat->percent)},
+            {QStringLiteral("role"), rawValue(cat->role)},
+            {QStringLiteral("nest"), rawValue(cat->nest)},
+            {QStringLiteral("primary"), cat->isPrimary()}};
+}
+
+QVariantMap DeskSettingsFace::selectedBond() const
+{
+    const auto cat = findCat(model, model ? model->selected() : QUuid());
+    if (!cat)
+        return {};
+    return bondPage(*cat, model->bonds().value(cat->id));
+}
+
+QVariantList DeskSettingsFace::roleChoices()
+{
+    QVariantList list;
+    for (DeskCatRole role : allCases<DeskCatRole>())
+        list.append(
+            QVariantMap{{QStringLiteral("text"), title(role)}, {QStringLiteral("value"), rawValue(role)}});
+    return list;
+}
+
+QVariantList DeskSettingsFace::nestChoices()
+{
+    QVariantList list;
+    for (DeskNest nest : allCases<DeskNest>())
+        list.append(
+            QVariantMap{{QStringLiteral("text"), title(nest)}, {QStringLiteral("value"), rawValue(nest)}});
+    return list;
+}
+
+QVariantList DeskSettingsFace::catSections()
+{
+    QVariantList list;
+    for (DeskCatSection section : allCases<DeskCatSection>()) {
+        list.append(QVariantMap{{QStringLiteral("title"), title(section)},
+                                {QStringLiteral("symbol"), symbol(section)},
+                                {QStringLiteral("raw"), rawValue(section)}});
+    }
+    return list;
+}
+
+QList<std::pair<QString, QDateTime>> DeskSettingsFace::orderedMoments(const DeskBond& bond)
+{
+    QList<std::pair<QString, QDateTime>> list;
+    list.reserve(bond.moments.size());
+    for (auto it = bond.moments.cbegin(); it != bond.moments.cend(); ++it)
+        list.append({it.key(), it.value()});
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return a.first < b.first;
+    });
+    return list;
+}
+
+QString DeskSettingsFace::momentDate(const QDateTime& date, const QLocale& locale)
+{
+    // The locale's long date without the weekday, its month abbreviated.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,，、\\s]*|[,，、\\s]*d{4}"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(date.toLocalTime().date(), format.trimmed());
+}
+
+QVariantMap DeskSettingsFace::bondPage(const DeskCatProfile& cat, const DeskBond& bond, const QLocale& locale)
+{
+    // An empty bond is shy: "还在熟悉你".
+    const QString temperament = title(bond.temperament());
+    QVariantList moments;
+    for (const auto& [key, date] : orderedMoments(bond)) {
+        const auto text = DeskBond::title(key);
+        if (!text)
+            continue;
+        moments.append(QVariantMap{{QStringLiteral("key"), key},
+                                   {QStringLiteral("text"), *text},
+                                   {QStringLiteral("date"), momentDate(date, locale)}});
+    }
+    const auto touch = bond.favoriteTouch();
+    const auto toy = bond.favoriteToy();
+    const auto nest = bond.favoriteNest();
+    return {{QStringLiteral("title"), cat.displayName() + QStringLiteral(" · ") + temperament},
+            {QStringLiteral("touch"), touch ? title(*touch) : QString()},
+            {QStringLiteral("toy"), toy ? title(*toy) : QString()},
+            {QStringLiteral("toyRaw"), toy ? rawValue(*toy) : QString()},
+            {QStringLiteral("nest"), nest ? title(*nest) : QString()},
+            {QStringLiteral("playAgain"), toy.has_value() && cat.isPrimary()},
+            {QStringLiteral("hint"), bond.moments.isEmpty()},
+            {QStringLiteral("moments"), moments},
+            {QStringLiteral("canBackUp"), !bond.moments.isEmpty()}};
+}
+
+void DeskSettingsFace::selectCat(const QString& cat)
+{
+    if (const auto id = uuidFromString(cat); model && id)
+        model->selectCat(*id);
+}
+
+bool DeskSettingsFace::switchCatSection(const QString& section)
+{
+    const auto chosen = fromRaw<DeskCatSection>(section);
+    if (!model || !chosen || *chosen == model->catSection())
+        return false;
+    model->setConfirmRemove(std::nullopt);
+    model->setCatSection(*chosen);
+    return true;
+}
+
+void DeskSettingsFace::setConfirmRemove(const QString& cat)
+{
+    if (model)
+        model->setConfirmRemove(uuidFromString(cat));
+}
+
+void DeskSettingsFace::confirmRemoval(const QString& cat)
+{
+    const auto id = uuidFromString(cat);
+    if (!model || !id)
+        return;
+    model->setConfirmRemove(std::nullopt);
+    model->removeCat(*id);
+}
+
+void DeskSettingsFace::makeFamily()
+{
+    if (model)
+        model->makeFamily();
+}
+
+void DeskSettingsFace::visit(const QString& cat)
+{
+    if (const auto id = uuidFromString(cat); model && id)
+        model->visit(*id);
+}
+
+void DeskSettingsFace::playFavorite(const QString& toy)
+{
+    if (const auto chosen = fromRaw<DeskToy>(toy); model && chosen)
+        model->playFavorite(*chosen);
+}
+
+void DeskSettingsFace::backupBond(const QString& cat)
+{
+    if (const auto id = uuidFromString(cat); model && id)
+        model->backupBond(*id);
+}
+
+void DeskSettingsFace::importBond(const QString& cat)
+{
+    if (const auto id = uuidFromString(cat); model && id)
+        model->importBond(*id);
+}
+
+void DeskSettingsFace::clearBondFeedback()
+{
+    if (model)
+        model->setBondFeedback(QString());
 }

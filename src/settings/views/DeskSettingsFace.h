@@ -3,6 +3,7 @@
 #include "settings/views/DeskSettingsModel.h"
 
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -78,7 +79,8 @@ public:
         PercentRole,
         RoleRole,
         NestRole,
-        PrimaryRole
+        PrimaryRole,
+        RoleTitleRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -117,6 +119,15 @@ class DeskSettingsFace : public QObject {
     Q_PROPERTY(QString bondFeedback READ bondFeedback NOTIFY bondFeedbackChanged)
     Q_PROPERTY(DeskOptionsValue options READ options NOTIFY optionsChanged)
     Q_PROPERTY(DeskVocabularyValue vocabularyOptions READ vocabularyOptions NOTIFY vocabularyOptionsChanged)
+    // The cat the cat pages show: {catId, name, displayName, percent, percentText, role, nest, primary};
+    // empty while `selected` names no listed cat (there is no fallback).
+    Q_PROPERTY(QVariantMap selectedCat READ selectedCat NOTIFY selectedCatChanged)
+    // The selected cat's bond as the bond page shows it (see bondPage).
+    Q_PROPERTY(QVariantMap selectedBond READ selectedBond NOTIFY selectedBondChanged)
+    // {text, value} per role and per nest, in order.
+    Q_PROPERTY(QVariantList roleChoices READ roleChoices CONSTANT)
+    Q_PROPERTY(QVariantList nestChoices READ nestChoices CONSTANT)
+    Q_PROPERTY(QVariantList catSections READ catSections CONSTANT)
 public:
     explicit DeskSettingsFace(DeskSettingsModel* model, QObject* parent = nullptr);
 
@@ -139,6 +150,37 @@ public:
     Q_INVOKABLE void setCatField(const QString& cat, const QString& field, const QVariant& value);
     Q_INVOKABLE void addCat();
 
+    QVariantMap selectedCat() const;
+    QVariantMap selectedBond() const;
+    static QVariantList roleChoices();
+    static QVariantList nestChoices();
+    // {title, symbol, raw} per cat section, in order.
+    static QVariantList catSections();
+
+    // The bond page of `bond` for `cat`: {title, touch, toy, toyRaw, nest, playAgain, hint, moments
+    // [{key, text, date}], canBackUp}; favourites empty when there is none, moments without a text left
+    // out.
+    static QVariantMap bondPage(const DeskCatProfile& cat, const DeskBond& bond,
+                                const QLocale& locale = QLocale());
+    // The moments newest first, equal dates by key.
+    static QList<std::pair<QString, QDateTime>> orderedMoments(const DeskBond& bond);
+    // Year, abbreviated month and day, in the locale's order, in local time.
+    static QString momentDate(const QDateTime& date, const QLocale& locale);
+
+    Q_INVOKABLE void selectCat(const QString& cat);
+    // The section picker's choice: a section other than the shown one clears a pending removal and
+    // is shown; the shown one changes nothing. True when it changed.
+    Q_INVOKABLE bool switchCatSection(const QString& section);
+    // The removal card: the cat whose removal waits for confirmation, none for an empty id.
+    Q_INVOKABLE void setConfirmRemove(const QString& cat);
+    Q_INVOKABLE void confirmRemoval(const QString& cat);
+    Q_INVOKABLE void makeFamily();
+    Q_INVOKABLE void visit(const QString& cat);
+    Q_INVOKABLE void playFavorite(const QString& toy);
+    Q_INVOKABLE void backupBond(const QString& cat);
+    Q_INVOKABLE void importBond(const QString& cat);
+    Q_INVOKABLE void clearBondFeedback();
+
 signals:
     void selectedChanged();
     void catSectionChanged();
@@ -147,6 +189,8 @@ signals:
     void bondFeedbackChanged();
     void optionsChanged();
     void vocabularyOptionsChanged();
+    void selectedCatChanged();
+    void selectedBondChanged();
 
 private:
     QPointer<DeskSettingsModel> model;

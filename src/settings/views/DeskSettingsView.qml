@@ -14,6 +14,16 @@ Item {
     property var onBack: function() {}
     property string initialPreference: "桌面与鼠标"
     property string preference: initialPreference
+    // The cat pages' view state: the nickname field has focus; the family builder asks to confirm.
+    property bool editingName: false
+    property bool confirmFamily: false
+    // The cat pages' back button: `onBack` runs, then the signal goes to whoever hosts the view.
+    signal backRequested()
+    function back() {
+        if (typeof onBack === "function")
+            onBack()
+        backRequested()
+    }
 
     readonly property var sections: face ? face.preferenceSections : []
     readonly property int sectionIndex: sections.findIndex(s => s.title === preference)
@@ -36,16 +46,15 @@ Item {
             center[name](...args)
     }
 
-    // Cat pages follow; until then the add-cat button alone.
-    Column {
-        visible: root.managesCats
+    // The cat pages, made only when shown.
+    Loader {
+        active: root.managesCats
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 20
         anchors.topMargin: 16
         anchors.bottomMargin: 16
-        spacing: 14
-        DeskAddCatButton { face: root.face }
+        sourceComponent: DeskCatPages { view: root }
     }
 
     RowLayout {

@@ -4,6 +4,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 
 DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVariantMap& properties)
@@ -31,6 +32,23 @@ DeskPageWindow::DeskPageWindow(const QString& title, const QUrl& view, const QVa
     item->setSize(size());
     connect(this, &QQuickWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
     connect(this, &QQuickWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
+    // The theme's window background, following the appearance.
+    QQmlComponent themed(engine());
+    themed.setData("import QtQuick\nimport Mewlin\nQtObject { readonly property color background: "
+                   "DeskTheme.background }",
+                   QUrl());
+    if (QObject* theme = themed.create()) {
+        theme->setParent(this);
+        theme_ = theme;
+        takeBackground();
+        QQmlProperty(theme, QStringLiteral("background")).connectNotifySignal(this, SLOT(takeBackground()));
+    }
+}
+
+void DeskPageWindow::takeBackground()
+{
+    if (theme_)
+        setColor(theme_->property("background").value<QColor>());
 }
 
 QQuickItem* DeskPageWindow::content() const

@@ -23,4 +23,10 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+
+private slots:
+    void takeBackground();
+
+private:
+    QObject* theme_ = nullptr;
 };
