@@ -9,6 +9,10 @@
 #   bench/app_perf.sh [BUILD_DIR...]     each build in turn, $RUNS times (default 5), then the medians
 #   ROUTINE=off                          a still cat: automatic visits (and with them the idle gestures),
 #                                        automatic walks and idle naps off
+#   CATS=5                               five cats: the main cat and four companions from a stored cat list
+#                                        (bench/five-cats.json, as the program stores its cat profiles)
+#   PEERS=oneko                          side by side: each run also measures the classic X11 cat (Debian
+#                                        package oneko, installed when missing) the same way, in turn
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
@@ -59,11 +63,18 @@ one_run() {
   xdotool mousemove 40 40
   home="$(mktemp -d)"
   mkdir -m 700 "$home/runtime"
-  # ROUTINE=off: nothing animates the page at rest (preferences as the program stores them).
+  # ROUTINE=off: nothing animates the page at rest; CATS=5: the stored cat list (preferences as the program
+  # stores them).
+  local prefs=()
   if [ "${ROUTINE:-on}" = off ]; then
+    prefs+=('"automaticCatVisits": {"bool": false}' '"automatic": {"bool": false}' '"idleSleepSeconds": {"int": 0}')
+  fi
+  if [ "${CATS:-1}" = 5 ]; then
+    prefs+=("\"deskCatProfiles\": {\"data\": \"$(base64 -w0 "$root/bench/five-cats.json")\"}")
+  fi
+  if [ ${#prefs[@]} -gt 0 ]; then
     mkdir -p "$home/config/mewlin"
-    echo '{"automaticCatVisits": {"bool": false}, "automatic": {"bool": false}, "idleSleepSeconds": {"int": 0}}' \
-      >"$home/config/mewlin/preferences.json"
+    (IFS=,; echo "{${prefs[*]}}") >"$home/config/mewlin/preferences.json"
   fi
   start=$(date +%s%N)
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
@@ -111,17 +122,49 @@ one_run() {
   echo "$label $ready $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
 }
 
+# The classic X11 cat, measured as the application is: shown with the pointer still, then under the same
+# full-screen window (it keeps running there).
+peer_run() {
+  local p shown hidden pss clock
+  xdotool mousemove 960 100
+  /usr/games/oneko &
+  p=$!
+  sleep 5
+  shown=$(rest_cpu "$p")
+  pss=$(tree_pss "$p")
+  xclock -geometry 200x200+800+300 &
+  clock=$!
+  for _ in $(seq 50); do wmctrl -l | grep -q xclock && break; sleep 0.1; done
+  wmctrl -r xclock -b add,fullscreen
+  sleep 5
+  hidden=$(rest_cpu "$p")
+  kill "$clock" "$p"
+  wait "$clock" "$p" 2>/dev/null || true
+  echo "oneko nan nan nan nan nan nan $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
+}
+if [ "${PEERS:-}" = oneko ] && [ ! -x /usr/games/oneko ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends oneko >/dev/null
+fi
+
 echo "load: $(uptime)"
+echo "cats: ${CATS:-1}, routine: ${ROUTINE:-on}"
 echo "build ready_ms launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB"
 for r in $(seq "$runs"); do
   for b in "${builds[@]}"; do
     one_run "$b/bin" "$(basename "$b")"
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
   done
+  [ "${PEERS:-}" != oneko ] || peer_run
 done
 echo "load: $(uptime)"
 echo "medians of $runs runs:"
-for b in "${builds[@]}"; do
-  awk -v l="$(basename "$b")" '
+labels=()
+for b in "${builds[@]}"; do labels+=("$(basename "$b")"); done
+[ "${PEERS:-}" != oneko ] || labels+=(oneko)
+for l in "${labels[@]}"; do
+  awk -v l="$l" '
     $1 == l { n++; for (i = 2; i <= NF; i++) v[i, n] = $i; f = NF }
     function median(i,   a, j, k, t, m) {
       m = 0

@@ -2,8 +2,9 @@
 // Every part is a <g> turned about its own joint with a CSS transform; motions are sampled into
 // pictures, twenty a second, shown as a flipbook. At rest nothing plays except a rare blink, ear
 // twitch or tail flick, drawn as two still pictures: every picture the page draws costs the desktop
-// tens of milliseconds of processor time on a machine without a GPU, so a motion draws only its
-// sampled pictures, not one per display frame as an interpolated animation would.
+// milliseconds of processor time on a machine without a GPU, so a motion draws only its sampled
+// pictures, not one per display frame as an interpolated animation would, and of those only the ones
+// that differ visibly from the picture shown: holds post nothing and slow motions fewer pictures.
 (function () {
   "use strict";
 
@@ -18,6 +19,14 @@
   };
   var PARTS = Object.keys(JOINTS);
   var RATE = 20; // pictures a second of a motion
+  // How far a picture must move some part from the one shown before it is worth showing, in drawing
+  // units (a pixel at the standard size): slower motions show fewer pictures a second.
+  var VISIBLE = 0.75;
+  // Roughly how far each part reaches from its joint, to turn a turn or a stretch into a distance.
+  var REACH = {
+    root: 60, torso: 50, chest: 35, head: 30, earL: 14, earR: 14, eyes: 6, shut: 6, mouth: 6, tail: 35,
+    tailTip: 25, legBF: 20, legFF: 20, legBN: 20, legFN: 20, shinBF: 14, shinFF: 14, shinBN: 14, shinFN: 14
+  };
   var LEGS = ["BF", "FF", "BN", "FN"];
 
   // A pose gives each part [x, y, rotation, scale x, scale y]; missing parts stand still.
@@ -180,6 +189,15 @@
     };
   }
   function walking(base, name) { return function (t) { return gait(base, name, t); }; }
+  // Small strokes of the tongue at `base`: a hold of each given length, then a lick there and back.
+  function licks(base, holds, mods) {
+    var lick = pose(base, mods), list = [];
+    holds.forEach(function (h, i) {
+      list.push([h, hold(base)]);
+      if (i < holds.length - 1) list.push([0.1, lick], [0.1, base]);
+    });
+    return list;
+  }
 
   var SIT = POSES.sit, S = POSES.stand;
   function sitWith(m) { return pose(SIT, m); }
@@ -326,8 +344,11 @@
     stretch: function () {
       return [[0.4, S], [0.7, POSES.bow], [0.5, POSES.bow], [0.4, standWith({ legBN: { r: 36 }, legBF: { r: 30 }, torso: { r: -8 } })], [0.4, SIT]];
     },
+    // Long rests are mostly still: a few small moves between holds, within the same length.
     sit: function () {
-      return [[0.5, SIT], [1.0, beat(SIT, 1, { head: { r: -6 } })], [0.5, eyesShut(pose(SIT))], [1.0, SIT]];
+      var nod = sitWith({ head: { r: -5 } });
+      return [[0.5, SIT], [0.45, nod], [0.55, hold(nod)], [0.1, eyesShut(pose(nod))], [0.85, hold(eyesShut(pose(nod)))],
+              [0.1, nod], [0.45, SIT]];
     },
     play: function () {
       var b = POSES.bow;
@@ -337,10 +358,13 @@
     grooming: function () {
       var up = happy(sitWith({ head: { r: 14, y: 4 }, legFN: { r: -110, sy: 0.85 }, shinFN: { r: 120 } }));
       var down = happy(sitWith({ head: { r: 40, x: -6, y: 6 } }));
-      return [[0.45, up], [1.2, beat(up, 3, { head: { r: 6 } })], [0.4, down], [1.0, beat(down, 3, { head: { r: 5 } })], [0.55, SIT]];
+      return [[0.45, up]].concat(licks(up, [0.3, 0.3, 0.2], { head: { r: 6 } }), [[0.4, down]],
+                                 licks(down, [0.25, 0.25, 0.1], { head: { r: 5 } }), [[0.55, SIT]]);
     },
     restBreak: function () {
-      return [[0.5, S], [0.7, POSES.lie], [0.6, pose(POSES.lie, mouthOpen)], [1.5, eyesShut(pose(POSES.lie))], [0.7, SIT]];
+      var lie = POSES.lie, dozing = eyesShut(pose(lie)), flick = pose(dozing, { earL: { r: -14 } });
+      return [[0.7, lie], [0.2, pose(lie, mouthOpen)], [0.3, hold(pose(lie, mouthOpen))], [0.15, dozing], [0.9, hold(dozing)],
+              [0.05, flick], [0.15, hold(flick)], [0.05, dozing], [0.8, hold(dozing)], [0.7, SIT]];
     },
     jump: function () { return jumping(0, 40); },
     rollover: function () {
@@ -613,9 +637,41 @@
       return "translate(" + v[0].toFixed(2) + "px," + v[1].toFixed(2) + "px) translate(" + j[0] + "px," + j[1] + "px) rotate(" +
         v[2].toFixed(2) + "deg) scale(" + sx.toFixed(3) + "," + v[4].toFixed(3) + ") translate(" + -j[0] + "px," + -j[1] + "px)";
     }
+    // The transform each part shows now: a part is only written when it changes, so a picture that
+    // equals the one shown posts nothing.
+    var drawn = {};
+    function setTransform(name, value) {
+      if (drawn[name] === value) return false;
+      drawn[name] = value;
+      parts[name].style.transform = value;
+      return true;
+    }
+    // Shows a picture given as transforms by part name; answers whether anything changed.
+    function showPicture(p) {
+      var fresh = Object.keys(p).filter(function (name) { return drawn[name] !== p[name]; });
+      if (!fresh.length) return false;
+      fresh.forEach(function (name) { setTransform(name, p[name]); });
+      return true;
+    }
+    function transforms(p, names) {
+      var t = {};
+      names.forEach(function (n) { t[n] = transform(n, p[n]); });
+      return t;
+    }
     function apply(p) {
       current = p;
-      PARTS.forEach(function (n) { parts[n].style.transform = transform(n, p[n]); });
+      showPicture(transforms(p, PARTS));
+    }
+    // How far the farthest part of `b` has moved from `a`, in drawing units.
+    function distance(a, b, names) {
+      var most = 0;
+      names.forEach(function (n) {
+        var u = a[n], v = b[n], reach = REACH[n] || 20;
+        var d = Math.abs(u[0] - v[0]) + Math.abs(u[1] - v[1]) + Math.abs(u[2] - v[2]) * Math.PI / 180 * reach +
+          (Math.abs(u[3] - v[3]) + Math.abs(u[4] - v[4])) * reach;
+        if (d > most) most = d;
+      });
+      return most;
     }
     function stopRunning() {
       running.forEach(function (a) { a.cancel(); });
@@ -652,6 +708,18 @@
     // it keeps its place; `currentTime` moves it. `finished` settles when it ends on its own.
     function flipbook(pictures, names, ms, times) {
       var step = ms / (pictures.length - 1), total = ms * times, timer = null, shown = -1;
+      // The pictures worth showing (cues): the first, each one that moves a part visibly from the cue
+      // before it, and the last; each picture shows its cue, and the timer wakes only for the next one.
+      var cycle = pictures.length - 1, cueOf = [], nextCue = [], last = 0, shots = [];
+      for (var i = 0; i < cycle; i++) {
+        if (i > 0 && distance(pictures[last], pictures[i], names) >= VISIBLE) last = i;
+        cueOf.push(last);
+      }
+      for (var j = cycle - 1, next = cycle; j >= 0; j--) {
+        nextCue[j] = next;
+        if (cueOf[j] === j) next = j;
+      }
+      pictures.forEach(function (p, i) { shots[i] = cueOf[i] === i ? transforms(p, names) : null; });
       var startedAt = performance.now(), pausedAt = null, done = false, settle;
       var book = {
         finished: new Promise(function (resolve) { settle = resolve; }),
@@ -681,19 +749,18 @@
         }
       };
       function restore() {
-        names.forEach(function (name) { parts[name].style.transform = transform(name, current[name]); });
+        showPicture(transforms(current, names));
       }
       function tick() {
         clearTimeout(timer);
         var t = performance.now() - startedAt;
         if (t >= total) { done = true; restore(); settle(); return; }
-        var k = Math.floor(t / step + 1e-6), i = k % (pictures.length - 1);
-        if (k !== shown) {
-          shown = k;
-          var p = pictures[i];
-          names.forEach(function (name) { parts[name].style.transform = transform(name, p[name]); });
+        var k = Math.floor(t / step + 1e-6), i = k % cycle, cue = k - i + cueOf[i];
+        if (cue !== shown) {
+          shown = cue;
+          showPicture(shots[cueOf[i]]);
         }
-        timer = setTimeout(tick, Math.max(1, (k + 1) * step - t));
+        timer = setTimeout(tick, Math.max(1, Math.min(total, (k - i + nextCue[i]) * step) - t));
       }
       tick();
       return book;
@@ -708,7 +775,7 @@
     }
     // The lowest point of a pose in view box units, measured from the drawing; null when not laid out.
     function bottomOf(p) {
-      PARTS.forEach(function (n) { parts[n].style.transform = transform(n, p[n]); });
+      PARTS.forEach(function (n) { setTransform(n, transform(n, p[n])); });
       var r = parts.root.getBoundingClientRect(), box = svg.getBoundingClientRect();
       return r.height && box.width ? (r.bottom - box.top) * 180 / box.width : null;
     }
@@ -849,13 +916,13 @@
     }
     function setPart(name, mods) {
       var v = pose(current, (function () { var m = {}; m[name] = mods; return m; })())[name];
-      parts[name].style.transform = transform(name, v);
+      setTransform(name, transform(name, v));
     }
     function twitch() {
       timers.idle = null;
       if (!active || motion || loop) return;
       var pick = Math.random(), list;
-      var restore = function (n) { return function () { parts[n].style.transform = transform(n, current[n]); }; };
+      var restore = function (n) { return function () { setTransform(n, transform(n, current[n])); }; };
       if (pick < 0.5 || reduced) {
         list = [[0, function () { setPart("eyes", { sy: 0.08 }); setPart("shut", { "=": [0, 0, 0, 1, 1] }); }],
                 [120, function () { restore("eyes")(); restore("shut")(); }]];
@@ -873,8 +940,8 @@
       timers.breath = setTimeout(function () {
         if (!active || base !== "curl" || motion || loop) return;
         var k = i % 2;
-        parts.chest.style.transform = transform("chest", [0, 0, 0, current.chest[3], current.chest[4] * (1 + 0.05 * k)]);
-        parts.head.style.transform = transform("head", [current.head[0], current.head[1] - 0.8 * k, current.head[2], 1, 1]);
+        setTransform("chest", transform("chest", [0, 0, 0, current.chest[3], current.chest[4] * (1 + 0.05 * k)]));
+        setTransform("head", transform("head", [current.head[0], current.head[1] - 0.8 * k, current.head[2], 1, 1]));
         breathe(i + 1);
       }, 3000);
     }
@@ -1006,14 +1073,14 @@
       var leg = Math.random() < 0.5 ? "legFN" : "legFF";
       clearTimeout(timers.steps);
       setPart(leg, { r: -10 });
-      timers.steps = setTimeout(function () { parts[leg].style.transform = transform(leg, current[leg]); }, 110);
+      timers.steps = setTimeout(function () { setTransform(leg, transform(leg, current[leg])); }, 110);
     }
     // The head turns toward a point of the drawing (x, y in view box units).
     function look(x, y) {
       if (motion || !active) return;
       var j = JOINTS.head, dx = (x - j[0]) * facing, dy = y - j[1];
       var r = Math.max(-30, Math.min(30, Math.atan2(dy, Math.max(Math.abs(dx), 1)) * 180 / Math.PI * 0.6));
-      parts.head.style.transform = transform("head", [current.head[0], current.head[1], current.head[2] + r, 1, 1]);
+      setTransform("head", transform("head", [current.head[0], current.head[1], current.head[2] + r, 1, 1]));
     }
 
     apply(current);

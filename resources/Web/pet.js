@@ -72,10 +72,12 @@
 
   // Ellipse [centre x, centre y, radius x, radius y] of an element, in panel
   // points with y running up from the panel's bottom-left corner.
+  // Whole and half pixels: a shape that moved less than that is the same shape (and no new report).
+  function half(v) { return Math.round(v * 2) / 2; }
   function ellipse(el) {
     var r = el.getBoundingClientRect();
     if (!r.width || !r.height) return null;
-    return [r.left + r.width / 2, window.innerHeight - (r.top + r.height / 2), r.width / 2, r.height / 2];
+    return [half(r.left + r.width / 2), half(window.innerHeight - (r.top + r.height / 2)), half(r.width / 2), half(r.height / 2)];
   }
   function hitShapes() {
     return ["head", "body", "leftEar", "rightEar"].map(function (id) { return ellipse($(id)); })

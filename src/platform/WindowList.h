@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 // One on-screen window of another process. Rectangles are in screen points.
@@ -22,4 +23,12 @@ public:
     virtual ~WindowList() = default;
     // Other processes' windows on the current desktop, front to back; none when the list cannot be read.
     virtual std::optional<QList<WindowInfo>> onScreenWindows() const = 0;
+    // Calls `changed` (later, once for a burst) whenever what `onScreenWindows` answers may have changed;
+    // answers false when this list cannot tell, and the caller asks again each poll interval. An empty
+    // function ends the watch.
+    virtual bool watch(std::function<void()> changed)
+    {
+        (void)changed;
+        return false;
+    }
 };

@@ -20,12 +20,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const char* kClientMode = "MEWLIN_TEST_CLIENT";
 
-// Another process with one window: "normal" (800 x 600, decorated; a line on its input minimizes it) or
-// "fullscreen".
+// Another process with one window: "normal" (800 x 600, decorated; the line "fullscreen" on its input makes
+// it full screen, any other line minimizes it) or "fullscreen".
 std::unique_ptr<QProcess> startClient(const QString& mode)
 {
     auto client = std::make_unique<QProcess>();
@@ -59,6 +61,9 @@ private slots:
     void fullScreenWindowHidesTheCatUntilItCloses();
     void windowsNotShownAreLeftOut_data();
     void windowsNotShownAreLeftOut();
+    void watchedListTellsOfChanges_data();
+    void watchedListTellsOfChanges();
+    void catFollowsTheWatchedList();
 
 private:
     struct Desktop {
@@ -171,6 +176,72 @@ void TestFullScreenDesktop::windowsNotShownAreLeftOut()
     client->waitForFinished(5000);
 }
 
+void TestFullScreenDesktop::watchedListTellsOfChanges_data()
+{
+    QTest::addColumn<QString>("change"); // a line for the client, or "close"
+    QTest::newRow("full screen") << "fullscreen";
+    QTest::newRow("minimized") << "minimize";
+    QTest::newRow("closed") << "close";
+}
+
+// The window manager's property changes and the client's own events tell the watched list, unasked.
+void TestFullScreenDesktop::watchedListTellsOfChanges()
+{
+    QFETCH(QString, change);
+    X11WindowList list;
+    int told = 0;
+    QVERIFY(list.watch([&told] { ++told; }));
+    auto client = startClient(QStringLiteral("normal"));
+    QVERIFY(client);
+    const qint64 pid = client->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(list, pid).has_value(), 10000);
+    // The window manager's own burst around the new window dies down first.
+    for (int seen = -1; seen != told;) {
+        seen = told;
+        QTest::qWait(400);
+    }
+    told = 0;
+    if (change == u"close")
+        client->kill();
+    else
+        client->write(change.toLatin1() + '\n');
+    QTRY_VERIFY_WITH_TIMEOUT(told > 0, 10000);
+    if (change == u"fullscreen") {
+        const Rect screen = QtScreens().mainScreen()->frame;
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(list, pid) && windowOf(list, pid)->bounds == screen, 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(list, pid), 10000);
+    }
+    client->kill();
+    client->waitForFinished(5000);
+}
+
+// The desktop follows the watched list: a window that becomes full screen hides the cat and its closing
+// shows it again after the grace, with no one asking the list.
+void TestFullScreenDesktop::catFollowsTheWatchedList()
+{
+    Desktop desktop;
+    const quint32 panel = quint32(desktop.panel()->winId());
+    QTRY_VERIFY(probe.isViewable(panel));
+    auto client = startClient(QStringLiteral("normal"));
+    QVERIFY(client);
+    const qint64 pid = client->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(desktop.windows, pid).has_value(), 10000);
+    Visibility& visibility = desktop.controller->visibility();
+    QVERIFY(!visibility.hiddenForFullScreen());
+    client->write("fullscreen\n");
+    QTRY_VERIFY_WITH_TIMEOUT(visibility.hiddenForFullScreen(), 10000);
+    QTRY_VERIFY(!probe.isViewable(panel));
+    client->kill();
+    client->waitForFinished(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(desktop.windows, pid), 10000);
+    QTest::qWait(300);
+    QVERIFY(visibility.hiddenForFullScreen());
+    desktop.clock.advance(1.3);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibility.hiddenForFullScreen(), 10000);
+    QTRY_VERIFY(probe.isViewable(panel));
+}
+
 int main(int argc, char** argv)
 {
     const QByteArray mode = qgetenv(kClientMode);
@@ -185,7 +256,12 @@ int main(int argc, char** argv)
         QSocketNotifier input(0, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, &window, [&window, &input] {
             input.setEnabled(false);
-            window.showMinimized();
+            char line[32] = {};
+            const ssize_t got = ::read(0, line, sizeof line - 1);
+            if (got > 0 && QByteArray(line).trimmed() == "fullscreen")
+                window.showFullScreen();
+            else
+                window.showMinimized();
         });
         return app.exec();
     }

@@ -1,6 +1,6 @@
 // The cat on the real page moves: its picture changes while it walks, naps, is held or plays a named
-// action; its hit shapes follow the pose; every named action ends when its motion does; at rest and
-// while hidden nothing runs; Reduce Motion holds still poses.
+// action; its hit shapes follow the pose; every named action ends when its motion does; an idle gesture
+// moves and comes to rest; at rest and while hidden nothing runs; Reduce Motion holds still poses.
 #include "app/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "platform/qt/QtWebView.h"
@@ -28,6 +28,8 @@ private slots:
     void hitShapesFollowThePose();
     void lookColoursTheCat();
     void restingAndHiddenCatRunsNothing();
+    void idleGestureMovesAndSettles_data();
+    void idleGestureMovesAndSettles();
     void namedActionEndsWithItsMotion_data();
     void namedActionEndsWithItsMotion();
     void reduceMotionHoldsStillPoses();
@@ -269,6 +271,53 @@ void TestPetMotion::restingAndHiddenCatRunsNothing()
     page->call("visible", "false");
     page->call("performance", R"({"name": "meow", "token": 4})");
     QVERIFY(page->waitFor(QStringLiteral("performanceFinished"), withToken(4), 10000));
+}
+
+void TestPetMotion::idleGestureMovesAndSettles_data()
+{
+    QTest::addColumn<QString>("name");
+    // The long rests, mostly still, and a quick one.
+    for (const char* name : {"sit", "grooming", "restBreak", "tailWag"})
+        QTest::newRow(name) << name;
+}
+
+// An idle gesture of the routine shows several different pictures and ends still; the pictures it showed
+// are kept side by side in build/screenshots.
+void TestPetMotion::idleGestureMovesAndSettles()
+{
+    QFETCH(QString, name);
+    auto page = openReady();
+    QVERIFY(page);
+    const QImage rest = shot(*page);
+    const double seconds =
+        evaluate(*page, QStringLiteral("orvoDesktop.idleAction('%1')").arg(name)).toDouble();
+    QVERIFY2(seconds > 0, "no gesture played");
+    QList<QImage> pictures{rest};
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000 + 500) {
+        QTest::qWait(60);
+        const QImage now = shot(*page);
+        if (differingPixels(pictures.last(), now) > 30)
+            pictures.append(now);
+    }
+    QVERIFY2(pictures.size() >= 3, qPrintable(QStringLiteral("%1 pictures").arg(pictures.size())));
+    // Then still again.
+    QImage settled = shot(*page);
+    QTRY_VERIFY([&] {
+        const QImage now = shot(*page);
+        const bool still = differingPixels(settled, now) == 0;
+        settled = now;
+        return still;
+    }());
+
+    QImage strip(rest.width() * int(pictures.size()), rest.height(), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        painter.drawImage(int(i) * rest.width(), 0, pictures.at(i));
+    painter.end();
+    QVERIFY(!saveScreenshot(strip, QStringLiteral("gesture-%1.png").arg(name)).isEmpty());
 }
 
 void TestPetMotion::namedActionEndsWithItsMotion_data()

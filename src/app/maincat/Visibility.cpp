@@ -18,7 +18,26 @@
 
 #include <QJsonObject>
 
-Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+#include <algorithm>
+#include <cmath>
+
+Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    // A list that tells of its changes is asked only then (and while a display waits out its grace).
+    if (this->desk.windows) {
+        watchingWindows = this->desk.windows->watch([this] {
+            windowsChanged = true;
+            if (this->desk.records->preferences().hideInFullScreen && !this->desk.suspended())
+                updateFullScreenVisibility();
+        });
+    }
+}
+
+Visibility::~Visibility()
+{
+    if (watchingWindows)
+        desk.windows->watch({});
+}
 
 bool Visibility::showingPet() const
 {
@@ -62,9 +81,18 @@ void Visibility::setHidden(bool hidden)
 
 void Visibility::pollFullScreen(double at)
 {
-    if (desk.records->preferences().hideInFullScreen &&
-        at - lastFullScreenCheck >= DeskFullScreen::pollInterval)
+    if (!desk.records->preferences().hideInFullScreen ||
+        at - lastFullScreenCheck < DeskFullScreen::pollInterval)
+        return;
+    const bool graceRunning = std::any_of(fullScreen.restoreAt.cbegin(), fullScreen.restoreAt.cend(),
+                                          [](double until) { return !std::isinf(until); });
+    if (!watchingWindows || windowsChanged || graceRunning) {
         updateFullScreenVisibility();
+    } else if (!fullScreen.restoreAt.isEmpty()) {
+        // The windows are as they were; a cat may still have walked onto or off a covered display.
+        lastFullScreenCheck = at;
+        applyFullScreen();
+    }
 }
 
 void Visibility::updateVisibility()
@@ -109,6 +137,7 @@ void Visibility::updateFullScreenVisibility()
 {
     const double now = desk.clock->uptime();
     lastFullScreenCheck = now;
+    windowsChanged = false;
     if (desk.records->preferences().hideInFullScreen) {
         QList<DeskFullScreen::Display> displays;
         QSet<uint32_t> connected;
@@ -130,7 +159,11 @@ void Visibility::updateFullScreenVisibility()
     } else {
         fullScreen = DeskFullScreen();
     }
+    applyFullScreen();
+}
 
+void Visibility::applyFullScreen()
+{
     const Panel* panel = desk.cat->panel();
     const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
     if (!screen || screen->number == 0) {

@@ -70,6 +70,7 @@ public:
     };
 
     Visibility(Desk desk, QObject* parent);
+    ~Visibility() override;
 
     bool showingPet() const;
     // The main cat is shown outside a study: what is drawn beside it (keys, pen) may show.
@@ -91,7 +92,8 @@ public:
     void toggleVisibility();
     void updateFullScreenVisibility();
     void fullScreenEnvironmentChanged();
-    // The desktop loop's check, at most once per poll interval.
+    // The desktop loop's check, at most once per poll interval; with a window list that tells of its
+    // changes, the windows are asked only after a change or while a display waits out its grace.
     void pollFullScreen(double at);
     const DeskFullScreen& fullScreenState() const { return fullScreen; }
 
@@ -102,7 +104,12 @@ signals:
     void leftScreen();
 
 private:
+    // Whether the cat's display (and each companion's) is covered, from the windows last read.
+    void applyFullScreen();
+
     Desk desk;
+    bool watchingWindows = false;
+    bool windowsChanged = true;
     bool hiddenByUser = false;
     bool fullScreenHidden = false;
     DeskFullScreen fullScreen;

@@ -95,6 +95,7 @@ bool Panel::event(QEvent* event)
     // Qt may replace the native window (for one when the web view brings a GL surface):
     // the new one gets the input flag, the hints and the shape before it is mapped.
     if (event->type() == QEvent::WinIdChange && internalWinId()) {
+        shapedWindow_ = nullptr;
         applyInputFlag();
         applyShape();
         inputShapeResent_ = false;
@@ -280,6 +281,10 @@ void Panel::applyShape()
                 shape = QRegion(-1, -1, 1, 1);
         }
     }
+    if (window == shapedWindow_ && shape == appliedShape_)
+        return;
+    shapedWindow_ = window;
+    appliedShape_ = shape;
     // An empty region removes the shape: the full rectangle.
     window->setMask(shape);
     X11Window::flush();

@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 #include <optional>
 
@@ -83,6 +84,9 @@ private:
     std::optional<Rect> inputEllipse_;
     QPointer<QWindow> watchedWindow_;
     bool inputShapeResent_ = false; // since the window was last shown
+    // The shape last given to this window: a new frame whose ellipses cover the same pixels sends nothing.
+    QPointer<QWindow> shapedWindow_;
+    QRegion appliedShape_;
 
     QWidget* content_ = nullptr;
     bool ignoresMouse_ = false;

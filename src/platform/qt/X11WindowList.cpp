@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -130,6 +131,21 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         questions.emplace_back(e, stacking.windows[i], root, opacityAtom);
     xcb_ewmh_get_windows_reply_wipe(&stacking);
 
+    if (changed_) {
+        // Watched: each listed client's own changes reach us from now on; gone clients are forgotten.
+        QSet<uint32_t> listed;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        for (const WindowQuestions& asked : questions) {
+            listed.insert(asked.window);
+            // A client may be gone by now: its error is dropped.
+            if (!clients_.contains(asked.window))
+                xcb_discard_reply(
+                    c,
+                    xcb_change_window_attributes_checked(c, asked.window, XCB_CW_EVENT_MASK, &mask).sequence);
+        }
+        clients_ = listed;
+    }
+
     QList<WindowInfo> windows;
     for (const WindowQuestions& asked : questions) {
         const auto attributes = reply(xcb_get_window_attributes_reply(c, asked.attributes, nullptr));
@@ -173,4 +189,86 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         windows.append(info);
     }
     return windows;
+}
+
+X11WindowList::~X11WindowList()
+{
+    if (timer_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+    delete timer_;
+}
+
+bool X11WindowList::watch(std::function<void()> changed)
+{
+    if (!changed || timer_) {
+        if (timer_ && !changed)
+            timer_->stop();
+        changed_ = std::move(changed);
+        return bool(changed_);
+    }
+    xcb_connection_t* c = X11Connection::connection();
+    xcb_ewmh_connection_t* e = c ? X11Connection::ewmh(c) : nullptr;
+    if (!e || e->nb_screens < 1)
+        return false;
+    root_ = e->screens[0]->root;
+    rootAtoms_ = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW,
+                  e->_NET_CURRENT_DESKTOP};
+    clientAtoms_ = {e->_NET_WM_STATE, e->_NET_WM_DESKTOP, e->_NET_WM_WINDOW_TYPE, e->_NET_FRAME_EXTENTS,
+                    e->_NET_WM_PID};
+    const xcb_atom_t opacityAtom = X11Connection::atom(c, "_NET_WM_WINDOW_OPACITY", true);
+    if (opacityAtom != XCB_ATOM_NONE)
+        clientAtoms_.insert(opacityAtom);
+
+    // Property changes join the events this connection already takes from the root window.
+    const auto attributes =
+        reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    changed_ = std::move(changed);
+    // A burst of changes (a window manager sets several properties for one change) is told once.
+    timer_ = new QTimer;
+    timer_->setSingleShot(true);
+    timer_->setInterval(20);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+        if (changed_)
+            changed_();
+    });
+    qGuiApp->installNativeEventFilter(this);
+    return true;
+}
+
+bool X11WindowList::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    bool relevant = false;
+    switch (event->response_type & ~0x80) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        relevant = notify->window == root_
+                       ? rootAtoms_.contains(notify->atom)
+                       : clients_.contains(notify->window) && clientAtoms_.contains(notify->atom);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        relevant = clients_.contains(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+        break;
+    case XCB_MAP_NOTIFY:
+        relevant = clients_.contains(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+        break;
+    case XCB_UNMAP_NOTIFY:
+        relevant = clients_.contains(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
+        break;
+    case XCB_DESTROY_NOTIFY:
+        relevant = clients_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
+    default:
+        break;
+    }
+    if (relevant && changed_ && !timer_->isActive())
+        timer_->start();
+    return false;
 }
