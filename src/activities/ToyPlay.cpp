@@ -1,12 +1,31 @@
 #include "activities/ToyPlay.h"
 
+#include "activities/KeyboardPlay.h"
 #include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
+#include "app/model/geometry/ScreenPositions.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
+#include "platform/Coordinates.h"
 #include "platform/Workspace.h"
 
 #include <QJsonObject>
 #include <QPointer>
+
+namespace {
+
+// The reach around the head and body (× scale) that counts as near the cat.
+constexpr double nearPadding = 57;
+// The toy cursor is aimed again after a move of this many points.
+constexpr double aimStep = 0.6;
+
+// The head and body: the first two areas the page reports.
+QList<QList<double>> headAndBody(const QList<QList<double>>& areas)
+{
+    return areas.mid(0, 2);
+}
+
+} // namespace
 
 ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
@@ -62,4 +81,123 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
     }
     if (r.refreshTimer)
         desk.refreshDesktopTimer();
+}
+
+bool ToyPlay::canPlayWithPointer() const
+{
+    return desk.showingPet() && desk.cat->page().isReady() && desk.catAwake() && !desk.menuOpen() && !toy &&
+           !desk.focusActive() && !desk.keyboard->keyboardPrivacy() && !desk.walking();
+}
+
+bool ToyPlay::nearPet(Point local) const
+{
+    return ScreenPositions::contains(local, headAndBody(desk.cat->hitAreas()), nearPadding * desk.scale());
+}
+
+void ToyPlay::pickToy(DeskToy picked)
+{
+    if (desk.waitForCornerArrival([self = QPointer<ToyPlay>(this), picked] {
+            if (self)
+                self->pickToy(picked);
+        }))
+        return;
+    desk.recall();
+    PetPage& page = desk.cat->page();
+    if (!page.isReady())
+        return;
+    desk.bringCatOut();
+    toy = picked;
+    desk.resizeOverlay();
+    page.send(QStringLiteral("toy"), rawValue(picked));
+}
+
+void ToyPlay::clearToy()
+{
+    if (!toy)
+        return;
+    toy.reset();
+    desk.stopChew();
+    desk.cat->clearToyAreas();
+    desk.cat->page().send(QStringLiteral("toy"), QJsonValue::Null);
+    desk.resizeOverlay();
+    desk.scheduleWalk();
+}
+
+void ToyPlay::pickFromMenu(const QVariant& representedObject)
+{
+    if (representedObject.typeId() != QMetaType::QString)
+        return;
+    if (const auto picked = fromRaw<DeskToy>(representedObject.toString()))
+        pickToy(*picked);
+}
+
+bool ToyPlay::strokeCursor() const
+{
+    const QString& cursor = desk.records->appearance().cursor;
+    return cursor == u"system" || cursor == u"brush";
+}
+
+void ToyPlay::endStroke()
+{
+    if (desk.resetStroke())
+        desk.cat->page().send(QStringLiteral("stroke"));
+}
+
+void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, bool onHead)
+{
+    const Panel* panel = desk.cat->panel();
+    if (!panel)
+        return;
+    const Rect frame = panel->frame();
+    bool pettable = false;
+    bool aimed = false;
+    if (canPlayWithPointer() && !desk.blocksPetInput(mouse) && !desk.clickThrough() &&
+        !panel->ignoresMouseEvents()) {
+        if (desk.interacting() || strokeCursor()) {
+            pettable = canTouch;
+        } else if (nearPet(p) && Rect(0, 0, frame.width(), frame.height()).contains(p)) {
+            // A toy cursor: aimed at the head.
+            const QList<QList<double>>& areas = desk.cat->hitAreas();
+            if ((!cursorToyPoint || distance(*cursorToyPoint, p) >= aimStep) && !areas.isEmpty() &&
+                areas[0].size() == 4 && areas[0][2] > 0 && areas[0][3] > 0) {
+                const QList<double>& head = areas[0];
+                cursorToyPoint = p;
+                desk.cat->page().send(
+                    QStringLiteral("cursorToy"),
+                    QJsonObject{{"x", p.x},
+                                {"y", Coordinates::flipped(p, frame.height()).y},
+                                {"aimX", std::clamp((p.x - head[0]) / head[2], -1.0, 1.0)},
+                                {"aimY", std::clamp((p.y - head[1]) / head[3], -1.0, 1.0)}});
+            }
+            aimed = true;
+            pettable = canTouch;
+        } else {
+            pettable = canTouch;
+        }
+    }
+    if (!aimed)
+        dropCursorToy();
+    if (pettable && !desk.keyboard->activeKeyboard() && !desk.visiting() && strokeCursor() &&
+        (onHead || ScreenPositions::contains(p, headAndBody(desk.cat->hitAreas()), 0))) {
+        if (std::optional<QJsonObject> sample = desk.strokeSample(p, frame.height(), at)) {
+            sample->insert(QStringLiteral("head"), onHead);
+            desk.cat->page().send(QStringLiteral("stroke"), *sample);
+        }
+        return;
+    }
+    endStroke();
+}
+
+void ToyPlay::playMouseClick(int button, Point at, bool onPet)
+{
+    const Panel* panel = desk.cat->panel();
+    if (!panel || desk.interacting() || !canPlayWithPointer())
+        return;
+    const Point local = at - panel->frame().origin;
+    if (!onPet) {
+        const std::optional<Rect> keys = desk.keyboardArea();
+        if (!nearPet(local) || (keys && keys->contains(local)))
+            return;
+    }
+    desk.cat->page().send(QStringLiteral("mousePlay"), button);
 }

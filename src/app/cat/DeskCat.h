@@ -70,6 +70,10 @@ public:
     void clearShapes();
     // A corner motion's frames carry only the body.
     void setCornerShapes(const Areas& hitAreas);
+    // The panel grew or shrank sideways: the hit areas move by `dx` so the cat stays where it is on screen.
+    void shiftHitAreas(double dx);
+    // The toy was put away.
+    void clearToyAreas() { toys.clear(); }
 
     // The corner state; the corner hide-out changes it.
     const Corner& corner() const { return corner_; }

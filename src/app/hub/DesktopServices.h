@@ -4,6 +4,7 @@
 
 class AccessibilitySettings;
 class Clock;
+class CursorArtwork;
 class GlobalInput;
 class HotKeys;
 class Preferences;
@@ -30,4 +31,5 @@ struct DesktopServices {
     SoundPlayback* sounds = nullptr;                // effect sounds; silent without one
     HotKeys* hotKeys = nullptr;                     // global hot keys; none registered without one
     SecureInput* secureInput = nullptr;             // secure keyboard input; never on without one
+    CursorArtwork* cursorArtwork = nullptr;         // the pointer's arrow for the page; none without one
 };
