@@ -101,21 +101,21 @@ void TestCursorHunt::shake_data()
     // left, right, left: two reversals within 0.4 s hunt until the second + 0.8 s
     const QList<double> shakeX{500, 500 - step, 500, 500 - step};
     const QList<double> shakeT{10, 10 + dt, 10 + 2 * dt, 10 + 3 * dt};
-    QTest::newRow("left, right, left hunts")
-        << (shakeX + QList<double>{500 - step, 500 - step})
-        << (shakeT + QList<double>{10 + 3 * dt + 0.1, 10 + 3 * dt + 0.2}) << QList<bool>{false, false, false, true, true, true};
+    QTest::newRow("left, right, left hunts") << (shakeX + QList<double>{500 - step, 500 - step})
+                                             << (shakeT + QList<double>{10 + 3 * dt + 0.1, 10 + 3 * dt + 0.2})
+                                             << QList<bool>{false, false, false, true, true, true};
     QTest::newRow("hunting ends 0.8 s after the second reversal")
         << (shakeX + QList<double>{500 - step, 500 - step, 500 - step, 500 - step, 500 - step, 500 - step,
                                    500 - step, 500 - step})
-        << (shakeT + QList<double>{10 + 3 * dt + 0.1, 10 + 3 * dt + 0.2, 10 + 3 * dt + 0.3,
-                                   10 + 3 * dt + 0.4, 10 + 3 * dt + 0.5, 10 + 3 * dt + 0.6,
-                                   10 + 3 * dt + 0.7, 10 + 3 * dt + 0.8})
+        << (shakeT + QList<double>{10 + 3 * dt + 0.1, 10 + 3 * dt + 0.2, 10 + 3 * dt + 0.3, 10 + 3 * dt + 0.4,
+                                   10 + 3 * dt + 0.5, 10 + 3 * dt + 0.6, 10 + 3 * dt + 0.7,
+                                   10 + 3 * dt + 0.8})
         << QList<bool>{false, false, false, true, true, true, true, true, true, true, true, false};
     QTest::newRow("short moves are no shake")
         << QList<double>{500, 487, 500, 487} << shakeT << QList<bool>{false, false, false, false};
     QTest::newRow("a 0.13 s gap resets")
-        << QList<double>{500, 500 - step, 500, 500 - step} << QList<double>{10, 10 + dt, 10 + dt + 0.13, 10 + 0.2}
-        << QList<bool>{false, false, false, false};
+        << QList<double>{500, 500 - step, 500, 500 - step}
+        << QList<double>{10, 10 + dt, 10 + dt + 0.13, 10 + 0.2} << QList<bool>{false, false, false, false};
     {
         // Two more reversals right after the hunt starts carry it past 0.8 s from the start.
         const double t = 10 + 3 * dt;
@@ -189,7 +189,9 @@ void TestCursorHunt::canHuntSystemCursor()
         look.cursor = QStringLiteral("feather");
         c.records().setAppearance(look);
     } else if (state == u"hat")
-        rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"hats", QJsonArray{QJsonArray{10, 10, 5, 5}}}});
+        rig.web()->post({{"type", "frame"},
+                         {"hit", areasJson(catAreas)},
+                         {"hats", QJsonArray{QJsonArray{10, 10, 5, 5}}}});
     else if (state == u"toy")
         c.toys().restore(DeskToy::bell);
     else if (state == u"asleep")
@@ -235,7 +237,8 @@ void TestCursorHunt::claimCatch_data()
     QTest::newRow("token -2") << at(0, 0, -2) << "" << -1;
     QTest::newRow("token 1.5") << at(0, 0, 1.5) << "" << -1;
     QTest::newRow("token a string") << at(0, 0, "3") << "" << -1;
-    QTest::newRow("x not a number") << QJsonObject{{"type", "cursorHuntCatch"}, {"token", 3}, {"y", 0}} << "" << 0;
+    QTest::newRow("x not a number") << QJsonObject{{"type", "cursorHuntCatch"}, {"token", 3}, {"y", 0}} << ""
+                                    << 0;
     QTest::newRow("grip held") << at(0, 0) << "grip" << 0;
     QTest::newRow("no hunt sample") << at(0, 0) << "noSample" << 0;
     QTest::newRow("sample not replaceable") << at(0, 0) << "notReplaceable" << 0;
@@ -265,7 +268,8 @@ void TestCursorHunt::claimCatch()
     else if (state != u"noSample")
         huntBeside(c);
     if (state == u"grip") {
-        rig.web()->post({{"type", "cursorHuntCatch"}, {"token", 1}, {"x", pagePoint(rig).x}, {"y", pagePoint(rig).y}});
+        rig.web()->post(
+            {{"type", "cursorHuntCatch"}, {"token", 1}, {"x", pagePoint(rig).x}, {"y", pagePoint(rig).y}});
         QVERIFY(hunt.cursorGrip());
     } else if (state == u"menu") {
         c.menus().setStatusMenuOpen(true);
@@ -387,7 +391,7 @@ void TestCursorHunt::cursorJumpBounds()
 void TestCursorHunt::jumpViewport_data()
 {
     QTest::addColumn<Rect>("frame");
-    QTest::addColumn<QString>("before");  // "", "open", "cannotHunt", "noScreen"
+    QTest::addColumn<QString>("before"); // "", "open", "cannotHunt", "noScreen"
     QTest::addColumn<QJsonObject>("open");
     QTest::addColumn<int>("reply"); // -1 none, 0 rejected, 1 accepted
     QTest::addColumn<QJsonObject>("landed");
@@ -405,18 +409,22 @@ void TestCursorHunt::jumpViewport_data()
     QTest::newRow("landing in place") << mid << "" << open << 1 << land(4) << 0.0 << false;
     QTest::newRow("landing 40 to the right") << mid << "" << open << 1 << land(4, 40) << 40.0 << true;
     QTest::newRow("landing 0.5 to the right") << mid << "" << open << 1 << land(4, 0.5) << 0.5 << false;
-    QTest::newRow("landing past the right edge") << Rect(1544, 0, 356, 272) << "" << open << 1 << land(4, 40)
-                                                 << 20.0 << true;
-    QTest::newRow("landing with offset NaN-like string") << mid << "" << open << 1 << land(4, "40") << 0.0 << false;
-    QTest::newRow("landing for another token") << mid << "" << open << 1 << land(5, 40) << double(NAN) << false;
-    QTest::newRow("landing with a fractional token") << mid << "" << open << 1 << land(4.5) << double(NAN) << false;
+    QTest::newRow("landing past the right edge")
+        << Rect(1544, 0, 356, 272) << "" << open << 1 << land(4, 40) << 20.0 << true;
+    QTest::newRow("landing with offset NaN-like string")
+        << mid << "" << open << 1 << land(4, "40") << 0.0 << false;
+    QTest::newRow("landing for another token")
+        << mid << "" << open << 1 << land(5, 40) << double(NAN) << false;
+    QTest::newRow("landing with a fractional token")
+        << mid << "" << open << 1 << land(4.5) << double(NAN) << false;
     QTest::newRow("at the left edge") << Rect(0, 0, 356, 272) << "" << open << 1 << land(4) << 0.0 << false;
     QTest::newRow("second viewport") << mid << "open" << open << 0 << land(4) << double(NAN) << false;
     QTest::newRow("cannot hunt") << mid << "cannotHunt" << open << 0 << land(4) << double(NAN) << false;
     QTest::newRow("token 0") << mid << "" << QJsonObject{{"type", "cursorJumpViewport"}, {"token", 0}} << -1
                              << land(0) << double(NAN) << false;
-    QTest::newRow("token a string") << mid << "" << QJsonObject{{"type", "cursorJumpViewport"}, {"token", "4"}}
-                                    << -1 << land(4) << double(NAN) << false;
+    QTest::newRow("token a string") << mid << ""
+                                    << QJsonObject{{"type", "cursorJumpViewport"}, {"token", "4"}} << -1
+                                    << land(4) << double(NAN) << false;
 }
 
 void TestCursorHunt::jumpViewport()
@@ -505,12 +513,18 @@ void TestCursorHunt::goHome_data()
     QTest::addColumn<QString>("sent"); // "sit", "meet" or none
 
     // Home: the right edge of the visible frame (1920 − 356), 14 above its bottom.
-    QTest::newRow("far from home walks") << Point{400, 14} << "" << "meet";
-    QTest::newRow("within 12 pt sits") << Point{1564 - 7, 14 + 9} << "" << "sit";
-    QTest::newRow("12 pt away walks") << Point{1564 - 12, 14} << "" << "meet";
-    QTest::newRow("a menu open") << Point{400, 14} << "menu" << "";
-    QTest::newRow("click-through") << Point{400, 14} << "clickThrough" << "";
-    QTest::newRow("a viewport open") << Point{400, 14} << "viewport" << "";
+    QTest::newRow("far from home walks") << Point{400, 14} << ""
+                                         << "meet";
+    QTest::newRow("within 12 pt sits") << Point{1564 - 7, 14 + 9} << ""
+                                       << "sit";
+    QTest::newRow("12 pt away walks") << Point{1564 - 12, 14} << ""
+                                      << "meet";
+    QTest::newRow("a menu open") << Point{400, 14} << "menu"
+                                 << "";
+    QTest::newRow("click-through") << Point{400, 14} << "clickThrough"
+                                   << "";
+    QTest::newRow("a viewport open") << Point{400, 14} << "viewport"
+                                     << "";
 }
 
 void TestCursorHunt::goHome()

@@ -23,8 +23,8 @@ QString resourceValue(const QString& key)
         return {};
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                     &free);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &free);
     if (!reply || reply->format != 8)
         return {};
     const QByteArray text(static_cast<const char*>(xcb_get_property_value(reply.get())),
