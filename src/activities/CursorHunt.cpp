@@ -105,6 +105,12 @@ void CursorHunt::releaseCursorCatch(bool notify)
     dropGrip(notify);
 }
 
+void CursorHunt::buttonPressed()
+{
+    releaseCursorCatch(true);
+    resetCursorHunt();
+}
+
 void CursorHunt::huntCursor(Point local, bool replaceable, const QString& zone)
 {
     if (!replaceable)

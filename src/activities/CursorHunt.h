@@ -72,6 +72,8 @@ public:
     // Lets go of a held cursor and forgets the hunt sample, telling the page.
     void resetCursorHunt();
     void releaseCursorCatch(bool notify);
+    // A mouse button went down: a held cursor is let go with notice, then the hunt resets.
+    void buttonPressed();
     // The arrow the page draws as the catchable cursor.
     void sendCursorArtwork();
     // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.

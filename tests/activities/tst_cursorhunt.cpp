@@ -321,7 +321,7 @@ void TestCursorHunt::gripLetsGo_data()
     QTest::newRow("pulled 100 pt away") << "pullLess" << false << false;
     QTest::newRow("page releases it") << "release" << true << false;
     QTest::newRow("page releases another token") << "releaseOther" << false << false;
-    QTest::newRow("a global click") << "click" << true << false;
+    QTest::newRow("a global click") << "click" << true << true;
 }
 
 void TestCursorHunt::gripLetsGo()

@@ -92,7 +92,8 @@ void TestToyPlay::strokes()
     MewlinController& c = startReady(rig);
     play(rig, c, onBody);
     QCOMPARE(rig.web()->payloads(QStringLiteral("stroke")),
-             (QList<QJsonValue>{QJsonObject{{"x", onBody.x}, {"y", 272 - onBody.y}, {"moved", true}, {"head", false}}}));
+             (QList<QJsonValue>{
+                 QJsonObject{{"x", onBody.x}, {"y", 272 - onBody.y}, {"moved", true}, {"head", false}}}));
     // Throttled: nothing within a thirty-second of a second.
     rig.clock.advance(0.01);
     play(rig, c, onBody + Point{5, 0});
@@ -152,8 +153,9 @@ void TestToyPlay::toyCursorAims()
     MewlinController& c = startReady(rig, QStringLiteral("feather"));
     const Point beside{178 + 90, 150}; // level with the head, 90 to its right
     play(rig, c, beside);
-    QCOMPARE(rig.web()->payloads(QStringLiteral("cursorToy")),
-             (QList<QJsonValue>{QJsonObject{{"x", beside.x}, {"y", 272 - beside.y}, {"aimX", 1}, {"aimY", 0}}}));
+    QCOMPARE(
+        rig.web()->payloads(QStringLiteral("cursorToy")),
+        (QList<QJsonValue>{QJsonObject{{"x", beside.x}, {"y", 272 - beside.y}, {"aimX", 1}, {"aimY", 0}}}));
     // Held still, and moved less than 0.6 points: nothing more.
     play(rig, c, beside);
     play(rig, c, beside + Point{0.5, 0});
@@ -183,8 +185,8 @@ void TestToyPlay::mouseClicks_data()
     QTest::newRow("right click far") << 1 << Point{178 + 150, 80} << false << "" << false;
     QTest::newRow("on the desktop far away") << 1 << Point{-600, 500} << false << "" << false;
     QTest::newRow("in the keyboard area") << 0 << Point{178 + 140, 20} << false << "keyboardArea" << false;
-    QTest::newRow("on the cat's own menu, in the keyboard area") << 1 << Point{178 + 140, 20} << true
-                                                                 << "keyboardArea" << true;
+    QTest::newRow("on the cat's own menu, in the keyboard area")
+        << 1 << Point{178 + 140, 20} << true << "keyboardArea" << true;
     QTest::newRow("while dragged") << 0 << onBody << false << "interacting" << false;
     QTest::newRow("a toy out") << 0 << onBody << false << "toy" << false;
     QTest::newRow("asleep") << 0 << onBody << false << "asleep" << false;
@@ -201,7 +203,8 @@ void TestToyPlay::mouseClicks()
     MewlinController& c = startReady(rig);
     if (state == u"keyboardArea") {
         c.keyboard().restore(DeskKeyboardSkin::amber, false);
-        rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"keyboard", QJsonArray{0, 0, 356, 40}}});
+        rig.web()->post(
+            {{"type", "frame"}, {"hit", areasJson(catAreas)}, {"keyboard", QJsonArray{0, 0, 356, 40}}});
         QVERIFY(c.mainCat().keyboardArea());
         QVERIFY(c.mainCat().keyboardArea()->contains(local));
     } else if (state == u"interacting") {
@@ -240,14 +243,21 @@ void TestToyPlay::pickToy_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("toy"); // empty: none comes out
 
-    QTest::newRow("yarn") << QVariant(QStringLiteral("yarn")) << "" << "yarn";
-    QTest::newRow("a keyboard is put away") << QVariant(QStringLiteral("laser")) << "keyboard" << "laser";
-    QTest::newRow("a hidden, sleeping cat comes out awake") << QVariant(QStringLiteral("fish")) << "hiddenAsleep"
-                                                            << "fish";
-    QTest::newRow("no toy of that name") << QVariant(QStringLiteral("ball")) << "" << "";
-    QTest::newRow("a name of another case") << QVariant(QStringLiteral("Yarn")) << "" << "";
-    QTest::newRow("a number") << QVariant(3) << "" << "";
-    QTest::newRow("page not ready") << QVariant(QStringLiteral("bell")) << "notReady" << "";
+    QTest::newRow("yarn") << QVariant(QStringLiteral("yarn")) << ""
+                          << "yarn";
+    QTest::newRow("a keyboard is put away") << QVariant(QStringLiteral("laser")) << "keyboard"
+                                            << "laser";
+    QTest::newRow("a hidden, sleeping cat comes out awake")
+        << QVariant(QStringLiteral("fish")) << "hiddenAsleep"
+        << "fish";
+    QTest::newRow("no toy of that name") << QVariant(QStringLiteral("ball")) << ""
+                                         << "";
+    QTest::newRow("a name of another case") << QVariant(QStringLiteral("Yarn")) << ""
+                                            << "";
+    QTest::newRow("a number") << QVariant(3) << ""
+                              << "";
+    QTest::newRow("page not ready") << QVariant(QStringLiteral("bell")) << "notReady"
+                                    << "";
 }
 
 void TestToyPlay::pickToy()
@@ -295,7 +305,8 @@ void TestToyPlay::clearToy()
     ControllerRig rig;
     MewlinController& c = startReady(rig);
     c.toys().pickToy(DeskToy::mouse);
-    rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"toys", QJsonArray{QJsonArray{300, 30, 12, 12}}}});
+    rig.web()->post(
+        {{"type", "frame"}, {"hit", areasJson(catAreas)}, {"toys", QJsonArray{QJsonArray{300, 30, 12, 12}}}});
     QVERIFY(!c.primaryCat().toyAreas().isEmpty());
     rig.web()->post({{"type", "sound"}, {"name", "chew"}, {"volume", 0.4}});
     QVERIFY(!rig.sounds.players.isEmpty());

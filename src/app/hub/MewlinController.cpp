@@ -142,7 +142,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.cat = &hub.primaryCat();
     desk.input = hub.services().globalInput;
     desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
-    desk.resetCursorHunt = [&hub] { hub.cursorHunt().resetCursorHunt(); };
+    desk.resetCursorHunt = [&hub] { hub.cursorHunt().buttonPressed(); };
     desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();

@@ -554,7 +554,7 @@ void MainCat::installInputCallbacks()
 
 void MainCat::petPressed(bool onProp)
 {
-    desk.cursorHunt->resetCursorHunt();
+    desk.cursorHunt->buttonPressed();
     interacting = true;
     if (!onProp && desk.planner->reminderMotion() != DeskReminderMotion::drink) {
         desk.planner->endReminderMotion(false, false);
