@@ -3,7 +3,6 @@
 #include "activities/KeyboardPlay.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/model/geometry/ScreenPositions.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
 #include "platform/Coordinates.h"
@@ -19,10 +18,19 @@ constexpr double nearPadding = 57;
 // The toy cursor is aimed again after a move of this many points.
 constexpr double aimStep = 0.6;
 
-// The head and body: the first two areas the page reports.
-QList<QList<double>> headAndBody(const QList<QList<double>>& areas)
+// Within `padding` of the head or body: the first two areas the page reports.
+bool inHeadOrBody(Point p, const QList<QList<double>>& areas, double padding)
 {
-    return areas.mid(0, 2);
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, areas.size()); ++i) {
+        const QList<double>& area = areas[i];
+        if (area.size() != 4 || !(area[2] > 0) || !(area[3] > 0))
+            continue;
+        const double dx = (p.x - area[0]) / (area[2] + padding);
+        const double dy = (p.y - area[1]) / (area[3] + padding);
+        if (dx * dx + dy * dy <= 1)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -58,8 +66,8 @@ void ToyPlay::penNearby()
         cursorToyPoint.reset();
         desk.cat->page().send(QStringLiteral("cursorToy"));
     }
-    if (desk.resetStroke())
-        desk.cat->page().send(QStringLiteral("stroke"));
+    stroking = true; // whatever the page was sent, it hears the end
+    endStroke();
 }
 
 void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
@@ -91,7 +99,7 @@ bool ToyPlay::canPlayWithPointer() const
 
 bool ToyPlay::nearPet(Point local) const
 {
-    return ScreenPositions::contains(local, headAndBody(desk.cat->hitAreas()), nearPadding * desk.scale());
+    return inHeadOrBody(local, desk.cat->hitAreas(), nearPadding * desk.scale());
 }
 
 void ToyPlay::pickToy(DeskToy picked)
@@ -139,6 +147,10 @@ bool ToyPlay::strokeCursor() const
 
 void ToyPlay::endStroke()
 {
+    // Only strokes sent from here are ever under way.
+    if (!stroking)
+        return;
+    stroking = false;
     if (desk.resetStroke())
         desk.cat->page().send(QStringLiteral("stroke"));
 }
@@ -146,13 +158,14 @@ void ToyPlay::endStroke()
 void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, bool onHead)
 {
     const Panel* panel = desk.cat->panel();
-    if (!panel)
+    // The pointer is off the cat with nothing under way: nothing to end.
+    if (!panel || (panel->ignoresMouseEvents() && !cursorToyPoint && !stroking))
         return;
-    const Rect frame = panel->frame();
     bool pettable = false;
     bool aimed = false;
-    if (canPlayWithPointer() && !desk.blocksPetInput(mouse) && !desk.clickThrough() &&
-        !panel->ignoresMouseEvents()) {
+    if (!panel->ignoresMouseEvents() && !desk.clickThrough() && canPlayWithPointer() &&
+        !desk.blocksPetInput(mouse)) {
+        const Rect frame = panel->frame();
         if (desk.interacting() || strokeCursor()) {
             pettable = canTouch;
         } else if (nearPet(p) && Rect(0, 0, frame.width(), frame.height()).contains(p)) {
@@ -178,9 +191,10 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
     if (!aimed)
         dropCursorToy();
     if (pettable && !desk.keyboard->activeKeyboard() && !desk.visiting() && strokeCursor() &&
-        (onHead || ScreenPositions::contains(p, headAndBody(desk.cat->hitAreas()), 0))) {
-        if (std::optional<QJsonObject> sample = desk.strokeSample(p, frame.height(), at)) {
+        (onHead || inHeadOrBody(p, desk.cat->hitAreas(), 0))) {
+        if (std::optional<QJsonObject> sample = desk.strokeSample(p, panel->frame().height(), at)) {
             sample->insert(QStringLiteral("head"), onHead);
+            stroking = true;
             desk.cat->page().send(QStringLiteral("stroke"), *sample);
         }
         return;

@@ -109,5 +109,7 @@ private:
     Desk desk;
     std::optional<DeskToy> toy;
     std::optional<Point> cursorToyPoint;
+    // A stroke sample went to the page since the stroke last ended here.
+    bool stroking = false;
     std::shared_ptr<void> mouseClickMonitor;
 };

@@ -33,16 +33,17 @@ QList<QJsonValue> received(WebView* web, const QString& name)
 {
     QList<QJsonValue> values;
     bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(window.orvoReceived.filter(function (c) { return c.name === %1; })"
-                                 ".map(function (c) { return c.value === undefined ? null : c.value; }))")
-                      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact))
-                               .mid(1)
-                               .chopped(1)),
-                  [&](const QVariant& result) {
-                      for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
-                          values.append(v);
-                      done = true;
-                  });
+    web->evaluate(
+        QStringLiteral("JSON.stringify(window.orvoReceived.filter(function (c) { return c.name === %1; })"
+                       ".map(function (c) { return c.value === undefined ? null : c.value; }))")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)),
+        [&](const QVariant& result) {
+            for (const QJsonValue& v : QJsonDocument::fromJson(result.toString().toUtf8()).array())
+                values.append(v);
+            done = true;
+        });
     QTest::qWaitFor([&] { return done; }, 10000);
     return values;
 }
@@ -133,7 +134,9 @@ void TestGuiCursorHunt::pointerPlay()
     QStringList shake{"mousemove", "--sync", QString::number(rootPixel(beside).x()),
                       QString::number(rootPixel(beside).y())};
     for (int i = 0; i < 40; ++i)
-        shake << "sleep" << "0.03" << "mousemove" << QString::number(rootPixel(beside).x() + (i % 2 ? 0 : 90))
+        shake << "sleep"
+              << "0.03"
+              << "mousemove" << QString::number(rootPixel(beside).x() + (i % 2 ? 0 : 90))
               << QString::number(rootPixel(beside).y());
     QVERIFY(xdotool(shake));
     const auto hunting = [web] {
@@ -163,7 +166,10 @@ void TestGuiCursorHunt::pointerPlay()
 
     // The page catches the cursor where it is: accepted, and X shows the transparent cursor.
     const auto claim = [&](int token) {
-        pagePost(web, {{"type", "cursorHuntCatch"}, {"token", token}, {"x", point.value("x")}, {"y", point.value("y")}});
+        pagePost(web, {{"type", "cursorHuntCatch"},
+                       {"token", token},
+                       {"x", point.value("x")},
+                       {"y", point.value("y")}});
     };
     claim(7);
     QTRY_VERIFY(c.cursorHunt().cursorGrip());
@@ -224,9 +230,12 @@ void TestGuiCursorHunt::pointerPlay()
 
     // Petting: the pointer over the cat's body strokes it; leaving ends the stroke with one null.
     const Point onBody = frame.origin + Point{body[0], body[1]};
-    QStringList pet{"mousemove", QString::number(rootPixel(onBody).x()), QString::number(rootPixel(onBody).y())};
+    QStringList pet{"mousemove", QString::number(rootPixel(onBody).x()),
+                    QString::number(rootPixel(onBody).y())};
     for (int i = 1; i <= 6; ++i)
-        pet << "sleep" << "0.05" << "mousemove" << QString::number(rootPixel(onBody).x() + 3 * i)
+        pet << "sleep"
+            << "0.05"
+            << "mousemove" << QString::number(rootPixel(onBody).x() + 3 * i)
             << QString::number(rootPixel(onBody).y());
     QVERIFY(xdotool(pet));
     QTRY_VERIFY(received(web, QStringLiteral("stroke")).size() >= 2);

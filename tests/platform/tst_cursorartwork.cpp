@@ -27,10 +27,14 @@ void TestCursorArtwork::arrow_data()
     QTest::addColumn<QString>("size");  // XCURSOR_SIZE; empty: unset
     QTest::addColumn<bool>("bundled");
 
-    QTest::newRow("installed theme") << "whiteglass" << "" << false;
-    QTest::newRow("installed theme, size 32") << "redglass" << "32" << false;
-    QTest::newRow("unknown theme") << "no-such-theme" << "" << true;
-    QTest::newRow("no theme") << "" << "" << true;
+    QTest::newRow("installed theme") << "whiteglass"
+                                     << "" << false;
+    QTest::newRow("installed theme, size 32") << "redglass"
+                                              << "32" << false;
+    QTest::newRow("unknown theme") << "no-such-theme"
+                                   << "" << true;
+    QTest::newRow("no theme") << ""
+                              << "" << true;
 }
 
 void TestCursorArtwork::arrow()

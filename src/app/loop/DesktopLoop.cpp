@@ -217,11 +217,12 @@ QString DesktopLoop::cursorZone(Point local, const QList<QList<double>>& areas, 
 bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas,
                              double scale)
 {
-    if ((zone != zoneSide && zone != zoneAbove) || areas.size() < 2 || areas[1].size() != 4)
+    if (areas.size() < 2 || areas[1].size() != 4)
         return false;
     const QList<double>& body = areas[1];
     const double dy = local.y - body[1];
-    return std::abs(local.x - body[0]) <= 274 * scale && dy >= -110 * scale && dy <= 300 * scale;
+    return std::abs(local.x - body[0]) <= 274 * scale && dy >= -110 * scale && dy <= 300 * scale &&
+           (zone == zoneSide || zone == zoneAbove);
 }
 
 void DesktopLoop::resetPointerHunt()
@@ -474,21 +475,18 @@ void DesktopLoop::setClickThrough(Tick& tick)
 
 void DesktopLoop::pollCursorHunt(Tick& tick)
 {
-    if (tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
-        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
-        desk.cursorHunt->resetCursorHunt();
-        return;
-    }
+    // Only a pointer near the cat is hunted; the gate is asked only then.
     const Panel* panel = desk.cat->panel();
     const double scale = desk.records->preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
     const bool near = cursorNear(tick.local, tick.zone, desk.cat->hitAreas(), scale);
-    if (inside && (desk.toys->nearPet(tick.local) || near))
-        desk.cursorHunt->huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
-    else if (!inside && near)
-        desk.cursorHunt->huntCursor(tick.local, false, tick.zone);
-    else
+    const bool hunted = inside ? near || desk.toys->nearPet(tick.local) : near;
+    if (!hunted || tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
+        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
         desk.cursorHunt->resetCursorHunt();
+        return;
+    }
+    desk.cursorHunt->huntCursor(tick.local, inside && !panel->ignoresMouseEvents(), tick.zone);
 }
 
 void DesktopLoop::pollPointerPlay(Tick& tick)
