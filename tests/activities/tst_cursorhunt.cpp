@@ -418,6 +418,9 @@ void TestCursorHunt::jumpViewport_data()
     QTest::newRow("landing with a fractional token")
         << mid << "" << open << 1 << land(4.5) << double(NAN) << false;
     QTest::newRow("at the left edge") << Rect(0, 0, 356, 272) << "" << open << 1 << land(4) << 0.0 << false;
+    QTest::newRow("landing on a screen gone: not bounded")
+        << Rect(1544, 0, 356, 272) << "screenGoesAway" << open << 1 << land(4, 40) << 40.0 << true;
+    QTest::newRow("no screen") << mid << "noScreen" << open << 0 << land(4) << double(NAN) << false;
     QTest::newRow("second viewport") << mid << "open" << open << 0 << land(4) << double(NAN) << false;
     QTest::newRow("cannot hunt") << mid << "cannotHunt" << open << 0 << land(4) << double(NAN) << false;
     QTest::newRow("token 0") << mid << "" << QJsonObject{{"type", "cursorJumpViewport"}, {"token", 0}} << -1
@@ -448,6 +451,8 @@ void TestCursorHunt::jumpViewport()
         QVERIFY(c.cursorHunt().cursorJumpOpen());
     } else if (before == u"cannotHunt") {
         c.menus().setStatusMenuOpen(true);
+    } else if (before == u"noScreen") {
+        rig.screens.setScreens({});
     }
     const Rect opened = panel->frame();
     rig.web()->scripts.clear();
@@ -480,6 +485,8 @@ void TestCursorHunt::jumpViewport()
 
     rig.prefs().remove(QStringLiteral("position"));
     rig.web()->scripts.clear();
+    if (before == u"screenGoesAway")
+        rig.screens.setScreens({});
     rig.web()->post(landed);
     const auto restored = lastPayload(rig.web(), QStringLiteral("cursorJumpRestored"));
     if (std::isnan(offset)) {
