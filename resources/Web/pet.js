@@ -590,6 +590,19 @@
     if (last !== undefined && t - last < 20) return;
     state.played[state.toy] = t;
     post({ type: "bond", event: "play", value: state.toy });
+    post({ type: "sound", name: "chatter", volume: 0.35 });
+  }
+  // A caught toy is chewed for a moment; the chew sound lasts until "chewEnded".
+  function chewToy() {
+    endChew();
+    post({ type: "sound", name: "chew", volume: 0.4, rate: 0.9 + Math.random() * 0.2 });
+    state.chewing = later(1.2, endChew);
+  }
+  function endChew() {
+    if (!state.chewing) return;
+    clearTimeout(state.chewing);
+    state.chewing = null;
+    post({ type: "chewEnded" });
   }
   function pounceAt(x, y) {
     if (companion || !state.toy || !free() || cat.motion || now() - state.caught < 4) return;
@@ -603,7 +616,10 @@
     cat.play("pounce", function () {
       state.yaw = 0;
       rest(0.3);
-      if (state.toy === toy) post({ type: "bond", event: "catch", value: toy });
+      if (state.toy === toy) {
+        post({ type: "bond", event: "catch", value: toy });
+        chewToy();
+      }
     });
   }
 
@@ -879,6 +895,7 @@
     toy: function (v) {
       var was = state.toy;
       state.toy = typeof v === "string" && v ? v : null;
+      if (state.toy !== was) endChew();
       state.toyAt = null;
       if (!state.route && !state.performance && state.stage === "awake") rest(0.3);
       changed();

@@ -1,46 +1,109 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <optional>
 
+class CatRecordStore;
+class Clock;
+class CursorArtwork;
+class DeskCat;
+class GlobalInput;
+class KeyboardPlay;
 class PetPage;
 class QJsonObject;
 
-// The cursor hunt: the cat catching the system pointer and jumping after it through an enlarged viewport.
-// Not built yet: the pointer is never hunted and no viewport opens.
+// The cursor hunt: the pointer stalked beside the main cat, caught and held for a moment, the panel
+// enlarged for a leap after it, and the walk home when the play is over.
 class CursorHunt : public QObject {
     Q_OBJECT
 public:
-    // `gripToken` is the token of the pointer the desktop loop holds, if any.
-    explicit CursorHunt(std::function<std::optional<int>()> gripToken, QObject* parent = nullptr);
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, input view, page and areas
+        const Clock* clock = nullptr;
+        Screens* screens = nullptr;       // the pointer's location
+        GlobalInput* input = nullptr;     // pressed buttons; none pressed without one
+        CursorArtwork* artwork = nullptr; // the arrow the page draws; none is sent without one
+        CatRecordStore* records = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        // Play with the pointer is allowed (the toy area's rule).
+        std::function<bool()> canPlayWithPointer;
+        // The user presses or drags the main cat; click-through is on.
+        std::function<bool()> interacting;
+        std::function<bool()> clickThrough;
+        // The main cat takes part in a visit or meeting.
+        std::function<bool()> visiting;
+        // The status menu or a context menu is open.
+        std::function<bool()> menuOpen;
+        // The control window covers the pointer there.
+        std::function<bool(Point)> blocksPetInput;
+        std::function<std::optional<ScreenInfo>(Point)> screenNear;
+        // `origin` clamped into `area` with no margin, for the main panel's size.
+        std::function<Point(Point origin, const Rect& area)> clamp;
+        std::function<void()> savePosition;
+        // The main cat may start the walk home (interrupting an idle gesture, not in place).
+        std::function<bool()> availableForWalk;
+        // Starts a walk record; answers its token.
+        std::function<int(const QString& action, Point start, const Rect& screen)> beginWalk;
+    };
+
+    // The pointer held by the cat.
+    struct Grip {
+        int token = 0;
+        Point point; // global
+        double expiresAt = 0;
+    };
+    // The last hunt sample sent to the page.
+    struct Sample {
+        Point point; // panel-local
+        bool replaceable = false;
+        QString zone;
+    };
+
+    explicit CursorHunt(Desk desk, QObject* parent = nullptr);
     void installPageHandlers(PetPage& page);
 
-    bool canHuntSystemCursor() const { return false; }
-    void resetCursorHunt() {}
-    void releaseCursorCatch(bool /*notify*/) {}
-    void sendCursorArtwork() {}
-    // The panel's frame while jumping; no enlarged viewport: the panel's own frame.
-    Rect cursorJumpBounds(const Rect& base, const Rect& /*work*/) const { return base; }
-    // The cursor-jump viewport is open.
+    bool canHuntSystemCursor() const;
+    // Lets go of a held cursor and forgets the hunt sample, telling the page.
+    void resetCursorHunt();
+    void releaseCursorCatch(bool notify);
+    // A mouse button went down: a held cursor is let go with notice, then the hunt resets.
+    void buttonPressed();
+    // The arrow the page draws as the catchable cursor.
+    void sendCursorArtwork();
+    // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.
+    void huntCursor(Point local, bool replaceable, const QString& zone);
+    // The room a leap may take: the panel grown sideways and upwards inside `work`.
+    Rect cursorJumpBounds(const Rect& base, const Rect& work) const;
+    static Rect cursorJumpBounds(const Rect& base, const Rect& work, double scale);
     bool cursorJumpOpen() const { return jumpFrame.has_value(); }
-    // Closes the cursor-jump viewport when it is open.
+    // Closes the cursor-jump viewport when it is open, the cat back where it was.
     void closeCursorJump();
 
-private:
-    void claimCursorCatch(const QJsonObject&) {}
-    void openCursorJumpViewport(const QJsonObject&) {}
-    void closeCursorJumpViewport(const QJsonObject&) {}
-    void returnAfterCursorPlay() {}
+    const std::optional<Grip>& cursorGrip() const { return grip; }
+    const std::optional<Sample>& cursorHuntSample() const { return sample; }
 
+private:
+    void claimCursorCatch(const QJsonObject& body);
+    void openCursorJumpViewport(const QJsonObject& body);
+    void closeCursorJumpViewport(const QJsonObject& body);
+    void returnAfterCursorPlay();
     struct JumpFrame {
         int token = 0;
         Rect base;
     };
 
-    std::function<std::optional<int>()> gripToken;
+    double scale() const;
+    bool usesSystemCursor() const;
+    void dropGrip(bool notify);
+
+    Desk desk;
+    std::optional<Grip> grip;
+    std::optional<Sample> sample;
     std::optional<JumpFrame> jumpFrame;
 };

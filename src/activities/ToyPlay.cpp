@@ -1,12 +1,39 @@
 #include "activities/ToyPlay.h"
 
+#include "activities/KeyboardPlay.h"
 #include "app/cat/DeskCat.h"
+#include "app/hub/CatRecordStore.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
+#include "platform/Coordinates.h"
 #include "platform/Workspace.h"
 
 #include <QJsonObject>
 #include <QPointer>
+
+namespace {
+
+// The reach around the head and body (× scale) that counts as near the cat.
+constexpr double nearPadding = 57;
+// The toy cursor is aimed again after a move of this many points.
+constexpr double aimStep = 0.6;
+
+// Within `padding` of the head or body: the first two areas the page reports.
+bool inHeadOrBody(Point p, const QList<QList<double>>& areas, double padding)
+{
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, areas.size()); ++i) {
+        const QList<double>& area = areas[i];
+        if (area.size() != 4 || !(area[2] > 0) || !(area[3] > 0))
+            continue;
+        const double dx = (p.x - area[0]) / (area[2] + padding);
+        const double dy = (p.y - area[1]) / (area[3] + padding);
+        if (dx * dx + dy * dy <= 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
@@ -39,8 +66,8 @@ void ToyPlay::penNearby()
         cursorToyPoint.reset();
         desk.cat->page().send(QStringLiteral("cursorToy"));
     }
-    if (desk.resetStroke())
-        desk.cat->page().send(QStringLiteral("stroke"));
+    stroking = true; // whatever the page was sent, it hears the end
+    endStroke();
 }
 
 void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
@@ -64,10 +91,127 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
         desk.refreshDesktopTimer();
 }
 
-void ToyPlay::clearCursorToy()
+bool ToyPlay::canPlayWithPointer() const
 {
-    if (!cursorToyPoint)
+    return desk.showingPet() && desk.cat->page().isReady() && desk.catAwake() && !desk.menuOpen() && !toy &&
+           !desk.focusActive() && !desk.keyboard->keyboardPrivacy() && !desk.walking();
+}
+
+bool ToyPlay::nearPet(Point local) const
+{
+    return inHeadOrBody(local, desk.cat->hitAreas(), nearPadding * desk.scale());
+}
+
+void ToyPlay::pickToy(DeskToy picked)
+{
+    if (desk.waitForCornerArrival([self = QPointer<ToyPlay>(this), picked] {
+            if (self)
+                self->pickToy(picked);
+        }))
         return;
-    cursorToyPoint.reset();
-    desk.cat->page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
+    desk.recall();
+    PetPage& page = desk.cat->page();
+    if (!page.isReady())
+        return;
+    desk.bringCatOut();
+    toy = picked;
+    desk.resizeOverlay();
+    page.send(QStringLiteral("toy"), rawValue(picked));
+}
+
+void ToyPlay::clearToy()
+{
+    if (!toy)
+        return;
+    toy.reset();
+    desk.stopChew();
+    desk.cat->clearToyAreas();
+    desk.cat->page().send(QStringLiteral("toy"), QJsonValue::Null);
+    desk.resizeOverlay();
+    desk.scheduleWalk();
+}
+
+void ToyPlay::pickFromMenu(const QVariant& representedObject)
+{
+    if (representedObject.typeId() != QMetaType::QString)
+        return;
+    if (const auto picked = fromRaw<DeskToy>(representedObject.toString()))
+        pickToy(*picked);
+}
+
+bool ToyPlay::strokeCursor() const
+{
+    const QString& cursor = desk.records->appearance().cursor;
+    return cursor == u"system" || cursor == u"brush";
+}
+
+void ToyPlay::endStroke()
+{
+    // Only strokes sent from here are ever under way.
+    if (!stroking)
+        return;
+    stroking = false;
+    if (desk.resetStroke())
+        desk.cat->page().send(QStringLiteral("stroke"));
+}
+
+void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, bool onHead)
+{
+    const Panel* panel = desk.cat->panel();
+    // The pointer is off the cat with nothing under way: nothing to end.
+    if (!panel || (panel->ignoresMouseEvents() && !cursorToyPoint && !stroking))
+        return;
+    bool pettable = false;
+    bool aimed = false;
+    if (!panel->ignoresMouseEvents() && !desk.clickThrough() && canPlayWithPointer() &&
+        !desk.blocksPetInput(mouse)) {
+        const Rect frame = panel->frame();
+        if (desk.interacting() || strokeCursor()) {
+            pettable = canTouch;
+        } else if (nearPet(p) && Rect(0, 0, frame.width(), frame.height()).contains(p)) {
+            // A toy cursor: aimed at the head.
+            const QList<QList<double>>& areas = desk.cat->hitAreas();
+            if ((!cursorToyPoint || distance(*cursorToyPoint, p) >= aimStep) && !areas.isEmpty() &&
+                areas[0].size() == 4 && areas[0][2] > 0 && areas[0][3] > 0) {
+                const QList<double>& head = areas[0];
+                cursorToyPoint = p;
+                desk.cat->page().send(
+                    QStringLiteral("cursorToy"),
+                    QJsonObject{{"x", p.x},
+                                {"y", Coordinates::flipped(p, frame.height()).y},
+                                {"aimX", std::clamp((p.x - head[0]) / head[2], -1.0, 1.0)},
+                                {"aimY", std::clamp((p.y - head[1]) / head[3], -1.0, 1.0)}});
+            }
+            aimed = true;
+            pettable = canTouch;
+        } else {
+            pettable = canTouch;
+        }
+    }
+    if (!aimed)
+        dropCursorToy();
+    if (pettable && !desk.keyboard->activeKeyboard() && !desk.visiting() && strokeCursor() &&
+        (onHead || inHeadOrBody(p, desk.cat->hitAreas(), 0))) {
+        if (std::optional<QJsonObject> sample = desk.strokeSample(p, panel->frame().height(), at)) {
+            sample->insert(QStringLiteral("head"), onHead);
+            stroking = true;
+            desk.cat->page().send(QStringLiteral("stroke"), *sample);
+        }
+        return;
+    }
+    endStroke();
+}
+
+void ToyPlay::playMouseClick(int button, Point at, bool onPet)
+{
+    const Panel* panel = desk.cat->panel();
+    if (!panel || desk.interacting() || !canPlayWithPointer())
+        return;
+    const Point local = at - panel->frame().origin;
+    if (!onPet) {
+        const std::optional<Rect> keys = desk.keyboardArea();
+        if (!nearPet(local) || (keys && keys->contains(local)))
+            return;
+    }
+    desk.cat->page().send(QStringLiteral("mousePlay"), button);
 }

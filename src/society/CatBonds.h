@@ -89,6 +89,11 @@ public:
     std::optional<DeskBond::Temperament> temperament(const QUuid& cat) const;
     const QHash<QUuid, float>& purrLevels() const { return purr; }
     bool resetStroke() { return strokeInput.reset(); }
+    // A stroke sample of the main cat at `position` (panel points, y up); none while throttled.
+    std::optional<QJsonObject> strokeSample(Point position, double height, double at)
+    {
+        return strokeInput.sample(position, height, at);
+    }
     // `point` in view coordinates, y from the top.
     void stroke(const std::optional<Point>& point);
     void feedCat(const QUuid& cat);

@@ -54,6 +54,16 @@ MewlinController& startReady(ControllerRig& rig)
     return c;
 }
 
+// The cat catches the pointer held beside it (the page's catch at the pointer); the calls are forgotten.
+void catchPointer(ControllerRig& rig, MewlinController& c)
+{
+    c.primaryCat().panel()->setIgnoresMouseEvents(false);
+    rig.screens.pointer = petFrame.origin + Point{300, 100};
+    c.cursorHunt().huntCursor({300, 100}, true, QStringLiteral("side"));
+    rig.web()->post({{"type", "cursorHuntCatch"}, {"token", 1}, {"x", 300}, {"y", 172}});
+    rig.web()->scripts.clear();
+}
+
 // The payload of the last call `name` sent to the page.
 std::optional<QJsonValue> lastPayload(const FakeWebView* web, const QString& name)
 {
@@ -119,9 +129,10 @@ void TestDesktopLoop::interval()
             c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
         else if (s == u"pullPointer")
             rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"followsPullPointer", true}});
-        else if (s == u"grip")
-            loop.setCursorGrip(DesktopLoop::CursorGrip{1, {}, 2000});
-        else if (s == u"cornerAnimation")
+        else if (s == u"grip") {
+            catchPointer(rig, c);
+            QVERIFY(c.cursorHunt().cursorGrip());
+        } else if (s == u"cornerAnimation")
             c.corner().startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::idle,
                                             std::nullopt, std::nullopt);
         else if (s == u"companionVisible")
@@ -359,9 +370,9 @@ void TestDesktopLoop::cursorHuntPoint()
     QFETCH(bool, sent);
 
     ControllerRig rig;
-    DesktopLoop& loop = startReady(rig).loop();
+    CursorHunt& hunt = startReady(rig).cursorHunt();
     const Point start{100, 100};
-    loop.huntCursor(start, true, QStringLiteral("side"));
+    hunt.huntCursor(start, true, QStringLiteral("side"));
     const auto first = lastPayload(rig.web(), QStringLiteral("cursorHuntPoint"));
     QVERIFY(first);
     // x as is, y from the top of the panel.
@@ -370,10 +381,11 @@ void TestDesktopLoop::cursorHuntPoint()
                                              {"replaceable", true},
                                              {"scale", 1},
                                              {"zone", "side"},
-                                             {"viewportAnchorX", 0}}));
+                                             // the cat stands in the middle of the room it could leap into
+                                             {"viewportAnchorX", 0.5}}));
     rig.web()->scripts.clear();
 
-    loop.huntCursor(start + move, replaceable, zone);
+    hunt.huntCursor(start + move, replaceable, zone);
     QCOMPARE(rig.web()->calls().contains(QStringLiteral("cursorHuntPoint")), sent);
     rig.web()->scripts.clear();
 
@@ -383,21 +395,23 @@ void TestDesktopLoop::cursorHuntPoint()
     const Point other = sent ? start : start + move;
     const double gap = distance(from, other);
     const Point probe = gap > 0 ? from + (from - other) * (0.5 / gap) : from + Point{0.5, 0};
-    loop.huntCursor(probe, replaceable, zone);
+    hunt.huntCursor(probe, replaceable, zone);
     QVERIFY(!rig.web()->calls().contains(QStringLiteral("cursorHuntPoint")));
 }
 
 void TestDesktopLoop::cursorGripLetsGoWhenNotReplaceable()
 {
     ControllerRig rig;
-    DesktopLoop& loop = startReady(rig).loop();
-    loop.setCursorGrip(DesktopLoop::CursorGrip{4, {900, 200}, 2000});
-    loop.huntCursor({100, 100}, true, QStringLiteral("side"));
-    QVERIFY(loop.cursorGrip());
+    MewlinController& c = startReady(rig);
+    CursorHunt& hunt = c.cursorHunt();
+    catchPointer(rig, c);
+    QVERIFY(hunt.cursorGrip());
+    hunt.huntCursor({100, 100}, true, QStringLiteral("side"));
+    QVERIFY(hunt.cursorGrip());
     QVERIFY(!rig.web()->calls().contains(QStringLiteral("cancelCursorHunt")));
 
-    loop.huntCursor({100, 100}, false, QStringLiteral("side"));
-    QVERIFY(!loop.cursorGrip());
+    hunt.huntCursor({100, 100}, false, QStringLiteral("side"));
+    QVERIFY(!hunt.cursorGrip());
     const QStringList expected{"cursorHuntPoint", "cancelCursorHunt", "cursorHuntPoint"};
     QCOMPARE(rig.web()->calls(), expected);
 }

@@ -107,9 +107,9 @@ void TestMenuCommands::commands_data()
     const auto both = [&each](const char* command, const QStringList& effects) {
         each(command, effects, effects);
     };
-    // Subsystems not built yet (toys, study, sounds, visits) show nothing; the keyboard is the main cat's
-    // whichever cat's menu asks for it. The paused focus session refuses a start, a break and an extension.
-    both("toy.fish", {});
+    // Subsystems not built yet (sounds, visits) show nothing; the toy and the keyboard are the main cat's
+    // whichever cat's menu asks for them. The paused focus session refuses a start, a break and an extension.
+    both("toy.fish", {"page stop", "page toy"});
     both("action.jump", {"page stop", "page performance"});
     each("performance.profession", {}, {"companion playProfession"});
     both("performance.lieDown", {"page stop", "page performance"});

@@ -123,6 +123,14 @@ void DeskCat::applyHitShape()
         window->setCompositorFallbackShapes(hit);
 }
 
+void DeskCat::shiftHitAreas(double dx)
+{
+    for (QList<double>& area : hit)
+        if (area.size() == 4)
+            area[0] += dx;
+    applyHitShape();
+}
+
 void DeskCat::readCornerFrame(const QJsonObject& body)
 {
     const auto id = string(body, QStringLiteral("id"));

@@ -76,6 +76,10 @@ public:
     void setCornerShapes(const Areas& hitAreas);
     // The whole panel is shown, never cut to the cat (a page that fills its window).
     void setFullWindow(bool full);
+    // The panel grew or shrank sideways: the hit areas move by `dx` so the cat stays where it is on screen.
+    void shiftHitAreas(double dx);
+    // The toy was put away.
+    void clearToyAreas() { toys.clear(); }
 
     // The corner state; the corner hide-out changes it.
     const Corner& corner() const { return corner_; }

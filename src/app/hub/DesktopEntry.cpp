@@ -23,6 +23,7 @@
 #include "platform/qt/QtWebView.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11Compositor.h"
+#include "platform/qt/X11CursorArtwork.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11HotKeys.h"
 #include "platform/qt/X11SecureInput.h"
@@ -105,6 +106,8 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     X11SecureInput secureInput(X11SecureInput::readPromptClasses(Files::applicationResources() +
                                                                  QStringLiteral("/password-prompts.json")));
     services.secureInput = &secureInput;
+    X11CursorArtwork cursorArtwork(Files::webResources() + QStringLiteral("/cursor-arrow.png"));
+    services.cursorArtwork = &cursorArtwork;
     X11HotKeys hotKeys;
     services.hotKeys = &hotKeys;
     X11WindowList windows;

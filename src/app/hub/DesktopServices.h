@@ -5,6 +5,7 @@
 class AccessibilitySettings;
 class Clock;
 class FilePanels;
+class CursorArtwork;
 class GlobalInput;
 class HotKeys;
 class Preferences;
@@ -32,4 +33,5 @@ struct DesktopServices {
     HotKeys* hotKeys = nullptr;                     // global hot keys; none registered without one
     SecureInput* secureInput = nullptr;             // secure keyboard input; never on without one
     FilePanels* files = nullptr;                    // file panels; none shown without one
+    CursorArtwork* cursorArtwork = nullptr;         // the pointer's arrow for the page; none without one
 };

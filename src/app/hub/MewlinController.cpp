@@ -127,7 +127,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     desk.bringCatOut = [&hub] {
         hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
         hub.planner().endReminderMotion(false, false);
-        hub.toys().clearCursorToy();
+        hub.toys().dropCursorToy();
         hub.mainCat().stopWalk(false);
         hub.mainCat().wake();
     };
@@ -163,7 +163,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.cat = &hub.primaryCat();
     desk.input = hub.services().globalInput;
     desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
-    desk.resetCursorHunt = [&hub] { hub.cursorHunt().resetCursorHunt(); };
+    desk.resetCursorHunt = [&hub] { hub.cursorHunt().buttonPressed(); };
     desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
@@ -181,6 +181,69 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
     desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
     desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
+    desk.records = &hub.records();
+    desk.keyboard = &hub.keyboard();
+    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
+    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
+    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
+    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
+    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
+    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
+    desk.keyboardArea = [&hub] { return hub.mainCat().keyboardArea(); };
+    desk.strokeSample = [&hub](Point position, double height, double at) {
+        return hub.bonds().strokeSample(position, height, at);
+    };
+    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
+        return hub.corner().waitForCornerArrival(std::move(again));
+    };
+    desk.recall = [&hub] {
+        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
+        hub.study().closeVocabulary(true);
+    };
+    desk.bringCatOut = [&hub] {
+        if (hub.visibility().hidden()) {
+            hub.visibility().setHidden(false);
+            hub.visibility().updateVisibility();
+        }
+        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
+            hub.mainCat().setSleeping(false, false);
+        hub.mainCat().stopWalk(false);
+        hub.keyboard().clearKeyboard();
+    };
+    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
+    desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
+    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
+    return desk;
+}
+
+CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
+{
+    const DesktopServices& platform = hub.services();
+    CursorHunt::Desk desk;
+    desk.cat = &hub.primaryCat();
+    desk.clock = platform.clock;
+    desk.screens = platform.screens;
+    desk.input = platform.globalInput;
+    desk.artwork = platform.cursorArtwork;
+    desk.records = &hub.records();
+    desk.keyboard = &hub.keyboard();
+    desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
+    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
+    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
+    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
+    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
+    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
+    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
+    desk.availableForWalk = [&hub] {
+        return hub.routine().available(DeskCatProfile::primaryID, true, false);
+    };
+    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
+        return hub.mainCat().beginWalk(action, start, screen);
+    };
     return desk;
 }
 
@@ -219,7 +282,7 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.suspended = [&hub] { return hub.loop().isSuspended(); };
     desk.resetPointerHunt = [&hub] { hub.loop().resetPointerHunt(); };
-    desk.dropCursorHold = [&hub] { hub.loop().dropCursorHold(); };
+    desk.dropCursorHold = [&hub] { hub.cursorHunt().resetCursorHunt(); };
     desk.refreshTimer = [&hub] {
         if (hub.loop().timer())
             hub.loop().refreshDesktopTimer();
@@ -833,12 +896,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     keyboard_ = std::make_unique<KeyboardPlay>(keyboardDesk(*this), this);
     streaming_ = std::make_unique<CaptureStreaming>(streamingDesk(*this), this);
     tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
-    cursorHunt_ = std::make_unique<CursorHunt>(
-        [this]() -> std::optional<int> {
-            const auto& grip = loop_->cursorGrip();
-            return grip ? std::optional(grip->token) : std::nullopt;
-        },
-        this);
+    cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);

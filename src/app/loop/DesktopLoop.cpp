@@ -23,7 +23,6 @@
 #include "app/panel/MainPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
-#include "platform/Coordinates.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "society/CatBonds.h"
@@ -121,7 +120,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
     const PetInputView* input = desk.cat->input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
-    if (grip)
+    if (desk.cursorHunt->cursorGrip())
         return fastInterval;
     return restingInterval[desk.tabletPen->remembersTablet() ? 0 : 1];
 }
@@ -151,7 +150,7 @@ void DesktopLoop::refreshDesktopTimer()
 bool DesktopLoop::restsStill(double interval)
 {
     const double now = desk.clock->uptime();
-    if (interval < restingInterval[1] || now - stillSince < stillAfter || grip ||
+    if (interval < restingInterval[1] || now - stillSince < stillAfter || desk.cursorHunt->cursorGrip() ||
         desk.planner->reminderMotionUntil() > now)
         return false;
     if (stillWatch)
@@ -218,63 +217,18 @@ QString DesktopLoop::cursorZone(Point local, const QList<QList<double>>& areas, 
 bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList<double>>& areas,
                              double scale)
 {
-    if ((zone != zoneSide && zone != zoneAbove) || areas.size() < 2 || areas[1].size() != 4)
+    if (areas.size() < 2 || areas[1].size() != 4)
         return false;
     const QList<double>& body = areas[1];
     const double dy = local.y - body[1];
-    return std::abs(local.x - body[0]) <= 274 * scale && dy >= -110 * scale && dy <= 300 * scale;
-}
-
-void DesktopLoop::huntCursor(Point local, bool replaceable, const QString& zone)
-{
-    PetInputView* input = desk.cat->input();
-    if (!replaceable && grip) {
-        grip.reset();
-        if (input)
-            input->showCursorHeld(false);
-        desk.cat->page().send(QStringLiteral("cancelCursorHunt"));
-    }
-    if (grip && input)
-        input->showCursorHeld(true);
-    if (huntSample && huntSample->replaceable == replaceable && huntSample->zone == zone &&
-        distance(huntSample->point, local) < 0.75)
-        return;
-    huntSample = CursorHuntSample{local, replaceable, zone};
-
-    const Panel* panel = desk.cat->panel();
-    const Rect frame = panel ? panel->frame() : Rect();
-    double anchor = 0;
-    if (!desk.cursorHunt->cursorJumpOpen() && (zone == zoneAbove || zone == zoneSide)) {
-        if (const auto screen = desk.panel->screenNearPoint(frame.center())) {
-            const Rect bounds = desk.cursorHunt->cursorJumpBounds(frame, screen->visibleFrame);
-            if (bounds.width() > frame.width())
-                anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
-        }
-    }
-    desk.cat->page().send(QStringLiteral("cursorHuntPoint"),
-                          QJsonObject{{"x", local.x},
-                                      {"y", Coordinates::flipped(local, frame.height()).y},
-                                      {"replaceable", replaceable},
-                                      {"scale", desk.records->preferences().scaleFactor()},
-                                      {"zone", zone},
-                                      {"viewportAnchorX", anchor}});
+    return std::abs(local.x - body[0]) <= 274 * scale && dy >= -110 * scale && dy <= 300 * scale &&
+           (zone == zoneSide || zone == zoneAbove);
 }
 
 void DesktopLoop::resetPointerHunt()
 {
     mouseHunt = DeskMouseHunt();
     pointerHunting = false;
-}
-
-void DesktopLoop::dropCursorHold()
-{
-    if (grip) {
-        grip.reset();
-        if (PetInputView* input = desk.cat->input())
-            input->showCursorHeld(false);
-    }
-    huntSample.reset();
-    desk.cat->page().send(QStringLiteral("cursorHuntPoint"), QJsonValue::Null);
 }
 
 void DesktopLoop::pollDesktop()
@@ -333,6 +287,7 @@ void DesktopLoop::pollDesktop()
 // The cursor grip lets go when it expires, a button is pressed or the pointer moves away.
 void DesktopLoop::releaseExpiredGrip(Tick& tick)
 {
+    const auto& grip = desk.cursorHunt->cursorGrip();
     if (!grip)
         return;
     const bool keep = tick.now < grip->expiresAt && tick.buttons() == 0 &&
@@ -520,21 +475,18 @@ void DesktopLoop::setClickThrough(Tick& tick)
 
 void DesktopLoop::pollCursorHunt(Tick& tick)
 {
-    if (tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
-        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
-        desk.cursorHunt->resetCursorHunt();
-        return;
-    }
+    // Only a pointer near the cat is hunted; the gate is asked only then.
     const Panel* panel = desk.cat->panel();
     const double scale = desk.records->preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
     const bool near = cursorNear(tick.local, tick.zone, desk.cat->hitAreas(), scale);
-    if (inside && (desk.toys->nearPet(tick.local) || near))
-        huntCursor(tick.local, !panel->ignoresMouseEvents(), tick.zone);
-    else if (!inside && near)
-        huntCursor(tick.local, false, tick.zone);
-    else
+    const bool hunted = inside ? near || desk.toys->nearPet(tick.local) : near;
+    if (!hunted || tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
+        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
         desk.cursorHunt->resetCursorHunt();
+        return;
+    }
+    desk.cursorHunt->huntCursor(tick.local, inside && !panel->ignoresMouseEvents(), tick.zone);
 }
 
 void DesktopLoop::pollPointerPlay(Tick& tick)

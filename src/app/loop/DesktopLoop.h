@@ -100,27 +100,14 @@ public:
     void setPointerHunting(bool hunting) { pointerHunting = hunting; }
     // Forgets a pointer shake in progress.
     void resetPointerHunt();
-    // Lets go of a held cursor and forgets the last hunt sample, telling the page.
-    void dropCursorHold();
     const std::optional<Point>& lastMousePosition() const { return lastMouse; }
     void setLastMousePosition(std::optional<Point> point) { lastMouse = point; }
-
-    // The cursor grip: the cat holds the pointer until it expires or the pointer leaves.
-    struct CursorGrip {
-        int token = 0;
-        Point point;
-        double expiresAt = 0;
-    };
-    const std::optional<CursorGrip>& cursorGrip() const { return grip; }
-    void setCursorGrip(std::optional<CursorGrip> value) { grip = value; }
 
     // Where the pointer is beside the cat: "head", "above", "side" or "body" (`local` in panel points).
     static QString cursorZone(Point local, const QList<QList<double>>& hitAreas, double scale);
     // The pointer is beside or above the cat, close enough to be stalked.
     static bool cursorNear(Point local, const QString& zone, const QList<QList<double>>& hitAreas,
                            double scale);
-    // Holds or lets go of the grip and sends the pointer to the page when it moved or changed zone.
-    void huntCursor(Point local, bool replaceable, const QString& zone);
     // Global input, read from the platform; none without a global input service.
     double systemIdleSeconds() const;
     int pressedMouseButtons() const;
@@ -139,12 +126,6 @@ private:
     void pollPointerPlay(Tick& tick);
     void reportActivity(Tick& tick);
 
-    struct CursorHuntSample {
-        Point point;
-        bool replaceable = false;
-        QString zone;
-    };
-
     // At rest with the pointer still the timer slows down and input anywhere wakes it.
     bool restsStill(double interval);
     void wakeFromStill();
@@ -160,7 +141,5 @@ private:
     std::optional<Point> lastMouse;
     double lastReport = 0;
     double lastRoutineCheck = -INFINITY;
-    std::optional<CursorHuntSample> huntSample;
-    std::optional<CursorGrip> grip;
     DeskMouseHunt mouseHunt;
 };

@@ -595,7 +595,7 @@ void MainCat::installInputCallbacks()
 
 void MainCat::petPressed(bool onProp)
 {
-    desk.cursorHunt->resetCursorHunt();
+    desk.cursorHunt->buttonPressed();
     hold.press();
     if (!onProp && desk.planner->reminderMotion() != DeskReminderMotion::drink) {
         desk.planner->endReminderMotion(false, false);
