@@ -10,6 +10,7 @@
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
+
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -20,6 +21,7 @@
 #include "settings/views/DeskSettingsFace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/model/DeskBond.h"
+#include <QQuickWindow>
 
 #include <QApplication>
 #include <QElapsedTimer>
