@@ -50,6 +50,7 @@ private slots:
     void memoPageEmptyStore();
     void newMemoIsSavedOnLeaving();
     void failedSaveShowsRetry();
+    void taskPane();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -146,6 +147,68 @@ void TestPlanView::failedSaveShowsRetry()
     v.harness.settle();
     QCOMPARE(v.memos->entries().size(), 1);
     QVERIFY(!v.harness.visible("memoErrorRow"));
+}
+
+void TestPlanView::taskPane()
+{
+    ViewRig v;
+    const QDateTime now = v.rig.clock.now();
+    DeskPlanItem open(QUuid::createUuid(), QString(10000, u'长') + "<b>x</b>", "javascript:alert(1)",
+                      DeskDate::fromDateTime(now.addSecs(-60)));
+    DeskPlanItem done(QUuid::createUuid(), "已做", "https://example.com");
+    done.completedAt = DeskDate::fromDateTime(now);
+    DeskPlanItem thought(QUuid::createUuid(), "想法", "");
+    thought.parkedDuringFocus = true;
+    DeskPlanState state;
+    state.items = {open, done, thought};
+    v.rig.seed(state);
+    v.harness.settle();
+
+    QVERIFY(v.harness.visible("titleField"));
+    QVERIFY(!v.harness.enabled("saveItem"));
+    QCOMPARE(v.harness.text("pendingCount"), "1 项待办");
+    QVERIFY(!v.harness.visible("itemsEmpty"));
+    QCOMPARE(v.harness.text("itemTitle"), open.title);
+    QVERIFY(v.harness.text("dueText").startsWith("已逾期 · "));
+    // The refused link shows no icon.
+    QVERIFY(!v.harness.visible("openLink"));
+    QVERIFY(v.harness.visible("completedToggle"));
+    QVERIFY(!v.harness.visible("completedRows"));
+    QVERIFY(v.harness.click("completedToggle"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("completedRows"));
+    QVERIFY(v.harness.visible("thoughtsCard"));
+
+    // Typing a time: the recognised line, then Return saves and the range moves to 即将到来.
+    QVERIFY(v.harness.type("titleField", "明天下午3点 交报告"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("recognisedTime"));
+    QVERIFY(v.harness.enabled("saveItem"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().items.last().title, "交报告");
+    QVERIFY(v.draft->planned());
+    QCOMPARE(v.harness.text("titleField"), QString());
+    QCOMPARE(v.harness.object("rangePicker")->property("currentIndex").toInt(), 1);
+    QVERIFY(!v.harness.visible("completedToggle"));
+
+    // A bad link: the link panel with its error, nothing written.
+    QVERIFY(v.harness.type("titleField", "读"));
+    QVERIFY(v.harness.click("linkOption"));
+    v.harness.settle();
+    QVERIFY(v.harness.item("linkField")->hasActiveFocus());
+    QVERIFY(v.harness.type("linkField", "a b"));
+    const auto stamp = v.rig.fileStamp();
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.fileStamp(), stamp);
+    QVERIFY(v.harness.visible("itemError"));
+    QVERIFY(v.harness.object("linkField")->property("invalid").toBool());
+    // Escape closes the panel, keeping the text.
+    v.harness.key(Qt::Key_Escape);
+    v.harness.settle();
+    QVERIFY(!v.harness.item("linkField"));
+    QCOMPARE(v.draft->link(), "a b");
 }
 
 QTEST_MAIN(TestPlanView)

@@ -304,11 +304,50 @@ Rectangle {
         }
     }
 
-    // Filled by the to-do, water and countdown sections.
+    // The scrolling cards of the to-do, water and countdown sections.
     Component {
         id: detailPane
-        Item {
+        Flickable {
+            id: detail
             objectName: "detailPane"
+            clip: true
+            contentWidth: width
+            contentHeight: cards.implicitHeight + 36
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+            ColumnLayout {
+                id: cards
+                y: 16
+                width: Math.min(688, detail.width - 48)
+                x: (detail.width - width) / 2
+                spacing: 14
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 0 && page.draft !== null
+                    sourceComponent: taskCards
+                }
+            }
+        }
+    }
+
+    Component {
+        id: taskCards
+        ColumnLayout {
+            spacing: 14
+            DeskCenterCard {
+                objectName: "editorCard"
+                contentItem: DeskPlanEditor { page: view.page }
+            }
+            DeskCenterCard {
+                objectName: "itemsCard"
+                contentItem: DeskPlanItemList { page: view.page }
+            }
+            DeskCenterCard {
+                objectName: "thoughtsCard"
+                visible: view.page.parkedItems.count > 0
+                contentItem: DeskPlanThoughts { page: view.page }
+            }
         }
     }
 

@@ -1,0 +1,86 @@
+#include "planner/model/DeskPlanLists.h"
+
+#include "planner/model/DeskPlanRules.h"
+#include "planner/model/DeskPlanTimes.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace DeskPlanLists {
+
+std::optional<QDateTime> dayBoundary(const QDateTime& now, const QTimeZone& zone)
+{
+    const QDate today = now.toTimeZone(zone).date();
+    if (!today.isValid())
+        return std::nullopt;
+    return DeskPlanRules::wallTime(today.addDays(1), 0, 0, zone);
+}
+
+QList<DeskPlanItem> pending(const QList<DeskPlanItem>& items, bool planned, const QDateTime& now,
+                            const QTimeZone& zone)
+{
+    const std::optional<QDateTime> boundary = dayBoundary(now, zone);
+    constexpr double distantPast = -std::numeric_limits<double>::infinity();
+    const auto date = [](const DeskPlanItem& item) { return item.due ? item.due->seconds : distantPast; };
+    QList<DeskPlanItem> out;
+    for (const DeskPlanItem& item : items) {
+        if (item.completedAt || item.parkedDuringFocus.value_or(false))
+            continue;
+        const bool later = boundary && item.due && item.due->toDateTime() >= *boundary;
+        if (later == planned)
+            out.append(item);
+    }
+    std::stable_sort(out.begin(), out.end(), [&](const DeskPlanItem& a, const DeskPlanItem& b) {
+        if (date(a) != date(b))
+            return date(a) < date(b);
+        return a.id.toString(QUuid::WithoutBraces).toUpper() < b.id.toString(QUuid::WithoutBraces).toUpper();
+    });
+    return out;
+}
+
+QList<DeskPlanItem> completedToday(const QList<DeskPlanItem>& items, bool planned, const QDateTime& now,
+                                   const QTimeZone& zone)
+{
+    QList<DeskPlanItem> out;
+    if (planned)
+        return out;
+    for (const DeskPlanItem& item : items) {
+        if (item.completedAt && DeskPlanTimes::sameDay(item.completedAt->toDateTime(), now, zone))
+            out.append(item);
+    }
+    return out;
+}
+
+QList<DeskPlanItem> parked(const QList<DeskPlanItem>& items)
+{
+    QList<DeskPlanItem> out;
+    for (const DeskPlanItem& item : items) {
+        if (item.parkedDuringFocus.value_or(false))
+            out.append(item);
+    }
+    return out;
+}
+
+std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone,
+                               const QLocale& locale)
+{
+    if (item.completedAt)
+        return std::nullopt;
+    const std::optional<DeskDate> reminder = item.snoozedUntil ? item.snoozedUntil : item.due;
+    if (!reminder && !item.repeatDays)
+        return std::nullopt;
+    DueLine line;
+    if (reminder) {
+        const QDateTime at = reminder->toDateTime();
+        line.overdue = at < now;
+        const QString prefix = line.overdue        ? QStringLiteral("已逾期 · ")
+                               : item.snoozedUntil ? QStringLiteral("延至 ")
+                                                   : QString();
+        line.reminder = prefix + DeskPlanTimes::dateTime(at, zone, false, locale);
+    }
+    if (item.repeatDays)
+        line.repeat = QStringLiteral("每 %1 天").arg(*item.repeatDays);
+    return line;
+}
+
+} // namespace DeskPlanLists
