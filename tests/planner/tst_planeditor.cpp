@@ -98,40 +98,78 @@ void TestPlanEditor::saveItem_data()
 
     const QDateTime none;
     const int automatic = int(Mode::automatic), manual = int(Mode::manual), off = int(Mode::none);
-    QTest::newRow("recognised tomorrow") << "明天下午3点 交报告" << "" << "" << automatic << none << "交报告" << ""
-                                         << at(3, 3, 15, 0) << qint64(0) << true;
-    QTest::newRow("nothing recognised") << "  买菜  " << "" << "" << automatic << none << "买菜" << "" << none
-                                        << qint64(0) << false;
-    QTest::newRow("only a time phrase") << "明天下午3点" << "" << "" << automatic << none << "明天下午3点" << ""
-                                        << none << qint64(0) << false;
-    QTest::newRow("html kept whole") << "<b>报价</b>" << "" << "" << off << none << "<b>报价</b>" << "" << none
-                                     << qint64(0) << false;
-    QTest::newRow("manual cut to the minute") << "开会" << "" << "" << manual << at(3, 2, 10, 15, 42) << "开会"
+    QTest::newRow("recognised tomorrow") << "明天下午3点 交报告"
+                                         << ""
+                                         << "" << automatic << none << "交报告"
+                                         << "" << at(3, 3, 15, 0) << qint64(0) << true;
+    QTest::newRow("nothing recognised") << "  买菜  "
+                                        << ""
+                                        << "" << automatic << none << "买菜"
+                                        << "" << none << qint64(0) << false;
+    QTest::newRow("only a time phrase") << "明天下午3点"
+                                        << ""
+                                        << "" << automatic << none << "明天下午3点"
+                                        << "" << none << qint64(0) << false;
+    QTest::newRow("html kept whole") << "<b>报价</b>"
+                                     << ""
+                                     << "" << off << none << "<b>报价</b>"
+                                     << "" << none << qint64(0) << false;
+    QTest::newRow("manual cut to the minute") << "开会"
+                                              << ""
+                                              << "" << manual << at(3, 2, 10, 15, 42) << "开会"
                                               << "" << at(3, 2, 10, 15) << qint64(0) << false;
-    QTest::newRow("manual in the past") << "开会" << "" << "" << manual << at(3, 1, 8, 0) << "开会" << ""
-                                        << at(3, 1, 8, 0) << qint64(0) << false;
-    QTest::newRow("manual next day") << "开会" << "" << "" << manual << at(3, 3, 0, 0) << "开会" << ""
-                                     << at(3, 3, 0, 0) << qint64(0) << true;
-    QTest::newRow("none mode keeps no time") << "开会" << "" << "" << off << at(3, 9, 9, 0) << "开会" << ""
-                                             << none << qint64(0) << false;
-    QTest::newRow("link of spaces") << "读" << "   " << "" << off << none << "读" << "" << none << qint64(0)
-                                    << false;
-    QTest::newRow("link as typed") << "读" << " HTTP://Example.com/a " << "" << off << none << "读"
+    QTest::newRow("manual in the past") << "开会"
+                                        << ""
+                                        << "" << manual << at(3, 1, 8, 0) << "开会"
+                                        << "" << at(3, 1, 8, 0) << qint64(0) << false;
+    QTest::newRow("manual next day") << "开会"
+                                     << ""
+                                     << "" << manual << at(3, 3, 0, 0) << "开会"
+                                     << "" << at(3, 3, 0, 0) << qint64(0) << true;
+    QTest::newRow("none mode keeps no time") << "开会"
+                                             << ""
+                                             << "" << off << at(3, 9, 9, 0) << "开会"
+                                             << "" << none << qint64(0) << false;
+    QTest::newRow("link of spaces") << "读"
+                                    << "   "
+                                    << "" << off << none << "读"
+                                    << "" << none << qint64(0) << false;
+    QTest::newRow("link as typed") << "读"
+                                   << " HTTP://Example.com/a "
+                                   << "" << off << none << "读"
                                    << "HTTP://Example.com/a" << none << qint64(0) << false;
-    QTest::newRow("http host without dot") << "读" << "http://intranet" << "" << off << none << "读"
+    QTest::newRow("http host without dot") << "读"
+                                           << "http://intranet"
+                                           << "" << off << none << "读"
                                            << "http://intranet" << none << qint64(0) << false;
-    QTest::newRow("bare host with path") << "读" << "example.com/docs?q=1" << "" << off << none << "读"
-                               << "https://example.com/docs?q=1" << none << qint64(0) << false;
-    QTest::newRow("idn host") << "读" << "例子.测试" << "" << off << none << "读" << "https://xn--fsqu00a.xn--0zwm56d"
-                              << none << qint64(0) << false;
-    QTest::newRow("repeat empty") << "浇花" << "" << "" << off << none << "浇花" << "" << none << qint64(0) << false;
-    QTest::newRow("repeat zero") << "浇花" << "" << "0" << off << none << "浇花" << "" << none << qint64(0) << false;
-    QTest::newRow("repeat 365") << "浇花" << "" << "365" << off << none << "浇花" << "" << none << qint64(365)
-                                << false;
-    QTest::newRow("repeat full width") << "浇花" << "" << "３" << off << none << "浇花" << "" << none << qint64(3)
-                                       << false;
-    QTest::newRow("repeat spaces") << "浇花" << "" << " 7 " << off << none << "浇花" << "" << none << qint64(7)
-                                   << false;
+    QTest::newRow("bare host with path") << "读"
+                                         << "example.com/docs?q=1"
+                                         << "" << off << none << "读"
+                                         << "https://example.com/docs?q=1" << none << qint64(0) << false;
+    QTest::newRow("idn host") << "读"
+                              << "例子.测试"
+                              << "" << off << none << "读"
+                              << "https://xn--fsqu00a.xn--0zwm56d" << none << qint64(0) << false;
+    QTest::newRow("repeat empty") << "浇花"
+                                  << ""
+                                  << "" << off << none << "浇花"
+                                  << "" << none << qint64(0) << false;
+    QTest::newRow("repeat zero") << "浇花"
+                                 << ""
+                                 << "0" << off << none << "浇花"
+                                 << "" << none << qint64(0) << false;
+    QTest::newRow("repeat 365") << "浇花"
+                                << ""
+                                << "365" << off << none << "浇花"
+                                << "" << none << qint64(365) << false;
+    QTest::newRow("repeat full width") << "浇花"
+                                       << ""
+                                       << "３" << off << none << "浇花"
+                                       << "" << none << qint64(3) << false;
+    QTest::newRow("repeat spaces") << "浇花"
+                                   << ""
+                                   << " 7 " << off << none << "浇花"
+                                   << "" << none << qint64(7) << false;
 }
 
 void TestPlanEditor::saveItem()
@@ -175,21 +213,50 @@ void TestPlanEditor::invalidInput_data()
     QTest::addColumn<QString>("repeat");
     QTest::addColumn<int>("field"); // -1: nothing happens at all
 
-    QTest::newRow("blank title") << " \n　" << "javascript:x" << "x" << -1;
-    QTest::newRow("javascript") << "读" << "javascript:alert(1)" << "" << int(F::link);
-    QTest::newRow("file") << "读" << "file:///etc/passwd" << "" << int(F::link);
-    QTest::newRow("ftp") << "读" << "ftp://example.com" << "" << int(F::link);
-    QTest::newRow("http without host") << "读" << "http://" << "" << int(F::link);
-    QTest::newRow("word without dot") << "读" << "intranet" << "" << int(F::link);
-    QTest::newRow("host with port") << "读" << "localhost:8080" << "" << int(F::link);
-    QTest::newRow("space inside") << "读" << "a b.com" << "" << int(F::link);
-    QTest::newRow("100 KB") << "读" << QString(100 * 1024, u'a') + ".com" << "" << int(F::link);
-    QTest::newRow("link before repeat") << "读" << "a b" << "366" << int(F::link);
-    QTest::newRow("366") << "读" << "" << "366" << int(F::repeatDays);
-    QTest::newRow("-1") << "读" << "" << "-1" << int(F::repeatDays);
-    QTest::newRow("1.5") << "读" << "" << "1.5" << int(F::repeatDays);
-    QTest::newRow("unit word") << "读" << "" << "7天" << int(F::repeatDays);
-    QTest::newRow("20 digits") << "读" << "" << "12345678901234567890" << int(F::repeatDays);
+    QTest::newRow("blank title") << " \n　"
+                                 << "javascript:x"
+                                 << "x" << -1;
+    QTest::newRow("javascript") << "读"
+                                << "javascript:alert(1)"
+                                << "" << int(F::link);
+    QTest::newRow("file") << "读"
+                          << "file:///etc/passwd"
+                          << "" << int(F::link);
+    QTest::newRow("ftp") << "读"
+                         << "ftp://example.com"
+                         << "" << int(F::link);
+    QTest::newRow("http without host") << "读"
+                                       << "http://"
+                                       << "" << int(F::link);
+    QTest::newRow("word without dot") << "读"
+                                      << "intranet"
+                                      << "" << int(F::link);
+    QTest::newRow("host with port") << "读"
+                                    << "localhost:8080"
+                                    << "" << int(F::link);
+    QTest::newRow("space inside") << "读"
+                                  << "a b.com"
+                                  << "" << int(F::link);
+    QTest::newRow("100 KB") << "读" << QString(100 * 1024, u'a') + ".com"
+                            << "" << int(F::link);
+    QTest::newRow("link before repeat") << "读"
+                                        << "a b"
+                                        << "366" << int(F::link);
+    QTest::newRow("366") << "读"
+                         << ""
+                         << "366" << int(F::repeatDays);
+    QTest::newRow("-1") << "读"
+                        << ""
+                        << "-1" << int(F::repeatDays);
+    QTest::newRow("1.5") << "读"
+                         << ""
+                         << "1.5" << int(F::repeatDays);
+    QTest::newRow("unit word") << "读"
+                               << ""
+                               << "7天" << int(F::repeatDays);
+    QTest::newRow("20 digits") << "读"
+                               << ""
+                               << "12345678901234567890" << int(F::repeatDays);
 }
 
 void TestPlanEditor::invalidInput()
@@ -266,7 +333,8 @@ void TestPlanEditor::tomorrowMorning_data()
     QTest::newRow("23:30") << at(3, 2, 23, 30) << utc << at(3, 3, 9, 0);
     QTest::newRow("berlin before the clocks go forward")
         << at(3, 28, 8, 0, 0, berlin) << berlin << at(3, 29, 9, 0, 0, berlin);
-    QTest::newRow("berlin on the short day") << at(3, 29, 1, 30, 0, berlin) << berlin << at(3, 30, 9, 0, 0, berlin);
+    QTest::newRow("berlin on the short day")
+        << at(3, 29, 1, 30, 0, berlin) << berlin << at(3, 30, 9, 0, 0, berlin);
 }
 
 void TestPlanEditor::tomorrowMorning()
@@ -298,10 +366,12 @@ void TestPlanEditor::chooseReminder_data()
         << "明天下午3点 交报告" << int(Mode::automatic) << int(Mode::manual) << at(3, 3, 15, 0);
     QTest::newRow("manual without a recognised time")
         << "交报告" << int(Mode::automatic) << int(Mode::manual) << at(3, 2, 10, 0);
-    QTest::newRow("manual from none") << "明天下午3点 交报告" << int(Mode::none) << int(Mode::manual)
-                                      << at(3, 2, 10, 0);
-    QTest::newRow("none keeps the time") << "明天下午3点 交报告" << int(Mode::manual) << int(Mode::none) << kept;
-    QTest::newRow("automatic keeps the time") << "交报告" << int(Mode::manual) << int(Mode::automatic) << kept;
+    QTest::newRow("manual from none")
+        << "明天下午3点 交报告" << int(Mode::none) << int(Mode::manual) << at(3, 2, 10, 0);
+    QTest::newRow("none keeps the time")
+        << "明天下午3点 交报告" << int(Mode::manual) << int(Mode::none) << kept;
+    QTest::newRow("automatic keeps the time")
+        << "交报告" << int(Mode::manual) << int(Mode::automatic) << kept;
 }
 
 void TestPlanEditor::chooseReminder()
@@ -331,15 +401,35 @@ void TestPlanEditor::labels_data()
     QTest::addColumn<QString>("repeatLabel");
     QTest::addColumn<QString>("linkLabel");
 
-    QTest::newRow("automatic") << "明天下午3点 交报告" << int(Mode::automatic) << "" << ""
-                               << "已识别提醒时间 · 3月3日 周二 15:00" << "提醒时间" << "重复" << "附链接";
-    QTest::newRow("manual") << "明天下午3点 交报告" << int(Mode::manual) << "0" << " " << "" << "3月2日 10:00"
-                            << "重复" << "已附链接";
-    QTest::newRow("none") << "交报告" << int(Mode::none) << "400" << "x" << "" << "不提醒" << "每 400 天"
+    QTest::newRow("automatic") << "明天下午3点 交报告" << int(Mode::automatic) << ""
+                               << ""
+                               << "已识别提醒时间 · 3月3日 周二 15:00"
+                               << "提醒时间"
+                               << "重复"
+                               << "附链接";
+    QTest::newRow("manual") << "明天下午3点 交报告" << int(Mode::manual) << "0"
+                            << " "
+                            << ""
+                            << "3月2日 10:00"
+                            << "重复"
+                            << "已附链接";
+    QTest::newRow("none") << "交报告" << int(Mode::none) << "400"
+                          << "x"
+                          << ""
+                          << "不提醒"
+                          << "每 400 天"
                           << "已附链接";
-    QTest::newRow("not a number") << "交报告" << int(Mode::none) << "7天" << "" << "" << "不提醒" << "重复"
+    QTest::newRow("not a number") << "交报告" << int(Mode::none) << "7天"
+                                  << ""
+                                  << ""
+                                  << "不提醒"
+                                  << "重复"
                                   << "附链接";
-    QTest::newRow("full width") << "交报告" << int(Mode::none) << "１２" << "" << "" << "不提醒" << "每 12 天"
+    QTest::newRow("full width") << "交报告" << int(Mode::none) << "１２"
+                                << ""
+                                << ""
+                                << "不提醒"
+                                << "每 12 天"
                                 << "附链接";
 }
 
@@ -543,8 +633,8 @@ void TestPlanEditor::openLink()
     e.seed({DeskPlanItem(firstID, "读", url)});
     QList<QUrl> opened;
     connect(&e.page, &DeskPlanPage::openURL, this, [&](const QUrl& u) { opened.append(u); });
-    const QString shown = e.page.pendingItems()->data(e.page.pendingItems()->index(0), DeskPlanItemModel::UrlRole)
-                              .toString();
+    const QString shown =
+        e.page.pendingItems()->data(e.page.pendingItems()->index(0), DeskPlanItemModel::UrlRole).toString();
     QTEST(!shown.isEmpty(), "opened");
     e.page.openLink(url);
     QTEST(opened.size() == 1, "opened");

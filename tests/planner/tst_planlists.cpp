@@ -70,13 +70,23 @@ void TestPlanLists::selections_data()
     QTest::addColumn<QString>("completed");
     QTest::addColumn<QString>("parked");
 
-    QTest::newRow("empty") << QList<DeskPlanItem>() << "" << "" << "" << "";
+    QTest::newRow("empty") << QList<DeskPlanItem>() << ""
+                           << ""
+                           << ""
+                           << "";
     QTest::newRow("the start of tomorrow")
-        << QList<DeskPlanItem>{item(1, at(3, 0, 0)), item(2, at(2, 23, 59, 59))} << "t2" << "t1" << "" << "";
+        << QList<DeskPlanItem>{item(1, at(3, 0, 0)), item(2, at(2, 23, 59, 59))} << "t2"
+        << "t1"
+        << ""
+        << "";
     // Undated first, by id text among themselves; equal dates by id text; overdue ones are today's.
-    QTest::newRow("order") << QList<DeskPlanItem>{item(0xb, at(2, 12, 0)), item(0xa, at(2, 12, 0)), item(0xd),
-                                                  item(0xc), item(5, at(1, 8, 0)), item(6, at(9, 8, 0))}
-                           << "tc td t5 ta tb" << "t6" << "" << "";
+    QTest::newRow("order")
+        << QList<DeskPlanItem>{item(0xb, at(2, 12, 0)), item(0xa, at(2, 12, 0)), item(0xd), item(0xc),
+                               item(5, at(1, 8, 0)),    item(6, at(9, 8, 0))}
+        << "tc td t5 ta tb"
+        << "t6"
+        << ""
+        << "";
 
     DeskPlanItem snoozed = item(1, at(2, 23, 0));
     snoozed.snoozedUntil = DeskDate::fromDateTime(at(3, 0, 10));
@@ -92,7 +102,10 @@ void TestPlanLists::selections_data()
     notParked.parkedDuringFocus = false;
     QTest::newRow("snoozed, completed, parked")
         << QList<DeskPlanItem>{snoozed, doneToday, doneYesterday, doneTomorrowsItem, thought, notParked}
-        << "t6 t1" << "" << "t2 t4" << "t5";
+        << "t6 t1"
+        << ""
+        << "t2 t4"
+        << "t5";
 }
 
 void TestPlanLists::selections()
@@ -173,15 +186,20 @@ void TestPlanLists::picked_data()
     QTest::addColumn<QTimeZone>("zone");
     QTest::addColumn<QDateTime>("instant");
 
-    const auto utcAt = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), utc); };
+    const auto utcAt = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), utc);
+    };
     QTest::newRow("plain") << QList<int>{2026, 3, 2, 10, 15} << berlin << utcAt(2026, 3, 2, 9, 15);
-    QTest::newRow("gap goes to the jump") << QList<int>{2026, 3, 29, 2, 30} << berlin << utcAt(2026, 3, 29, 1, 0);
-    QTest::newRow("repeat takes the first") << QList<int>{2026, 10, 25, 2, 30} << berlin
-                                            << utcAt(2026, 10, 25, 0, 30);
+    QTest::newRow("gap goes to the jump")
+        << QList<int>{2026, 3, 29, 2, 30} << berlin << utcAt(2026, 3, 29, 1, 0);
+    QTest::newRow("repeat takes the first")
+        << QList<int>{2026, 10, 25, 2, 30} << berlin << utcAt(2026, 10, 25, 0, 30);
     QTest::newRow("month end") << QList<int>{2026, 4, 31, 8, 0} << utc << utcAt(2026, 4, 30, 8, 0);
-    QTest::newRow("leap day of a common year") << QList<int>{2027, 2, 29, 8, 0} << utc << utcAt(2027, 2, 28, 8, 0);
+    QTest::newRow("leap day of a common year")
+        << QList<int>{2027, 2, 29, 8, 0} << utc << utcAt(2027, 2, 28, 8, 0);
     QTest::newRow("leap day") << QList<int>{2028, 2, 29, 8, 0} << utc << utcAt(2028, 2, 29, 8, 0);
-    QTest::newRow("hour and minute clamped") << QList<int>{2026, 3, 2, 24, 60} << utc << utcAt(2026, 3, 2, 23, 59);
+    QTest::newRow("hour and minute clamped")
+        << QList<int>{2026, 3, 2, 24, 60} << utc << utcAt(2026, 3, 2, 23, 59);
     QTest::newRow("no such month") << QList<int>{2026, 13, 1, 8, 0} << utc << now;
 }
 
@@ -189,7 +207,8 @@ void TestPlanLists::picked()
 {
     QFETCH(QList<int>, parts);
     QFETCH(QTimeZone, zone);
-    const QDateTime instant = DeskPlanTimes::picked(parts[0], parts[1], parts[2], parts[3], parts[4], zone, now);
+    const QDateTime instant =
+        DeskPlanTimes::picked(parts[0], parts[1], parts[2], parts[3], parts[4], zone, now);
     QVERIFY(instant.isValid());
     QTEST(instant.toUTC(), "instant");
 }

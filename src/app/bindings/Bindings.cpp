@@ -16,10 +16,12 @@
 #include "app/panel/MainPanel.h"
 #include "center/views/DeskCenterState.h"
 #include "planner/PlannerHooks.h"
+#include "planner/views/DeskPlanPage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
+#include "platform/UrlOpener.h"
 #include "settings/views/DeskSettingsFace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
@@ -30,6 +32,7 @@
 #include "ui/kit/DeskPageWindow.h"
 #include "updates/DeskDistribution.h"
 
+#include <QQuickItem>
 #include <QTimer>
 #include <QWindow>
 
@@ -45,6 +48,7 @@ Bindings::Bindings(Desk given, QObject* parent)
 Bindings::~Bindings()
 {
     delete settingsWindow_;
+    delete plannerWindow_;
 }
 
 bool Bindings::controlWindowShown() const
@@ -382,6 +386,65 @@ void Bindings::openSettingsWindow(DeskCenterPage page)
     settingsWindow_->requestActivate();
 }
 
+// Until the control center hosts the planner page, it opens in a window of its own over the planner's
+// store, memos and draft; its preview is the control window's, and closing it saves the open memo.
+void Bindings::openPlannerWindow()
+{
+    if (!plannerWindow_) {
+        DeskPlanController& planner = desk.planner->today();
+        const QVariantMap properties{
+            {QStringLiteral("plan"), QVariant::fromValue<QObject*>(&planner.plan)},
+            {QStringLiteral("memos"), QVariant::fromValue<QObject*>(&planner.plan.memos())},
+            {QStringLiteral("draft"), QVariant::fromValue(planner.draft)}};
+        plannerWindow_ = new DeskPageWindow(
+            QStringLiteral("任务提醒"),
+            QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/planner/views/DeskPlanView.qml")), properties);
+        plannerWindow_->resize(860, 560);
+        QPointer<DeskMemoDraft> memo = planner.draft->memo;
+        connect(plannerWindow_, &DeskPageWindow::closed, plannerWindow_, [this, memo] {
+            if (memo)
+                memo->flush();
+            center.dismissPreview();
+            plannerWindow_->deleteLater();
+        });
+        QQuickItem* view = plannerWindow_->content();
+        if (auto* page = view ? view->property("page").value<DeskPlanPage*>() : nullptr) {
+            DeskCenterState* state = center.state();
+            page->setPreview(state->reminderPreview());
+            connect(state, &DeskCenterState::reminderPreviewChanged, page,
+                    [page, state] { page->setPreview(state->reminderPreview()); });
+            const QPointer<Bindings> self(this);
+            connect(page, &DeskPlanPage::startPreview, this, [self](int motion) {
+                const QList<DeskReminderMotion> motions = allCases<DeskReminderMotion>();
+                if (!self || motion < 0 || motion >= motions.size())
+                    return;
+                self->center.preview(motions[motion]);
+                self->desk.planner->today().preview(motions[motion], std::nullopt);
+            });
+            connect(page, &DeskPlanPage::dismissPreview, this, [self] {
+                if (self)
+                    self->center.dismissPreview();
+            });
+            connect(page, &DeskPlanPage::waterResponse, this, [self](bool drank) {
+                if (self)
+                    self->desk.planner->respondToWater(drank);
+            });
+            connect(page, &DeskPlanPage::openURL, this, [self](const QUrl& url) {
+                if (self && self->desk.urls)
+                    self->desk.urls->open(url);
+            });
+        }
+    }
+    plannerWindow_->show();
+    plannerWindow_->raise();
+    plannerWindow_->requestActivate();
+}
+
+DeskPageWindow* Bindings::plannerWindow() const
+{
+    return plannerWindow_;
+}
+
 DeskPageWindow* Bindings::settingsWindow() const
 {
     return settingsWindow_;
@@ -433,6 +496,10 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     if (page == DeskCenterPage::settings || page == DeskCenterPage::integration ||
         page == DeskCenterPage::cats) {
         openSettingsWindow(page);
+        return;
+    }
+    if (page == DeskCenterPage::tasks) {
+        openPlannerWindow();
         return;
     }
 

@@ -31,6 +31,7 @@ class QTimer;
 class StudyMode;
 class TabletPen;
 class DeskPageWindow;
+class UrlOpener;
 class DeskSettingsFace;
 class KeyboardPlay;
 class ToyPlay;
@@ -67,6 +68,7 @@ public:
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
         WebViewFactory makeWebView; // the control center's studio view
+        UrlOpener* urls = nullptr;  // the planner page's links
     };
 
     Bindings(Desk desk, QObject* parent);
@@ -87,6 +89,8 @@ public:
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
     // The settings window that shows the settings, integration and cats pages; null while closed.
     DeskPageWindow* settingsWindow() const;
+    // The window that shows the planner page until the control center hosts it; null while closed.
+    DeskPageWindow* plannerWindow() const;
     void handleControlCenter(const QJsonObject& message);
     void updateControlDisplays();
     // The displays a cat can move to, `current` marked, in screen order; screens without a number are
@@ -128,11 +132,13 @@ private:
     void applySkin(const DeskCatSkin& skin, const QUuid& cat);
     void saveCatRecords();
     void openSettingsWindow(DeskCenterPage page);
+    void openPlannerWindow();
 
     Desk desk;
     DeskControlWindow center;
     QPointer<QTimer> catSave;
     DeskSettingsFace* face = nullptr;
     QPointer<DeskPageWindow> settingsWindow_;
+    QPointer<DeskPageWindow> plannerWindow_;
     DeskCenterPage settingsPage = DeskCenterPage::settings;
 };

@@ -737,6 +737,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
     desk.makeWebView = platform.makeWebView;
+    desk.urls = platform.urls;
     return desk;
 }
 

@@ -41,16 +41,20 @@ bool sameDay(const QDateTime& at, const QDateTime& now, const QTimeZone& zone)
 
 QString dateTime(const QDateTime& at, const QTimeZone& zone, bool weekday, const QLocale& locale)
 {
-    const bool cjk = locale.language() == QLocale::Chinese || locale.language() == QLocale::Japanese
-                     || locale.language() == QLocale::Korean;
+    const bool cjk = locale.language() == QLocale::Chinese || locale.language() == QLocale::Japanese ||
+                     locale.language() == QLocale::Korean;
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const bool dayFirst = shortDate.indexOf(u'd') < shortDate.indexOf(u'M');
-    QString date = cjk ? QStringLiteral("MMMd日") : dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d");
+    QString date = cjk        ? QStringLiteral("MMMd日")
+                   : dayFirst ? QStringLiteral("d MMM")
+                              : QStringLiteral("MMM d");
     if (weekday)
         date = cjk ? date + QStringLiteral(" ddd") : QStringLiteral("ddd, ") + date;
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-    const bool twelve = shortTime.contains(u'a', Qt::CaseInsensitive) || shortTime.contains(QStringLiteral("AP"));
-    const QString time = twelve ? (cjk ? QStringLiteral("AP h:mm") : QStringLiteral("h:mm AP")) : QStringLiteral("HH:mm");
+    const bool twelve =
+        shortTime.contains(u'a', Qt::CaseInsensitive) || shortTime.contains(QStringLiteral("AP"));
+    const QString time =
+        twelve ? (cjk ? QStringLiteral("AP h:mm") : QStringLiteral("h:mm AP")) : QStringLiteral("HH:mm");
     return locale.toString(at.toTimeZone(zone), date + u' ' + time);
 }
 

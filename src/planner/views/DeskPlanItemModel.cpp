@@ -32,7 +32,7 @@ QVariant DeskPlanItemModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> DeskPlanItemModel::roleNames() const
 {
-    return {{IdRole, "itemId"}, {TitleRole, "title"},   {DoneRole, "done"}, {DueRole, "dueText"},
+    return {{IdRole, "itemId"},       {TitleRole, "title"},       {DoneRole, "done"}, {DueRole, "dueText"},
             {OverdueRole, "overdue"}, {RepeatRole, "repeatText"}, {UrlRole, "url"}};
 }
 

@@ -120,60 +120,32 @@ Rectangle {
                     color: DeskTheme.stroke
                 }
 
-                // Stands in for the kit's switch until it lands.
-                Basic.Switch {
-                    id: quietSwitch
-                    objectName: "quietSwitch"
+                RowLayout {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     Layout.fillWidth: true
-                    text: "免打扰"
-                    font.pixelSize: 12
-                    checked: page.quiet
-                    hoverEnabled: true
-                    Accessible.name: "免打扰"
-                    onToggled: {
-                        page.toggleQuiet()
-                        checked = Qt.binding(() => page.quiet)
+                    spacing: 5
+                    DeskSymbol {
+                        name: page.quiet ? "moon.fill" : "moon"
+                        size: 13
+                        tint: DeskTheme.label
                     }
-                    contentItem: Row {
-                        leftPadding: quietSwitch.indicator.width + 6
-                        spacing: 5
-                        DeskSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: page.quiet ? "moon.fill" : "moon"
-                            size: 13
-                            tint: DeskTheme.label
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: quietSwitch.text
-                            font: quietSwitch.font
-                            color: DeskTheme.label
-                        }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "免打扰"
+                        font.pixelSize: 12
+                        color: DeskTheme.label
                     }
-                    indicator: Rectangle {
-                        objectName: "quietTrack"
-                        x: quietSwitch.leftPadding
-                        y: (quietSwitch.height - height) / 2
-                        implicitWidth: 30
-                        implicitHeight: 18
-                        radius: 9
-                        color: quietSwitch.checked ? DeskTheme.controlTint : DeskTheme.controlFill
-                        border.color: DeskTheme.stroke
-                        border.width: quietSwitch.checked ? 0 : 1
-                        Rectangle {
-                            x: quietSwitch.checked ? parent.width - width - 2 : 2
-                            y: 2
-                            width: 14
-                            height: 14
-                            radius: 7
-                            color: "white"
-                        }
+                    DeskSwitch {
+                        id: quietSwitch
+                        objectName: "quietSwitch"
+                        on: page.quiet
+                        Accessible.name: "免打扰"
+                        onFlipped: page.toggleQuiet()
+                        Basic.ToolTip.visible: hovered
+                        Basic.ToolTip.text: "开启后暂停提醒并收起猫咪"
+                        Basic.ToolTip.delay: 600
                     }
-                    Basic.ToolTip.visible: hovered
-                    Basic.ToolTip.text: "开启后暂停提醒并收起猫咪"
-                    Basic.ToolTip.delay: 600
                 }
             }
         }
