@@ -5,11 +5,11 @@
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
-#include "settings/views/DeskSettingsModel.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
 #include "planner/PlannerHooks.h"
 #include "planner/model/DeskPlan.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "support/Fakes.h"
 #include "support/GuiDesktop.h"
 #include "support/PlanRig.h"
@@ -233,7 +233,8 @@ void TestGuiPlanner::memoAndQuiet()
 
     // The do-not-disturb switch: quiet in the file, the water preview disabled, the track tinted.
     QVERIFY(click(item("quietSwitch")));
-    QTRY_VERIFY_WITH_TIMEOUT(QJsonDocument::fromJson(fileBytes(*file)).object().value("quiet").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QJsonDocument::fromJson(fileBytes(*file)).object().value("quiet").toBool(),
+                             10000);
     QVERIFY(click(item("sectionRow_1")));
     QTRY_VERIFY(item("waterPreview") && item("waterPreview")->isVisible());
     QVERIFY(!item("waterPreview")->isEnabled());
@@ -246,7 +247,8 @@ void TestGuiPlanner::memoAndQuiet()
     QQuickItem* track = namedItem(item("quietSwitch"), "switchTrack");
     QVERIFY(track);
     const QPoint onTrack = track->mapToGlobal(QPointF(6, track->height() / 2)).toPoint();
-    QVERIFY2(picture.pixelColor(onTrack).hsvSaturation() > 80, qPrintable(picture.pixelColor(onTrack).name()));
+    QVERIFY2(picture.pixelColor(onTrack).hsvSaturation() > 80,
+             qPrintable(picture.pixelColor(onTrack).name()));
     window->close();
 }
 

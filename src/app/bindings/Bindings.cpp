@@ -498,11 +498,6 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
         openSettingsWindow(page);
         return;
     }
-    if (page == DeskCenterPage::tasks) {
-        openPlannerWindow();
-        return;
-    }
-
     const QPointer<Bindings> self(this);
     PlannerHooks& planner = *desk.planner;
     center.show(
@@ -516,6 +511,9 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
             if (self)
                 self->applySkin(skin, cat);
         });
+    // The control window does not host the planner page yet: it shows in front, in its own window.
+    if (page == DeskCenterPage::tasks)
+        openPlannerWindow();
 }
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
