@@ -21,20 +21,27 @@ QList<DeskPlanItem> pending(const QList<DeskPlanItem>& items, bool planned, cons
 {
     const std::optional<QDateTime> boundary = dayBoundary(now, zone);
     constexpr double distantPast = -std::numeric_limits<double>::infinity();
-    const auto date = [](const DeskPlanItem& item) { return item.due ? item.due->seconds : distantPast; };
-    QList<DeskPlanItem> out;
+    struct Keyed {
+        double date;
+        QString id;
+        const DeskPlanItem* item;
+    };
+    QList<Keyed> kept;
     for (const DeskPlanItem& item : items) {
         if (item.completedAt || item.parkedDuringFocus.value_or(false))
             continue;
         const bool later = boundary && item.due && item.due->toDateTime() >= *boundary;
         if (later == planned)
-            out.append(item);
+            kept.append({item.due ? item.due->seconds : distantPast,
+                         item.id.toString(QUuid::WithoutBraces).toUpper(), &item});
     }
-    std::stable_sort(out.begin(), out.end(), [&](const DeskPlanItem& a, const DeskPlanItem& b) {
-        if (date(a) != date(b))
-            return date(a) < date(b);
-        return a.id.toString(QUuid::WithoutBraces).toUpper() < b.id.toString(QUuid::WithoutBraces).toUpper();
+    std::stable_sort(kept.begin(), kept.end(), [](const Keyed& a, const Keyed& b) {
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
     });
+    QList<DeskPlanItem> out;
+    out.reserve(kept.size());
+    for (const Keyed& k : kept)
+        out.append(*k.item);
     return out;
 }
 

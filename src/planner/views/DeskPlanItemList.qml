@@ -7,6 +7,8 @@ import Mewlin
 ColumnLayout {
     id: list
     required property DeskPlanPage page
+    // The pane scrolling the card, so that only the rows in sight are made.
+    property Flickable flick: null
     readonly property DeskPlanDraft draft: page.draft
     readonly property int pendingCount: page.pendingItems.count
     readonly property color secondary: DeskTheme.role("label", 0.6)
@@ -47,6 +49,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: list.pendingCount > 0
         page: list.page
+        flick: list.flick
         model: list.page.pendingItems
     }
 
@@ -94,12 +97,16 @@ ColumnLayout {
         }
     }
 
-    DeskPlanItemRows {
+    Loader {
         objectName: "completedRows"
         Layout.fillWidth: true
         Layout.topMargin: 6
-        visible: completedToggle.visible && list.page.completedExpanded
-        page: list.page
-        model: list.page.completedItems
+        active: completedToggle.visible && list.page.completedExpanded
+        visible: active
+        sourceComponent: DeskPlanItemRows {
+            page: list.page
+            flick: list.flick
+            model: list.page.completedItems
+        }
     }
 }

@@ -4,17 +4,45 @@ import QtQuick.Layouts
 import Mewlin
 
 // The rows of one to-do list, each with its check box, title, due line, link and menu; a divider above
-// every row but the first.
-ColumnLayout {
+// every row but the first. Only the rows inside the scrolling pane's viewport are made: the list is as
+// tall as the pane and follows its scrolling over the whole height of the rows.
+Item {
     id: rows
     required property DeskPlanPage page
-    property alias model: repeater.model
+    property alias model: list.model
+    // The pane that scrolls the rows; without one every row is made.
+    property Flickable flick: null
+    property real shownTop: 0
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
-    spacing: 0
+    implicitHeight: list.contentHeight
 
-    Repeater {
-        id: repeater
+    function place() {
+        if (!flick) {
+            shownTop = 0
+            return
+        }
+        const top = rows.mapToItem(flick.contentItem, 0, 0).y
+        shownTop = Math.max(0, Math.min(flick.contentY - top, rows.height - list.height))
+    }
+    // Anything above that moves the rows changes the pane's content height.
+    Connections {
+        target: rows.flick
+        function onContentYChanged() { rows.place() }
+        function onContentHeightChanged() { rows.place() }
+        function onHeightChanged() { rows.place() }
+    }
+    onHeightChanged: place()
+    Component.onCompleted: place()
+
+    ListView {
+        id: list
+        objectName: "itemRows"
+        interactive: false
+        width: rows.width
+        y: rows.shownTop
+        height: rows.flick ? Math.min(rows.flick.height, rows.height) : rows.height
+        contentY: originY + rows.shownTop
         delegate: ColumnLayout {
             id: row
             required property int index
@@ -26,7 +54,7 @@ ColumnLayout {
             required property string repeatText
             required property string url
             objectName: "itemRow_" + index
-            Layout.fillWidth: true
+            width: ListView.view.width
             spacing: 0
 
             Rectangle {

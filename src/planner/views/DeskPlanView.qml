@@ -300,25 +300,28 @@ Rectangle {
                     sourceComponent: taskCards
                 }
             }
-        }
-    }
 
-    Component {
-        id: taskCards
-        ColumnLayout {
-            spacing: 14
-            DeskCenterCard {
-                objectName: "editorCard"
-                contentItem: DeskPlanEditor { page: view.page }
-            }
-            DeskCenterCard {
-                objectName: "itemsCard"
-                contentItem: DeskPlanItemList { page: view.page }
-            }
-            DeskCenterCard {
-                objectName: "thoughtsCard"
-                visible: view.page.parkedItems.count > 0
-                contentItem: DeskPlanThoughts { page: view.page }
+            Component {
+                id: taskCards
+                ColumnLayout {
+                    spacing: 14
+                    DeskCenterCard {
+                        objectName: "editorCard"
+                        contentItem: DeskPlanEditor { page: view.page }
+                    }
+                    DeskCenterCard {
+                        objectName: "itemsCard"
+                        contentItem: DeskPlanItemList {
+                            page: view.page
+                            flick: detail
+                        }
+                    }
+                    DeskCenterCard {
+                        objectName: "thoughtsCard"
+                        visible: view.page.parkedItems.count > 0
+                        contentItem: DeskPlanThoughts { page: view.page }
+                    }
+                }
             }
         }
     }
