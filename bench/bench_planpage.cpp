@@ -50,8 +50,8 @@ double median(QList<double> values)
 double toFrame(QQuickWindow* window, const std::function<void()>& act)
 {
     bool swapped = false;
-    const QMetaObject::Connection c =
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+    const QMetaObject::Connection c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
     QElapsedTimer timer;
     timer.start();
     act();
@@ -90,10 +90,12 @@ DeskPlanState bigPlan(const QDateTime& now)
     DeskPlanState state;
     const QDateTime startOfDay(now.date(), QTime(0, 0));
     for (int i = 0; i < 1000; ++i) {
-        const QDateTime due = i < 600 ? startOfDay.addSecs(i * 60) : startOfDay.addDays(1 + i % 30).addSecs(i * 7);
+        const QDateTime due =
+            i < 600 ? startOfDay.addSecs(i * 60) : startOfDay.addDays(1 + i % 30).addSecs(i * 7);
         state.items.append(DeskPlanItem(QUuid::createUuid(), QStringLiteral("待办 %1 交报告").arg(i),
                                         i % 3 ? QString() : QStringLiteral("https://example.com/%1").arg(i),
-                                        DeskDate::fromDateTime(due), i % 7 ? std::nullopt : std::optional<qint64>(3)));
+                                        DeskDate::fromDateTime(due),
+                                        i % 7 ? std::nullopt : std::optional<qint64>(3)));
     }
     for (int i = 0; i < 100; ++i) {
         DeskPlanItem done(QUuid::createUuid(), QStringLiteral("已完成 %1").arg(i), QString());
@@ -168,7 +170,8 @@ int main(int argc, char** argv)
         rowsMade += int((after - before).size());
 
         // Completing the first pending to-do: the store's write alone, then the whole act to the frame.
-        const QString id = page->pendingItems()->data(page->pendingItems()->index(0), DeskPlanItemModel::IdRole).toString();
+        const QString id =
+            page->pendingItems()->data(page->pendingItems()->index(0), DeskPlanItemModel::IdRole).toString();
         {
             DeskPlanState copy = plan.state();
             QElapsedTimer w;
@@ -196,7 +199,8 @@ int main(int argc, char** argv)
     body.append(QStringLiteral("会议记录 notes"), DeskMemoMarks::fromInt(0));
     const QByteArray rtf = *DeskMemoRtf::write(body);
     for (int i = 0; i < 500; ++i)
-        plan.memos().save(std::nullopt, QStringLiteral("备忘 %1").arg(i), QStringLiteral("会议记录 notes"), rtf);
+        plan.memos().save(std::nullopt, QStringLiteral("备忘 %1").arg(i), QStringLiteral("会议记录 notes"),
+                          rtf);
     QList<double> memoOpen, switches, newMemo;
     int memoRows = 0;
     for (int run = 0; run < runs; ++run) {

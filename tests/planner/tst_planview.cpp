@@ -51,6 +51,7 @@ private slots:
     void newMemoIsSavedOnLeaving();
     void failedSaveShowsRetry();
     void taskPane();
+    void memoRowsAndDelete();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -209,6 +210,50 @@ void TestPlanView::taskPane()
     v.harness.settle();
     QVERIFY(!v.harness.item("linkField"));
     QCOMPARE(v.draft->link(), "a b");
+}
+
+void TestPlanView::memoRowsAndDelete()
+{
+    ViewRig v;
+    QStringList ids;
+    for (const char* title : {"甲", "乙", "丙"}) {
+        const std::optional<DeskMemo> memo = v.memos->save(std::nullopt, title, QString(), QByteArray());
+        QVERIFY(memo);
+        ids.append(memo->id.toString(QUuid::WithoutBraces));
+    }
+    QVERIFY(v.harness.click("sectionRow_3"));
+    v.harness.settle();
+    const auto openRow = [&v, &ids]() -> QString {
+        for (const QString& id : ids)
+            if (v.harness.item("memoRow_" + id) && v.harness.selected("memoRow_" + id))
+                return id;
+        return {};
+    };
+    const QString first = openRow();
+    QVERIFY(!first.isEmpty());
+    const QString title = v.draft->memo->title();
+    // The empty body shows the placeholder.
+    QVERIFY(v.harness.visible("memoPlaceholder"));
+
+    // A click on the open row changes nothing.
+    QVERIFY(v.harness.click("memoRow_" + first));
+    v.harness.settle();
+    QCOMPARE(openRow(), first);
+    QCOMPARE(v.draft->memo->title(), title);
+
+    // Deleting the open memo, confirmed: it is gone and another one opens.
+    QVERIFY(v.harness.click("deleteMemo"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("memoDeleteConfirm"));
+    QVERIFY(v.harness.click("memoDeleteConfirm"));
+    v.harness.settle();
+    QCOMPARE(v.memos->entries().size(), 2);
+    ids.removeOne(first);
+    const QString next = openRow();
+    QVERIFY(ids.contains(next));
+    for (const DeskMemo& memo : v.memos->entries())
+        if (memo.id.toString(QUuid::WithoutBraces) == next)
+            QCOMPARE(v.draft->memo->title(), memo.title);
 }
 
 QTEST_MAIN(TestPlanView)
