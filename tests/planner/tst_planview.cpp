@@ -52,6 +52,7 @@ private slots:
     void failedSaveShowsRetry();
     void taskPane();
     void memoRowsAndDelete();
+    void waterPane();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -254,6 +255,37 @@ void TestPlanView::memoRowsAndDelete()
     for (const DeskMemo& memo : v.memos->entries())
         if (memo.id.toString(QUuid::WithoutBraces) == next)
             QCOMPARE(v.draft->memo->title(), memo.title);
+}
+
+void TestPlanView::waterPane()
+{
+    ViewRig v(DeskPlanDraft::Destination::water);
+    QCOMPARE(v.harness.text("waterStatusText"), "已关闭");
+    QCOMPARE(v.harness.text("waterSave"), "开启提醒");
+    QVERIFY(!v.harness.visible("waterOff"));
+    v.draft->setWaterMinutes({});
+    QVERIFY(v.harness.type("durationField", "45"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().water->minutes, 45);
+    QCOMPARE(v.harness.text("durationField"), "45");
+    QCOMPARE(v.harness.text("waterStatusText"), "已开启");
+    QCOMPARE(v.harness.text("waterCurrent"), "当前每 45 分钟");
+    QVERIFY(!v.harness.enabled("waterSave"));
+
+    // A bad interval: the error, the field invalid, nothing stored.
+    v.draft->setWaterMinutes({});
+    QVERIFY(v.harness.type("durationField", "0"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QVERIFY(v.harness.visible("waterError"));
+    QVERIFY(v.harness.object("durationField")->property("invalid").toBool());
+    QCOMPARE(v.rig.plan->state().water->minutes, 45);
+
+    QVERIFY(v.harness.click("waterOff"));
+    v.harness.settle();
+    QVERIFY(!v.rig.plan->state().water);
+    QCOMPARE(v.harness.text("waterStatusText"), "已关闭");
 }
 
 QTEST_MAIN(TestPlanView)

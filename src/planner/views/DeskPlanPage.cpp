@@ -57,6 +57,7 @@ void DeskPlanPage::setDraft(DeskPlanDraft* draft)
         connect(draft_, &DeskPlanDraft::repeatDaysChanged, this, [this] { clearItemError(F::repeatDays); });
         connect(draft_, &DeskPlanDraft::minutesChanged, this, [this] { setTimerError({}); });
         connect(draft_, &DeskPlanDraft::waterMinutesChanged, this, [this] { setWaterError({}); });
+        connect(draft_, &DeskPlanDraft::waterMinutesChanged, this, &DeskPlanPage::waterFormChanged);
         for (const auto signal :
              {&DeskPlanDraft::titleChanged, &DeskPlanDraft::linkChanged, &DeskPlanDraft::reminderChanged,
               &DeskPlanDraft::dueChanged, &DeskPlanDraft::repeatDaysChanged, &DeskPlanDraft::editedChanged})
@@ -90,6 +91,7 @@ void DeskPlanPage::planStateUpdated()
     wasQuiet = now;
     refreshLists();
     emit planStateChanged();
+    emit waterFormChanged();
     emit popoverChanged();
     if (becameQuiet)
         emit dismissPreview();
@@ -258,10 +260,16 @@ QString DeskPlanPage::timeLabel(qint64 seconds)
     return DeskPlanNumbers::timeLabel(seconds);
 }
 
-int DeskPlanPage::choiceIndex(const QString& text, const QList<int>& choices)
+int DeskPlanPage::choiceIndex(const QString& text, const QVariantList& choices)
 {
     const std::optional<qint64> value = DeskPlanNumbers::number(text);
-    return value ? int(choices.indexOf(*value)) : -1;
+    if (!value)
+        return -1;
+    for (int i = 0; i < choices.size(); ++i) {
+        if (choices[i].toLongLong() == *value)
+            return i;
+    }
+    return -1;
 }
 
 QString DeskPlanPage::dateLabel(const QDateTime& now)
@@ -564,4 +572,71 @@ QStringList DeskPlanPage::reminderModes()
     for (const M mode : {M::automatic, M::manual, M::none})
         titles.append(DeskPlanDraft::title(mode));
     return titles;
+}
+
+QVariantMap DeskPlanPage::waterState() const
+{
+    const auto label = [](const QString& text, const QString& symbol, bool tinted) {
+        return QVariantMap{{QStringLiteral("text"), text},
+                           {QStringLiteral("symbol"), symbol},
+                           {QStringLiteral("tinted"), tinted}};
+    };
+    if (!plan_ || !plan_->state().water)
+        return label(QStringLiteral("已关闭"), QStringLiteral("minus.circle"), false);
+    if (plan_->state().quiet)
+        return label(QStringLiteral("已暂停"), QStringLiteral("moon"), false);
+    return label(QStringLiteral("已开启"), QStringLiteral("checkmark.circle.fill"), true);
+}
+
+QString DeskPlanPage::waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale)
+{
+    const QDateTime local = at.toTimeZone(zone);
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString DeskPlanPage::nextWater() const
+{
+    if (!plan_ || !plan_->state().water || plan_->state().water->pendingSince)
+        return {};
+    return waterDate(plan_->state().water->nextDue.toDateTime(), zone_);
+}
+
+QString DeskPlanPage::lastWater() const
+{
+    if (!plan_ || !plan_->state().lastWaterConfirmation)
+        return {};
+    return waterDate(plan_->state().lastWaterConfirmation->toDateTime(), zone_);
+}
+
+bool DeskPlanPage::canSaveWater() const
+{
+    if (!plan_ || !draft_ || !plan_->state().water)
+        return true;
+    const std::optional<qint64> typed = DeskPlanNumbers::number(draft_->waterMinutes());
+    return !typed || *typed != plan_->state().water->minutes;
+}
+
+void DeskPlanPage::saveWater()
+{
+    if (!plan_ || !draft_)
+        return;
+    const std::optional<qint64> minutes = DeskPlanNumbers::number(draft_->waterMinutes());
+    if (!minutes || *minutes < 1 || *minutes > 10080) {
+        setWaterError(minutesMessage());
+        setFocusedField(DeskPlanDraft::Field::waterInterval);
+        return;
+    }
+    if (plan_->state().water && plan_->state().water->minutes == *minutes)
+        return;
+    if (!plan_->setWater(*minutes, now()))
+        return;
+    draft_->setWaterMinutes(QString::number(*minutes));
+    setWaterError({});
+}
+
+void DeskPlanPage::turnOffWater()
+{
+    if (plan_ && plan_->setWater(std::nullopt, now()))
+        setWaterError({});
 }

@@ -61,6 +61,14 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(QVariantMap dueParts READ dueParts NOTIFY editorChanged)
     Q_PROPERTY(QString linkExample READ linkExample CONSTANT)
     Q_PROPERTY(QStringList reminderModes READ reminderModes CONSTANT)
+    // The water section: the status label ({"text", "symbol", "tinted"}), the invitation, the two rows'
+    // texts (empty: no row), the stored interval (0: off) and whether the save button is enabled.
+    Q_PROPERTY(QVariantMap waterState READ waterState NOTIFY planStateChanged)
+    Q_PROPERTY(bool waterPending READ waterPending NOTIFY planStateChanged)
+    Q_PROPERTY(QString nextWater READ nextWater NOTIFY planStateChanged)
+    Q_PROPERTY(QString lastWater READ lastWater NOTIFY planStateChanged)
+    Q_PROPERTY(int waterInterval READ waterInterval NOTIFY planStateChanged)
+    Q_PROPERTY(bool canSaveWater READ canSaveWater NOTIFY waterFormChanged)
     // The lists of the to-do section.
     Q_PROPERTY(DeskPlanItemModel* pendingItems READ pendingItems CONSTANT)
     Q_PROPERTY(DeskPlanItemModel* completedItems READ completedItems CONSTANT)
@@ -183,12 +191,30 @@ public:
     // Lists the plan again, as read now.
     Q_INVOKABLE void refreshLists();
 
+    // The water section.
+    QVariantMap waterState() const;
+    bool waterPending() const { return plan_ && plan_->state().water && plan_->state().water->pendingSince; }
+    QString nextWater() const;
+    QString lastWater() const;
+    int waterInterval() const
+    {
+        return plan_ && plan_->state().water ? int(plan_->state().water->minutes) : 0;
+    }
+    bool canSaveWater() const;
+    static QString minutesMessage() { return QStringLiteral("请输入 1–10080 分钟。"); }
+    // Validates the interval field and stores the interval.
+    Q_INVOKABLE void saveWater();
+    // "关闭提醒".
+    Q_INVOKABLE void turnOffWater();
+    // A date in the rows of the water card: abbreviated date, short time.
+    static QString waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale = QLocale());
+
     static QVariantList sections();
     // The planner's number parser for QML: a whole number, or undefined.
     Q_INVOKABLE static QVariant number(const QString& text);
     Q_INVOKABLE static QString timeLabel(qint64 seconds);
     // The index of the choice equal to the text's number; -1 for none.
-    Q_INVOKABLE static int choiceIndex(const QString& text, const QList<int>& choices);
+    Q_INVOKABLE static int choiceIndex(const QString& text, const QVariantList& choices);
     // Today's date in the user's locale: abbreviated month, day, weekday.
     Q_INVOKABLE static QString dateLabel(const QDateTime& now);
 
@@ -211,6 +237,7 @@ signals:
     void dismissPreview();
     void waterResponse(bool drank);
     void editorChanged();
+    void waterFormChanged();
     // A row's link, for the desktop to open.
     void openURL(const QUrl& url);
 

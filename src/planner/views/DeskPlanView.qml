@@ -299,6 +299,11 @@ Rectangle {
                     active: view.section === 0 && page.draft !== null
                     sourceComponent: taskCards
                 }
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 1 && page.draft !== null
+                    sourceComponent: DeskPlanWater { page: view.page }
+                }
             }
 
             Component {
