@@ -53,6 +53,7 @@ private slots:
     void taskPane();
     void memoRowsAndDelete();
     void waterPane();
+    void countdownPane();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -286,6 +287,30 @@ void TestPlanView::waterPane()
     v.harness.settle();
     QVERIFY(!v.rig.plan->state().water);
     QCOMPARE(v.harness.text("waterStatusText"), "已关闭");
+}
+
+void TestPlanView::countdownPane()
+{
+    ViewRig v(DeskPlanDraft::Destination::countdowns);
+    QVERIFY(v.harness.visible("timersEmpty"));
+    QVERIFY(v.harness.type("timerName", "泡茶"));
+    v.draft->setMinutes({});
+    QVERIFY(v.harness.type("durationField", "1"));
+    QVERIFY(v.harness.click("startTimer"));
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().countdowns.size(), 1);
+    QCOMPARE(v.harness.text("timerName"), QString());
+    QCOMPARE(v.harness.text("timerTime"), "1:00");
+    QCOMPARE(v.harness.text("timerButton"), "停止");
+
+    // The plan's clock past the deadline: the next tick shows it finished, and 清除 takes it at once.
+    v.rig.clock.advance(61);
+    QTRY_COMPARE(v.harness.text("timerTime"), "已结束");
+    QCOMPARE(v.harness.text("timerButton"), "清除");
+    QVERIFY(v.harness.click("timerButton"));
+    v.harness.settle();
+    QVERIFY(v.rig.plan->state().countdowns.isEmpty());
+    QVERIFY(v.harness.visible("timersEmpty"));
 }
 
 QTEST_MAIN(TestPlanView)

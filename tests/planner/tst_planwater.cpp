@@ -67,8 +67,8 @@ void TestPlanWater::saveWater_data()
     QTest::newRow("abc") << qint64(0) << "abc" << qint64(0) << "abc" << true << false;
     QTest::newRow("1.5") << qint64(0) << "1.5" << qint64(0) << "1.5" << true << false;
     QTest::newRow("unit word") << qint64(0) << "25分钟" << qint64(0) << "25分钟" << true << false;
-    QTest::newRow("too long") << qint64(0) << "9223372036854775808" << qint64(0) << "9223372036854775808" << true
-                              << false;
+    QTest::newRow("too long") << qint64(0) << "9223372036854775808" << qint64(0) << "9223372036854775808"
+                              << true << false;
     QTest::newRow("full width") << qint64(0) << "１５" << qint64(15) << "15" << false << true;
     QTest::newRow("plus") << qint64(30) << "+45" << qint64(45) << "45" << false << true;
     QTest::newRow("spaces") << qint64(30) << " 45 " << qint64(45) << "45" << false << true;
@@ -96,7 +96,8 @@ void TestPlanWater::saveWater()
     QCOMPARE(water ? water->minutes : 0, after);
     QTEST(w.draft.waterMinutes(), "field");
     QCOMPARE(w.page.waterError(), error ? QStringLiteral("请输入 1–10080 分钟。") : QString());
-    QCOMPARE(w.page.focusedField(), error ? std::optional(DeskPlanDraft::Field::waterInterval) : std::nullopt);
+    QCOMPARE(w.page.focusedField(),
+             error ? std::optional(DeskPlanDraft::Field::waterInterval) : std::nullopt);
     if (written) {
         // From the moment of saving, and the pending invitation is gone.
         QCOMPARE(water->nextDue.toDateTime(), w.rig.clock.now().addSecs(after * 60));
@@ -156,15 +157,16 @@ void TestPlanWater::status_data()
     QTest::addColumn<bool>("nextRow");
     QTest::addColumn<bool>("lastRow");
 
-    QTest::newRow("off") << qint64(0) << false << false << false << "已关闭" << "minus.circle" << false << false
-                         << false;
-    QTest::newRow("off, confirmed before") << qint64(0) << false << false << true << "已关闭" << "minus.circle"
-                                           << false << false << true;
-    QTest::newRow("quiet") << qint64(30) << false << true << false << "已暂停" << "moon" << false << true << false;
-    QTest::newRow("on") << qint64(30) << false << false << true << "已开启" << "checkmark.circle.fill" << true << true
-                        << true;
-    QTest::newRow("pending") << qint64(30) << true << false << false << "已开启" << "checkmark.circle.fill" << true
-                             << false << false;
+    QTest::newRow("off") << qint64(0) << false << false << false << "已关闭"
+                         << "minus.circle" << false << false << false;
+    QTest::newRow("off, confirmed before") << qint64(0) << false << false << true << "已关闭"
+                                           << "minus.circle" << false << false << true;
+    QTest::newRow("quiet") << qint64(30) << false << true << false << "已暂停"
+                           << "moon" << false << true << false;
+    QTest::newRow("on") << qint64(30) << false << false << true << "已开启"
+                        << "checkmark.circle.fill" << true << true << true;
+    QTest::newRow("pending") << qint64(30) << true << false << false << "已开启"
+                             << "checkmark.circle.fill" << true << false << false;
 }
 
 void TestPlanWater::status()

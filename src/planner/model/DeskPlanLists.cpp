@@ -4,6 +4,7 @@
 #include "planner/model/DeskPlanTimes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace DeskPlanLists {
@@ -88,6 +89,23 @@ std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, c
     if (item.repeatDays)
         line.repeat = QStringLiteral("每 %1 天").arg(*item.repeatDays);
     return line;
+}
+
+QList<DeskCountdown> countdowns(const QList<DeskCountdown>& stored)
+{
+    QList<DeskCountdown> sorted = stored;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const DeskCountdown& a, const DeskCountdown& b) {
+        if (a.acknowledged != b.acknowledged)
+            return !a.acknowledged;
+        return a.deadline.seconds < b.deadline.seconds;
+    });
+    return sorted;
+}
+
+qint64 remaining(const DeskDate& deadline, const QDateTime& now)
+{
+    const double left = deadline.seconds - DeskDate::fromDateTime(now).seconds;
+    return left < 1e-9 ? 0 : std::max<qint64>(0, qint64(std::ceil(left - 1e-9)));
 }
 
 } // namespace DeskPlanLists

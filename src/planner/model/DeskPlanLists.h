@@ -40,4 +40,9 @@ struct DueLine {
 std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone,
                                const QLocale& locale = QLocale());
 
+// The countdowns as listed: those not acknowledged first, each group by deadline, stored order otherwise.
+QList<DeskCountdown> countdowns(const QList<DeskCountdown>& stored);
+// Whole seconds left until `deadline`, rounded up; 0 once it has passed.
+qint64 remaining(const DeskDate& deadline, const QDateTime& now);
+
 } // namespace DeskPlanLists

@@ -640,3 +640,64 @@ void DeskPlanPage::turnOffWater()
     if (plan_ && plan_->setWater(std::nullopt, now()))
         setWaterError({});
 }
+
+QVariantList DeskPlanPage::countdowns() const
+{
+    QVariantList rows;
+    if (!plan_)
+        return rows;
+    for (const DeskCountdown& countdown : DeskPlanLists::countdowns(plan_->state().countdowns))
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), countdown.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("title"), countdown.title},
+            {QStringLiteral("deadline"), double(countdown.deadline.toDateTime().toMSecsSinceEpoch())}});
+    return rows;
+}
+
+QVariantMap DeskPlanPage::countdownTime(double deadlineMs, double nowMs)
+{
+    const qint64 left =
+        DeskPlanLists::remaining(DeskDate::fromSecondsSince1970(deadlineMs / 1000),
+                                 QDateTime::fromMSecsSinceEpoch(qint64(nowMs), QTimeZone::utc()));
+    if (left <= 0)
+        return {{QStringLiteral("running"), false},
+                {QStringLiteral("text"), QStringLiteral("已结束")},
+                {QStringLiteral("accessible"), QStringLiteral("已结束")}};
+    const QString text = DeskPlanNumbers::timeLabel(left);
+    return {{QStringLiteral("running"), true},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("accessible"), QStringLiteral("剩余 ") + text}};
+}
+
+void DeskPlanPage::addTimer()
+{
+    if (!plan_ || !draft_)
+        return;
+    const std::optional<qint64> minutes = DeskPlanNumbers::number(draft_->minutes());
+    if (!minutes || *minutes < 1 || *minutes > 10080) {
+        setTimerError(minutesMessage());
+        setFocusedField(DeskPlanDraft::Field::timerMinutes);
+        return;
+    }
+    const QString name = draft_->timerName().trimmed();
+    const QString title = name.isEmpty() ? QStringLiteral("%1 分钟倒计时").arg(*minutes) : name;
+    if (!plan_->startTimer(title, *minutes, now()))
+        return;
+    draft_->setTimerName({});
+    setTimerError({});
+}
+
+void DeskPlanPage::stopTimer(const QString& id)
+{
+    if (!plan_)
+        return;
+    for (const DeskCountdown& countdown : plan_->state().countdowns) {
+        if (countdown.id != QUuid(id))
+            continue;
+        if (DeskPlanLists::remaining(countdown.deadline, now()) > 0)
+            ask(countdown);
+        else
+            plan_->removeTimer(countdown.id);
+        return;
+    }
+}

@@ -69,6 +69,8 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(QString lastWater READ lastWater NOTIFY planStateChanged)
     Q_PROPERTY(int waterInterval READ waterInterval NOTIFY planStateChanged)
     Q_PROPERTY(bool canSaveWater READ canSaveWater NOTIFY waterFormChanged)
+    // The countdowns as listed: {"id", "title", "deadline" (ms since 1970)} each.
+    Q_PROPERTY(QVariantList countdowns READ countdowns NOTIFY planStateChanged)
     // The lists of the to-do section.
     Q_PROPERTY(DeskPlanItemModel* pendingItems READ pendingItems CONSTANT)
     Q_PROPERTY(DeskPlanItemModel* completedItems READ completedItems CONSTANT)
@@ -208,6 +210,17 @@ public:
     Q_INVOKABLE void turnOffWater();
     // A date in the rows of the water card: abbreviated date, short time.
     static QString waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale = QLocale());
+
+    // The countdown section.
+    QVariantList countdowns() const;
+    // Validates the form and starts a countdown.
+    Q_INVOKABLE void addTimer();
+    // A row's button: a running countdown asks first, a finished one goes at once.
+    Q_INVOKABLE void stopTimer(const QString& id);
+    // Now on the plan's clock, in ms since 1970, for the rows' once-a-second tick.
+    Q_INVOKABLE double nowMs() const { return double(now().toMSecsSinceEpoch()); }
+    // A row at `nowMs`: {"running", "text", "accessible"}.
+    Q_INVOKABLE static QVariantMap countdownTime(double deadlineMs, double nowMs);
 
     static QVariantList sections();
     // The planner's number parser for QML: a whole number, or undefined.

@@ -304,6 +304,11 @@ Rectangle {
                     active: view.section === 1 && page.draft !== null
                     sourceComponent: DeskPlanWater { page: view.page }
                 }
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 2 && page.draft !== null
+                    sourceComponent: DeskPlanCountdowns { page: view.page }
+                }
             }
 
             Component {
