@@ -50,12 +50,24 @@ void TestPlanCountdowns::addTimer_data()
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("title"); // empty: nothing started, the error shows
 
-    QTest::newRow("blank name") << "  " << "25" << "25 分钟倒计时";
-    QTest::newRow("name trimmed") << " 泡茶 " << "5" << "泡茶";
-    QTest::newRow("html kept") << "<b>茶</b>" << "5" << "<b>茶</b>";
-    QTest::newRow("full width") << "泡茶" << "１５" << "泡茶";
-    QTest::newRow("plus") << "" << "+45" << "45 分钟倒计时";
-    QTest::newRow("10080") << "" << "10080" << "10080 分钟倒计时";
+    QTest::newRow("blank name") << "  "
+                                << "25"
+                                << "25 分钟倒计时";
+    QTest::newRow("name trimmed") << " 泡茶 "
+                                  << "5"
+                                  << "泡茶";
+    QTest::newRow("html kept") << "<b>茶</b>"
+                               << "5"
+                               << "<b>茶</b>";
+    QTest::newRow("full width") << "泡茶"
+                                << "１５"
+                                << "泡茶";
+    QTest::newRow("plus") << ""
+                          << "+45"
+                          << "45 分钟倒计时";
+    QTest::newRow("10080") << ""
+                           << "10080"
+                           << "10080 分钟倒计时";
     for (const char* bad : {"", "0", "10081", "-5", "abc", "1.5", "25分钟", "9223372036854775808"})
         QTest::newRow(qPrintable(QStringLiteral("bad ") + bad)) << "泡茶" << bad << "";
 }
@@ -120,11 +132,16 @@ void TestPlanCountdowns::remaining_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("accessible");
 
-    QTest::newRow("1.2 s") << 1.2 << true << "0:02" << "剩余 0:02";
-    QTest::newRow("0.4 s") << 0.4 << true << "0:01" << "剩余 0:01";
-    QTest::newRow("0") << 0.0 << false << "已结束" << "已结束";
-    QTest::newRow("passed") << -30.0 << false << "已结束" << "已结束";
-    QTest::newRow("an hour") << 3600.0 << true << "1:00:00" << "剩余 1:00:00";
+    QTest::newRow("1.2 s") << 1.2 << true << "0:02"
+                           << "剩余 0:02";
+    QTest::newRow("0.4 s") << 0.4 << true << "0:01"
+                           << "剩余 0:01";
+    QTest::newRow("0") << 0.0 << false << "已结束"
+                       << "已结束";
+    QTest::newRow("passed") << -30.0 << false << "已结束"
+                            << "已结束";
+    QTest::newRow("an hour") << 3600.0 << true << "1:00:00"
+                             << "剩余 1:00:00";
 }
 
 void TestPlanCountdowns::remaining()

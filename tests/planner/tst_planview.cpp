@@ -2,6 +2,7 @@
 // do-not-disturb switch and the memo page's list, editor and saving.
 #include "planner/model/DeskMemos.h"
 #include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanPage.h"
 #include "support/PlanRig.h"
 #include "support/QmlHarness.h"
 
@@ -38,6 +39,7 @@ struct ViewRig {
         root->setProperty("draft", QVariant::fromValue(draft.get()));
         harness.settle();
     }
+    DeskPlanPage* page() const { return harness.root()->property("page").value<DeskPlanPage*>(); }
 };
 
 } // namespace
@@ -54,6 +56,7 @@ private slots:
     void memoRowsAndDelete();
     void waterPane();
     void countdownPane();
+    void destinations();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -311,6 +314,36 @@ void TestPlanView::countdownPane()
     v.harness.settle();
     QVERIFY(v.rig.plan->state().countdowns.isEmpty());
     QVERIFY(v.harness.visible("timersEmpty"));
+}
+
+void TestPlanView::destinations()
+{
+    using D = DeskPlanDraft::Destination;
+    ViewRig v;
+    QVERIFY(v.harness.item("detailPane"));
+
+    // Another section's pane: water focuses the interval field and is consumed.
+    v.draft->open(D::water);
+    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::waterInterval));
+    QTRY_VERIFY(v.harness.item("durationField")->hasActiveFocus());
+    QCOMPARE(v.draft->destination(), std::nullopt);
+
+    // A request for another section than the one shown is left alone.
+    v.draft->setDestination(D::countdowns);
+    QTest::qWait(50);
+    QCOMPARE(v.draft->destination(), std::optional(D::countdowns));
+
+    // Superseded: only the newer one acts.
+    v.draft->open(D::tasks);
+    v.draft->open(D::thoughts);
+    QTRY_COMPARE(v.draft->destination(), std::nullopt);
+    QCOMPARE(v.page()->focusedField(), std::nullopt);
+
+    // To-dos: the title field takes the keyboard.
+    v.draft->open(D::tasks);
+    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::title));
+    QTRY_VERIFY(v.harness.item("titleField")->hasActiveFocus());
+    QCOMPARE(v.draft->destination(), std::nullopt);
 }
 
 QTEST_MAIN(TestPlanView)

@@ -288,6 +288,71 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
+            // Counts the destination requests: a newer one, or the pane going away, drops an older one.
+            property int generation: 0
+
+            function named(item, name) {
+                if (!item)
+                    return null
+                if (item.objectName === name)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = named(item.children[i], name)
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            // Scrolls at once so that the card's top (or its bottom) is at the top (or the bottom) of the view;
+            // nothing for a card that is absent.
+            function reveal(name, bottom) {
+                const card = named(cards, name)
+                if (!card || !card.visible)
+                    return
+                const top = card.mapToItem(detail.contentItem, 0, 0).y
+                const wanted = bottom ? top + card.height - detail.height : top
+                detail.contentY = Math.max(0, Math.min(wanted, detail.contentHeight - detail.height))
+            }
+            function arrive() {
+                const draft = page.draft
+                if (!draft || draft.destination < 0 || draft.destination === 4)
+                    return
+                const sections = [0, 0, 1, 2]
+                if (sections[draft.destination] !== draft.section)
+                    return
+                const run = ++generation
+                const wanted = draft.destination
+                Qt.callLater(() => {
+                    if (run !== detail.generation || !page.draft || page.draft.destination !== wanted
+                            || sections[wanted] !== page.draft.section)
+                        return
+                    if (wanted === 0) {
+                        reveal("editorCard", false)
+                        page.focusedField = 0
+                    } else if (wanted === 1) {
+                        page.focusedField = -1
+                        reveal("thoughtsCard", true)
+                    } else if (wanted === 2) {
+                        reveal("waterScheduleCard", true)
+                        page.focusedField = 5
+                    } else {
+                        page.focusedField = -1
+                        reveal("timerFormCard", false)
+                    }
+                    page.draft.destination = -1
+                })
+            }
+            Component.onCompleted: arrive()
+            Component.onDestruction: ++generation
+            Connections {
+                target: page.draft
+                function onDestinationChanged() { detail.arrive() }
+                function onEditedChanged() {
+                    if (page.draft.edited !== "")
+                        detail.reveal("editorCard", false)
+                }
+            }
+
             ColumnLayout {
                 id: cards
                 y: 16
