@@ -91,6 +91,7 @@ private slots:
     void initTestCase();
     void todosInTheWindow();
     void memoAndQuiet();
+    void waterAndTheHotKey();
 
 private:
     X11Probe x11;
@@ -140,6 +141,7 @@ void TestGuiPlanner::todosInTheWindow()
     QCOMPARE(item("titleField")->property("text").toString(), QString());
 
     // 今天, then the check box of 买菜: completed in the file.
+    QTest::qWait(300); // the window takes the pointer once it has settled after the save
     QVERIFY(click(namedItem(item("rangePicker"), "segment_0")));
     QTRY_COMPARE(item("rangePicker")->property("currentIndex").toInt(), 0);
     QTRY_VERIFY(namedItem(item("pendingRows"), "checkBox"));
@@ -249,6 +251,67 @@ void TestGuiPlanner::memoAndQuiet()
     const QPoint onTrack = track->mapToGlobal(QPointF(6, track->height() / 2)).toPoint();
     QVERIFY2(picture.pixelColor(onTrack).hsvSaturation() > 80,
              qPrintable(picture.pixelColor(onTrack).name()));
+    window->close();
+}
+
+void TestGuiPlanner::waterAndTheHotKey()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
+    const std::optional<QString> file = DeskPlan::defaultFile();
+    QVERIFY(file);
+    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
+
+    GuiDesktop desktop;
+    MewlinController& c = desktop.controller;
+    QVERIFY(desktop.start());
+    c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(c.bindings().plannerWindow(), 10000);
+    DeskPageWindow* window = c.bindings().plannerWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = window->content();
+    const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
+
+    // 喝水提醒, 45 and Return: stored, and the field reads 45.
+    QVERIFY(click(item("sectionRow_1")));
+    QTRY_VERIFY(item("durationField"));
+    QVERIFY(click(item("durationField")));
+    QTRY_VERIFY(item("durationField")->hasActiveFocus());
+    QVERIFY(xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(type(QStringLiteral("45")));
+    QVERIFY(xdotool({"key", "Return"}));
+    const auto storedWater = [&file] {
+        return QJsonDocument::fromJson(fileBytes(*file)).object().value("water").toObject();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedWater().value("minutes").toInt(), 45, 10000);
+    QCOMPARE(item("durationField")->property("text").toString(), QStringLiteral("45"));
+
+    // A picture while it is on: the status label carries the water tint.
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString shot = folder + QStringLiteral("/planner-water.png");
+    QTest::qWait(200);
+    QCOMPARE(QProcess::execute(QStringLiteral("import"), {"-window", "root", shot}), 0);
+    const QImage picture(shot);
+    QQuickItem* label = item("waterStatusLabel");
+    QVERIFY(label);
+    bool tinted = false;
+    for (int x = 0; x < int(label->width()) && !tinted; ++x) {
+        const QColor pixel =
+            picture.pixelColor(label->mapToGlobal(QPointF(x, label->height() / 2)).toPoint());
+        tinted = pixel.hsvSaturation() > 80 && pixel.hsvHue() > 160 && pixel.hsvHue() < 200;
+    }
+    QVERIFY(tinted);
+
+    // 关闭提醒: the schedule leaves the file.
+    QVERIFY(click(item("waterOff")));
+    QTRY_VERIFY_WITH_TIMEOUT(!QJsonDocument::fromJson(fileBytes(*file)).object().contains("water"), 10000);
+
+    // The planner's request for the to-dos (as its hot key makes it) while the water section shows: the
+    // to-dos, typing into the title field.
+    c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(item("titleField") && item("titleField")->hasActiveFocus(), 10000);
+    QVERIFY(type(QStringLiteral("买")));
+    QTRY_COMPARE(item("titleField")->property("text").toString(), QStringLiteral("买"));
     window->close();
 }
 
