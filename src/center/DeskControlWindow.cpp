@@ -69,6 +69,10 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
         if (planner && planner->onWaterResponse)
             planner->onWaterResponse(drank);
     });
+    connect(state_, &DeskCenterState::urlOpenRequested, this, [this](const QUrl& url) {
+        if (openURL)
+            openURL(url);
+    });
     state_->canPreview = [this] { return planner && planner->canPreview(); };
     connect(state_, &DeskCenterState::captureRequested, this, [this](const QString& raw) {
         if (!captureVideo)

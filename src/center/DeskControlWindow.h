@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QSet>
 
@@ -122,6 +123,8 @@ public:
     std::function<void()> workPropsToggle;
     // None closes the capture window.
     std::function<void(const std::optional<DeskCaptureMode>&)> captureVideo;
+    // Opens a link of the planner page.
+    std::function<void(const QUrl&)> openURL;
 
 signals:
     // The window closed (after its state was reset).

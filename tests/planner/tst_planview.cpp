@@ -2,6 +2,7 @@
 // do-not-disturb switch and the memo page's list, editor and saving.
 #include "planner/model/DeskMemos.h"
 #include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanPage.h"
 #include "support/PlanRig.h"
 #include "support/QmlHarness.h"
 
@@ -38,6 +39,7 @@ struct ViewRig {
         root->setProperty("draft", QVariant::fromValue(draft.get()));
         harness.settle();
     }
+    DeskPlanPage* page() const { return harness.root()->property("page").value<DeskPlanPage*>(); }
 };
 
 } // namespace
@@ -50,6 +52,11 @@ private slots:
     void memoPageEmptyStore();
     void newMemoIsSavedOnLeaving();
     void failedSaveShowsRetry();
+    void taskPane();
+    void memoRowsAndDelete();
+    void waterPane();
+    void countdownPane();
+    void destinations();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -146,6 +153,197 @@ void TestPlanView::failedSaveShowsRetry()
     v.harness.settle();
     QCOMPARE(v.memos->entries().size(), 1);
     QVERIFY(!v.harness.visible("memoErrorRow"));
+}
+
+void TestPlanView::taskPane()
+{
+    ViewRig v;
+    const QDateTime now = v.rig.clock.now();
+    DeskPlanItem open(QUuid::createUuid(), QString(10000, u'长') + "<b>x</b>", "javascript:alert(1)",
+                      DeskDate::fromDateTime(now.addSecs(-60)));
+    DeskPlanItem done(QUuid::createUuid(), "已做", "https://example.com");
+    done.completedAt = DeskDate::fromDateTime(now);
+    DeskPlanItem thought(QUuid::createUuid(), "想法", "");
+    thought.parkedDuringFocus = true;
+    DeskPlanState state;
+    state.items = {open, done, thought};
+    v.rig.seed(state);
+    v.harness.settle();
+
+    QVERIFY(v.harness.visible("titleField"));
+    QVERIFY(!v.harness.enabled("saveItem"));
+    QCOMPARE(v.harness.text("pendingCount"), "1 项待办");
+    QVERIFY(!v.harness.visible("itemsEmpty"));
+    QCOMPARE(v.harness.text("itemTitle"), open.title);
+    QVERIFY(v.harness.text("dueText").startsWith("已逾期 · "));
+    // The refused link shows no icon.
+    QVERIFY(!v.harness.visible("openLink"));
+    QVERIFY(v.harness.visible("completedToggle"));
+    QVERIFY(!v.harness.visible("completedRows"));
+    QVERIFY(v.harness.click("completedToggle"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("completedRows"));
+    QVERIFY(v.harness.visible("thoughtsCard"));
+
+    // Typing a time: the recognised line, then Return saves and the range moves to 即将到来.
+    QVERIFY(v.harness.type("titleField", "明天下午3点 交报告"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("recognisedTime"));
+    QVERIFY(v.harness.enabled("saveItem"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().items.last().title, "交报告");
+    QVERIFY(v.draft->planned());
+    QCOMPARE(v.harness.text("titleField"), QString());
+    QCOMPARE(v.harness.object("rangePicker")->property("currentIndex").toInt(), 1);
+    QVERIFY(!v.harness.visible("completedToggle"));
+
+    // A bad link: the link panel with its error, nothing written.
+    QVERIFY(v.harness.type("titleField", "读"));
+    QVERIFY(v.harness.click("linkOption"));
+    v.harness.settle();
+    QVERIFY(v.harness.item("linkField")->hasActiveFocus());
+    QVERIFY(v.harness.type("linkField", "a b"));
+    const auto stamp = v.rig.fileStamp();
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.fileStamp(), stamp);
+    QVERIFY(v.harness.visible("itemError"));
+    QVERIFY(v.harness.object("linkField")->property("invalid").toBool());
+    // Escape closes the panel, keeping the text.
+    v.harness.key(Qt::Key_Escape);
+    v.harness.settle();
+    QVERIFY(!v.harness.item("linkField"));
+    QCOMPARE(v.draft->link(), "a b");
+}
+
+void TestPlanView::memoRowsAndDelete()
+{
+    ViewRig v;
+    QStringList ids;
+    for (const char* title : {"甲", "乙", "丙"}) {
+        const std::optional<DeskMemo> memo = v.memos->save(std::nullopt, title, QString(), QByteArray());
+        QVERIFY(memo);
+        ids.append(memo->id.toString(QUuid::WithoutBraces));
+    }
+    QVERIFY(v.harness.click("sectionRow_3"));
+    v.harness.settle();
+    const auto openRow = [&v, &ids]() -> QString {
+        for (const QString& id : ids)
+            if (v.harness.item("memoRow_" + id) && v.harness.selected("memoRow_" + id))
+                return id;
+        return {};
+    };
+    const QString first = openRow();
+    QVERIFY(!first.isEmpty());
+    const QString title = v.draft->memo->title();
+    // The empty body shows the placeholder.
+    QVERIFY(v.harness.visible("memoPlaceholder"));
+
+    // A click on the open row changes nothing.
+    QVERIFY(v.harness.click("memoRow_" + first));
+    v.harness.settle();
+    QCOMPARE(openRow(), first);
+    QCOMPARE(v.draft->memo->title(), title);
+
+    // Deleting the open memo, confirmed: it is gone and another one opens.
+    QVERIFY(v.harness.click("deleteMemo"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("memoDeleteConfirm"));
+    QVERIFY(v.harness.click("memoDeleteConfirm"));
+    v.harness.settle();
+    QCOMPARE(v.memos->entries().size(), 2);
+    ids.removeOne(first);
+    const QString next = openRow();
+    QVERIFY(ids.contains(next));
+    for (const DeskMemo& memo : v.memos->entries())
+        if (memo.id.toString(QUuid::WithoutBraces) == next)
+            QCOMPARE(v.draft->memo->title(), memo.title);
+}
+
+void TestPlanView::waterPane()
+{
+    ViewRig v(DeskPlanDraft::Destination::water);
+    QCOMPARE(v.harness.text("waterStatusText"), "已关闭");
+    QCOMPARE(v.harness.text("waterSave"), "开启提醒");
+    QVERIFY(!v.harness.visible("waterOff"));
+    v.draft->setWaterMinutes({});
+    QVERIFY(v.harness.type("durationField", "45"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().water->minutes, 45);
+    QCOMPARE(v.harness.text("durationField"), "45");
+    QCOMPARE(v.harness.text("waterStatusText"), "已开启");
+    QCOMPARE(v.harness.text("waterCurrent"), "当前每 45 分钟");
+    QVERIFY(!v.harness.enabled("waterSave"));
+
+    // A bad interval: the error, the field invalid, nothing stored.
+    v.draft->setWaterMinutes({});
+    QVERIFY(v.harness.type("durationField", "0"));
+    v.harness.key(Qt::Key_Return);
+    v.harness.settle();
+    QVERIFY(v.harness.visible("waterError"));
+    QVERIFY(v.harness.object("durationField")->property("invalid").toBool());
+    QCOMPARE(v.rig.plan->state().water->minutes, 45);
+
+    QVERIFY(v.harness.click("waterOff"));
+    v.harness.settle();
+    QVERIFY(!v.rig.plan->state().water);
+    QCOMPARE(v.harness.text("waterStatusText"), "已关闭");
+}
+
+void TestPlanView::countdownPane()
+{
+    ViewRig v(DeskPlanDraft::Destination::countdowns);
+    QVERIFY(v.harness.visible("timersEmpty"));
+    QVERIFY(v.harness.type("timerName", "泡茶"));
+    v.draft->setMinutes({});
+    QVERIFY(v.harness.type("durationField", "1"));
+    QVERIFY(v.harness.click("startTimer"));
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().countdowns.size(), 1);
+    QCOMPARE(v.harness.text("timerName"), QString());
+    QCOMPARE(v.harness.text("timerTime"), "1:00");
+    QCOMPARE(v.harness.text("timerButton"), "停止");
+
+    // The plan's clock past the deadline: the next tick shows it finished, and 清除 takes it at once.
+    v.rig.clock.advance(61);
+    QTRY_COMPARE(v.harness.text("timerTime"), "已结束");
+    QCOMPARE(v.harness.text("timerButton"), "清除");
+    QVERIFY(v.harness.click("timerButton"));
+    v.harness.settle();
+    QVERIFY(v.rig.plan->state().countdowns.isEmpty());
+    QVERIFY(v.harness.visible("timersEmpty"));
+}
+
+void TestPlanView::destinations()
+{
+    using D = DeskPlanDraft::Destination;
+    ViewRig v;
+    QVERIFY(v.harness.item("detailPane"));
+
+    // Another section's pane: water focuses the interval field and is consumed.
+    v.draft->open(D::water);
+    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::waterInterval));
+    QTRY_VERIFY(v.harness.item("durationField")->hasActiveFocus());
+    QCOMPARE(v.draft->destination(), std::nullopt);
+
+    // A request for another section than the one shown is left alone.
+    v.draft->setDestination(D::countdowns);
+    QTest::qWait(50);
+    QCOMPARE(v.draft->destination(), std::optional(D::countdowns));
+
+    // Superseded: only the newer one acts.
+    v.draft->open(D::tasks);
+    v.draft->open(D::thoughts);
+    QTRY_COMPARE(v.draft->destination(), std::nullopt);
+    QCOMPARE(v.page()->focusedField(), std::nullopt);
+
+    // To-dos: the title field takes the keyboard.
+    v.draft->open(D::tasks);
+    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::title));
+    QTRY_VERIFY(v.harness.item("titleField")->hasActiveFocus());
+    QCOMPARE(v.draft->destination(), std::nullopt);
 }
 
 QTEST_MAIN(TestPlanView)

@@ -239,3 +239,46 @@ quint32 X11Probe::parentWindow(quint32 window)
     auto r = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     return r ? r->parent : 0;
 }
+
+bool X11Probe::bindCharacters(const QString& text)
+{
+    if (!connection_)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, first, count), nullptr);
+    if (!reply)
+        return false;
+    const int perCode = reply->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    QList<xcb_keycode_t> unused;
+    QList<xcb_keysym_t> bound;
+    for (int i = 0; i < count; ++i) {
+        bool empty = true;
+        for (int j = 0; j < perCode; ++j) {
+            const xcb_keysym_t sym = syms[i * perCode + j];
+            empty = empty && sym == 0;
+            if (sym)
+                bound.append(sym);
+        }
+        if (empty)
+            unused.append(xcb_keycode_t(first + i));
+    }
+    free(reply);
+    for (const QChar c : text) {
+        const xcb_keysym_t sym = 0x01000000u | c.unicode();
+        if (c.unicode() < 128 || bound.contains(sym))
+            continue;
+        if (unused.isEmpty())
+            return false;
+        const xcb_keycode_t code = unused.takeLast();
+        xcb_change_keyboard_mapping(connection_, 1, code, 1, &sym);
+        bound.append(sym);
+    }
+    xcb_flush(connection_);
+    // Clients take the new mapping from the MappingNotify it sends.
+    QTest::qWait(300);
+    return true;
+}

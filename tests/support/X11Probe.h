@@ -57,6 +57,10 @@ public:
     quint32 selectionOwner(const char* selection);
     // The window's parent; 0 when it has none or is gone.
     quint32 parentWindow(quint32 window);
+    // Binds each character of `text` beyond ASCII to an unused key code for good, so that xdotool types
+    // it without its own short-lived binding (which a client may read after it is gone). False when the
+    // keyboard has too few unused codes.
+    bool bindCharacters(const QString& text);
 
 private:
     quint32 atom(const char* name);

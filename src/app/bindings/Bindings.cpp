@@ -19,11 +19,13 @@
 #include "center/DeskStudioFiles.h"
 #include "center/views/DeskCenterState.h"
 #include "planner/PlannerHooks.h"
+#include "planner/views/DeskPlanPage.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
+#include "platform/UrlOpener.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
@@ -32,6 +34,7 @@
 #include "society/PibbinCorner.h"
 #include "updates/DeskDistribution.h"
 
+#include <QQuickItem>
 #include <QTimer>
 #include <QWindow>
 
@@ -347,6 +350,10 @@ void Bindings::bindControlWindow()
     center.workPropsToggle = [self] {
         if (self)
             self->desk.planner->toggleWorkProps();
+    };
+    center.openURL = [self](const QUrl& url) {
+        if (self && self->desk.urls)
+            self->desk.urls->open(url);
     };
     center.captureVideo = [self](const std::optional<DeskCaptureMode>& mode) {
         if (!self)

@@ -33,6 +33,7 @@ class QTimer;
 class SoundPlayback;
 class StudyMode;
 class TabletPen;
+class UrlOpener;
 class KeyboardPlay;
 class ToyPlay;
 class Visibility;
@@ -69,6 +70,7 @@ public:
         DeskDistribution* distribution = nullptr;
         WebViewFactory makeWebView;        // the control center's studio view
         SoundPlayback* playback = nullptr; // the studio's voice preview; none: silent
+        UrlOpener* urls = nullptr;         // the planner page's links
     };
 
     Bindings(Desk desk, QObject* parent);

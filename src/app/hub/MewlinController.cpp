@@ -823,6 +823,7 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.distribution = &hub.distribution();
     desk.makeWebView = platform.makeWebView;
     desk.playback = platform.sounds;
+    desk.urls = platform.urls;
     return desk;
 }
 

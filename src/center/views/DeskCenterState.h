@@ -5,6 +5,7 @@
 #include "planner/model/DeskReminderMotion.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -121,6 +122,8 @@ public:
     Q_INVOKABLE void startPreview(int motion);
     Q_INVOKABLE void dismissPreview() { emit dismissPreviewRequested(); }
     Q_INVOKABLE void waterResponse(bool drank) { emit waterResponded(drank); }
+    // A link of the planner page.
+    Q_INVOKABLE void openURL(const QUrl& url) { emit urlOpenRequested(url); }
 
     // The stage's rectangle in a page area of `width`×`height` for a page by title, the editing flag
     // and the studio's tab; the side panels' width.
@@ -162,6 +165,7 @@ signals:
     void previewRequested(DeskReminderMotion motion);
     void dismissPreviewRequested();
     void waterResponded(bool drank);
+    void urlOpenRequested(const QUrl& url);
 
 private:
     DeskCenterPage page_ = DeskCenterPage::companion;

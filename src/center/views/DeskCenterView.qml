@@ -193,6 +193,10 @@ Item {
                     if (view.center)
                         view.center.waterResponse(drank)
                 }
+                function onOpenURL(url) {
+                    if (view.center)
+                        view.center.openURL(url)
+                }
             }
         }
     }

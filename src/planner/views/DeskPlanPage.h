@@ -4,12 +4,17 @@
 #include "planner/model/DeskPlanState.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanItemModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -44,6 +49,32 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(QString confirmationButton READ confirmationButton NOTIFY confirmationChanged)
     // The sidebar's rows: {"title", "symbol", "light", "dark"} each.
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    // The to-do editor: the recognised time's text (empty: none), the option buttons' titles, whether a
+    // to-do is open for editing and whether the title may be saved.
+    Q_PROPERTY(QString recognisedTime READ recognisedTime NOTIFY editorChanged)
+    Q_PROPERTY(QString reminderLabel READ reminderLabel NOTIFY editorChanged)
+    Q_PROPERTY(QString repeatLabel READ repeatLabel NOTIFY editorChanged)
+    Q_PROPERTY(QString linkLabel READ linkLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY editorChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY editorChanged)
+    // The hand-picked time's parts in the planner's zone: {year, month, day, hour, minute}.
+    Q_PROPERTY(QVariantMap dueParts READ dueParts NOTIFY editorChanged)
+    Q_PROPERTY(QString linkExample READ linkExample CONSTANT)
+    Q_PROPERTY(QStringList reminderModes READ reminderModes CONSTANT)
+    // The water section: the status label ({"text", "symbol", "tinted"}), the invitation, the two rows'
+    // texts (empty: no row), the stored interval (0: off) and whether the save button is enabled.
+    Q_PROPERTY(QVariantMap waterState READ waterState NOTIFY planStateChanged)
+    Q_PROPERTY(bool waterPending READ waterPending NOTIFY planStateChanged)
+    Q_PROPERTY(QString nextWater READ nextWater NOTIFY planStateChanged)
+    Q_PROPERTY(QString lastWater READ lastWater NOTIFY planStateChanged)
+    Q_PROPERTY(int waterInterval READ waterInterval NOTIFY planStateChanged)
+    Q_PROPERTY(bool canSaveWater READ canSaveWater NOTIFY waterFormChanged)
+    // The countdowns as listed: {"id", "title", "deadline" (ms since 1970)} each.
+    Q_PROPERTY(QVariantList countdowns READ countdowns NOTIFY planStateChanged)
+    // The lists of the to-do section.
+    Q_PROPERTY(DeskPlanItemModel* pendingItems READ pendingItems CONSTANT)
+    Q_PROPERTY(DeskPlanItemModel* completedItems READ completedItems CONSTANT)
+    Q_PROPERTY(DeskPlanItemModel* parkedItems READ parkedItems CONSTANT)
 public:
     // A destructive action waiting for the user.
     using Confirmation = std::variant<DeskPlanItem, DeskCountdown>;
@@ -105,14 +136,98 @@ public:
     // Clears the to-do editor's error when it belongs to `field`.
     void clearItemError(DeskPlanDraft::Field field);
     // The empty quick-add card.
-    void resetEditor();
+    Q_INVOKABLE void resetEditor();
+
+    // The planner's zone (the system's unless a test sets one).
+    const QTimeZone& zone() const { return zone_; }
+    void setZone(const QTimeZone& zone);
+    QDateTime now() const;
+
+    // The to-do editor.
+    // The title without its time phrase and the recognised time, in automatic mode only.
+    std::pair<QString, std::optional<QDateTime>> parsedEntry() const;
+    QString recognisedTime() const;
+    QString reminderLabel() const;
+    QString repeatLabel() const;
+    QString linkLabel() const;
+    bool editing() const { return draft_ && draft_->edited(); }
+    bool canSave() const { return draft_ && !draft_->title().trimmed().isEmpty(); }
+    QVariantMap dueParts() const;
+    static QStringList reminderModes();
+    static QString linkExample() { return QStringLiteral("https://www.example.com"); }
+    static QString linkMessage()
+    {
+        return QStringLiteral("请输入有效的网页地址，例如 %1。").arg(linkExample());
+    }
+    static QString repeatMessage() { return QStringLiteral("请输入 1–365 天，留空表示不重复。"); }
+    // The link as saved: "" for none, the text as typed or an https address; none when refused.
+    static std::optional<QString> savedLink(const QString& text);
+    // Validates the draft and hands it to the store.
+    Q_INVOKABLE void saveItem();
+    // Escape on the editor card.
+    Q_INVOKABLE void escape();
+    // An option button.
+    Q_INVOKABLE void toggleOption(int option);
+    // "关闭重复".
+    Q_INVOKABLE void closeRepeat();
+    // A segment of the reminder mode picker.
+    Q_INVOKABLE void chooseReminder(int mode);
+    // The quick picks "1 小时后" and "明早 9 点".
+    Q_INVOKABLE void remindInAnHour();
+    Q_INVOKABLE void remindTomorrowMorning();
+    // The date-time picker's parts.
+    Q_INVOKABLE void pickDue(int year, int month, int day, int hour, int minute);
+    // Loads a to-do into the editor.
+    void edit(const DeskPlanItem& item);
+
+    // The rows' actions, by id text.
+    Q_INVOKABLE void editItem(const QString& id);
+    Q_INVOKABLE void toggleDone(const QString& id);
+    Q_INVOKABLE void snooze(const QString& id);
+    Q_INVOKABLE void askDelete(const QString& id);
+    Q_INVOKABLE void promote(const QString& id);
+    Q_INVOKABLE void openLink(const QString& url);
+    DeskPlanItemModel* pendingItems() const { return pending_; }
+    DeskPlanItemModel* completedItems() const { return completed_; }
+    DeskPlanItemModel* parkedItems() const { return parked_; }
+    // Lists the plan again, as read now.
+    Q_INVOKABLE void refreshLists();
+
+    // The water section.
+    QVariantMap waterState() const;
+    bool waterPending() const { return plan_ && plan_->state().water && plan_->state().water->pendingSince; }
+    QString nextWater() const;
+    QString lastWater() const;
+    int waterInterval() const
+    {
+        return plan_ && plan_->state().water ? int(plan_->state().water->minutes) : 0;
+    }
+    bool canSaveWater() const;
+    static QString minutesMessage() { return QStringLiteral("请输入 1–10080 分钟。"); }
+    // Validates the interval field and stores the interval.
+    Q_INVOKABLE void saveWater();
+    // "关闭提醒".
+    Q_INVOKABLE void turnOffWater();
+    // A date in the rows of the water card: abbreviated date, short time.
+    static QString waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale = QLocale());
+
+    // The countdown section.
+    QVariantList countdowns() const;
+    // Validates the form and starts a countdown.
+    Q_INVOKABLE void addTimer();
+    // A row's button: a running countdown asks first, a finished one goes at once.
+    Q_INVOKABLE void stopTimer(const QString& id);
+    // Now on the plan's clock, in ms since 1970, for the rows' once-a-second tick.
+    Q_INVOKABLE double nowMs() const { return double(now().toMSecsSinceEpoch()); }
+    // A row at `nowMs`: {"running", "text", "accessible"}.
+    Q_INVOKABLE static QVariantMap countdownTime(double deadlineMs, double nowMs);
 
     static QVariantList sections();
     // The planner's number parser for QML: a whole number, or undefined.
     Q_INVOKABLE static QVariant number(const QString& text);
     Q_INVOKABLE static QString timeLabel(qint64 seconds);
     // The index of the choice equal to the text's number; -1 for none.
-    Q_INVOKABLE static int choiceIndex(const QString& text, const QList<int>& choices);
+    Q_INVOKABLE static int choiceIndex(const QString& text, const QVariantList& choices);
     // Today's date in the user's locale: abbreviated month, day, weekday.
     Q_INVOKABLE static QString dateLabel(const QDateTime& now);
 
@@ -134,9 +249,14 @@ signals:
     void startPreview(int motion);
     void dismissPreview();
     void waterResponse(bool drank);
+    void editorChanged();
+    void waterFormChanged();
+    // A row's link, for the desktop to open.
+    void openURL(const QUrl& url);
 
 private:
     void planStateUpdated();
+    std::optional<DeskPlanItem> item(const QString& id) const;
 
     QPointer<DeskPlan> plan_;
     QPointer<DeskMemos> memos_;
@@ -149,4 +269,8 @@ private:
     QString waterError_;
     bool completedExpanded_ = false;
     std::optional<Confirmation> confirmation_;
+    QTimeZone zone_;
+    DeskPlanItemModel* pending_ = new DeskPlanItemModel(this);
+    DeskPlanItemModel* completed_ = new DeskPlanItemModel(this);
+    DeskPlanItemModel* parked_ = new DeskPlanItemModel(this);
 };

@@ -120,60 +120,32 @@ Rectangle {
                     color: DeskTheme.stroke
                 }
 
-                // Stands in for the kit's switch until it lands.
-                Basic.Switch {
-                    id: quietSwitch
-                    objectName: "quietSwitch"
+                RowLayout {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     Layout.fillWidth: true
-                    text: "免打扰"
-                    font.pixelSize: 12
-                    checked: page.quiet
-                    hoverEnabled: true
-                    Accessible.name: "免打扰"
-                    onToggled: {
-                        page.toggleQuiet()
-                        checked = Qt.binding(() => page.quiet)
+                    spacing: 5
+                    DeskSymbol {
+                        name: page.quiet ? "moon.fill" : "moon"
+                        size: 13
+                        tint: DeskTheme.label
                     }
-                    contentItem: Row {
-                        leftPadding: quietSwitch.indicator.width + 6
-                        spacing: 5
-                        DeskSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: page.quiet ? "moon.fill" : "moon"
-                            size: 13
-                            tint: DeskTheme.label
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: quietSwitch.text
-                            font: quietSwitch.font
-                            color: DeskTheme.label
-                        }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "免打扰"
+                        font.pixelSize: 12
+                        color: DeskTheme.label
                     }
-                    indicator: Rectangle {
-                        objectName: "quietTrack"
-                        x: quietSwitch.leftPadding
-                        y: (quietSwitch.height - height) / 2
-                        implicitWidth: 30
-                        implicitHeight: 18
-                        radius: 9
-                        color: quietSwitch.checked ? DeskTheme.controlTint : DeskTheme.controlFill
-                        border.color: DeskTheme.stroke
-                        border.width: quietSwitch.checked ? 0 : 1
-                        Rectangle {
-                            x: quietSwitch.checked ? parent.width - width - 2 : 2
-                            y: 2
-                            width: 14
-                            height: 14
-                            radius: 7
-                            color: "white"
-                        }
+                    DeskSwitch {
+                        id: quietSwitch
+                        objectName: "quietSwitch"
+                        on: page.quiet
+                        Accessible.name: "免打扰"
+                        onFlipped: page.toggleQuiet()
+                        Basic.ToolTip.visible: hovered
+                        Basic.ToolTip.text: "开启后暂停提醒并收起猫咪"
+                        Basic.ToolTip.delay: 600
                     }
-                    Basic.ToolTip.visible: hovered
-                    Basic.ToolTip.text: "开启后暂停提醒并收起猫咪"
-                    Basic.ToolTip.delay: 600
                 }
             }
         }
@@ -304,11 +276,128 @@ Rectangle {
         }
     }
 
-    // Filled by the to-do, water and countdown sections.
+    // The scrolling cards of the to-do, water and countdown sections.
     Component {
         id: detailPane
-        Item {
+        Flickable {
+            id: detail
             objectName: "detailPane"
+            clip: true
+            contentWidth: width
+            contentHeight: cards.implicitHeight + 36
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+            // Counts the destination requests: a newer one, or the pane going away, drops an older one.
+            property int generation: 0
+
+            function named(item, name) {
+                if (!item)
+                    return null
+                if (item.objectName === name)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = named(item.children[i], name)
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            // Scrolls at once so that the card's top (or its bottom) is at the top (or the bottom) of the view;
+            // nothing for a card that is absent.
+            function reveal(name, bottom) {
+                const card = named(cards, name)
+                if (!card || !card.visible)
+                    return
+                const top = card.mapToItem(detail.contentItem, 0, 0).y
+                const wanted = bottom ? top + card.height - detail.height : top
+                detail.contentY = Math.max(0, Math.min(wanted, detail.contentHeight - detail.height))
+            }
+            function arrive() {
+                const draft = page.draft
+                if (!draft || draft.destination < 0 || draft.destination === 4)
+                    return
+                const sections = [0, 0, 1, 2]
+                if (sections[draft.destination] !== draft.section)
+                    return
+                const run = ++generation
+                const wanted = draft.destination
+                Qt.callLater(() => {
+                    if (run !== detail.generation || !page.draft || page.draft.destination !== wanted
+                            || sections[wanted] !== page.draft.section)
+                        return
+                    if (wanted === 0) {
+                        reveal("editorCard", false)
+                        page.focusedField = 0
+                    } else if (wanted === 1) {
+                        page.focusedField = -1
+                        reveal("thoughtsCard", true)
+                    } else if (wanted === 2) {
+                        reveal("waterScheduleCard", true)
+                        page.focusedField = 5
+                    } else {
+                        page.focusedField = -1
+                        reveal("timerFormCard", false)
+                    }
+                    page.draft.destination = -1
+                })
+            }
+            Component.onCompleted: arrive()
+            Component.onDestruction: ++generation
+            Connections {
+                target: page.draft
+                function onDestinationChanged() { detail.arrive() }
+                function onEditedChanged() {
+                    if (page.draft.edited !== "")
+                        detail.reveal("editorCard", false)
+                }
+            }
+
+            ColumnLayout {
+                id: cards
+                y: 16
+                width: Math.min(688, detail.width - 48)
+                x: (detail.width - width) / 2
+                spacing: 14
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 0 && page.draft !== null
+                    sourceComponent: taskCards
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 1 && page.draft !== null
+                    sourceComponent: DeskPlanWater { page: view.page }
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: view.section === 2 && page.draft !== null
+                    sourceComponent: DeskPlanCountdowns { page: view.page }
+                }
+            }
+
+            Component {
+                id: taskCards
+                ColumnLayout {
+                    spacing: 14
+                    DeskCenterCard {
+                        objectName: "editorCard"
+                        contentItem: DeskPlanEditor { page: view.page }
+                    }
+                    DeskCenterCard {
+                        objectName: "itemsCard"
+                        contentItem: DeskPlanItemList {
+                            page: view.page
+                            flick: detail
+                        }
+                    }
+                    DeskCenterCard {
+                        objectName: "thoughtsCard"
+                        visible: view.page.parkedItems.count > 0
+                        contentItem: DeskPlanThoughts { page: view.page }
+                    }
+                }
+            }
         }
     }
 

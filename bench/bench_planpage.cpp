@@ -1,0 +1,232 @@
+// The planner page in its own window on the kit's engine (run it on an X server, e.g. under
+// scripts/gui-session): opening it on the to-dos of a plan with 1,000 open to-dos (600 today, 400 upcoming),
+// 100 completed today and 20 parked thoughts, a keystroke in the title field, completing one to-do; then
+// opening it on 500 memos, a section switch and Ctrl+N. Times are to the next frame the window swapped;
+// medians of the runs given.
+#include "planner/model/DeskMemoRtf.h"
+#include "planner/model/DeskMemos.h"
+#include "planner/model/DeskPlan.h"
+#include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanPage.h"
+#include "ui/kit/DeskPageWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/qt/qml/Mewlin/planner/views/DeskPlanView.qml"));
+
+void wait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void press(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(window, &down);
+    QCoreApplication::sendEvent(window, &up);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Milliseconds from `act` to the next frame the window swapped.
+double toFrame(QQuickWindow* window, const std::function<void()>& act)
+{
+    bool swapped = false;
+    const QMetaObject::Connection c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    window->update();
+    while (!swapped && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QObject::disconnect(c);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int countNamed(QQuickItem* root, const QString& prefix, QSet<QQuickItem*>* seen = nullptr)
+{
+    int n = 0;
+    if (root->objectName().startsWith(prefix)) {
+        ++n;
+        if (seen)
+            seen->insert(root);
+    }
+    for (QQuickItem* child : root->childItems())
+        n += countNamed(child, prefix, seen);
+    return n;
+}
+
+QQuickItem* named(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = named(child, name))
+            return found;
+    return nullptr;
+}
+
+DeskPlanState bigPlan(const QDateTime& now)
+{
+    DeskPlanState state;
+    const QDateTime startOfDay(now.date(), QTime(0, 0));
+    for (int i = 0; i < 1000; ++i) {
+        const QDateTime due =
+            i < 600 ? startOfDay.addSecs(i * 60) : startOfDay.addDays(1 + i % 30).addSecs(i * 7);
+        state.items.append(DeskPlanItem(QUuid::createUuid(), QStringLiteral("待办 %1 交报告").arg(i),
+                                        i % 3 ? QString() : QStringLiteral("https://example.com/%1").arg(i),
+                                        DeskDate::fromDateTime(due),
+                                        i % 7 ? std::nullopt : std::optional<qint64>(3)));
+    }
+    for (int i = 0; i < 100; ++i) {
+        DeskPlanItem done(QUuid::createUuid(), QStringLiteral("已完成 %1").arg(i), QString());
+        done.completedAt = DeskDate::fromDateTime(now.addSecs(-i));
+        state.items.append(done);
+    }
+    for (int i = 0; i < 20; ++i) {
+        DeskPlanItem thought(QUuid::createUuid(), QStringLiteral("想法 %1").arg(i), QString());
+        thought.parkedDuringFocus = true;
+        state.items.append(thought);
+    }
+    return state;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QTemporaryDir dir(QStringLiteral("/var/tmp/bench_planpage-XXXXXX"));
+    const QString planFile = dir.filePath(QStringLiteral("OrvoDesktop/Plan.json"));
+    DeskPlan plan(planFile);
+    if (!plan.persist(bigPlan(plan.now()))) {
+        std::fprintf(stderr, "could not write the plan\n");
+        return 1;
+    }
+    DeskPlanDraft draft(plan.now());
+    const QVariantMap inputs{{QStringLiteral("plan"), QVariant::fromValue<QObject*>(&plan)},
+                             {QStringLiteral("memos"), QVariant::fromValue<QObject*>(&plan.memos())},
+                             {QStringLiteral("draft"), QVariant::fromValue(&draft)}};
+
+    // Opening on the to-dos.
+    QList<double> open, key, complete, write;
+    int rowsBefore = 0, rowsMade = 0;
+    for (int run = 0; run < runs; ++run) {
+        open.append(0);
+        QElapsedTimer timer;
+        timer.start();
+        auto* window = new DeskPageWindow(QStringLiteral("任务提醒"), viewUrl, inputs);
+        bool swapped = false;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+        window->resize(860, 560);
+        window->show();
+        while (!swapped && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        open.last() = timer.nsecsElapsed() / 1e6;
+        QQuickItem* view = window->content();
+        auto* page = view->property("page").value<DeskPlanPage*>();
+        if (run == 0 && qEnvironmentVariableIsSet("BENCH_PARTS")) {
+            QElapsedTimer t;
+            t.start();
+            page->refreshLists();
+            std::printf("refreshLists %.1f ms\n", t.nsecsElapsed() / 1e6);
+            t.restart();
+            draft.setTitle(QStringLiteral("ab"));
+            std::printf("setTitle %.1f ms\n", t.nsecsElapsed() / 1e6);
+            t.restart();
+            (void)page->recognisedTime();
+            std::printf("recognisedTime %.1f ms\n", t.nsecsElapsed() / 1e6);
+            draft.setTitle({});
+        }
+        QQuickItem* title = named(view, QStringLiteral("titleField"));
+        title->forceActiveFocus();
+        wait(100);
+
+        // A keystroke, and whether any row delegate was made for it.
+        QSet<QQuickItem*> before, after;
+        rowsBefore = countNamed(view, QStringLiteral("itemRow_"), &before);
+        key.append(toFrame(window, [&] { press(window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }));
+        countNamed(view, QStringLiteral("itemRow_"), &after);
+        rowsMade += int((after - before).size());
+
+        // Completing the first pending to-do: the store's write alone, then the whole act to the frame.
+        const QString id =
+            page->pendingItems()->data(page->pendingItems()->index(0), DeskPlanItemModel::IdRole).toString();
+        {
+            DeskPlanState copy = plan.state();
+            QElapsedTimer w;
+            w.start();
+            plan.persist(copy);
+            write.append(w.nsecsElapsed() / 1e6);
+        }
+        complete.append(toFrame(window, [&] { page->toggleDone(id); }));
+        page->toggleDone(id); // reopened for the next run
+        draft.setTitle({});
+        delete window;
+        wait(50);
+    }
+    std::printf("to-dos: 1,000 open (600 today), 100 completed today, 20 parked; %d runs\n", runs);
+    std::printf("open on the to-dos, first frame: median %.1f ms (min %.1f)\n", median(open),
+                *std::min_element(open.begin(), open.end()));
+    std::printf("row delegates on the first screen: %d\n", rowsBefore);
+    std::printf("keystroke in the title field to the frame: median %.1f ms; row delegates made by it: %d\n",
+                median(key), rowsMade);
+    std::printf("completing one: to the frame %.1f ms, the store's write alone %.1f ms, beyond it %.1f ms\n",
+                median(complete), median(write), median(complete) - median(write));
+
+    // The memos: 500 of them.
+    DeskMemoBody body;
+    body.append(QStringLiteral("会议记录 notes"), DeskMemoMarks::fromInt(0));
+    const QByteArray rtf = *DeskMemoRtf::write(body);
+    for (int i = 0; i < 500; ++i)
+        plan.memos().save(std::nullopt, QStringLiteral("备忘 %1").arg(i), QStringLiteral("会议记录 notes"),
+                          rtf);
+    QList<double> memoOpen, switches, newMemo;
+    int memoRows = 0;
+    for (int run = 0; run < runs; ++run) {
+        draft.open(DeskPlanDraft::Destination::memos);
+        QElapsedTimer timer;
+        timer.start();
+        auto* window = new DeskPageWindow(QStringLiteral("任务提醒"), viewUrl, inputs);
+        bool swapped = false;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+        window->resize(860, 560);
+        window->show();
+        while (!swapped && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        memoOpen.append(timer.nsecsElapsed() / 1e6);
+        wait(100);
+        QQuickItem* view = window->content();
+        memoRows = countNamed(view, QStringLiteral("memoRow_"));
+        auto* page = view->property("page").value<DeskPlanPage*>();
+        newMemo.append(toFrame(window, [&] { press(window, Qt::Key_N, Qt::ControlModifier, QString()); }));
+        switches.append(toFrame(window, [&] { page->chooseSection(int(DeskPlanSection::water)); }));
+        delete window;
+        wait(50);
+    }
+    std::printf("memos: 500; open on the memos, first frame: median %.1f ms; memo row delegates made: %d\n",
+                median(memoOpen), memoRows);
+    std::printf("Ctrl+N to the frame: median %.1f ms; a section switch to the frame: median %.1f ms\n",
+                median(newMemo), median(switches));
+    return 0;
+}
