@@ -18,9 +18,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QUrl>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 
 #include <functional>
 #include <memory>

@@ -7,6 +7,7 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
+#include "center/DeskControlWindow.h"
 #include "planner/PlannerHooks.h"
 #include "planner/model/DeskPlan.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -14,7 +15,6 @@
 #include "support/GuiDesktop.h"
 #include "support/PlanRig.h"
 #include "support/X11Probe.h"
-#include "center/DeskControlWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "planner/model/DeskReminderMotion.h"
 
 #include <QObject>
-#include <QUrl>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
