@@ -99,7 +99,7 @@ QQuickItem* DeskCenterWindow::view() const
 // The studio's view follows the stage: its rectangle, its visibility and its accessible name.
 void DeskCenterWindow::placeStage()
 {
-    if (!studio)
+    if (!studio || !state)
         return;
     QQuickItem* root = center->rootObject();
     auto* stage = root ? root->findChild<QQuickItem*>(QStringLiteral("catStage")) : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class DeskCenterState;
@@ -49,8 +50,9 @@ private:
     void updateExposure();
     void placeStage();
 
-    DeskCenterState* state = nullptr;
+    // The window may outlive both while it is deleted later.
+    QPointer<DeskCenterState> state;
     QQuickWidget* center = nullptr;
-    QWidget* studio = nullptr;
+    QPointer<QWidget> studio;
     bool exposed = false;
 };

@@ -288,6 +288,15 @@ void TestGuiSettings::catPagesReachTheDesk()
     QVERIFY(clickItem(item("catRow2")));
     QTRY_COMPARE_WITH_TIMEOUT(c.records().settings()->selected(), leaving, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("removeCat") && item("removeCat")->isVisible(), 10000);
+    // The button sits low in the detail column: the wheel brings it above the tab bar.
+    const QPoint overDetail = centre(item("nameField"));
+    QVERIFY(xdotool({"mousemove", QString::number(overDetail.x()), QString::number(overDetail.y())}));
+    const int visibleBottom = center.window()->geometry().bottom() - 120;
+    for (int i = 0; i < 20 && centre(item("removeCat")).y() > visibleBottom; ++i) {
+        QVERIFY(xdotool({"click", "5"}));
+        QTest::qWait(100);
+    }
+    QVERIFY(centre(item("removeCat")).y() <= visibleBottom);
     QVERIFY(clickItem(item("removeCat")));
     QTRY_VERIFY_WITH_TIMEOUT(item("confirmRemove") && item("confirmRemove")->isVisible(), 10000);
     QVERIFY(clickItem(item("confirmRemove")));
