@@ -14,6 +14,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "support/GuiDesktop.h"
+#include "support/QuickItems.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 #include "ui/views/PetMenuSelection.h"
@@ -33,18 +34,6 @@
 namespace {
 
 // The item named `name` under `root`, looked for through the visual tree.
-QQuickItem* namedItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name))
-            return found;
-    return nullptr;
-}
-
 } // namespace
 
 class TestGuiCatMenu : public QObject {

@@ -13,6 +13,7 @@
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"
 #include "support/GuiDesktop.h"
+#include "support/QuickItems.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -25,29 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-QQuickItem* namedItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QPoint centre(QQuickItem* item)
-{
-    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-bool click(const QPoint& at)
-{
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", "1"});
-}
 
 // The page's value of `script` as JSON; null when it does not answer.
 QJsonValue pageJson(WebView* web, const QString& script)

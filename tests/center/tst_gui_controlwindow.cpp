@@ -18,6 +18,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "support/GuiDesktop.h"
+#include "support/QuickItems.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 
@@ -36,18 +37,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QQuickItem* namedItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // The page's value of `script` as JSON; null when it does not answer.
 QJsonValue pageJson(WebView* web, const QString& script)
@@ -72,12 +61,6 @@ std::optional<QString> run(const QString& program, const QStringList& arguments)
         process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool click(const QPoint& at, const char* button = "1")
-{
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", button});
 }
 
 // The file dialog open on `window`, answered as a user would: the path typed into its name field, then

@@ -14,6 +14,7 @@
 #include "support/Fakes.h"
 #include "support/GuiDesktop.h"
 #include "support/PlanRig.h"
+#include "support/QuickItems.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -28,23 +29,6 @@
 #include <ctime>
 
 namespace {
-
-QQuickItem* namedItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QPoint centre(QQuickItem* item)
-{
-    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 bool click(QQuickItem* item)
 {

@@ -20,6 +20,7 @@
 #include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 #include "support/GuiDesktop.h"
+#include "support/QuickItems.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 
@@ -37,29 +38,6 @@
 #include <QtTest>
 
 namespace {
-
-QQuickItem* namedItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QPoint centre(QQuickItem* item)
-{
-    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-bool click(const QPoint& at)
-{
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", "1"});
-}
 
 // The value the preference file holds under `key`, its type tag taken off; a "data" value is read as the
 // JSON it holds.
