@@ -35,11 +35,11 @@ double median(QList<double> values)
 double toBounds(WebView* web, const std::function<void()>& action)
 {
     bool came = false;
-    const auto connection = QObject::connect(web, &WebView::messageReceived, web,
-                                             [&](const QString&, const QJsonValue& body, bool) {
-                                                 if (body.toObject().value(QStringLiteral("type")).toString() == u"studyBounds")
-                                                     came = true;
-                                             });
+    const auto connection = QObject::connect(
+        web, &WebView::messageReceived, web, [&](const QString&, const QJsonValue& body, bool) {
+            if (body.toObject().value(QStringLiteral("type")).toString() == u"studyBounds")
+                came = true;
+        });
     QElapsedTimer timer;
     timer.start();
     action();
@@ -88,8 +88,9 @@ int main(int argc, char** argv)
         QTest::qWait(500);
     }
     std::printf("menu to the first card drawn: median %.1f ms (goal < 300)\n", median(opens));
-    std::printf("command to its presentation drawn: without outlines %.1f ms (goal < 20), with outlines %.1f ms "
-                "(goal < 30)\n",
-                median(plain), median(outlined));
+    std::printf(
+        "command to its presentation drawn: without outlines %.1f ms (goal < 20), with outlines %.1f ms "
+        "(goal < 30)\n",
+        median(plain), median(outlined));
     return 0;
 }
