@@ -49,11 +49,6 @@ StudyMode::StudyMode(Preferences* defaults, Desk desk, const std::optional<QStri
 {
 }
 
-StudyMode::StudyMode(Preferences* defaults, QObject* parent)
-    : QObject(parent), vocabulary(defaults, std::nullopt, {clock, random})
-{
-}
-
 StudyMode::~StudyMode() = default;
 
 void StudyMode::installPageHandlers(PetPage& page)
@@ -96,16 +91,14 @@ Rect StudyMode::studyFrame(const Rect& before, const Rect& visible, double scale
 
 void StudyMode::openVocabulary(bool startNextRound)
 {
-    if (!desk)
-        return;
-    DeskCat& cat = *desk->cat;
+    DeskCat& cat = *desk.cat;
     DeskPetPanel* panel = cat.panel();
-    if (!panel || !cat.page().isReady() || !desk->mayOpen())
+    if (!panel || !cat.page().isReady() || !desk.mayOpen())
         return;
-    const auto screen = desk->screenNear(panel->frame().center());
+    const auto screen = desk.screenNear(panel->frame().center());
     if (!screen)
         return;
-    desk->dismissMenu();
+    desk.dismissMenu();
     if (studyExitToken)
         closeVocabulary(false);
 
@@ -119,18 +112,18 @@ void StudyMode::openVocabulary(bool startNextRound)
     }
 
     QPointer<StudyMode> self(this);
-    if (desk->waitForCornerArrival([self, startNextRound] {
+    if (desk.waitForCornerArrival([self, startNextRound] {
             if (self)
                 self->openVocabulary(startNextRound);
         }))
         return;
-    desk->bringCatOut();
+    desk.bringCatOut();
 
     const Rect before = panel->frame();
     frame = before;
     bounds.reset();
     vocabulary.start();
-    const DeskPreferences& prefs = desk->records->preferences();
+    const DeskPreferences& prefs = desk.records->preferences();
     panel->setFrame(studyFrame(before, screen->visibleFrame, prefs.scaleFactor()));
     panel->setLevel(studyLevel);
     cat.setFullWindow(true);
@@ -145,19 +138,19 @@ void StudyMode::openVocabulary(bool startNextRound)
     activate();
     cat.page().send(QStringLiteral("visible"), true);
     sendPresentation();
-    desk->refreshKeyboardMonitor();
+    desk.refreshKeyboardMonitor();
 }
 
 // The study window in front with the keyboard: the window manager is asked with the time of the user's
 // last event (the menu click), and may still refuse.
 void StudyMode::activate()
 {
-    DeskPetPanel* panel = desk->cat->panel();
+    DeskPetPanel* panel = desk.cat->panel();
     panel->orderFront();
     panel->activateWindow();
     if (QWindow* window = panel->windowHandle())
         window->requestActivate();
-    if (WebView* web = desk->cat->page().view(); web && web->widget())
+    if (WebView* web = desk.cat->page().view(); web && web->widget())
         web->widget()->setFocus(Qt::ActiveWindowFocusReason);
     QPointer<DeskPetPanel> watched(panel);
     QTimer::singleShot(500, this, [watched] {
@@ -168,13 +161,13 @@ void StudyMode::activate()
 
 void StudyMode::sendPresentation(const std::optional<QString>& motion)
 {
-    desk->cat->page().send(QStringLiteral("vocabulary"),
-                           vocabulary.presentation(desk->records->preferences().name, motion));
+    desk.cat->page().send(QStringLiteral("vocabulary"),
+                          vocabulary.presentation(desk.records->preferences().name, motion));
 }
 
 void StudyMode::handleVocabulary(const QJsonValue& value)
 {
-    if (!desk || !frame || studyExitToken || !value.isObject() || value.toObject().isEmpty())
+    if (!frame || studyExitToken || !value.isObject() || value.toObject().isEmpty())
         return;
     const QJsonObject body = value.toObject();
     const auto command = string(body, QStringLiteral("command"));
@@ -189,7 +182,7 @@ void StudyMode::handleVocabulary(const QJsonValue& value)
         auto id = wordID(body, QStringLiteral("id"));
         if (!id)
             id = wordID(body, QStringLiteral("wordID"));
-        vocabulary.pronounce(id, desk->muted() ? 0 : desk->records->preferences().volume);
+        vocabulary.pronounce(id, desk.muted() ? 0 : desk.records->preferences().volume);
         return;
     } else if (*command == u"library") {
         vocabulary.showLibrary(DeskVocabulary::LibraryFilter::all);
@@ -227,17 +220,17 @@ void StudyMode::handleVocabulary(const QJsonValue& value)
 
 void StudyMode::requestVocabularyExit()
 {
-    if (!desk || !frame || studyExitToken)
+    if (!frame || studyExitToken)
         return;
-    DeskPetPanel* panel = desk->cat->panel();
-    if (!desk->cat->page().isReady() || !panel || !panel->isVisible()) {
+    DeskPetPanel* panel = desk.cat->panel();
+    if (!desk.cat->page().isReady() || !panel || !panel->isVisible()) {
         closeVocabulary(true);
         return;
     }
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     studyExitToken = token;
     bounds = QList<Rect>{};
-    desk->cat->page().send(QStringLiteral("vocabularyExit"), token);
+    desk.cat->page().send(QStringLiteral("vocabularyExit"), token);
     auto* fallback = new QTimer(this);
     fallback->setSingleShot(true);
     QPointer<StudyMode> self(this);
@@ -251,7 +244,7 @@ void StudyMode::requestVocabularyExit()
 
 void StudyMode::closeVocabulary(bool restoreVisibility)
 {
-    if (!desk || !frame)
+    if (!frame)
         return;
     const Rect before = *frame;
     if (studyExitFallback) {
@@ -263,7 +256,7 @@ void StudyMode::closeVocabulary(bool restoreVisibility)
     frame.reset();
     bounds.reset();
     vocabulary.stop();
-    DeskCat& cat = *desk->cat;
+    DeskCat& cat = *desk.cat;
     cat.page().send(QStringLiteral("vocabulary"), QJsonValue::Null);
     if (DeskPetPanel* panel = cat.panel()) {
         panel->orderOut();
@@ -275,8 +268,8 @@ void StudyMode::closeVocabulary(bool restoreVisibility)
     cat.clearShapes();
     cat.setFullWindow(false);
     if (DeskPetPanel* panel = cat.panel())
-        panel->setFrame(desk->restingFrame(before));
-    desk->refreshKeyboardMonitor();
+        panel->setFrame(desk.restingFrame(before));
+    desk.refreshKeyboardMonitor();
     if (restoreVisibility)
-        desk->updateVisibility();
+        desk.updateVisibility();
 }

@@ -49,8 +49,6 @@ public:
     // application's resources).
     StudyMode(Preferences* defaults, Desk desk, const std::optional<QString>& folder = std::nullopt,
               QObject* parent = nullptr);
-    // Without a desk it never opens (the settings' options only).
-    explicit StudyMode(Preferences* defaults, QObject* parent = nullptr);
     ~StudyMode() override;
     void installPageHandlers(PetPage& page);
 
@@ -81,7 +79,7 @@ private:
     SystemClock clock;
     SystemRandom random;
     DeskVocabulary vocabulary;
-    std::optional<Desk> desk;
+    Desk desk;
     std::optional<Rect> frame;
     std::optional<QList<Rect>> bounds;
     std::optional<QString> studyExitToken;
