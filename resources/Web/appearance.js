@@ -85,6 +85,8 @@
 
   function lookText() { return JSON.stringify(state.look); }
   function changed() { return lookText() !== state.saved; }
+  // A short text for screen readers while the user edits here.
+  function announce(text) { post({ type: "surfaceAnnouncement", message: text }); }
   function change(key, value) {
     state.history.push(lookText());
     state.future = [];
@@ -226,6 +228,7 @@
       return [node("profile.title", "h2", { title: "声音与性格" }),
         node("profile.rate", "number", { title: "语速", value: state.look.voiceRate || "1" }),
         button("play-voice", "试听声音", { command: "voice" }),
+        button("stop-voice", "停止试听"),
         button("profile.calm", "安静", { command: "personality", selected: state.look.personality === "calm" })];
     }
     if (t === "paint") {
@@ -249,6 +252,7 @@
       state.skinID = saved.id;
       state.saved = lookText();
       post({ type: "save", intent: "upsert", skin: saved, activate: true });
+      announce("外观已保存");
     } else if (id === "import-skin") {
       post({ type: "surfaceFile", command: "import-skin" });
     } else if (id === "export-skin") {
@@ -260,12 +264,16 @@
       if (state.skinID) post({ type: "save", intent: "delete", id: state.skinID });
     } else if (id === "play-voice") {
       post({ type: "previewVoice", voice: state.look.voice || "orvo", rate: state.look.voiceRate || "1" });
+    } else if (id === "stop-voice") {
+      post({ type: "stopVoicePreview" });
     } else if (id === "undo" && state.history.length) {
       state.future.push(lookText());
       state.look = JSON.parse(state.history.pop());
+      announce("已撤销");
     } else if (id === "redo" && state.future.length) {
       state.history.push(lookText());
       state.look = JSON.parse(state.future.pop());
+      announce("已重做");
     } else if (id === "compare") {
       state.compare = !state.compare;
     } else if ((m = /^mode\.(\d)$/.exec(id))) {

@@ -61,7 +61,7 @@
     route: null, performance: null, nap: null, drop: null, corner: null, shift: 0, pulled: false,
     reminder: null, note: null, bowl: false, look: {}, nest: "none",
     bond: { favorite: null, familiarity: 0 }, stroke: null, purr: null, scene: null, watching: null,
-    cornerVisit: null, lastStepAside: -Infinity, played: {}, caught: -Infinity, touchedAt: {}
+    cornerVisit: null, leap: null, lastStepAside: -Infinity, played: {}, caught: -Infinity, touchedAt: {}
   };
   var pace = Number(params.get("pace")) || 1;
   function isNum(v) { return typeof v === "number" && isFinite(v); }
@@ -136,7 +136,11 @@
     // left above it, so the whole cat stays in view. Held, it hangs from the pointer near the top.
     var room = Math.max(0, window.innerHeight - (14 + 150) * s);
     var lift = state.held && cat.loop === "held" ? room : Math.min(state.lift * 76 * s, room);
-    el.style.transform = "translate(" + state.shift * s + "px," + (-lift) + "px)";
+    // A leap draws the cat from where it stood in the wider window, not from the window's middle.
+    var leap = state.leap;
+    el.style.left = leap ? leap.from + "px" : "";
+    el.style.transform = "translate(" + (state.shift * s + (leap ? leap.x : 0)) + "px," +
+      (-lift - (leap ? leap.y : 0)) + "px)";
     show($("shadow"), lift === 0);
     cat.setFacing(state.yaw < 0 ? -1 : state.yaw > 0 ? 1 : cat.facing);
     var toy = $("toy");
@@ -604,6 +608,8 @@
     state.chewing = null;
     post({ type: "chewEnded" });
   }
+  // What a toy sounds like when the cat gets it.
+  var TOY_SOUNDS = { bell: "bell", yarn: "roll", mouse: "roll", feather: "swish", ribbon: "swish" };
   function pounceAt(x, y) {
     if (companion || !state.toy || !free() || cat.motion || now() - state.caught < 4) return;
     var head = $("head").getBoundingClientRect();
@@ -613,6 +619,7 @@
     state.caught = now();
     state.yaw = dx < 0 ? -Math.PI / 2 : Math.PI / 2;
     draw();
+    post({ type: "sound", name: TOY_SOUNDS[toy] || "paw", volume: 0.4 });
     cat.play("pounce", function () {
       state.yaw = 0;
       rest(0.3);
@@ -834,6 +841,217 @@
     cat.look(p.x, p.y);
   }
 
+  // The cursor hunt. Near the cat the desktop offers the pointer ("cursorHuntPoint"); where the cat could
+  // touch it ("replaceable") a paw swipes and claims it, and the desktop hides the real cursor while the
+  // cat holds the drawn one. Teased beside it, the cat leaps: the desktop lends a wider window for the
+  // jump ("cursorJumpViewport") and moves the cat to where it lands; afterwards it walks home.
+  var hunt = { point: null, artwork: null, token: 0, claim: null, grip: null, jump: null, timer: null,
+               swipedAt: -Infinity, leaptAt: -Infinity, teasedAt: -Infinity, away: false, released: 0 };
+  var SWIPE_EVERY = 2, LEAP_EVERY = 6, HOLD = 0.9;
+  window.orvoHunt = function () {
+    return { point: hunt.point, grip: !!hunt.grip, jump: hunt.jump && hunt.jump.phase, away: hunt.away,
+             released: hunt.released, cursor: $("huntCursor").style.display === "block" };
+  };
+  function huntFree() {
+    return !companion && free() && !cat.motion && !state.toy && !state.keyboard && !state.focus;
+  }
+  function huntToken() { hunt.token += 1; return hunt.token; }
+  function showHeldCursor(x, y) {
+    var a = hunt.artwork, img = $("huntCursor");
+    if (!a) return;
+    img.style.left = x - a.hotX + "px";
+    img.style.top = y - a.hotY + "px";
+    img.style.display = "block";
+  }
+  function dropHeldCursor() {
+    var g = hunt.grip;
+    hunt.grip = null;
+    $("huntCursor").style.display = "none";
+    if (g) clearTimeout(g.timer);
+    return g;
+  }
+  function catCentre() {
+    var r = $("body").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }
+  function faceTowards(x) {
+    state.yaw = x < catCentre().x ? -Math.PI / 2 : Math.PI / 2;
+    draw();
+  }
+  function claimCursor() {
+    var p = hunt.point;
+    if (!p || hunt.claim || hunt.grip) return;
+    hunt.claim = { token: huntToken() };
+    post({ type: "cursorHuntCatch", token: hunt.claim.token, x: p.x, y: p.y });
+  }
+  // Tries again a little later while the pointer stays where it was offered.
+  function huntLater(seconds) {
+    clearTimeout(hunt.timer);
+    hunt.timer = later(seconds, function () { hunt.timer = null; considerHunt(); });
+  }
+  function considerHunt() {
+    var p = hunt.point, t = now();
+    if (!p || hunt.claim || hunt.grip || hunt.jump) return;
+    if (!huntFree()) { huntLater(0.5); return; }
+    if (p.replaceable && p.zone !== "head") {
+      if (t - hunt.swipedAt < SWIPE_EVERY) { huntLater(SWIPE_EVERY - (t - hunt.swipedAt)); return; }
+      swipe();
+    } else if (!p.replaceable && (p.zone === "side" || p.zone === "above") && t - hunt.teasedAt < 2 &&
+               t - hunt.leaptAt >= LEAP_EVERY && !reduced()) {
+      askForLeap();
+    }
+  }
+  // The claim goes first, while the cat still stands as the desktop saw it: a move under the pointer
+  // would take it off the cat. A miss shows as a paw tap.
+  function swipe() {
+    hunt.swipedAt = now();
+    post({ type: "sound", name: "paw", volume: 0.4 });
+    claimCursor();
+  }
+  function captured(v) {
+    var claim = hunt.claim;
+    if (!claim || !v || typeof v !== "object" || v.token !== claim.token) return;
+    hunt.claim = null;
+    if (v.accepted !== true || !isNum(v.x) || !isNum(v.y)) {
+      if (huntFree() && hunt.point) {
+        faceTowards(hunt.point.x);
+        cat.play("pawTap", function () { state.yaw = 0; rest(0.3); changed(); });
+      }
+      huntLater(SWIPE_EVERY);
+      return;
+    }
+    // The cat holds it a moment, then lets go before the desktop would.
+    var grip = { token: v.token };
+    hunt.grip = grip;
+    showHeldCursor(v.x, v.y);
+    grip.timer = later(HOLD, function () {
+      if (hunt.grip !== grip) return;
+      dropHeldCursor();
+      hunt.released += 1;
+      post({ type: "cursorHuntRelease", token: grip.token });
+      state.yaw = 0;
+      if (!cat.motion) rest(0.3);
+      changed();
+    });
+  }
+  function huntCancelled() {
+    if (!dropHeldCursor()) return;
+    state.yaw = 0;
+    if (huntFree()) cat.play("startled", function () { rest(0.3); });
+    changed();
+  }
+  function askForLeap() {
+    hunt.leaptAt = now();
+    hunt.jump = { token: huntToken(), phase: "asking", point: { x: hunt.point.x, y: hunt.point.y },
+                  width: window.innerWidth };
+    post({ type: "cursorJumpViewport", token: hunt.jump.token });
+  }
+  function leap(v) {
+    var j = hunt.jump;
+    if (!j || j.phase !== "asking" || !v || typeof v !== "object" || v.token !== j.token) return;
+    if (v.accepted !== true || !isNum(v.center) || !isNum(v.width) || !isNum(v.height)) {
+      hunt.jump = null;
+      return;
+    }
+    if (!huntFree()) {
+      j.phase = "landed";
+      post({ type: "cursorJumpLanded", token: j.token, offset: 0 });
+      return;
+    }
+    // Where the pointer is in the wider window, and how far the cat may come down from where it stood.
+    var s = state.scale, half = j.width / 2;
+    var target = j.point.x + num(v.shift, 0) - v.center;
+    var lo = Math.max(num(v.minX, 0), half - v.center), hi = Math.min(num(v.maxX, 0), v.width - half - v.center);
+    var offset = hi < lo ? 0 : clamp(target, lo, hi);
+    var room = Math.max(0, v.height - (14 + 150) * s);
+    var peak = clamp(v.height - (j.point.y + num(v.top, 0)) - 90 * s, 24 * s, room);
+    j.phase = "leaping";
+    j.offset = offset;
+    var seconds = clamp(0.35 + Math.abs(offset) / (600 * s), 0.45, 0.8), started = performance.now();
+    state.leap = { from: v.center, x: 0, y: 0 };
+    state.yaw = offset < 0 ? -Math.PI / 2 : Math.PI / 2;
+    cat.play("pounce");
+    j.timer = setInterval(function () {
+      var k = Math.min((performance.now() - started) / 1000 / seconds, 1);
+      state.leap.x = offset * k;
+      state.leap.y = peak * Math.sin(Math.PI * k);
+      draw();
+      if (k >= 0.5 && !j.tried) {
+        j.tried = true;
+        claimCursor();
+      }
+      if (k < 1) return;
+      clearInterval(j.timer);
+      j.phase = "landed";
+      post({ type: "sound", name: "land", volume: 0.4 });
+      post({ type: "cursorJumpLanded", token: j.token, offset: offset });
+    }, TICK * 1000);
+  }
+  function leapEnded(v) {
+    var j = hunt.jump;
+    if (!j || !v || typeof v !== "object" || v.token !== j.token) return;
+    clearInterval(j.timer);
+    hunt.jump = null;
+    state.leap = null;
+    if (Math.abs(num(v.offset, 0)) > 1) hunt.away = true;
+    state.yaw = 0;
+    if (!cat.motion && !hunt.grip) rest(0.3);
+    changed();
+    if (!hunt.point) goHomeLater();
+  }
+  // After a leap took the cat away, it walks home once the play is over.
+  function goHomeLater() {
+    clearTimeout(hunt.timer);
+    if (!hunt.away) return;
+    hunt.timer = later(1.5, function () {
+      hunt.timer = null;
+      if (hunt.point || hunt.jump || !hunt.away) return;
+      hunt.away = false;
+      post({ type: "cursorHuntGoHome" });
+    });
+  }
+  function huntPoint(v) {
+    if (!v || typeof v !== "object" || !isNum(v.x) || !isNum(v.y)) {
+      // The desktop ended the hunt and let go of any held cursor without notice.
+      hunt.point = null;
+      hunt.claim = null;
+      if (dropHeldCursor() && !cat.motion) rest(0.3);
+      if (!hunt.jump) goHomeLater();
+      return;
+    }
+    if (!hunt.point) clearTimeout(hunt.timer);
+    hunt.point = { x: v.x, y: v.y, replaceable: v.replaceable === true,
+                   zone: typeof v.zone === "string" ? v.zone : "body" };
+    if (hunt.jump) return;
+    // The head turns only toward a pointer off the cat: turning under it would move the head onto it.
+    if (huntFree() && !hunt.point.replaceable) {
+      var p = toDrawing(v.x, v.y);
+      cat.look(p.x, p.y);
+    }
+    considerHunt();
+  }
+  function huntArtwork(v) {
+    if (!v || typeof v !== "object" || typeof v.image !== "string" || v.image.indexOf("data:image/png;base64,") !== 0 ||
+        !(num(v.width, 0) > 0) || !(num(v.height, 0) > 0))
+      return;
+    hunt.artwork = { hotX: num(v.hotX, 0), hotY: num(v.hotY, 0) };
+    var img = $("huntCursor");
+    img.src = v.image;
+    img.style.width = v.width + "px";
+    img.style.height = v.height + "px";
+  }
+  // The desktop's activity report: the head follows a moving pointer; a teasing shake makes the cat crouch.
+  function pointerReport(v) {
+    if (!v || typeof v !== "object") return;
+    if (v.hunting === true) hunt.teasedAt = now();
+    if (companion || state.stage !== "awake") return;
+    if (isNum(v.x) && isNum(v.y) && !cat.motion && !(hunt.point && hunt.point.replaceable))
+      cat.look(90 + v.x * 400, 90 - v.y * 400);
+    if (v.hunting === true && huntFree() && !cat.loop) cat.startLoop("hunt");
+    else if (v.hunting !== true && cat.loop === "hunt" && !state.toy && !cat.motion) rest(0.3);
+    if (v.hunting === true) considerHunt();
+  }
+
   var desktop = {};
   var calls = [
     "separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance", "nap", "action",
@@ -869,6 +1087,13 @@
     },
     stroke: stroke,
     tap: tap,
+    cursorHuntPoint: huntPoint,
+    cursorHuntArtwork: huntArtwork,
+    cursorHuntCapture: captured,
+    cancelCursorHunt: huntCancelled,
+    cursorJumpViewport: leap,
+    cursorJumpRestored: leapEnded,
+    pointer: pointerReport,
     bond: function (v) {
       if (!v || typeof v !== "object" || !isInt(v.familiarity) ||
           !(v.favorite === null || TOUCHES.indexOf(v.favorite) >= 0))
@@ -944,7 +1169,12 @@
       post({ type: "sound", name: heavy ? "key-heavy" : "key", volume: heavy ? 0.5 : 0.4,
              rate: 0.94 + Math.random() * 0.12 });
     },
-    playHat: function (loose) { if (state.wearsHat) { state.hatLoose = !loose; changed(); } },
+    playHat: function (loose) {
+      if (!state.wearsHat) return;
+      if (!loose && !state.hatLoose) post({ type: "sound", name: "cloth", volume: 0.4 });
+      state.hatLoose = !loose;
+      changed();
+    },
     dragPet: dragPet,
     dropPet: dropPet,
     dragGrounded: function (token) {

@@ -112,7 +112,10 @@
       if (p.mode === "done" && p.canContinue) box.appendChild(button("再来一轮", "round"));
     }
     var tools = el("div", undefined, "position:absolute;left:10px;bottom:8px");
-    if (p.mode !== "library") tools.appendChild(button("词库", "library"));
+    if (p.mode !== "library") {
+      tools.appendChild(button("词库", "library"));
+      tools.appendChild(button("进度", "progress"));
+    }
     tools.appendChild(button("关闭", "close"));
     box.appendChild(tools);
     reportBounds();
@@ -120,7 +123,12 @@
 
   desktop.vocabulary = function (v) {
     received.push({ name: "vocabulary", value: v });
-    draw(v);
+    try {
+      draw(v);
+    } catch (e) {
+      // A card that cannot be drawn is reported; the desktop only logs it.
+      post({ type: "studyRenderError", message: String(e && e.message || e) });
+    }
   };
   // The exit: the study box fades, then the desktop may shrink the window.
   desktop.vocabularyExit = function (token) {

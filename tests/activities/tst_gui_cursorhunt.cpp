@@ -1,7 +1,8 @@
-// Pointer play on the real stand-in page with openbox on Xvfb and real X input (xdotool): a shake beside the
-// cat hunts, the pointer near the cat is offered to the page, the page's catch hides the cursor X shows
-// until a click, a jump viewport grows the window as X holds it and the landing restores it, right clicks
-// near the cat reach the page, petting strokes, and a toy out of the status menu.
+// Pointer play on the real page with openbox on Xvfb and real X input (xdotool): a shake beside the cat
+// hunts, the pointer near the cat is offered to the page, the page's own catch hides the cursor X shows
+// until the page lets go or a click, a jump viewport grows the window as X holds it and the landing
+// restores it, right clicks near the cat reach the page, petting strokes, a toy out of the status menu,
+// and a teasing shake makes the page leap and then walk home.
 #include "app/bindings/StatusMenu.h"
 #include "app/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
@@ -53,6 +54,19 @@ void pagePost(WebView* web, const QJsonObject& message)
 {
     web->evaluate(QStringLiteral("window.orvoPost(%1)")
                       .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))));
+}
+
+// What the page's cursor hunt holds now.
+QJsonObject pageHunt(WebView* web)
+{
+    QJsonObject hunt;
+    bool done = false;
+    web->evaluate(QStringLiteral("JSON.stringify(window.orvoHunt())"), [&](const QVariant& result) {
+        hunt = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return hunt;
 }
 
 // A global point (y up) as X's root pixel.
@@ -146,50 +160,42 @@ void TestGuiCursorHunt::pointerPlay()
     };
     QTRY_VERIFY_WITH_TIMEOUT(hunting(), 5000);
 
-    // The pointer on the cat's ear (where the panel takes the mouse, not its head or body): a replaceable
-    // hunt point.
-    // The ear's tip, away from the head.
-    const QList<double> head = c.primaryCat().hitAreas().at(0);
-    const QList<double> ear = c.primaryCat().hitAreas().at(2);
-    const Point out{ear[0] - head[0], ear[1] - head[1]};
-    const double reach = 0.6 * std::min(ear[2], ear[3]) / std::max(1.0, std::hypot(out.x, out.y));
-    const Point onEar = frame.origin + Point{ear[0], ear[1]} + out * reach;
-    QVERIFY(moveTo(onEar + Point{1, 0}));
-    QVERIFY(moveTo(onEar));
-    const auto offered = [web] {
-        const QList<QJsonValue> points = received(web, QStringLiteral("cursorHuntPoint"));
-        const QJsonObject last = points.isEmpty() ? QJsonObject() : points.last().toObject();
-        return last.value("replaceable").toBool() && last.value("zone").toString() != u"head";
+    // The pointer on the cat's ear tip, away from the head (where the panel takes the mouse, not its head
+    // or body): a replaceable hunt point, and the page swipes at it and claims it. The cat breathes and
+    // looks around, so a try that ends up over the head is made again.
+    const auto onEar = [&c, frame] {
+        const QList<double> head = c.primaryCat().hitAreas().at(0);
+        const QList<double> ear = c.primaryCat().hitAreas().at(2);
+        const Point out{ear[0] - head[0], ear[1] - head[1]};
+        const double reach = 0.6 * std::min(ear[2], ear[3]) / std::max(1.0, std::hypot(out.x, out.y));
+        return frame.origin + Point{ear[0], ear[1]} + out * reach;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(offered(), 5000);
-    const QJsonObject point = received(web, QStringLiteral("cursorHuntPoint")).last().toObject();
-
-    // The page catches the cursor where it is: accepted, and X shows the transparent cursor.
-    const auto claim = [&](int token) {
-        pagePost(web, {{"type", "cursorHuntCatch"},
-                       {"token", token},
-                       {"x", point.value("x")},
-                       {"y", point.value("y")}});
+    const auto caughtOnEar = [&] {
+        const Point tip = onEar();
+        moveTo(tip + Point{1, 0});
+        moveTo(tip);
+        return QTest::qWaitFor([&c] { return c.cursorHunt().cursorGrip().has_value(); }, 3000);
     };
-    claim(7);
-    QTRY_VERIFY(c.cursorHunt().cursorGrip());
+    // The cat holds it (X shows the transparent cursor, the page draws one) and lets go by itself.
+    const int releases = pageHunt(web).value("released").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 20000);
     QVERIFY(cursorTransparent());
-    QTRY_VERIFY(!received(web, QStringLiteral("cursorHuntCapture")).isEmpty());
+    QTRY_VERIFY(pageHunt(web).value("cursor").toBool());
     const QJsonObject capture = received(web, QStringLiteral("cursorHuntCapture")).last().toObject();
     QCOMPARE(capture.value("accepted").toBool(), true);
-
-    // A real click lets go of it with notice.
     QTRY_VERIFY(!c.cursorHunt().cursorGrip());
-    QVERIFY(moveTo(onEar));
-    QTRY_VERIFY(offered());
+    QTRY_VERIFY(!cursorTransparent());
+    QTRY_VERIFY(!pageHunt(web).value("cursor").toBool());
+    QCOMPARE(pageHunt(web).value("released").toInt(), releases + 1);
+
+    // Caught again, a real click lets go of it with notice.
     const int cancels = received(web, QStringLiteral("cancelCursorHunt")).size();
-    claim(8);
-    QTRY_VERIFY(received(web, QStringLiteral("cursorHuntCapture")).last().toObject().value("token") == 8);
-    QVERIFY(received(web, QStringLiteral("cursorHuntCapture")).last().toObject().value("accepted").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 20000);
     QVERIFY(xdotool({"click", "1"}));
     QTRY_COMPARE(received(web, QStringLiteral("cancelCursorHunt")).size(), cancels + 1);
     QVERIFY(!c.cursorHunt().cursorGrip());
     QTRY_VERIFY(!cursorTransparent());
+    QTRY_VERIFY(!pageHunt(web).value("cursor").toBool());
     QTRY_VERIFY(!c.mainCat().isInteracting());
 
     // A jump viewport: the window grows as X holds it, within reach, and the page hears what X holds.
@@ -259,6 +265,30 @@ void TestGuiCursorHunt::pointerPlay()
     QVERIFY(drawn);
     c.toys().clearToy();
     QTRY_COMPARE(received(web, QStringLiteral("toy")).last(), QJsonValue(QJsonValue::Null));
+
+    // Teased beside the cat, out of its paws' reach: the page leaps at the pointer in a wider window and
+    // the cat lands nearer to it; once the pointer is gone the page asks to walk home.
+    QTRY_COMPARE(x11.rootGeometry(window).height(), before.height());
+    const QRect resting = x11.rootGeometry(window);
+    const Point teaser = panel->frame().origin + Point{body[0] - 200, body[1]};
+    QStringList tease{"mousemove", QString::number(rootPixel(teaser).x()),
+                      QString::number(rootPixel(teaser).y())};
+    for (int i = 0; i < 30; ++i)
+        tease << "sleep"
+              << "0.03"
+              << "mousemove" << QString::number(rootPixel(teaser).x() + (i % 2 ? 0 : 40))
+              << QString::number(rootPixel(teaser).y());
+    QVERIFY(xdotool(tease));
+    QTRY_VERIFY_WITH_TIMEOUT(x11.rootGeometry(window).left() < resting.left() - 50, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(window).size(), resting.size(), 5000);
+    QCOMPARE(x11.rootGeometry(window).bottom(), resting.bottom());
+    QVERIFY(moveTo(frame.origin + Point{-600, 500}));
+    const auto homeWalk = [web] {
+        const QList<QJsonValue> meets = received(web, QStringLiteral("meet"));
+        return std::any_of(meets.cbegin(), meets.cend(),
+                           [](const QJsonValue& v) { return v.toObject().value("home").toBool(); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(homeWalk(), 8000);
     emit c.quitting();
 }
 
