@@ -6,6 +6,7 @@ import Mewlin
 // The countdown section's two cards: the form that starts one, and the list redrawn once a second.
 ColumnLayout {
     id: countdowns
+    objectName: "countdownSection"
     required property DeskPlanPage page
     readonly property DeskPlanDraft draft: page.draft
     readonly property color secondary: DeskTheme.role("label", 0.6)
