@@ -10,6 +10,7 @@
 #include "app/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/QtSoundPlayback.h"
+#include "platform/qt/WebEngineProcess.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11SecureInput.h"
 #include "support/GuiDesktop.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QAudioSink>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -113,7 +115,10 @@ std::pair<qint64, qint64> fileStamp(const QString& path)
 
 int main(int argc, char** argv)
 {
+    useOneRendererPerSite();
+    allowRendererAsRoot();
     registerPetScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int presses = argc > 1 ? std::max(5, atoi(argv[1])) : 41;
     void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
@@ -178,11 +183,12 @@ int main(int argc, char** argv)
         spin(250);
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("XTest press to the click's first samples: %lld of %d, median %.1f ms, 90th percentile %.1f ms, "
-                "max %.1f ms (no click: %d)\n",
-                qlonglong(latencies.size()), presses, median(latencies),
-                latencies.isEmpty() ? -1 : latencies.at(latencies.size() * 9 / 10),
-                latencies.isEmpty() ? -1 : latencies.last(), lost);
+    std::printf(
+        "XTest press to the click's first samples: %lld of %d, median %.1f ms, 90th percentile %.1f ms, "
+        "max %.1f ms (no click: %d)\n",
+        qlonglong(latencies.size()), presses, median(latencies),
+        latencies.isEmpty() ? -1 : latencies.at(latencies.size() * 9 / 10),
+        latencies.isEmpty() ? -1 : latencies.last(), lost);
 
     // 20 keys a second for 5 s: three voices at most, underruns of the click streams.
     const qsizetype startsBefore = sounds.starts.size();
@@ -206,17 +212,24 @@ int main(int argc, char** argv)
     for (const QString& name : std::as_const(added))
         if (name.startsWith(QStringLiteral("key")) || name == u"followKeyboard")
             keyboardCalls.append(name);
-    std::printf("at rest 10 s, state %d: page calls %lld (keyboard's: %lld: %s; all: %s), preference file %s\n",
-                int(c.keyboard().keyboardFollowState()), qlonglong(added.size()),
-                qlonglong(keyboardCalls.size()), qPrintable(keyboardCalls.join(u' ')), qPrintable(added.join(u' ')),
-                fileStamp(prefsFile) == stampBefore ? "unchanged" : "written");
+    std::printf(
+        "at rest 10 s, %s: page calls %lld (keyboard's: %lld: %s; all: %s), preference file %s\n",
+        c.keyboard().keyboardFollowState() == DeskKeyFollowState::following ? "following" : "not following",
+        qlonglong(added.size()), qlonglong(keyboardCalls.size()), qPrintable(keyboardCalls.join(u' ')),
+        qPrintable(added.join(u' ')), fileStamp(prefsFile) == stampBefore ? "unchanged" : "written");
 
     // The refresh while the monitor runs: this thread's write calls over 1,000 of them.
     const qint64 writes = threadWrites();
     for (int i = 0; i < 1000; ++i)
         c.keyboard().refreshKeyboardMonitor();
-    std::printf("1,000 refreshes while following: %lld write calls of the main thread\n",
-                qlonglong(threadWrites() - writes));
+    const qint64 refreshWrites = threadWrites() - writes;
+    // The measure's check: ten pointer queries, one X round trip each.
+    const qint64 queries = threadWrites();
+    for (int i = 0; i < 10; ++i)
+        (void)QCursor::pos();
+    std::printf(
+        "1,000 refreshes while following: %lld write calls of the main thread (10 pointer queries: %lld)\n",
+        qlonglong(refreshWrites), qlonglong(threadWrites() - queries));
     XCloseDisplay(display);
     emit c.quitting();
     return 0;

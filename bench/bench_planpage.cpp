@@ -335,6 +335,18 @@ int main(int argc, char** argv)
         frameCpu.append(threadMs() - cpu);
     }
     countNamed(view, QStringLiteral("timerRow_"), &rowsAtEnd);
+    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+        // The rows' rule alone: 50 remaining times and labels, as one tick asks for them.
+        QList<double> deadlines;
+        for (const QVariant& row : page->countdowns())
+            deadlines.append(row.toMap().value(QStringLiteral("deadline")).toDouble());
+        const double now = page->nowMs();
+        const double start = threadMs();
+        for (int repeat = 0; repeat < 100; ++repeat)
+            for (const double deadline : std::as_const(deadlines))
+                (void)DeskPlanPage::countdownTime(deadline, now);
+        std::printf("countdownTime for 50 rows: %.3f ms\n", (threadMs() - start) / 100);
+    }
     std::printf("50 countdowns, 60 ticks: the tick's main-thread time median %.3f ms (max %.3f); with its "
                 "frame %.2f ms (max %.2f), to the frame %.1f ms; row delegates %lld, made %lld, gone %lld\n",
                 median(tickCpu), *std::max_element(tickCpu.begin(), tickCpu.end()), median(frameCpu),
