@@ -324,7 +324,7 @@ int main(int argc, char** argv)
     countNamed(view, QStringLiteral("timerRow_"), &rowsAtStart);
     QList<double> tickCpu, frameCpu, frameWall;
     for (int tick = 0; tick < 60; ++tick) {
-        hand.shift += 1;
+        hand.shift += qEnvironmentVariableIsSet("BENCH_SAME") ? 0 : 1;
         const double cpu = threadMs();
         double handled = 0;
         frameWall.append(toFrame(window, [&] {

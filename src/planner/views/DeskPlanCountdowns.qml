@@ -172,6 +172,7 @@ ColumnLayout {
                         Text {
                             objectName: "timerTime"
                             text: row.label
+                            textFormat: Text.PlainText
                             font.pixelSize: row.running ? 17 : 12
                             font.weight: Font.Medium
                             color: row.running ? DeskTheme.label : countdowns.secondary
