@@ -456,8 +456,14 @@ void TestPlanView::editScrollsToTheEditor()
         QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), scrolled);
     }
 
+    // Switching sections by hand starts the new pane at the top.
+    QVERIFY(v.harness.click("sectionRow_2"));
+    v.harness.settle();
+    QVERIFY(v.harness.click("sectionRow_0"));
+    v.harness.settle();
+    QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), 0.0);
+
     // A store error: the danger card above the section's cards until the next good write.
-    v.scrollTo(false);
     v.rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
         errno = ENOSPC;
         return -1;
