@@ -1,8 +1,10 @@
 // The planner page in its own window on the kit's engine (run it on an X server, e.g. under
 // scripts/gui-session): opening it on the to-dos of a plan with 1,000 open to-dos (600 today, 400 upcoming),
 // 100 completed today and 20 parked thoughts, a keystroke in the title field, completing one to-do; then
-// opening it on 500 memos, a section switch and Ctrl+N. Times are to the next frame the window swapped;
-// medians of the runs given.
+// opening it on 500 memos, a section switch and Ctrl+N; a destination request with the page open (to the
+// focused field drawn); 50 countdowns over 60 once-a-second ticks on a clock moved by hand (main-thread
+// time per tick, row delegates made or destroyed). Times are to the next frame the window swapped; medians
+// of the runs given.
 #include "planner/model/DeskMemoRtf.h"
 #include "planner/model/DeskMemos.h"
 #include "planner/model/DeskPlan.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -83,6 +86,49 @@ QQuickItem* named(QQuickItem* root, const QString& name)
         if (QQuickItem* found = named(child, name))
             return found;
     return nullptr;
+}
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time moved by hand, for the countdowns' ticks.
+class HandClock final : public Clock {
+public:
+    double uptime() const override { return system.uptime() + shift; }
+    QDateTime now() const override { return system.now().addMSecs(qint64(shift * 1000)); }
+    double shift = 0;
+
+private:
+    SystemClock system;
+};
+
+// Milliseconds from `act` until `field` has the keyboard and the window swapped a frame after that.
+double toFocusedFrame(QQuickWindow* window, const std::function<QQuickItem*()>& field,
+                      const std::function<void()>& act)
+{
+    bool swapped = false;
+    const QMetaObject::Connection c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    bool focused = false;
+    while (timer.elapsed() < 10000) {
+        if (!focused) {
+            QQuickItem* item = field();
+            focused = item && item->hasActiveFocus();
+            swapped = false;
+        } else if (swapped) {
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QObject::disconnect(c);
+    return timer.nsecsElapsed() / 1e6;
 }
 
 DeskPlanState bigPlan(const QDateTime& now)
@@ -228,5 +274,85 @@ int main(int argc, char** argv)
                 median(memoOpen), memoRows);
     std::printf("Ctrl+N to the frame: median %.1f ms; a section switch to the frame: median %.1f ms\n",
                 median(newMemo), median(switches));
+
+    // Destination requests with the page open on the big plan: from the countdowns to the water interval,
+    // from the water section to the to-dos' title field.
+    QList<double> toWater, toTasks;
+    for (int run = 0; run < runs; ++run) {
+        draft.open(DeskPlanDraft::Destination::countdowns);
+        auto* window = new DeskPageWindow(QStringLiteral("任务提醒"), viewUrl, inputs);
+        window->resize(860, 560);
+        window->show();
+        wait(600);
+        QQuickItem* view = window->content();
+        toWater.append(toFocusedFrame(
+            window, [&] { return named(view, QStringLiteral("durationField")); },
+            [&] { draft.open(DeskPlanDraft::Destination::water); }));
+        wait(100);
+        toTasks.append(toFocusedFrame(
+            window, [&] { return named(view, QStringLiteral("titleField")); },
+            [&] { draft.open(DeskPlanDraft::Destination::tasks); }));
+        delete window;
+        wait(50);
+    }
+    std::printf("destination with the page open, to the focused field drawn: water %.1f ms, to-dos (1,000 "
+                "open) %.1f ms (medians)\n",
+                median(toWater), median(toTasks));
+
+    // 50 countdowns, 60 ticks: the tick's own main-thread time, to the drawn frame, delegates made/gone.
+    HandClock hand;
+    DeskPlan timers(dir.filePath(QStringLiteral("Timers/Plan.json")), hand, nullptr);
+    DeskPlanState fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty.countdowns.append(DeskCountdown(QUuid::createUuid(), QStringLiteral("倒计时 %1").arg(i),
+                                              DeskDate::fromDateTime(hand.now().addSecs(30 + i * 7))));
+    timers.persist(fifty);
+    DeskPlanDraft timerDraft(timers.now());
+    timerDraft.open(DeskPlanDraft::Destination::countdowns);
+    auto* window =
+        new DeskPageWindow(QStringLiteral("任务提醒"), viewUrl,
+                           {{QStringLiteral("plan"), QVariant::fromValue<QObject*>(&timers)},
+                            {QStringLiteral("memos"), QVariant::fromValue<QObject*>(&timers.memos())},
+                            {QStringLiteral("draft"), QVariant::fromValue(&timerDraft)}});
+    window->resize(860, 560);
+    window->show();
+    wait(600);
+    QQuickItem* view = window->content();
+    QQuickItem* section = named(view, QStringLiteral("countdownSection"));
+    auto* page = view->property("page").value<DeskPlanPage*>();
+    QSet<QQuickItem*> rowsAtStart, rowsAtEnd;
+    countNamed(view, QStringLiteral("timerRow_"), &rowsAtStart);
+    QList<double> tickCpu, frameCpu, frameWall;
+    for (int tick = 0; tick < 60; ++tick) {
+        hand.shift += qEnvironmentVariableIsSet("BENCH_SAME") ? 0 : 1;
+        const double cpu = threadMs();
+        double handled = 0;
+        frameWall.append(toFrame(window, [&] {
+            section->setProperty("now", page->nowMs());
+            handled = threadMs() - cpu;
+        }));
+        tickCpu.append(handled);
+        frameCpu.append(threadMs() - cpu);
+    }
+    countNamed(view, QStringLiteral("timerRow_"), &rowsAtEnd);
+    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+        // The rows' rule alone: 50 remaining times and labels, as one tick asks for them.
+        QList<double> deadlines;
+        for (const QVariant& row : page->countdowns())
+            deadlines.append(row.toMap().value(QStringLiteral("deadline")).toDouble());
+        const double now = page->nowMs();
+        const double start = threadMs();
+        for (int repeat = 0; repeat < 100; ++repeat)
+            for (const double deadline : std::as_const(deadlines))
+                (void)DeskPlanPage::countdownTime(deadline, now);
+        std::printf("countdownTime for 50 rows: %.3f ms\n", (threadMs() - start) / 100);
+    }
+    std::printf("50 countdowns, 60 ticks: the tick's main-thread time median %.3f ms (max %.3f); with its "
+                "frame %.2f ms (max %.2f), to the frame %.1f ms; row delegates %lld, made %lld, gone %lld\n",
+                median(tickCpu), *std::max_element(tickCpu.begin(), tickCpu.end()), median(frameCpu),
+                *std::max_element(frameCpu.begin(), frameCpu.end()), median(frameWall),
+                qlonglong(rowsAtStart.size()), qlonglong((rowsAtEnd - rowsAtStart).size()),
+                qlonglong((rowsAtStart - rowsAtEnd).size()));
+    delete window;
     return 0;
 }

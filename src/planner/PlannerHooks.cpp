@@ -41,8 +41,11 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), plan(this), workSession(this),
-      prop(this->desk.clock, this->desk.screens)
+    : QObject(parent), desk(std::move(desk)),
+      plan(this->desk.planClock ? new DeskPlan(DeskPlan::defaultFile(), *this->desk.planClock, nullptr)
+                                : new DeskPlan(),
+           this),
+      workSession(this), prop(this->desk.clock, this->desk.screens)
 {
 }
 

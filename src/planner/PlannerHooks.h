@@ -48,6 +48,7 @@ public:
         DeskCat* cat = nullptr; // the main cat's stack
         Preferences* defaults = nullptr;
         Clock* clock = nullptr;
+        Clock* planClock = nullptr; // the plan store's; the system's without one
         Screens* screens = nullptr;
         Workspace* workspace = nullptr;
         HotKeys* hotKeys = nullptr;

@@ -1,5 +1,6 @@
 // The desk keyboard on a controller over fakes: the follow states with the status menu and the control
 // center, keys reaching the page, the privacy pause, bringing the keyboard out and away, and key clicks.
+#include "planner/PlannerHooks.h"
 #include "support/ControllerRig.h"
 
 #include <QAction>
@@ -242,20 +243,25 @@ void TestKeyboardPlay::storedSkinOnReady_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("asleep");
+    QTest::addColumn<bool>("focus");
     QTest::addColumn<std::optional<DeskKeyboardSkin>>("shown");
 
-    QTest::newRow("dusk") << QVariant(QStringLiteral("dusk")) << false
+    QTest::newRow("dusk") << QVariant(QStringLiteral("dusk")) << false << false
                           << std::optional(DeskKeyboardSkin::dusk);
-    QTest::newRow("asleep") << QVariant(QStringLiteral("dusk")) << true << std::optional<DeskKeyboardSkin>();
-    QTest::newRow("unknown") << QVariant(QStringLiteral("plaid")) << false
+    QTest::newRow("asleep") << QVariant(QStringLiteral("dusk")) << true << false
+                            << std::optional<DeskKeyboardSkin>();
+    QTest::newRow("focus session") << QVariant(QStringLiteral("dusk")) << false << true
+                                   << std::optional<DeskKeyboardSkin>();
+    QTest::newRow("unknown") << QVariant(QStringLiteral("plaid")) << false << false
                              << std::optional<DeskKeyboardSkin>();
-    QTest::newRow("number") << QVariant(1) << false << std::optional<DeskKeyboardSkin>();
+    QTest::newRow("number") << QVariant(1) << false << false << std::optional<DeskKeyboardSkin>();
 }
 
 void TestKeyboardPlay::storedSkinOnReady()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, asleep);
+    QFETCH(bool, focus);
     QFETCH(std::optional<DeskKeyboardSkin>, shown);
 
     ControllerRig rig;
@@ -263,6 +269,8 @@ void TestKeyboardPlay::storedSkinOnReady()
     rig.start();
     if (asleep)
         rig.nap(MainCat::SleepStage::asleep());
+    if (focus)
+        QVERIFY(rig.controller->planner().startFocus(25, QStringLiteral("a")));
     rig.ready();
     QCOMPARE(rig.controller->keyboard().activeKeyboard(), shown);
     // A value that brings out no keyboard stays until the user picks or puts one away.

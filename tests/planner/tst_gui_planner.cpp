@@ -1,7 +1,8 @@
 // The planner page of a running desktop in the control window under a window manager, driven with the real
 // pointer and keyboard: a to-do typed with its time, one completed, a refused link and a time picked by
 // keyboard, each checked in the plan file; a memo written from the menu's 备忘录 and the do-not-disturb
-// switch, checked in their files; pictures of the page are kept.
+// switch, checked in their files; the water reminder set and turned off, Ctrl+Alt+R through the X server,
+// a countdown started and cleared past its deadline; pictures of the page are kept.
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
 #include "app/hub/CatRecordStore.h"
@@ -10,6 +11,7 @@
 #include "center/DeskControlWindow.h"
 #include "planner/PlannerHooks.h"
 #include "planner/model/DeskPlan.h"
+#include "platform/qt/X11HotKeys.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "support/Fakes.h"
 #include "support/GuiDesktop.h"
@@ -75,7 +77,7 @@ private slots:
     void initTestCase();
     void todosInTheWindow();
     void memoAndQuiet();
-    void waterAndTheHotKey();
+    void waterHotKeyAndCountdowns();
 
 private:
     X11Probe x11;
@@ -251,14 +253,15 @@ void TestGuiPlanner::memoAndQuiet()
     window->close();
 }
 
-void TestGuiPlanner::waterAndTheHotKey()
+void TestGuiPlanner::waterHotKeyAndCountdowns()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
     const std::optional<QString> file = DeskPlan::defaultFile();
     QVERIFY(file);
     QDir(QFileInfo(*file).absolutePath()).removeRecursively();
 
-    GuiDesktop desktop;
+    X11HotKeys hotKeys;
+    GuiDesktop desktop(nullptr, &hotKeys);
     MewlinController& c = desktop.controller;
     QVERIFY(desktop.start());
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
@@ -303,12 +306,46 @@ void TestGuiPlanner::waterAndTheHotKey()
     QVERIFY(click(item("waterOff")));
     QTRY_VERIFY_WITH_TIMEOUT(!QJsonDocument::fromJson(fileBytes(*file)).object().contains("water"), 10000);
 
-    // The planner's request for the to-dos (as its hot key makes it) while the water section shows: the
-    // to-dos, typing into the title field.
-    c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
+    // Ctrl+Alt+R, through the X server to the planner's grab, while the water section shows: the to-dos,
+    // typing into the title field.
+    QVERIFY(item("durationField"));
+    QVERIFY(xdotool({"key", "ctrl+alt+r"}));
     QTRY_VERIFY_WITH_TIMEOUT(item("titleField") && item("titleField")->hasActiveFocus(), 10000);
+    QCOMPARE(c.planner().today().draft->section(), DeskPlanSection::tasks);
     QVERIFY(type(QStringLiteral("买")));
     QTRY_COMPARE(item("titleField")->property("text").toString(), QStringLiteral("买"));
+
+    // A countdown "泡茶" of 1 minute: stored with its deadline a minute ahead.
+    QVERIFY(click(item("sectionRow_2")));
+    QTRY_VERIFY(item("timerName"));
+    QVERIFY(click(item("timerName")));
+    QTRY_VERIFY(item("timerName")->hasActiveFocus());
+    QVERIFY(type(QStringLiteral("泡茶")));
+    QVERIFY(click(item("durationField")));
+    QTRY_VERIFY(item("durationField")->hasActiveFocus());
+    QVERIFY(xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(type(QStringLiteral("1")));
+    QTRY_COMPARE(item("durationField")->property("text").toString(), QStringLiteral("1"));
+    const QDateTime started = QDateTime::currentDateTime();
+    QVERIFY(click(item("startTimer")));
+    const auto storedCountdowns = [&file] {
+        return QJsonDocument::fromJson(fileBytes(*file)).object().value("countdowns").toArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 1, 10000);
+    const QJsonObject countdown = storedCountdowns().first().toObject();
+    QCOMPARE(countdown.value("title").toString(), QStringLiteral("泡茶"));
+    const qint64 ahead = started.secsTo(storedDate(countdown, "deadline"));
+    QVERIFY2(ahead >= 58 && ahead <= 61, qPrintable(QString::number(ahead)));
+    QTRY_COMPARE(item("timerButton")->property("text").toString(), QStringLiteral("停止"));
+    QCOMPARE(item("timerName")->property("text").toString(), QString());
+
+    // The plan's clock past the deadline: the row shows 已结束, and 清除 takes it from the file at once.
+    desktop.planClock.shift = 61;
+    QTRY_COMPARE_WITH_TIMEOUT(item("timerTime")->property("text").toString(), QStringLiteral("已结束"), 5000);
+    QTRY_COMPARE(item("timerButton")->property("text").toString(), QStringLiteral("清除"));
+    QVERIFY(click(item("timerButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 0, 10000);
+    QTRY_VERIFY(item("timersEmpty") && item("timersEmpty")->isVisible());
     window->close();
 }
 

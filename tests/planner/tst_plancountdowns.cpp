@@ -68,6 +68,14 @@ void TestPlanCountdowns::addTimer_data()
     QTest::newRow("10080") << ""
                            << "10080"
                            << "10080 分钟倒计时";
+    QTest::newRow("spaces around") << ""
+                                   << " 45 "
+                                   << "45 分钟倒计时";
+    QTest::newRow("leading zero") << ""
+                                  << "045"
+                                  << "45 分钟倒计时";
+    QTest::newRow("1,000 characters") << QString(1000, u'茶') + "  "
+                                      << "5" << QString(1000, u'茶');
     for (const char* bad : {"", "0", "10081", "-5", "abc", "1.5", "25分钟", "9223372036854775808"})
         QTest::newRow(qPrintable(QStringLiteral("bad ") + bad)) << "泡茶" << bad << "";
 }
@@ -174,6 +182,17 @@ void TestPlanCountdowns::stopAndClear()
     QCOMPARE(t.page.confirmationTitle(), "停止倒计时？");
     t.page.confirmPending();
     QVERIFY(t.rig.plan->state().countdowns.isEmpty());
+
+    // A refused removal keeps the row and shows the store's message.
+    t.rig.seed(state);
+    t.rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
+        errno = ENOSPC;
+        return -1;
+    });
+    t.page.stopTimer(finished.id.toString());
+    QCOMPARE(t.rig.plan->state().countdowns.size(), 2);
+    QCOMPARE(t.page.countdowns().size(), 2);
+    QVERIFY(!t.page.planError().isEmpty());
 }
 
 QTEST_MAIN(TestPlanCountdowns)

@@ -20,7 +20,8 @@ struct ViewRig {
     QmlHarness harness;
     bool diskFull = false;
 
-    explicit ViewRig(DeskPlanDraft::Destination opened = DeskPlanDraft::Destination::tasks)
+    explicit ViewRig(DeskPlanDraft::Destination opened = DeskPlanDraft::Destination::tasks,
+                     QSize size = QSize(860, 560))
     {
         memos = std::make_unique<DeskMemos>(rig.dir.filePath("Memos.json"));
         memos->setWriteBytes([this](int fd, const char* data, qint64 size) -> qint64 {
@@ -32,14 +33,30 @@ struct ViewRig {
         });
         draft = std::make_unique<DeskPlanDraft>(rig.clock.now());
         draft->open(opened);
-        QVERIFY(harness.load(QByteArray("import Mewlin\nDeskPlanView {}"), QSize(860, 560)));
+        QVERIFY(harness.load(QByteArray("import Mewlin\nDeskPlanView {}"), size));
         QQuickItem* root = harness.root();
         root->setProperty("plan", QVariant::fromValue<QObject*>(rig.plan.get()));
         root->setProperty("memos", QVariant::fromValue<QObject*>(memos.get()));
         root->setProperty("draft", QVariant::fromValue(draft.get()));
         harness.settle();
+        // The request the page opened with is handled first.
+        QTRY_COMPARE(draft->destination(), std::nullopt);
     }
     DeskPlanPage* page() const { return harness.root()->property("page").value<DeskPlanPage*>(); }
+    // The named card's top and bottom in the pane's viewport.
+    std::pair<double, double> inView(const QString& card) const
+    {
+        QQuickItem* pane = harness.item("detailPane");
+        QQuickItem* item = harness.item(card);
+        return {item->mapToItem(pane, QPointF(0, 0)).y(),
+                item->mapToItem(pane, QPointF(0, item->height())).y()};
+    }
+    void scrollTo(bool bottom) const
+    {
+        QQuickItem* pane = harness.item("detailPane");
+        pane->setProperty("contentY",
+                          bottom ? pane->property("contentHeight").toDouble() - pane->height() : 0.0);
+    }
 };
 
 } // namespace
@@ -56,7 +73,9 @@ private slots:
     void memoRowsAndDelete();
     void waterPane();
     void countdownPane();
+    void destinations_data();
     void destinations();
+    void editScrollsToTheEditor();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -316,34 +335,148 @@ void TestPlanView::countdownPane()
     QVERIFY(v.harness.visible("timersEmpty"));
 }
 
+void TestPlanView::destinations_data()
+{
+    using D = DeskPlanDraft::Destination;
+    using F = DeskPlanDraft::Field;
+    QTest::addColumn<D>("shown");
+    QTest::addColumn<D>("request");
+    QTest::addColumn<bool>("parked");
+    QTest::addColumn<bool>("superseded"); // a request for the to-dos just before
+    QTest::addColumn<std::optional<F>>("field");
+    QTest::addColumn<QString>("focused"); // the item with the keyboard; "" none of the fields
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("edge"); // the card's edge at the view's edge; "" no scroll
+
+    const auto none = std::optional<F>();
+    QTest::newRow("to-dos from the water section")
+        << D::water << D::tasks << false << false << std::optional(F::title) << "titleField"
+        << "editorCard"
+        << "top";
+    QTest::newRow("thoughts") << D::tasks << D::thoughts << true << false << none << ""
+                              << "thoughtsCard"
+                              << "bottom";
+    QTest::newRow("thoughts, none parked") << D::tasks << D::thoughts << false << false << none << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("water") << D::tasks << D::water << false << false << std::optional(F::waterInterval)
+                           << "durationField"
+                           << "waterScheduleCard"
+                           << "bottom";
+    QTest::newRow("countdowns") << D::tasks << D::countdowns << false << false << none << ""
+                                << "timerFormCard"
+                                << "top";
+    QTest::newRow("superseded by thoughts") << D::tasks << D::thoughts << true << true << none << ""
+                                            << "thoughtsCard"
+                                            << "bottom";
+}
+
+// Each destination as the planner's request makes it, on a pane too short for its cards: the card's edge
+// at the view's edge, the focus target, the request consumed.
 void TestPlanView::destinations()
 {
     using D = DeskPlanDraft::Destination;
-    ViewRig v;
-    QVERIFY(v.harness.item("detailPane"));
+    QFETCH(D, shown);
+    QFETCH(D, request);
+    QFETCH(bool, parked);
+    QFETCH(bool, superseded);
+    QFETCH(std::optional<DeskPlanDraft::Field>, field);
+    QFETCH(QString, focused);
+    QFETCH(QString, card);
+    QFETCH(QString, edge);
 
-    // Another section's pane: water focuses the interval field and is consumed.
-    v.draft->open(D::water);
-    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::waterInterval));
-    QTRY_VERIFY(v.harness.item("durationField")->hasActiveFocus());
-    QCOMPARE(v.draft->destination(), std::nullopt);
+    ViewRig v(shown, QSize(860, 280));
+    DeskPlanState state;
+    for (int i = 0; i < 12; ++i) {
+        state.items.append(DeskPlanItem(QUuid::createUuid(), QStringLiteral("事 %1").arg(i), QString()));
+        state.countdowns.append(
+            DeskCountdown(QUuid::createUuid(), QStringLiteral("计 %1").arg(i), v.rig.at(60 + i)));
+    }
+    if (parked) {
+        DeskPlanItem thought(QUuid::createUuid(), QStringLiteral("想法"), QString());
+        thought.parkedDuringFocus = true;
+        state.items.append(thought);
+    }
+    v.rig.seed(state);
+    v.harness.settle();
+    // Something else has the keyboard, and the view is scrolled away from the card's edge.
+    QVERIFY(v.harness.click(shown == D::tasks ? "titleField" : "durationField"));
+    v.scrollTo(edge != u"bottom");
 
-    // A request for another section than the one shown is left alone.
-    v.draft->setDestination(D::countdowns);
-    QTest::qWait(50);
-    QCOMPARE(v.draft->destination(), std::optional(D::countdowns));
-
-    // Superseded: only the newer one acts.
-    v.draft->open(D::tasks);
-    v.draft->open(D::thoughts);
+    if (superseded)
+        v.draft->open(D::tasks);
+    v.draft->open(request);
     QTRY_COMPARE(v.draft->destination(), std::nullopt);
-    QCOMPARE(v.page()->focusedField(), std::nullopt);
+    v.harness.settle();
+    QCOMPARE(v.page()->focusedField(), field);
+    if (focused.isEmpty()) {
+        for (const char* name : {"titleField", "durationField", "timerName"})
+            QVERIFY(!v.harness.item(name) || !v.harness.item(name)->hasActiveFocus());
+    } else {
+        QTRY_VERIFY(v.harness.item(focused)->hasActiveFocus());
+    }
+    // The card's edge at the view's edge, unless the view is at its end.
+    QQuickItem* pane = v.harness.item("detailPane");
+    const double end = pane->property("contentHeight").toDouble() - pane->height();
+    if (edge == u"top")
+        QCOMPARE(v.inView(card).first, 0.0);
+    else if (edge == u"bottom" && pane->property("contentY").toDouble() < end)
+        QCOMPARE(v.inView(card).second, pane->height());
+    else if (edge == u"bottom")
+        QVERIFY(v.inView(card).first >= 0 && v.inView(card).second <= pane->height());
+}
 
-    // To-dos: the title field takes the keyboard.
-    v.draft->open(D::tasks);
-    QTRY_COMPARE(v.page()->focusedField(), std::optional(DeskPlanDraft::Field::title));
-    QTRY_VERIFY(v.harness.item("titleField")->hasActiveFocus());
-    QCOMPARE(v.draft->destination(), std::nullopt);
+void TestPlanView::editScrollsToTheEditor()
+{
+    using D = DeskPlanDraft::Destination;
+    ViewRig v(D::tasks, QSize(860, 330));
+    DeskPlanState state;
+    for (int i = 0; i < 12; ++i)
+        state.items.append(DeskPlanItem(QUuid::createUuid(), QStringLiteral("事 %1").arg(i), QString()));
+    v.rig.seed(state);
+    v.harness.settle();
+
+    // Opening a to-do for editing far down the list: the editor's top at the view's top.
+    v.scrollTo(true);
+    v.draft->setEdited(state.items.last().id);
+    v.harness.settle();
+    QCOMPARE(v.inView("editorCard").first, 0.0);
+    // Back to none: no scroll.
+    const double scrolled = 100;
+    v.harness.item("detailPane")->setProperty("contentY", scrolled);
+    v.draft->setEdited(std::nullopt);
+    v.harness.settle();
+    QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), scrolled);
+
+    // A request for another section than the one shown is left alone, and so is the memos' on this pane.
+    for (const D other : {D::countdowns, D::memos}) {
+        v.draft->setDestination(other);
+        v.harness.settle();
+        QCOMPARE(v.draft->destination(), std::optional(other));
+        QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), scrolled);
+    }
+
+    // Switching sections by hand starts the new pane at the top.
+    QVERIFY(v.harness.click("sectionRow_2"));
+    v.harness.settle();
+    QVERIFY(v.harness.click("sectionRow_0"));
+    v.harness.settle();
+    QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), 0.0);
+
+    // A store error: the danger card above the section's cards until the next good write.
+    v.rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
+        errno = ENOSPC;
+        return -1;
+    });
+    QVERIFY(!v.rig.plan->saveItem(std::nullopt, QStringLiteral("新"), QString(), std::nullopt, std::nullopt));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("planErrorCard"));
+    QCOMPARE(v.harness.item("planError")->property("text").toString(), *v.rig.plan->error());
+    QVERIFY(v.inView("planErrorCard").second < v.inView("editorCard").first);
+    v.rig.plan->setWriteBytes(DeskPlanFiles::systemWrite);
+    QVERIFY(v.rig.plan->saveItem(std::nullopt, QStringLiteral("新"), QString(), std::nullopt, std::nullopt));
+    v.harness.settle();
+    QVERIFY(!v.harness.visible("planErrorCard"));
 }
 
 QTEST_MAIN(TestPlanView)

@@ -11,18 +11,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
-static DesktopServices services(Clock* clock, Random* random, Preferences* prefs, Screens* screens,
-                                SoundPlayback* sounds)
+static DesktopServices services(GuiDesktop& desktop, SoundPlayback* sounds, HotKeys* hotKeys)
 {
-    DesktopServices s{clock, random, prefs, screens, [](QObject* parent) { return makePetWebView(parent); }};
+    DesktopServices s{&desktop.clock, &desktop.random, &desktop.prefs, &desktop.screens,
+                      [](QObject* parent) { return makePetWebView(parent); }};
     s.sounds = sounds;
+    s.hotKeys = hotKeys;
+    s.planClock = &desktop.planClock;
     static QtFilePanels files;
     s.files = &files;
     return s;
 }
 
-GuiDesktop::GuiDesktop(SoundPlayback* sounds)
-    : controller(services(&clock, &random, &prefs, &screens, sounds))
+GuiDesktop::GuiDesktop(SoundPlayback* sounds, HotKeys* hotKeys) : controller(services(*this, sounds, hotKeys))
 {
 }
 

@@ -11,19 +11,34 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class HotKeys;
 class SoundPlayback;
+
+// The system's clock moved on by `shift` seconds of wall time.
+class ShiftedClock final : public Clock {
+public:
+    double uptime() const override { return system.uptime(); }
+    QDateTime now() const override { return system.now().addMSecs(qint64(shift * 1000)); }
+
+    double shift = 0;
+
+private:
+    SystemClock system;
+};
 
 // The controller on the real engine, its stand-in page, the real screens and a fresh preference file.
 struct GuiDesktop {
     QTemporaryDir dir;
     SystemClock clock;
+    ShiftedClock planClock; // the plan store's, moved by tests
     SystemRandom random{3};
     Preferences prefs{dir.path() + QStringLiteral("/preferences.json")};
     QtScreens screens;
     MewlinController controller;
 
-    // `sounds` plays the effect sounds; silent without one.
-    explicit GuiDesktop(SoundPlayback* sounds = nullptr);
+    // `sounds` plays the effect sounds; silent without one. `hotKeys` registers the global hot keys; none
+    // without.
+    explicit GuiDesktop(SoundPlayback* sounds = nullptr, HotKeys* hotKeys = nullptr);
     // Starts the desktop and waits for the page's "ready".
     bool start();
 };

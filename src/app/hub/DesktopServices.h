@@ -34,4 +34,5 @@ struct DesktopServices {
     SecureInput* secureInput = nullptr;             // secure keyboard input; never on without one
     FilePanels* files = nullptr;                    // file panels; none shown without one
     CursorArtwork* cursorArtwork = nullptr;         // the pointer's arrow for the page; none without one
+    Clock* planClock = nullptr;                     // the plan store's wall clock; the system's without one
 };

@@ -760,6 +760,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.cat = &hub.primaryCat();
     desk.defaults = services.defaults;
     desk.clock = services.clock;
+    desk.planClock = services.planClock;
     desk.screens = services.screens;
     desk.workspace = services.workspace;
     desk.hotKeys = services.hotKeys;

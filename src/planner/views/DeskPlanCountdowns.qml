@@ -6,6 +6,7 @@ import Mewlin
 // The countdown section's two cards: the form that starts one, and the list redrawn once a second.
 ColumnLayout {
     id: countdowns
+    objectName: "countdownSection"
     required property DeskPlanPage page
     readonly property DeskPlanDraft draft: page.draft
     readonly property color secondary: DeskTheme.role("label", 0.6)
@@ -124,6 +125,10 @@ ColumnLayout {
                     required property int index
                     required property var modelData
                     readonly property var time: countdowns.page.countdownTime(modelData.deadline, countdowns.now)
+                    // Plain values, so that what follows only `running` is not redone every second.
+                    readonly property bool running: time.running
+                    readonly property string label: time.text
+                    readonly property string spoken: time.accessible
                     objectName: "timerRow_" + index
                     Layout.fillWidth: true
                     spacing: 0
@@ -144,9 +149,9 @@ ColumnLayout {
                             Accessible.ignored: true
                             DeskSymbol {
                                 anchors.centerIn: parent
-                                name: row.time.running ? "timer" : "checkmark.circle"
+                                name: row.running ? "timer" : "checkmark.circle"
                                 size: 16
-                                tint: row.time.running ? countdowns.tint : countdowns.secondary
+                                tint: row.running ? countdowns.tint : countdowns.secondary
                             }
                         }
                         Text {
@@ -166,18 +171,19 @@ ColumnLayout {
                         }
                         Text {
                             objectName: "timerTime"
-                            text: row.time.text
-                            font.pixelSize: row.time.running ? 17 : 12
+                            text: row.label
+                            textFormat: Text.PlainText
+                            font.pixelSize: row.running ? 17 : 12
                             font.weight: Font.Medium
-                            color: row.time.running ? DeskTheme.label : countdowns.secondary
+                            color: row.running ? DeskTheme.label : countdowns.secondary
                             Accessible.role: Accessible.StaticText
-                            Accessible.name: row.time.accessible
+                            Accessible.name: row.spoken
                         }
                         DeskControlButton {
                             objectName: "timerButton"
                             Layout.minimumWidth: 66
-                            text: row.time.running ? "停止" : "清除"
-                            symbol: row.time.running ? "stop.fill" : "xmark"
+                            text: row.running ? "停止" : "清除"
+                            symbol: row.running ? "stop.fill" : "xmark"
                             Accessible.name: text + " " + row.modelData.title
                             onClicked: countdowns.page.stopTimer(row.modelData.id)
                         }

@@ -158,6 +158,7 @@ Rectangle {
 
         // Detail column
         ColumnLayout {
+            id: detailColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
@@ -231,20 +232,6 @@ Rectangle {
                 }
             }
 
-            Text {
-                objectName: "planError"
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.bottomMargin: 6
-                visible: page.planError !== ""
-                text: page.planError
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 12
-                color: DeskTheme.danger
-            }
-
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
@@ -305,10 +292,18 @@ Rectangle {
             }
             // Scrolls at once so that the card's top (or its bottom) is at the top (or the bottom) of the view;
             // nothing for a card that is absent.
+            // Lays out `item` and everything in it now, innermost first, as the next frame would: the header
+            // and the pane's own height may still follow a section change.
+            function polish(item) {
+                for (let i = 0; i < item.children.length; ++i)
+                    polish(item.children[i])
+                item.ensurePolished()
+            }
             function reveal(name, bottom) {
                 const card = named(cards, name)
                 if (!card || !card.visible)
                     return
+                polish(detailColumn)
                 const top = card.mapToItem(detail.contentItem, 0, 0).y
                 const wanted = bottom ? top + card.height - detail.height : top
                 detail.contentY = Math.max(0, Math.min(wanted, detail.contentHeight - detail.height))
@@ -331,12 +326,14 @@ Rectangle {
                         page.focusedField = 0
                     } else if (wanted === 1) {
                         page.focusedField = -1
+                        detail.forceActiveFocus()
                         reveal("thoughtsCard", true)
                     } else if (wanted === 2) {
                         reveal("waterScheduleCard", true)
                         page.focusedField = 5
                     } else {
                         page.focusedField = -1
+                        detail.forceActiveFocus()
                         reveal("timerFormCard", false)
                     }
                     page.draft.destination = -1
@@ -344,6 +341,9 @@ Rectangle {
             }
             Component.onCompleted: arrive()
             Component.onDestruction: ++generation
+            // A draft handed in after the pane was made may carry a request already.
+            readonly property var draft: page.draft
+            onDraftChanged: arrive()
             Connections {
                 target: page.draft
                 function onDestinationChanged() { detail.arrive() }
@@ -359,6 +359,17 @@ Rectangle {
                 width: Math.min(688, detail.width - 48)
                 x: (detail.width - width) / 2
                 spacing: 14
+                // The plan store's error, above the section's cards until its next good write.
+                DeskCenterCard {
+                    objectName: "planErrorCard"
+                    visible: page.planError !== ""
+                    padding: 12
+                    contentItem: DeskFieldMessage {
+                        objectName: "planError"
+                        text: page.planError
+                        isError: true
+                    }
+                }
                 Loader {
                     Layout.fillWidth: true
                     active: view.section === 0 && page.draft !== null
