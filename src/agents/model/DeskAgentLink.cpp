@@ -60,14 +60,30 @@ std::variant<QString, ConfigError> resolved(const QString& path)
     return ioError(QStringLiteral("cannot follow"), path, ELOOP);
 }
 
-// The whole file; none when it is missing.
+// The whole file; none when it is missing. Only a regular file of at most `configurationLimit` bytes is
+// read, and the open never waits for a writer (a FIFO), so a strange file fails at once.
 std::variant<std::optional<QByteArray>, ConfigError> readFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::optional<QByteArray>();
         return ioError(QStringLiteral("cannot read"), path, errno);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return ioError(QStringLiteral("cannot read"), path, code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ConfigError{ConfigError::Kind::Io,
+                           QStringLiteral("cannot read %1: not a regular file").arg(path)};
+    }
+    if (st.st_size > DeskAgentLink::configurationLimit) {
+        ::close(fd);
+        return ioError(QStringLiteral("cannot read"), path, EFBIG);
     }
     QByteArray bytes;
     char chunk[65536];
@@ -83,6 +99,10 @@ std::variant<std::optional<QByteArray>, ConfigError> readFile(const QString& pat
         if (n == 0)
             break;
         bytes.append(chunk, n);
+        if (bytes.size() > DeskAgentLink::configurationLimit) {
+            ::close(fd);
+            return ioError(QStringLiteral("cannot read"), path, EFBIG);
+        }
     }
     ::close(fd);
     return std::optional<QByteArray>(bytes);
