@@ -52,8 +52,6 @@ ColumnLayout {
                                 text: entry.modelData.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                Layout.maximumWidth: implicitWidth
-                                Layout.fillWidth: true
                                 font: DeskTheme.body
                                 color: DeskTheme.label
                             }
