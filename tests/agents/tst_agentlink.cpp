@@ -176,6 +176,11 @@ void TestAgentLink::jsonText_data()
         << QByteArray(R"(["a\/b", "\u732b \ud83d\ude00", "q\"\\\t\n\u0001"])")
         << QByteArray("[\n  \"a/b\",\n  \"\xE7\x8C\xAB \xF0\x9F\x98\x80\",\n  \"q\\\"\\\\\\t\\n\\u0001\"\n]");
     QTest::newRow("lone surrogate kept") << QByteArray(R"("\ud800x")") << QByteArray(R"("\ud800x")");
+    QTest::newRow("repeated hooks around others")
+        << QByteArray(R"({"hooks": 1, "x": {"hooks": [2, "\u732b"]}, "hooks": {"a": [3]}})")
+        << QByteArray("{\n  \"hooks\": {\n    \"a\": [\n      3\n    ]\n  },\n  \"x\": {\n    \"hooks\": [\n "
+                      "     2,\n      "
+                      "\"\xE7\x8C\xAB\"\n    ]\n  }\n}");
     QTest::newRow("repeated key: the last value")
         << QByteArray(R"({"a": 1, "a": 2})") << QByteArray("{\n  \"a\": 2\n}");
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QByteArray("{}");
@@ -244,6 +249,21 @@ void TestAgentLink::jsonText()
     if (value) {
         QCOMPARE(value->pretty(), written);
         QCOMPARE(DeskJsonText::parse(written), value);
+    }
+    // Keeping one member checks the same text and keeps that member as the whole read has it.
+    for (const QString& key : {QStringLiteral("a"), QStringLiteral("hooks")}) {
+        const auto some = DeskJsonText::parse(input, key);
+        QCOMPARE(some.has_value(), value.has_value());
+        if (!value || !value->isObject()) {
+            QCOMPARE(some, value);
+            continue;
+        }
+        QVERIFY(some->members().size() <= 1);
+        const DeskJsonText* kept = some->find(key);
+        const DeskJsonText* whole = value->find(key);
+        QCOMPARE(kept != nullptr, whole != nullptr);
+        if (kept)
+            QCOMPARE(*kept, *whole);
     }
 }
 

@@ -67,9 +67,12 @@ QJsonObject storedStudy(Preferences& prefs)
     QFile file(prefs.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QJsonObject tagged =
-        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("deskVocabularyOptions")).toObject();
-    const QByteArray json = QByteArray::fromBase64(tagged.value(QStringLiteral("data")).toString().toLatin1());
+    const QJsonObject tagged = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QStringLiteral("deskVocabularyOptions"))
+                                   .toObject();
+    const QByteArray json =
+        QByteArray::fromBase64(tagged.value(QStringLiteral("data")).toString().toLatin1());
     return QJsonDocument::fromJson(json).object();
 }
 
@@ -152,7 +155,8 @@ void TestGuiAgentLinkCard::linkAndUnlink()
 
     // 启用 on the first row: our hooks in its file, and the row says so.
     QVERIFY(click(centre(item("agentButton0"))));
-    QTRY_COMPARE_WITH_TIMEOUT(item("agentState0")->property("text").toString(), QStringLiteral("已配置"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("agentState0")->property("text").toString(), QStringLiteral("已配置"),
+                              10000);
     QCOMPARE(std::get<bool>(first->isEnabled()), true);
     QCOMPARE(item("agentButton0")->property("text").toString(), QStringLiteral("关闭"));
 
@@ -163,7 +167,8 @@ void TestGuiAgentLinkCard::linkAndUnlink()
     const QByteArray byHand = QJsonDocument(config).toJson();
     QVERIFY(put(first->file, byHand));
     QVERIFY(click(centre(item("agentButton0"))));
-    QTRY_COMPARE_WITH_TIMEOUT(item("agentState0")->property("text").toString(), QStringLiteral("未启用"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("agentState0")->property("text").toString(), QStringLiteral("未启用"),
+                              10000);
     QCOMPARE(bytesOf(first->file), byHand);
     QVERIFY(!item("agentFeedback0")->isVisible());
 
@@ -172,13 +177,15 @@ void TestGuiAgentLinkCard::linkAndUnlink()
     QTRY_VERIFY_WITH_TIMEOUT(item("roundSizePicker"), 10000);
     QVERIFY(click(centre(item("roundSizePicker"))));
     QQuickItem* twenty = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((twenty = namedItem(center.view()->window()->contentItem(), QStringLiteral("pickerOption4"))) &&
-                                 twenty->isVisible(),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (twenty = namedItem(center.view()->window()->contentItem(), QStringLiteral("pickerOption4"))) &&
+            twenty->isVisible(),
+        10000);
     QVERIFY(click(centre(twenty)));
-    QTRY_COMPARE_WITH_TIMEOUT(storedStudy(desktop.prefs).value(QStringLiteral("roundSize")).toInt(), 20, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("roundSizePicker")->property("displayText").toString(), QStringLiteral("20 个"),
+    QTRY_COMPARE_WITH_TIMEOUT(storedStudy(desktop.prefs).value(QStringLiteral("roundSize")).toInt(), 20,
                               10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("roundSizePicker")->property("displayText").toString(),
+                              QStringLiteral("20 个"), 10000);
 }
 
 QTEST_MAIN(TestGuiAgentLinkCard)

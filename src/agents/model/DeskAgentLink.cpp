@@ -188,17 +188,21 @@ struct Decoded {
     DeskJsonText hooks;
 };
 
-std::variant<Decoded, ConfigError> decode(const std::optional<QByteArray>& bytes)
+// With `hooksOnly` the root keeps only its "hooks", for a check that changes nothing.
+std::variant<Decoded, ConfigError> decode(const std::optional<QByteArray>& bytes, bool hooksOnly = false)
 {
     if (!bytes)
         return Decoded{DeskJsonText::emptyObject(), DeskJsonText::emptyObject()};
-    std::optional<DeskJsonText> root = DeskJsonText::parse(*bytes);
+    std::optional<DeskJsonText> root =
+        hooksOnly ? DeskJsonText::parse(*bytes, QStringLiteral("hooks")) : DeskJsonText::parse(*bytes);
     if (!root || !root->isObject())
         return shapeError();
     const DeskJsonText* hooks = root->find(QStringLiteral("hooks"));
     if (hooks && !hooks->isObject())
         return shapeError();
-    return Decoded{*root, hooks ? *hooks : DeskJsonText::emptyObject()};
+    DeskJsonText hooksValue = hooks ? *hooks : DeskJsonText::emptyObject();
+    // The root is moved, not copied: a copy of a large file's tree costs more than reading it.
+    return Decoded{std::move(*root), std::move(hooksValue)};
 }
 
 // The groups of one event; an absent entry has none.
@@ -364,7 +368,7 @@ std::variant<bool, DeskAgentLink::ConfigError> DeskAgentLink::isEnabled() const
     const auto bytes = readFile(std::get<QString>(target));
     if (const auto* error = std::get_if<ConfigError>(&bytes))
         return *error;
-    const auto decoded = decode(std::get<std::optional<QByteArray>>(bytes));
+    const auto decoded = decode(std::get<std::optional<QByteArray>>(bytes), true);
     if (const auto* error = std::get_if<ConfigError>(&decoded))
         return *error;
     const DeskJsonText& hooks = std::get<Decoded>(decoded).hooks;
