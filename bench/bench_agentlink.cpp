@@ -136,7 +136,8 @@ bool prepare(const QString& home)
     for (int n = 0; n < 5; ++n) {
         const QByteArray id = ids[n];
         list += QByteArray(n ? "," : "") + "{\"id\": \"" + id + "\", \"name\": \"Client " + id +
-                "\", \"path\": \"~/." + id + "/settings.json\", \"events\": {\"Stop\": \"done\", "
+                "\", \"path\": \"~/." + id +
+                "/settings.json\", \"events\": {\"Stop\": \"done\", "
                 "\"UserPromptSubmit\": \"working\", \"PreToolUse\": \"working\"}}";
         if (!write(home + "/." + id + "/settings.json", settings))
             return false;
@@ -190,7 +191,8 @@ int main(int argc, char** argv)
     // The integration section chosen, five rows reading 1 MB each, to the drawn frame.
     QList<double> opens;
     for (int i = 0; i < repeats; ++i) {
-        opens.append(toFrame(window, [view] { view->setProperty("preference", QStringLiteral("AI 任务联动")); }));
+        opens.append(
+            toFrame(window, [view] { view->setProperty("preference", QStringLiteral("AI 任务联动")); }));
         pause(300);
         view->setProperty("preference", QStringLiteral("桌面与鼠标"));
         pause(300);
@@ -207,8 +209,9 @@ int main(int argc, char** argv)
         const double ms = toFrame(window, [button] { press(button); });
         const bool flipped = (state->property("text").toString() == QStringLiteral("已配置")) == linking;
         if (!flipped) {
-            std::fprintf(stderr, "the row did not change: %s\n",
-                         qPrintable(named(view, QStringLiteral("agentFeedback0"))->property("text").toString()));
+            std::fprintf(
+                stderr, "the row did not change: %s\n",
+                qPrintable(named(view, QStringLiteral("agentFeedback0"))->property("text").toString()));
             return 1;
         }
         if (linking)
@@ -219,9 +222,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("load average %s → %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));
-    std::printf("integration section, five clients of 1 MB, to drawn frame: median %.1f ms, max %.1f ms (goal ≤ "
-                "150)\n",
-                median(opens), *std::max_element(opens.cbegin(), opens.cend()));
+    std::printf(
+        "integration section, five clients of 1 MB, to drawn frame: median %.1f ms, max %.1f ms (goal ≤ "
+        "150)\n",
+        median(opens), *std::max_element(opens.cbegin(), opens.cend()));
     std::printf("启用 to the redrawn row: median %.1f ms, max %.1f ms (goal ≤ 100)\n", median(links),
                 *std::max_element(links.cbegin(), links.cend()));
     std::fflush(stdout);
