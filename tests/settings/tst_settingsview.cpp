@@ -108,6 +108,8 @@ private:
     QList<DeskVocabularyOptions> study_;
     // A private HOME and resource folder for the link card.
     std::unique_ptr<QTemporaryDir> home_;
+    QByteArray userHome_ = qgetenv("HOME");
+    QByteArray resources_ = qgetenv("MEWLIN_RESOURCES");
     void useClients(const QByteArray& list);
     // Picks entry `index` of the pop-up picker `picker`.
     bool choose(const QString& picker, int index);
@@ -140,7 +142,8 @@ void TestSettingsView::init()
 void TestSettingsView::cleanup()
 {
     if (home_) {
-        qunsetenv("MEWLIN_RESOURCES");
+        qputenv("MEWLIN_RESOURCES", resources_);
+        qputenv("HOME", userHome_);
         home_.reset();
     }
     harness_.reset();
