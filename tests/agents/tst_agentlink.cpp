@@ -35,6 +35,8 @@ private slots:
     void changedBetweenReadAndWrite();
     void symlinks_data();
     void symlinks();
+    void strangeFiles_data();
+    void strangeFiles();
     void permissions_data();
     void permissions();
     void configuration_data();
@@ -174,6 +176,11 @@ void TestAgentLink::jsonText_data()
         << QByteArray(R"(["a\/b", "\u732b \ud83d\ude00", "q\"\\\t\n\u0001"])")
         << QByteArray("[\n  \"a/b\",\n  \"\xE7\x8C\xAB \xF0\x9F\x98\x80\",\n  \"q\\\"\\\\\\t\\n\\u0001\"\n]");
     QTest::newRow("lone surrogate kept") << QByteArray(R"("\ud800x")") << QByteArray(R"("\ud800x")");
+    QTest::newRow("repeated hooks around others")
+        << QByteArray(R"({"hooks": 1, "x": {"hooks": [2, "\u732b"]}, "hooks": {"a": [3]}})")
+        << QByteArray("{\n  \"hooks\": {\n    \"a\": [\n      3\n    ]\n  },\n  \"x\": {\n    \"hooks\": [\n "
+                      "     2,\n      "
+                      "\"\xE7\x8C\xAB\"\n    ]\n  }\n}");
     QTest::newRow("repeated key: the last value")
         << QByteArray(R"({"a": 1, "a": 2})") << QByteArray("{\n  \"a\": 2\n}");
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QByteArray("{}");
@@ -242,6 +249,21 @@ void TestAgentLink::jsonText()
     if (value) {
         QCOMPARE(value->pretty(), written);
         QCOMPARE(DeskJsonText::parse(written), value);
+    }
+    // Keeping one member checks the same text and keeps that member as the whole read has it.
+    for (const QString& key : {QStringLiteral("a"), QStringLiteral("hooks")}) {
+        const auto some = DeskJsonText::parse(input, key);
+        QCOMPARE(some.has_value(), value.has_value());
+        if (!value || !value->isObject()) {
+            QCOMPARE(some, value);
+            continue;
+        }
+        QVERIFY(some->members().size() <= 1);
+        const DeskJsonText* kept = some->find(key);
+        const DeskJsonText* whole = value->find(key);
+        QCOMPARE(kept != nullptr, whole != nullptr);
+        if (kept)
+            QCOMPARE(*kept, *whole);
     }
 }
 
@@ -587,6 +609,72 @@ void TestAgentLink::symlinks()
         QCOMPARE(statOf(homePath() + "/sync").st_mode & 07777, 0700u);
         QCOMPARE(statOf(targetPath).st_mode & 07777, 0600u);
     }
+}
+
+void TestAgentLink::strangeFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable"); // a file of the limit's size is read
+
+    QTest::newRow("FIFO nobody writes") << QStringLiteral("fifo") << false;
+    QTest::newRow("link to a FIFO") << QStringLiteral("fifo link") << false;
+    QTest::newRow("device") << QStringLiteral("device") << false;
+    QTest::newRow("folder") << QStringLiteral("folder") << false;
+    QTest::newRow("100 MB") << QStringLiteral("100 MB") << false;
+    QTest::newRow("one byte over the limit") << QStringLiteral("over") << false;
+    QTest::newRow("at the limit") << QStringLiteral("at") << true;
+}
+
+// A configuration file that is no regular file of a sane size fails at once, both in the check and in a
+// change, and stays as it was.
+void TestAgentLink::strangeFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    const DeskAgentLink link = linkFor("claude");
+    const QString folder = QFileInfo(link.file).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(link.file);
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "fifo link") {
+        const QByteArray pipe = QFile::encodeName(homePath() + "/pipe");
+        QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+        QCOMPARE(symlink(pipe.constData(), path.constData()), 0);
+    } else if (kind == "device") {
+        QCOMPARE(symlink("/dev/zero", path.constData()), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(link.file));
+    } else {
+        const qint64 size = kind == "100 MB" ? 100 * 1024 * 1024
+                            : kind == "over" ? DeskAgentLink::configurationLimit + 1
+                                             : DeskAgentLink::configurationLimit;
+        if (readable) {
+            // A valid object padded with blanks to the size.
+            store(link.file, "{}" + QByteArray(size - 2, ' '));
+        } else {
+            // Larger ones are holes: refused before a byte is read.
+            store(link.file, "{}");
+            QCOMPARE(truncate(path.constData(), size), 0);
+        }
+    }
+    const struct stat before = statOf(link.file);
+
+    const auto state = link.isEnabled();
+    QCOMPARE(std::holds_alternative<bool>(state), readable);
+    if (!readable) {
+        const auto& error = std::get<DeskAgentLink::ConfigError>(state);
+        QCOMPARE(error.kind, DeskAgentLink::ConfigError::Kind::Io);
+        QVERIFY(!error.localizedDescription().isEmpty());
+        QVERIFY(link.setEnabled(true));
+        QVERIFY(link.setEnabled(false));
+    }
+    const struct stat after = statOf(link.file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             kind == "folder" ? 0 : 1);
 }
 
 void TestAgentLink::permissions_data()

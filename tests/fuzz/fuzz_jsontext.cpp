@@ -1,6 +1,7 @@
 // The JSON text of other programs' configuration files: whatever it reads, it writes back so that reading
 // that again gives the same value and writing it the same bytes; numbers keep the text they came with;
-// only valid UTF-8 is read, and every character of a string stays.
+// only valid UTF-8 is read, and every character of a string stays; a read that keeps only "hooks" takes
+// the same texts and keeps the same member.
 #include "FuzzSupport.h"
 
 #include "agents/model/DeskJsonText.h"
@@ -76,6 +77,17 @@ void collectNumbers(const DeskJsonText& value, QList<QByteArray>& numbers)
 void document(const QByteArray& input)
 {
     const std::optional<DeskJsonText> value = DeskJsonText::parse(input);
+    // Keeping only "hooks" checks the same text and keeps that member as the whole read has it.
+    const std::optional<DeskJsonText> hooks = DeskJsonText::parse(input, QStringLiteral("hooks"));
+    FUZZ_CHECK(hooks.has_value() == value.has_value());
+    if (value && value->isObject()) {
+        const DeskJsonText* whole = value->find(QStringLiteral("hooks"));
+        const DeskJsonText* kept = hooks->find(QStringLiteral("hooks"));
+        FUZZ_CHECK(hooks->members().size() == (whole ? 1u : 0u));
+        FUZZ_CHECK(whole ? kept && *kept == *whole : !kept);
+    } else if (value) {
+        FUZZ_CHECK(*hooks == *value);
+    }
     if (!value)
         return;
     // Only UTF-8 is read (a byte-order mark in front allowed).

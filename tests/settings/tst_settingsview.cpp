@@ -1,5 +1,6 @@
 #include "activities/model/DeskToy.h"
 #include "center/views/DeskCenterState.h"
+#include "settings/views/DeskAgentLinkRows.h"
 #include "settings/views/DeskSettingsFace.h"
 #include "support/QmlHarness.h"
 
@@ -9,9 +10,14 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using DeskMoments = QMap<QString, QDateTime>;
+Q_DECLARE_METATYPE(DeskVocabularyOptions)
 
 namespace {
 
@@ -72,6 +78,21 @@ private slots:
     void bondPage_data();
     void bondPage();
     void momentDates();
+    void vocabularyControls_data();
+    void vocabularyControls();
+    void scopeInReviewOnly();
+    void keyboardSkin_data();
+    void keyboardSkin();
+    void keyboardFollowing_data();
+    void keyboardFollowing();
+    void typingReadout();
+    void about_data();
+    void about();
+    void agentRows_data();
+    void agentRows();
+    void agentLink_data();
+    void agentLink();
+    void agentLinkChangedMeanwhile();
 
 private:
     void open(const QString& section);
@@ -84,6 +105,14 @@ private:
     std::unique_ptr<DeskCenterState> center_;
     std::unique_ptr<QmlHarness> harness_;
     QList<DeskGlobalOptions> sent_;
+    QList<DeskVocabularyOptions> study_;
+    // A private HOME and resource folder for the link card.
+    std::unique_ptr<QTemporaryDir> home_;
+    QByteArray userHome_ = qgetenv("HOME");
+    QByteArray resources_ = qgetenv("MEWLIN_RESOURCES");
+    void useClients(const QByteArray& list);
+    // Picks entry `index` of the pop-up picker `picker`.
+    bool choose(const QString& picker, int index);
 };
 
 void TestSettingsView::init()
@@ -92,6 +121,10 @@ void TestSettingsView::init()
     face_ = std::make_unique<DeskSettingsFace>(model_.get());
     center_ = std::make_unique<DeskCenterState>();
     sent_.clear();
+    study_.clear();
+    model_->changeVocabularyOptions = [this](const DeskVocabularyOptions& options) {
+        study_.append(options);
+    };
     // The controller's part: apply the record, clamping the volume, and publish it.
     model_->changeOptions = [this](const DeskGlobalOptions& options) {
         sent_.append(options);
@@ -108,6 +141,11 @@ void TestSettingsView::init()
 
 void TestSettingsView::cleanup()
 {
+    if (home_) {
+        qputenv("MEWLIN_RESOURCES", resources_);
+        qputenv("HOME", userHome_);
+        home_.reset();
+    }
     harness_.reset();
     face_.reset();
     center_.reset();
@@ -818,4 +856,403 @@ void TestSettingsView::momentDates()
 }
 
 QTEST_MAIN(TestSettingsView)
+
+// --- Vocabulary, keyboard and about
+
+bool TestSettingsView::choose(const QString& picker, int index)
+{
+    if (!harness_->click(picker))
+        return false;
+    const QString option = QStringLiteral("pickerOption%1").arg(index);
+    if (!QTest::qWaitFor([&] { return harness_->visible(option); }))
+        return false;
+    return harness_->click(option);
+}
+
+void TestSettingsView::vocabularyControls_data()
+{
+    QTest::addColumn<QString>("control"); // a picker, or a switch when `index` is -1
+    QTest::addColumn<int>("index");
+    QTest::addColumn<DeskVocabularyOptions>("expected");
+    DeskVocabularyOptions e;
+    e.roundSize = 20;
+    QTest::newRow("round size 20") << QStringLiteral("roundSizePicker") << 4 << e;
+    e = {};
+    e.mode = DeskVocabularyOptions::Mode::newOnly;
+    QTest::newRow("new words only") << QStringLiteral("studyModePicker") << 1 << e;
+    e = {};
+    e.scope = DeskVocabularyOptions::Scope::all;
+    QTest::newRow("the whole list") << QStringLiteral("studyScopePicker") << 1 << e;
+    e = {};
+    e.automaticSpeech = true;
+    QTest::newRow("speech") << QStringLiteral("automaticSpeechSwitch") << -1 << e;
+    e = {};
+    e.showPhonetics = false;
+    QTest::newRow("phonetics") << QStringLiteral("showPhoneticsSwitch") << -1 << e;
+}
+
+// A control sends the options with its one field changed, and shows the change only once published.
+void TestSettingsView::vocabularyControls()
+{
+    QFETCH(QString, control);
+    QFETCH(int, index);
+    QFETCH(DeskVocabularyOptions, expected);
+    open(QStringLiteral("背单词"));
+    QCOMPARE(harness_->item(QStringLiteral("roundSizePicker"))->property("displayText").toString(),
+             QStringLiteral("5 个"));
+    const auto shown = [&] { return harness_->item(control)->property(index < 0 ? "on" : "currentIndex"); };
+    const QVariant before = shown();
+    QVERIFY(index < 0 ? harness_->click(control) : choose(control, index));
+    QCOMPARE(study_.size(), 1);
+    QCOMPARE(study_.first(), expected);
+    QCOMPARE(shown(), before);
+    model_->setVocabularyOptions(expected);
+    QVERIFY(shown() != before);
+
+    // 开始背单词 starts a round; the section sends nothing else.
+    int started = 0;
+    model_->startVocabulary = [&started] { ++started; };
+    QVERIFY(harness_->click(QStringLiteral("startVocabularyButton")));
+    QCOMPARE(started, 1);
+    QCOMPARE(study_.size(), 1);
+    QCOMPARE(harness_->item(QStringLiteral("startVocabularyButton"))->property("text").toString(),
+             QStringLiteral("开始背单词"));
+}
+
+// 新词范围 is off while only reviewing; a stored size that is no choice shows 5.
+void TestSettingsView::scopeInReviewOnly()
+{
+    open(QStringLiteral("背单词"));
+    QVERIFY(harness_->enabled(QStringLiteral("studyScopePicker")));
+    DeskVocabularyOptions options;
+    options.mode = DeskVocabularyOptions::Mode::reviewOnly;
+    options.roundSize = 7;
+    model_->setVocabularyOptions(options);
+    QVERIFY(!harness_->enabled(QStringLiteral("studyScopePicker")));
+    QVERIFY(!harness_->click(QStringLiteral("studyScopePicker")) || study_.isEmpty());
+    QCOMPARE(harness_->item(QStringLiteral("roundSizePicker"))->property("displayText").toString(),
+             QStringLiteral("5 个"));
+    options.mode = DeskVocabularyOptions::Mode::reviewFirst;
+    model_->setVocabularyOptions(options);
+    QVERIFY(harness_->enabled(QStringLiteral("studyScopePicker")));
+}
+
+void TestSettingsView::keyboardSkin_data()
+{
+    QTest::addColumn<QString>("skin"); // mirrored before the click
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QString>("kind"); // empty: nothing sent
+    QTest::addColumn<QString>("value");
+    QTest::newRow("none, choose ice")
+        << QString() << 0 << 2 << QStringLiteral("keyboard") << QStringLiteral("ice");
+    QTest::newRow("ice, put away") << QStringLiteral("ice") << 2 << 0 << QStringLiteral("clearKeyboard")
+                                   << QString();
+    QTest::newRow("amber, choose dusk")
+        << QStringLiteral("amber") << 1 << 3 << QStringLiteral("keyboard") << QStringLiteral("dusk");
+    QTest::newRow("the shown one again") << QStringLiteral("dusk") << 3 << 3 << QString() << QString();
+}
+
+// The skin picker shows the mirrored skin and asks for a change by command.
+void TestSettingsView::keyboardSkin()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, shown);
+    QFETCH(int, segment);
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    center_->setKeyboard(skin);
+    open(QStringLiteral("键盘陪伴"));
+    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QQuickItem* picker = harness_->item(QStringLiteral("keyboardSkin"));
+    QCOMPARE(picker->property("currentIndex").toInt(), shown);
+    QCOMPARE(picker->property("model").toStringList(), QStringList({"收起", "奶油琥珀", "冰川蓝", "暮紫灰"}));
+    QVERIFY(harness_->click(QStringLiteral("segment_%1").arg(segment)));
+    QCOMPARE(pet.size(), kind.isEmpty() ? 0 : 1);
+    if (!kind.isEmpty()) {
+        QCOMPARE(pet.first().at(0).toString(), kind);
+        QCOMPARE(pet.first().at(1).toString(), value);
+    }
+    QCOMPARE(picker->property("currentIndex").toInt(), shown);
+    center_->setKeyboard(kind.isEmpty() ? skin : value);
+    QCOMPARE(picker->property("currentIndex").toInt(), segment);
+}
+
+void TestSettingsView::keyboardFollowing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("permission");
+    QTest::newRow("off") << QStringLiteral("off") << false << QStringLiteral("可直接点键帽，让栗糯按一按")
+                         << false;
+    QTest::newRow("needs permission")
+        << QStringLiteral("needsPermission") << true << QStringLiteral("此版本尚未获得输入监控权限") << true;
+    QTest::newRow("following") << QStringLiteral("following") << true
+                               << QStringLiteral("已收到实体按键，正在跟随") << false;
+    QTest::newRow("unknown reads off")
+        << QStringLiteral("sideways") << false << QStringLiteral("可直接点键帽，让栗糯按一按") << false;
+}
+
+// The follow switch reads the mirrored state, sends followKeyboard once, and the permission row shows
+// only while the permission is missing.
+void TestSettingsView::keyboardFollowing()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, on);
+    QFETCH(QString, note);
+    QFETCH(bool, permission);
+    center_->setKeyboardFollowing(state);
+    open(QStringLiteral("键盘陪伴"));
+    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QCOMPARE(harness_->item(QStringLiteral("followKeyboardSwitch"))->property("on").toBool(), on);
+    QCOMPARE(harness_->text(QStringLiteral("followKeyboardNote")), note);
+    QCOMPARE(harness_->visible(QStringLiteral("keyboardPermission")), permission);
+    QVERIFY(harness_->click(QStringLiteral("followKeyboardSwitch")));
+    QCOMPARE(pet.size(), 1);
+    QCOMPARE(pet.first().first().toString(), QStringLiteral("followKeyboard"));
+    QCOMPARE(harness_->item(QStringLiteral("followKeyboardSwitch"))->property("on").toBool(), on);
+    if (permission) {
+        QVERIFY(harness_->click(QStringLiteral("keyboardPermissionButton")));
+        QCOMPARE(pet.size(), 2);
+        QCOMPARE(pet.last().first().toString(), QStringLiteral("openKeyboardPermissions"));
+    }
+    center_->setKeyboardFollowing(QStringLiteral("needsPermission"));
+    QVERIFY(harness_->visible(QStringLiteral("keyboardPermission")));
+    center_->setKeyboardFollowing(QStringLiteral("waitingForKey"));
+    QVERIFY(!harness_->visible(QStringLiteral("keyboardPermission")));
+    QCOMPARE(harness_->text(QStringLiteral("followKeyboardNote")),
+             QStringLiteral("等待实体按键，可在其他应用试打一个字母"));
+}
+
+// The typing readout, with its separator, shows only while there is one.
+void TestSettingsView::typingReadout()
+{
+    open(QStringLiteral("键盘陪伴"));
+    QVERIFY(!harness_->visible(QStringLiteral("typingRow")));
+    QVERIFY(!harness_->visible(QStringLiteral("typingSeparator")));
+    const QString readout = QStringLiteral("今日 1204 键 · 近一分钟 38 键");
+    center_->setTypingStatus(readout);
+    QVERIFY(harness_->visible(QStringLiteral("typingRow")));
+    QVERIFY(harness_->visible(QStringLiteral("typingSeparator")));
+    QCOMPARE(harness_->text(QStringLiteral("typingStatus")), readout);
+    harness_->settle();
+    QVERIFY(harness_->item(QStringLiteral("typingRow"))->y() >
+            harness_->item(QStringLiteral("followKeyboard"))->y());
+    center_->setTypingStatus(QString());
+    QVERIFY(!harness_->visible(QStringLiteral("typingSeparator")));
+}
+
+void TestSettingsView::about_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("version") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
+    QTest::newRow("none") << QString() << QStringLiteral("未知");
+    QTest::newRow("markup stays text") << QStringLiteral("<b>2</b>") << QStringLiteral("<b>2</b>");
+}
+
+// The version as the application names it, read when the section is built; 检查更新 asks the model.
+void TestSettingsView::about()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, shown);
+    const QString kept = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(version);
+    open(QStringLiteral("关于"));
+    QCoreApplication::setApplicationVersion(kept);
+    QCOMPARE(harness_->text(QStringLiteral("version")), shown);
+    QCOMPARE(harness_->item(QStringLiteral("version"))->property("textFormat").toInt(), int(Qt::PlainText));
+    int checks = 0;
+    model_->checkUpdates = [&checks] { ++checks; };
+    QVERIFY(harness_->click(QStringLiteral("checkUpdates")));
+    QCOMPARE(checks, 1);
+}
+
+// --- The AI link card over real files under a private HOME
+
+namespace {
+
+const QByteArray twoClients = R"([
+  {"id": "claude", "name": "Claude Code", "path": "~/.claude/settings.json",
+   "events": {"Stop": "done"}, "additionalEvents": {"SessionEnd": "idle"}},
+  {"id": "codex", "name": "<b>Codex</b>", "path": "~/.codex/hooks.json", "events": {"Stop": "done"}}
+])";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+void TestSettingsView::useClients(const QByteArray& list)
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("HOME", QFile::encodeName(home_->path()));
+    qputenv("MEWLIN_RESOURCES", QFile::encodeName(home_->path() + "/Web"));
+    if (!list.isNull())
+        put(home_->path() + "/Web/desktop/agent-hooks.json", list);
+}
+
+void TestSettingsView::agentRows_data()
+{
+    QTest::addColumn<QByteArray>("list"); // null: no file
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("two clients") << twoClients << QStringList({"Claude Code", "<b>Codex</b>"});
+    QTest::newRow("no list") << QByteArray() << QStringList();
+    QTest::newRow("malformed list") << QByteArray(R"([{"id": "x"}])") << QStringList();
+}
+
+// One row per client, a separator between rows only, and the information line in every case.
+void TestSettingsView::agentRows()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, names);
+    useClients(list);
+    open(QStringLiteral("AI 任务联动"));
+    QVERIFY(harness_->visible(QStringLiteral("agentLinkGroup")));
+    QCOMPARE(
+        harness_->text(QStringLiteral("agentLinkInfoText")),
+        QStringLiteral("Codex 首次使用时需在「设置 → Hooks」信任 Mewlin。其他客户端可按提示重新打开会话。"));
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(harness_->text(QStringLiteral("agentName%1").arg(i)), names[i]);
+        QCOMPARE(harness_->visible(QStringLiteral("agentSeparator%1").arg(i)), i > 0);
+        QCOMPARE(harness_->text(QStringLiteral("agentState%1").arg(i)), QStringLiteral("未启用"));
+        QQuickItem* button = harness_->item(QStringLiteral("agentButton%1").arg(i));
+        QVERIFY(button->width() >= 52);
+        QCOMPARE(button->property("text").toString(), QStringLiteral("启用"));
+    }
+    QVERIFY(!harness_->item(QStringLiteral("agentName%1").arg(names.size())));
+    if (!names.isEmpty()) {
+        QAccessibleInterface* access =
+            QAccessible::queryAccessibleInterface(harness_->item(QStringLiteral("agentButton1")));
+        QVERIFY(access);
+        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("启用<b>Codex</b>联动"));
+    }
+}
+
+void TestSettingsView::agentLink_data()
+{
+    QTest::addColumn<QString>("file");    // what the first client's configuration is
+    QTest::addColumn<QString>("opened");  // the state shown on opening
+    QTest::addColumn<QString>("error");   // shown on opening and after the press: "" none, or the text
+    QTest::addColumn<QString>("pressed"); // the state after the press
+    QTest::addColumn<bool>("written");
+    const QString shape = QStringLiteral("客户端配置格式有误，请修正后重试。");
+    QTest::newRow("missing, linked") << QStringLiteral("missing") << QStringLiteral("未启用") << QString()
+                                     << QStringLiteral("已配置") << true;
+    QTest::newRow("hooks removed by hand, 关闭")
+        << QStringLiteral("unhooked later") << QStringLiteral("已配置") << QString()
+        << QStringLiteral("未启用") << false;
+    QTest::newRow("not an object") << QStringLiteral("[1]") << QStringLiteral("未启用") << shape
+                                   << QStringLiteral("未启用") << false;
+    QTest::newRow("hooks not an object") << QStringLiteral(R"({"hooks": []})") << QStringLiteral("未启用")
+                                         << shape << QStringLiteral("未启用") << false;
+    QTest::newRow("FIFO nobody writes") << QStringLiteral("fifo") << QStringLiteral("未启用")
+                                        << QStringLiteral("io") << QStringLiteral("未启用") << false;
+    QTest::newRow("100 MB") << QStringLiteral("100 MB") << QStringLiteral("未启用") << QStringLiteral("io")
+                            << QStringLiteral("未启用") << false;
+}
+
+// The row reads the client's file when it appears, and its button does what its label says.
+void TestSettingsView::agentLink()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, opened);
+    QFETCH(QString, error);
+    QFETCH(QString, pressed);
+    QFETCH(bool, written);
+    useClients(twoClients);
+    const DeskAgentSource claude = DeskAgentSource::decodeList(twoClients).first();
+    const auto link = DeskAgentLink::current(claude);
+    QVERIFY(link);
+    const QByteArray path = QFile::encodeName(link->file);
+    if (file == u"unhooked later") {
+        QCOMPARE(link->setEnabled(true), std::nullopt);
+    } else if (file == u"fifo") {
+        QVERIFY(QDir().mkpath(QFileInfo(link->file).absolutePath()));
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    } else if (file == u"100 MB") {
+        put(link->file, "{}");
+        QCOMPARE(truncate(path.constData(), 100 * 1024 * 1024), 0);
+    } else if (file != u"missing") {
+        put(link->file, file.toUtf8());
+    }
+    const auto feedbackIs = [&](const QString& expected) {
+        const QString shown = harness_->text(QStringLiteral("agentFeedback0"));
+        if (expected == u"io")
+            return !shown.isEmpty() && harness_->visible(QStringLiteral("agentFeedback0"));
+        return shown == expected &&
+               harness_->visible(QStringLiteral("agentFeedback0")) == !expected.isEmpty();
+    };
+
+    open(QStringLiteral("AI 任务联动"));
+    QCOMPARE(harness_->text(QStringLiteral("agentState0")), opened);
+    QVERIFY2(feedbackIs(error), qPrintable(harness_->text(QStringLiteral("agentFeedback0"))));
+    if (file == u"unhooked later")
+        put(link->file, R"({"model": "mine"})");
+    struct stat before {};
+    const bool existed = lstat(path.constData(), &before) == 0;
+    const QByteArray bytes = file == u"fifo" ? QByteArray() : bytesOf(link->file);
+
+    QVERIFY(harness_->click(QStringLiteral("agentButton0")));
+    QCOMPARE(harness_->text(QStringLiteral("agentState0")), pressed);
+    QVERIFY2(feedbackIs(error), qPrintable(harness_->text(QStringLiteral("agentFeedback0"))));
+    struct stat after {};
+    QCOMPARE(lstat(path.constData(), &after) == 0, existed || written);
+    if (!written) {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+        if (file != u"fifo")
+            QCOMPARE(bytesOf(link->file), bytes);
+        return;
+    }
+    // Made private, with our hooks; 关闭 takes them out again.
+    QCOMPARE(after.st_mode & 07777, mode_t(0600));
+    struct stat folder {};
+    QCOMPARE(stat(QFile::encodeName(QFileInfo(link->file).absolutePath()).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 07777, mode_t(0700));
+    QCOMPARE(std::get<bool>(link->isEnabled()), true);
+    QCOMPARE(harness_->item(QStringLiteral("agentButton0"))->property("text").toString(),
+             QStringLiteral("关闭"));
+    QVERIFY(harness_->click(QStringLiteral("agentButton0")));
+    QCOMPARE(harness_->text(QStringLiteral("agentState0")), QStringLiteral("未启用"));
+    QCOMPARE(std::get<bool>(link->isEnabled()), false);
+}
+
+// A file changed between the read and the write of a change: the message, the state kept, the other
+// program's bytes left alone.
+void TestSettingsView::agentLinkChangedMeanwhile()
+{
+    useClients(twoClients);
+    const DeskAgentSource claude = DeskAgentSource::decodeList(twoClients).first();
+    const QByteArray theirs = R"({"hooks": {}, "model": "theirs"})";
+    DeskAgentLinkRow row(claude, [&theirs](const DeskAgentLink& link, bool enabled) {
+        const auto prepared = link.prepare(enabled);
+        put(link.file, theirs);
+        return link.write(std::get<DeskAgentLink::Rewrite>(prepared));
+    });
+    put(DeskAgentLink::current(claude)->file, "{}");
+    row.refresh();
+    QVERIFY(!row.enabled());
+    row.change();
+    QCOMPARE(row.feedback(), QStringLiteral("客户端配置刚被修改，请重试。"));
+    QVERIFY(!row.enabled());
+    QCOMPARE(bytesOf(DeskAgentLink::current(claude)->file), theirs);
+    row.refresh();
+    QCOMPARE(row.feedback(), QString());
+}
+
 #include "tst_settingsview.moc"

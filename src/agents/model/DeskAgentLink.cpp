@@ -60,14 +60,30 @@ std::variant<QString, ConfigError> resolved(const QString& path)
     return ioError(QStringLiteral("cannot follow"), path, ELOOP);
 }
 
-// The whole file; none when it is missing.
+// The whole file; none when it is missing. Only a regular file of at most `configurationLimit` bytes is
+// read, and the open never waits for a writer (a FIFO), so a strange file fails at once.
 std::variant<std::optional<QByteArray>, ConfigError> readFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::optional<QByteArray>();
         return ioError(QStringLiteral("cannot read"), path, errno);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return ioError(QStringLiteral("cannot read"), path, code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ConfigError{ConfigError::Kind::Io,
+                           QStringLiteral("cannot read %1: not a regular file").arg(path)};
+    }
+    if (st.st_size > DeskAgentLink::configurationLimit) {
+        ::close(fd);
+        return ioError(QStringLiteral("cannot read"), path, EFBIG);
     }
     QByteArray bytes;
     char chunk[65536];
@@ -83,6 +99,10 @@ std::variant<std::optional<QByteArray>, ConfigError> readFile(const QString& pat
         if (n == 0)
             break;
         bytes.append(chunk, n);
+        if (bytes.size() > DeskAgentLink::configurationLimit) {
+            ::close(fd);
+            return ioError(QStringLiteral("cannot read"), path, EFBIG);
+        }
     }
     ::close(fd);
     return std::optional<QByteArray>(bytes);
@@ -168,17 +188,21 @@ struct Decoded {
     DeskJsonText hooks;
 };
 
-std::variant<Decoded, ConfigError> decode(const std::optional<QByteArray>& bytes)
+// With `hooksOnly` the root keeps only its "hooks", for a check that changes nothing.
+std::variant<Decoded, ConfigError> decode(const std::optional<QByteArray>& bytes, bool hooksOnly = false)
 {
     if (!bytes)
         return Decoded{DeskJsonText::emptyObject(), DeskJsonText::emptyObject()};
-    std::optional<DeskJsonText> root = DeskJsonText::parse(*bytes);
+    std::optional<DeskJsonText> root =
+        hooksOnly ? DeskJsonText::parse(*bytes, QStringLiteral("hooks")) : DeskJsonText::parse(*bytes);
     if (!root || !root->isObject())
         return shapeError();
     const DeskJsonText* hooks = root->find(QStringLiteral("hooks"));
     if (hooks && !hooks->isObject())
         return shapeError();
-    return Decoded{*root, hooks ? *hooks : DeskJsonText::emptyObject()};
+    DeskJsonText hooksValue = hooks ? *hooks : DeskJsonText::emptyObject();
+    // The root is moved, not copied: a copy of a large file's tree costs more than reading it.
+    return Decoded{std::move(*root), std::move(hooksValue)};
 }
 
 // The groups of one event; an absent entry has none.
@@ -344,7 +368,7 @@ std::variant<bool, DeskAgentLink::ConfigError> DeskAgentLink::isEnabled() const
     const auto bytes = readFile(std::get<QString>(target));
     if (const auto* error = std::get_if<ConfigError>(&bytes))
         return *error;
-    const auto decoded = decode(std::get<std::optional<QByteArray>>(bytes));
+    const auto decoded = decode(std::get<std::optional<QByteArray>>(bytes), true);
     if (const auto* error = std::get_if<ConfigError>(&decoded))
         return *error;
     const DeskJsonText& hooks = std::get<Decoded>(decoded).hooks;

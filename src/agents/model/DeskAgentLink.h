@@ -34,6 +34,9 @@ struct DeskAgentLink {
     QString executable;
     DeskAgentSource source;
 
+    // The largest configuration file read; a larger one is an error and stays as it is.
+    static constexpr qint64 configurationLimit = 8 * 1024 * 1024;
+
     // The link of a client for this process; none when the executable's path is unknown.
     static std::optional<DeskAgentLink> current(const DeskAgentSource& source);
 

@@ -10,12 +10,15 @@ class Reader {
 public:
     explicit Reader(const QByteArray& bytes) : p(bytes.constData()), end(bytes.constData() + bytes.size()) {}
 
-    std::optional<DeskJsonText> document()
+    // The whole text; with `only`, an object at the top keeps that one member and the rest is checked but
+    // not kept.
+    std::optional<DeskJsonText> document(const std::optional<QString>& only = std::nullopt)
     {
         if (end - p >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
             p += 3;
+        keep = only;
         DeskJsonText value;
-        if (!read(value, 0))
+        if (!read(&value, 0))
             return std::nullopt;
         space();
         if (p != end)
@@ -26,6 +29,9 @@ public:
 private:
     const char* p;
     const char* end;
+    std::optional<QString> keep;
+    // Strings that are checked but not kept.
+    QString scratch;
 
     void space()
     {
@@ -50,7 +56,7 @@ private:
         return p != start;
     }
 
-    bool number(DeskJsonText& value)
+    bool number(DeskJsonText* value)
     {
         const char* start = p;
         if (p != end && *p == '-')
@@ -71,7 +77,8 @@ private:
             if (!digits())
                 return false;
         }
-        value = DeskJsonText::fromNumber(QByteArray(start, p - start));
+        if (value)
+            *value = DeskJsonText::fromNumber(QByteArray(start, p - start));
         return true;
     }
 
@@ -164,8 +171,8 @@ private:
         }
     }
 
-    // `depth`: the containers around the value.
-    bool read(DeskJsonText& value, int depth)
+    // `depth`: the containers around the value. Without `value` the text is only checked.
+    bool read(DeskJsonText* value, int depth)
     {
         space();
         if (p == end)
@@ -175,25 +182,35 @@ private:
             if (depth >= DeskJsonText::depthLimit)
                 return false;
             ++p;
-            value = DeskJsonText::emptyObject();
+            if (value)
+                *value = DeskJsonText::emptyObject();
             space();
             if (p != end && *p == '}') {
                 ++p;
                 return true;
             }
+            // At the top, `keep` names the one member kept.
+            const bool some = value && depth == 0 && keep;
             for (;;) {
                 space();
                 QString key;
-                if (p == end || *p != '"' || !string(key))
+                QString& name = value ? key : scratch;
+                name.clear();
+                if (p == end || *p != '"' || !string(name))
                     return false;
                 space();
                 if (p == end || *p != ':')
                     return false;
                 ++p;
-                DeskJsonText member;
-                if (!read(member, depth + 1))
-                    return false;
-                value.insert(key, std::move(member));
+                if (!value || (some && key != *keep)) {
+                    if (!read(nullptr, depth + 1))
+                        return false;
+                } else {
+                    DeskJsonText member;
+                    if (!read(&member, depth + 1))
+                        return false;
+                    value->insert(key, std::move(member));
+                }
                 space();
                 if (p != end && *p == ',') {
                     ++p;
@@ -210,17 +227,22 @@ private:
             if (depth >= DeskJsonText::depthLimit)
                 return false;
             ++p;
-            value = DeskJsonText::emptyArray();
+            if (value)
+                *value = DeskJsonText::emptyArray();
             space();
             if (p != end && *p == ']') {
                 ++p;
                 return true;
             }
             for (;;) {
-                DeskJsonText element;
-                if (!read(element, depth + 1))
+                if (value) {
+                    DeskJsonText element;
+                    if (!read(&element, depth + 1))
+                        return false;
+                    value->array.push_back(std::move(element));
+                } else if (!read(nullptr, depth + 1)) {
                     return false;
-                value.array.push_back(std::move(element));
+                }
                 space();
                 if (p != end && *p == ',') {
                     ++p;
@@ -234,19 +256,23 @@ private:
             }
         }
         case '"':
-            value = DeskJsonText::fromString(QString());
-            return string(value.string);
+            if (!value) {
+                scratch.clear();
+                return string(scratch);
+            }
+            *value = DeskJsonText::fromString(QString());
+            return string(value->string);
         case 't':
-            value.type = DeskJsonText::Type::Bool;
-            value.boolean = true;
-            return literal("true");
         case 'f':
-            value.type = DeskJsonText::Type::Bool;
-            value.boolean = false;
-            return literal("false");
-        case 'n':
-            value.type = DeskJsonText::Type::Null;
-            return literal("null");
+        case 'n': {
+            DeskJsonText literalValue;
+            literalValue.type = *p == 'n' ? DeskJsonText::Type::Null : DeskJsonText::Type::Bool;
+            literalValue.boolean = *p == 't';
+            const bool ok = literal(*p == 't' ? "true" : *p == 'f' ? "false" : "null");
+            if (value)
+                *value = std::move(literalValue);
+            return ok;
+        }
         default:
             return number(value);
         }
@@ -319,7 +345,7 @@ void appendValue(QByteArray& out, const DeskJsonText& value, int indent)
 {
     const auto newline = [&](int level) {
         out += '\n';
-        out += QByteArray(level * 2, ' ');
+        out.append(level * 2, ' ');
     };
     switch (value.type) {
     case DeskJsonText::Type::Null:
@@ -412,6 +438,11 @@ std::optional<DeskJsonText> DeskJsonText::parse(const QByteArray& bytes)
     return Reader(bytes).document();
 }
 
+std::optional<DeskJsonText> DeskJsonText::parse(const QByteArray& bytes, const QString& only)
+{
+    return Reader(bytes).document(only);
+}
+
 QByteArray DeskJsonText::pretty() const
 {
     QByteArray out;
@@ -421,6 +452,11 @@ QByteArray DeskJsonText::pretty() const
 
 const DeskJsonText* DeskJsonText::find(const QString& key) const
 {
+    if (places.isEmpty()) {
+        const auto member = std::find_if(object.begin(), object.end(),
+                                         [&key](const DeskJsonMember& m) { return m.key == key; });
+        return member == object.end() ? nullptr : &member->value;
+    }
     const auto place = places.constFind(key);
     return place == places.cend() ? nullptr : &object[size_t(*place)].value;
 }
@@ -436,19 +472,27 @@ void DeskJsonText::insert(const QString& key, DeskJsonText value)
         *existing = std::move(value);
         return;
     }
-    places.insert(key, qsizetype(object.size()));
     object.push_back(DeskJsonMember{key, std::move(value)});
+    if (!places.isEmpty()) {
+        places.insert(key, qsizetype(object.size() - 1));
+    } else if (object.size() > smallObject) {
+        for (size_t i = 0; i < object.size(); ++i)
+            places.insert(object[i].key, qsizetype(i));
+    }
 }
 
 void DeskJsonText::remove(const QString& key)
 {
-    const auto place = places.constFind(key);
-    if (place == places.cend())
+    const auto member =
+        std::find_if(object.begin(), object.end(), [&key](const DeskJsonMember& m) { return m.key == key; });
+    if (member == object.end())
         return;
-    object.erase(object.begin() + *place);
+    object.erase(member);
     places.clear();
-    for (size_t i = 0; i < object.size(); ++i)
-        places.insert(object[i].key, qsizetype(i));
+    if (object.size() > smallObject) {
+        for (size_t i = 0; i < object.size(); ++i)
+            places.insert(object[i].key, qsizetype(i));
+    }
 }
 
 bool DeskJsonText::operator==(const DeskJsonText& other) const

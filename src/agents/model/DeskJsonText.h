@@ -33,6 +33,9 @@ struct DeskJsonText {
     // One JSON text (RFC 8259, UTF-8, a byte-order mark allowed before it); none when it is anything else or
     // nested deeper than `depthLimit`. Strings keep every character, U+FEFF included.
     static std::optional<DeskJsonText> parse(const QByteArray& bytes);
+    // The same check of the whole text, but an object at the top keeps only its member `only`, so a large
+    // file is read without building what is not looked at.
+    static std::optional<DeskJsonText> parse(const QByteArray& bytes, const QString& only);
     // Indented by two spaces, keys sorted, "/" not escaped, non-ASCII as UTF-8, no final line feed.
     QByteArray pretty() const;
 
@@ -52,8 +55,9 @@ struct DeskJsonText {
 
 private:
     std::vector<DeskJsonMember> object;
-    // Key -> place in `object`, so that large objects read in linear time.
+    // Key -> place in `object`, so that large objects read in linear time; small ones are searched.
     QHash<QString, qsizetype> places;
+    static constexpr size_t smallObject = 8;
 };
 
 struct DeskJsonMember {

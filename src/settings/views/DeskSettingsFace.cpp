@@ -1,6 +1,10 @@
 #include "settings/views/DeskSettingsFace.h"
 
+#include "activities/model/DeskKeyFollowState.h"
+#include "activities/model/DeskKeyboardSkin.h"
 #include "settings/model/DeskPreferenceSection.h"
+
+#include <QCoreApplication>
 
 #include <QRegularExpression>
 
@@ -246,6 +250,106 @@ void DeskSettingsFace::setOption(const QString& field, const QVariant& value)
     }
     if (taken)
         model->changeOptions(copy);
+}
+
+int DeskVocabularyValue::roundSize() const
+{
+    return DeskVocabularyOptions::roundSizes.contains(options.roundSize) ? options.roundSize
+                                                                         : DeskVocabularyOptions().roundSize;
+}
+
+void DeskSettingsFace::setVocabularyOption(const QString& field, const QVariant& value)
+{
+    if (!model)
+        return;
+    DeskVocabularyOptions copy = model->vocabularyOptions();
+    bool taken = false;
+    if (field == u"roundSize") {
+        bool ok = false;
+        const int size = value.toInt(&ok);
+        taken = ok && value.typeId() != QMetaType::Bool && DeskVocabularyOptions::roundSizes.contains(size);
+        if (taken)
+            copy.roundSize = size;
+    } else if (field == u"mode") {
+        const auto mode = fromRaw<DeskVocabularyOptions::Mode>(value.toString());
+        taken = value.typeId() == QMetaType::QString && mode;
+        if (taken)
+            copy.mode = *mode;
+    } else if (field == u"scope") {
+        const auto scope = fromRaw<DeskVocabularyOptions::Scope>(value.toString());
+        taken = value.typeId() == QMetaType::QString && scope;
+        if (taken)
+            copy.scope = *scope;
+    } else if (field == u"automaticSpeech" || field == u"showPhonetics") {
+        taken = value.typeId() == QMetaType::Bool;
+        if (taken)
+            (field == u"automaticSpeech" ? copy.automaticSpeech : copy.showPhonetics) = value.toBool();
+    }
+    if (taken)
+        model->changeVocabularyOptions(copy);
+}
+
+void DeskSettingsFace::startVocabulary()
+{
+    if (model)
+        model->startVocabulary();
+}
+
+void DeskSettingsFace::checkUpdates()
+{
+    if (model)
+        model->checkUpdates();
+}
+
+QVariantList DeskSettingsFace::roundSizeChoices()
+{
+    QVariantList list;
+    for (int size : DeskVocabularyOptions::roundSizes)
+        list.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("%1 个").arg(size)},
+                                {QStringLiteral("value"), size}});
+    return list;
+}
+
+QVariantList DeskSettingsFace::modeChoices()
+{
+    QVariantList list;
+    for (auto mode : allCases<DeskVocabularyOptions::Mode>())
+        list.append(
+            QVariantMap{{QStringLiteral("text"), title(mode)}, {QStringLiteral("value"), rawValue(mode)}});
+    return list;
+}
+
+QVariantList DeskSettingsFace::scopeChoices()
+{
+    QVariantList list;
+    for (auto scope : allCases<DeskVocabularyOptions::Scope>())
+        list.append(
+            QVariantMap{{QStringLiteral("text"), title(scope)}, {QStringLiteral("value"), rawValue(scope)}});
+    return list;
+}
+
+QVariantList DeskSettingsFace::keyboardChoices()
+{
+    QVariantList list{
+        QVariantMap{{QStringLiteral("text"), QStringLiteral("收起")}, {QStringLiteral("value"), QString()}}};
+    for (DeskKeyboardSkin skin : allCases<DeskKeyboardSkin>())
+        list.append(
+            QVariantMap{{QStringLiteral("text"), title(skin)}, {QStringLiteral("value"), rawValue(skin)}});
+    return list;
+}
+
+QVariantMap DeskSettingsFace::keyFollow(const QString& state)
+{
+    const DeskKeyFollowState known = fromRaw<DeskKeyFollowState>(state).value_or(DeskKeyFollowState::off);
+    return {{QStringLiteral("selected"), isSelected(known)},
+            {QStringLiteral("detail"), detail(known)},
+            {QStringLiteral("needsPermission"), known == DeskKeyFollowState::needsPermission}};
+}
+
+QString DeskSettingsFace::version()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("未知") : version;
 }
 
 void DeskSettingsFace::setCatField(const QString& cat, const QString& field, const QVariant& value)

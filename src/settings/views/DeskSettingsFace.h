@@ -55,7 +55,8 @@ public:
     DeskVocabularyValue() = default;
     explicit DeskVocabularyValue(const DeskVocabularyOptions& options) : options(options) {}
 
-    int roundSize() const { return options.roundSize; }
+    // A size that is not one of the seven reads as 5.
+    int roundSize() const;
     QString mode() const { return rawValue(options.mode); }
     QString scope() const { return rawValue(options.scope); }
     bool automaticSpeech() const { return options.automaticSpeech; }
@@ -128,6 +129,12 @@ class DeskSettingsFace : public QObject {
     Q_PROPERTY(QVariantList roleChoices READ roleChoices CONSTANT)
     Q_PROPERTY(QVariantList nestChoices READ nestChoices CONSTANT)
     Q_PROPERTY(QVariantList catSections READ catSections CONSTANT)
+    // {text, value} per round size ("5 个"), mode and scope, in order; modes and scopes by raw value.
+    Q_PROPERTY(QVariantList roundSizeChoices READ roundSizeChoices CONSTANT)
+    Q_PROPERTY(QVariantList modeChoices READ modeChoices CONSTANT)
+    Q_PROPERTY(QVariantList scopeChoices READ scopeChoices CONSTANT)
+    // {text, value} per segment of the keyboard picker: "收起" (empty value), then each skin by raw value.
+    Q_PROPERTY(QVariantList keyboardChoices READ keyboardChoices CONSTANT)
 public:
     explicit DeskSettingsFace(DeskSettingsModel* model, QObject* parent = nullptr);
 
@@ -146,6 +153,21 @@ public:
     // Sends a copy of the options with the one field changed; an unknown field or a value of the wrong
     // kind sends nothing.
     Q_INVOKABLE void setOption(const QString& field, const QVariant& value);
+    // Sends a copy of the study options with the one field changed ("roundSize", "mode", "scope",
+    // "automaticSpeech", "showPhonetics"); an unknown field or value sends nothing.
+    Q_INVOKABLE void setVocabularyOption(const QString& field, const QVariant& value);
+    Q_INVOKABLE void startVocabulary();
+    Q_INVOKABLE void checkUpdates();
+    static QVariantList roundSizeChoices();
+    static QVariantList modeChoices();
+    static QVariantList scopeChoices();
+    static QVariantList keyboardChoices();
+    // The keyboard-following state by raw value: {selected, detail, needsPermission}; an unknown one
+    // reads as off.
+    Q_INVOKABLE static QVariantMap keyFollow(const QString& state);
+    // The application's version, read now; "未知" when there is none.
+    Q_INVOKABLE static QString version();
+
     // Writes one field ("name", "percent", "role" or "nest") of a cat through the profile binding.
     Q_INVOKABLE void setCatField(const QString& cat, const QString& field, const QVariant& value);
     Q_INVOKABLE void addCat();

@@ -38,6 +38,11 @@ Item {
         if (value !== getter())
             action()
     }
+    // The study options' field `field`, changed in a copy sent to the controller.
+    function vocabularyOption(field, value) {
+        if (face)
+            face.setVocabularyOption(field, value)
+    }
     function centerFlag(name, fallback) {
         return center ? center[name] : fallback
     }
@@ -171,10 +176,11 @@ Item {
                         }
                         Loader {
                             Layout.fillWidth: true
-                            sourceComponent: [desktopSection, activitySection, soundSection, null, null,
-                                              workPropsSection, petSection, null, tabletSection,
-                                              broadcastSection, displaysSection, reloadSection,
-                                              null][root.sectionIndex] || null
+                            sourceComponent: [desktopSection, activitySection, soundSection,
+                                              integrationSection, vocabularySection, workPropsSection,
+                                              petSection, keyboardSection, tabletSection, broadcastSection,
+                                              displaysSection, reloadSection,
+                                              aboutSection][root.sectionIndex] || null
                         }
                     }
                 }
@@ -414,6 +420,238 @@ Item {
                         icon: "display"
                         accessibleName: "移到" + modelData.name
                         onTriggered: root.centerCall("performPet", "moveToDisplay", modelData.id)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: integrationSection
+        DeskAgentLinkCard {}
+    }
+
+    Component {
+        id: vocabularySection
+        DeskSettingsGroup {
+            id: studyGroup
+            readonly property var study: root.face ? root.face.vocabularyOptions : null
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: DeskPickerRow {
+                    objectName: "roundSize"
+                    title: "每轮单词数"
+                    options: root.face ? root.face.roundSizeChoices : []
+                    selection: studyGroup.study ? studyGroup.study.roundSize : 5
+                    onChosen: value => root.vocabularyOption("roundSize", value)
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: DeskPickerRow {
+                    objectName: "studyMode"
+                    title: "学习模式"
+                    options: root.face ? root.face.modeChoices : []
+                    selection: studyGroup.study ? studyGroup.study.mode : "reviewFirst"
+                    onChosen: value => root.vocabularyOption("mode", value)
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingsRow {
+                objectName: "scopeRow"
+                width: parent.width
+                enabled: !studyGroup.study || studyGroup.study.mode !== "reviewOnly"
+                contentItem: DeskPickerRow {
+                    objectName: "studyScope"
+                    title: "新词范围"
+                    options: root.face ? root.face.scopeChoices : []
+                    selection: studyGroup.study ? studyGroup.study.scope : "advanced"
+                    onChosen: value => root.vocabularyOption("scope", value)
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "automaticSpeech"
+                title: "自动发音"
+                note: "切换到单词时朗读，使用桌宠音量。"
+                on: studyGroup.study ? studyGroup.study.automaticSpeech : false
+                onFlipped: value => root.vocabularyOption("automaticSpeech", value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "showPhonetics"
+                title: "练习时显示音标"
+                on: studyGroup.study ? studyGroup.study.showPhonetics : false
+                onFlipped: value => root.vocabularyOption("showPhonetics", value)
+            }
+            DeskSettingSeparator {}
+            DeskSettingAction {
+                objectName: "startVocabulary"
+                title: "学习设置从下一轮生效"
+                button: "开始背单词"
+                icon: "book"
+                onTriggered: {
+                    if (root.face)
+                        root.face.startVocabulary()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: keyboardSection
+        DeskSettingsGroup {
+            id: keyboardGroup
+            readonly property var skins: root.face ? root.face.keyboardChoices : []
+            readonly property string skin: root.centerFlag("keyboard", "") || ""
+            readonly property var follow: root.face ? root.face.keyFollow(root.centerFlag("keyboardFollowing", "off"))
+                                                    : ({ selected: false, detail: "", needsPermission: false })
+            readonly property string typing: root.centerFlag("typingStatus", "") || ""
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: RowLayout {
+                    spacing: 12
+                    Text {
+                        text: "键盘款式"
+                        textFormat: Text.PlainText
+                        font: DeskTheme.body
+                        color: DeskTheme.label
+                        Accessible.ignored: true
+                    }
+                    Item { Layout.fillWidth: true }
+                    DeskSegmentedPicker {
+                        id: skinPicker
+                        objectName: "keyboardSkin"
+                        label: "键盘款式"
+                        implicitWidth: keyboardGroup.skins.length * 66
+                        model: keyboardGroup.skins.map(s => s.text)
+                        currentIndex: keyboardGroup.skins.findIndex(s => s.value === keyboardGroup.skin)
+                        onActivated: index => {
+                            if (index === currentIndex)
+                                return
+                            const value = keyboardGroup.skins[index].value
+                            if (value === "")
+                                root.centerCall("performPet", "clearKeyboard")
+                            else
+                                root.centerCall("performPet", "keyboard", value)
+                        }
+                    }
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "followKeyboard"
+                title: "跟随实体键盘"
+                note: keyboardGroup.follow.detail
+                on: keyboardGroup.follow.selected
+                onFlipped: value => root.controlToggle(() => root.center ? keyboardGroup.follow.selected : value,
+                                                       () => root.centerCall("performPet", "followKeyboard"), value)
+            }
+            DeskSettingSeparator {
+                visible: keyboardGroup.follow.needsPermission
+            }
+            DeskSettingAction {
+                objectName: "keyboardPermission"
+                visible: keyboardGroup.follow.needsPermission
+                title: "输入监控"
+                button: "查看输入监控设置"
+                icon: "gearshape"
+                onTriggered: root.centerCall("performPet", "openKeyboardPermissions")
+            }
+            DeskSettingSeparator {
+                objectName: "typingSeparator"
+                visible: keyboardGroup.typing !== ""
+            }
+            DeskSettingsRow {
+                objectName: "typingRow"
+                visible: keyboardGroup.typing !== ""
+                width: parent.width
+                contentItem: Text {
+                    objectName: "typingStatus"
+                    text: keyboardGroup.typing
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.Wrap
+                    font.family: "monospace"
+                    font.pixelSize: DeskTheme.caption.pixelSize > 0 ? DeskTheme.caption.pixelSize : 11
+                    color: DeskTheme.label
+                    opacity: 0.62
+                }
+            }
+        }
+    }
+
+    Component {
+        id: aboutSection
+        DeskSettingsGroup {
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: RowLayout {
+                    spacing: 12
+                    Image {
+                        objectName: "aboutBrand"
+                        // Nothing takes its place when the picture is missing.
+                        visible: status === Image.Ready
+                        Layout.preferredWidth: 42
+                        Layout.preferredHeight: 42
+                        sourceSize: Qt.size(84, 84)
+                        fillMode: Image.PreserveAspectFit
+                        smooth: true
+                        source: "image://center/native/brand"
+                        Accessible.ignored: true
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Text {
+                            text: "Mewlin"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 17
+                            font.weight: Font.DemiBold
+                            color: DeskTheme.label
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "一只陪你工作、专注和记待办的桌面猫咪。"
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: DeskTheme.body
+                            color: DeskTheme.label
+                            opacity: 0.62
+                        }
+                    }
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: RowLayout {
+                    spacing: 10
+                    Text {
+                        text: "版本号"
+                        textFormat: Text.PlainText
+                        font: DeskTheme.body
+                        color: DeskTheme.label
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "version"
+                        text: root.face ? root.face.version() : "未知"
+                        textFormat: Text.PlainText
+                        font.family: "monospace"
+                        font.pixelSize: 12
+                        color: DeskTheme.label
+                        opacity: 0.62
+                    }
+                    DeskControlButton {
+                        objectName: "checkUpdates"
+                        text: "检查更新"
+                        symbol: "arrow.clockwise"
+                        onClicked: {
+                            if (root.face)
+                                root.face.checkUpdates()
+                        }
                     }
                 }
             }
