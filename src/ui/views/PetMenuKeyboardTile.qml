@@ -18,7 +18,7 @@ DeskSelectionButton {
 
     objectName: PetMenuCatalog.commandName("keyboard", skin.value)
     text: skin.title
-    selected: menu.menuState.keyboard === skin.value
+    selected: !!menu && menu.menuState.keyboard === skin.value
     recessed: true
     padding: 0
     implicitHeight: 58
