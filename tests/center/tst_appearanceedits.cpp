@@ -37,7 +37,8 @@ QByteArray text(const DeskAppearance& look)
 Edit custom(const char* key, const char* value, const char* fallback)
 {
     return [=](const DeskAppearance& a) {
-        return E::setCustomization(a, QString::fromUtf8(key), QString::fromUtf8(value), QString::fromUtf8(fallback));
+        return E::setCustomization(a, QString::fromUtf8(key), QString::fromUtf8(value),
+                                   QString::fromUtf8(fallback));
     };
 }
 
@@ -84,19 +85,23 @@ void TestAppearanceEdits::edits_data()
     const auto toggle = [](std::optional<bool> DeskAppearance::*field, bool on) -> Edit {
         return [=](const DeskAppearance& a) { return E::toggle(a, field, on); };
     };
-    const auto paws = [](bool on) -> Edit { return [=](const DeskAppearance& a) { return E::setWhitePaws(a, on); }; };
+    const auto paws = [](bool on) -> Edit {
+        return [=](const DeskAppearance& a) { return E::setWhitePaws(a, on); };
+    };
 
     // Tiles.
     QTest::newRow("fur clears the colour and lightColor")
         << QByteArray(R"("baseColor":"#ff0000","customization":{"lightColor":"#fff","paint":"x"})")
-        << select(&DeskAppearance::fur, "calico") << QByteArray(R"("fur":"calico","customization":{"paint":"x"})");
+        << select(&DeskAppearance::fur, "calico")
+        << QByteArray(R"("fur":"calico","customization":{"paint":"x"})");
     QTest::newRow("the same fur again still clears")
         << QByteArray(R"("fur":"calico","baseColor":"#ff0000","customization":{"lightColor":"#fff"})")
         << select(&DeskAppearance::fur, "calico") << QByteArray(R"("fur":"calico","customization":{})");
     QTest::newRow("eyes drop both eye keys, an emptied map stays")
-        << QByteArray(R"("customization":{"leftEye":"a","rightEye":"b"})") << select(&DeskAppearance::eyes, "ice")
-        << QByteArray(R"("eyes":"ice","customization":{})");
-    QTest::newRow("eyes without a map") << QByteArray() << select(&DeskAppearance::eyes, "amber") << QByteArray();
+        << QByteArray(R"("customization":{"leftEye":"a","rightEye":"b"})")
+        << select(&DeskAppearance::eyes, "ice") << QByteArray(R"("eyes":"ice","customization":{})");
+    QTest::newRow("eyes without a map")
+        << QByteArray() << select(&DeskAppearance::eyes, "amber") << QByteArray();
     QTest::newRow("accessory touches nothing else")
         << QByteArray(R"("baseColor":"#010203","customization":{"leftEye":"a"})")
         << select(&DeskAppearance::accessory, "frog")
@@ -105,35 +110,40 @@ void TestAppearanceEdits::edits_data()
         << QByteArray() << select(&DeskAppearance::cursor, "brush") << QByteArray(R"("cursor":"brush")");
 
     // Rows with a default.
-    QTest::newRow("pattern preset stores nothing") << QByteArray(R"("pattern":"tabby")")
-                                                   << selection(&DeskAppearance::pattern, "preset", "preset")
-                                                   << QByteArray();
-    QTest::newRow("tail tip none stores nothing") << QByteArray(R"("tailTip":"white")")
-                                                  << selection(&DeskAppearance::tailTip, "none", "none") << QByteArray();
-    QTest::newRow("collar none stores nothing") << QByteArray(R"("collar":"rose")")
-                                                << selection(&DeskAppearance::collar, "none", "none") << QByteArray();
-    QTest::newRow("build normal stores nothing") << QByteArray(R"("build":"slim")")
-                                                 << selection(&DeskAppearance::build, "normal", "normal") << QByteArray();
+    QTest::newRow("pattern preset stores nothing")
+        << QByteArray(R"("pattern":"tabby")") << selection(&DeskAppearance::pattern, "preset", "preset")
+        << QByteArray();
+    QTest::newRow("tail tip none stores nothing")
+        << QByteArray(R"("tailTip":"white")") << selection(&DeskAppearance::tailTip, "none", "none")
+        << QByteArray();
+    QTest::newRow("collar none stores nothing")
+        << QByteArray(R"("collar":"rose")") << selection(&DeskAppearance::collar, "none", "none")
+        << QByteArray();
+    QTest::newRow("build normal stores nothing")
+        << QByteArray(R"("build":"slim")") << selection(&DeskAppearance::build, "normal", "normal")
+        << QByteArray();
     QTest::newRow("build round") << QByteArray() << selection(&DeskAppearance::build, "round", "normal")
                                  << QByteArray(R"("build":"round")");
 
     // Boxes.
-    QTest::newRow("white bib ticked") << QByteArray() << toggle(&DeskAppearance::whiteBib, true)
-                                      << QByteArray(R"("whiteBib":true)");
+    QTest::newRow("white bib ticked")
+        << QByteArray() << toggle(&DeskAppearance::whiteBib, true) << QByteArray(R"("whiteBib":true)");
     QTest::newRow("white bib unticked stores nothing")
         << QByteArray(R"("whiteBib":true)") << toggle(&DeskAppearance::whiteBib, false) << QByteArray();
-    QTest::newRow("tag unticked from a stored false") << QByteArray(R"("tag":false)")
-                                                      << toggle(&DeskAppearance::tag, false) << QByteArray();
+    QTest::newRow("tag unticked from a stored false")
+        << QByteArray(R"("tag":false)") << toggle(&DeskAppearance::tag, false) << QByteArray();
     QTest::newRow("white paws drop the socks")
-        << QByteArray(R"("customization":{"sockLF":"1","sockRF":"2","sockLH":"3","sockRH":"4","bag":"fish-bag"})")
+        << QByteArray(
+               R"("customization":{"sockLF":"1","sockRF":"2","sockLH":"3","sockRH":"4","bag":"fish-bag"})")
         << paws(true) << QByteArray(R"("whitePaws":true,"customization":{"bag":"fish-bag"})");
     QTest::newRow("white paws cleared, emptied map stays")
         << QByteArray(R"("whitePaws":true,"customization":{"sockLF":"1"})") << paws(false)
         << QByteArray(R"("customization":{})");
 
     // Customization rows.
-    QTest::newRow("bell without a collar") << QByteArray() << custom("neckwear", "bell", "none")
-                                           << QByteArray(R"("collar":"brick","tag":true,"customization":{"neckwear":"bell"})");
+    QTest::newRow("bell without a collar")
+        << QByteArray() << custom("neckwear", "bell", "none")
+        << QByteArray(R"("collar":"brick","tag":true,"customization":{"neckwear":"bell"})");
     QTest::newRow("bell with a collar")
         << QByteArray(R"("collar":"teal")") << custom("neckwear", "bell", "none")
         << QByteArray(R"("collar":"teal","tag":true,"customization":{"neckwear":"bell"})");
@@ -148,32 +158,36 @@ void TestAppearanceEdits::edits_data()
         << QByteArray(R"("customization":{"neckwear":"scarf","bandanaStyle":"mist"})");
     QTest::newRow("a new bandana style drops its colour")
         << QByteArray(R"("customization":{"bandanaStyle":"mist","bandanaColor":"#123456"})")
-        << custom("bandanaStyle", "daisies", "") << QByteArray(R"("customization":{"bandanaStyle":"daisies"})");
+        << custom("bandanaStyle", "daisies", "")
+        << QByteArray(R"("customization":{"bandanaStyle":"daisies"})");
     QTest::newRow("the same bandana style keeps it")
         << QByteArray(R"("customization":{"bandanaStyle":"mist","bandanaColor":"#123456"})")
         << custom("bandanaStyle", "mist", "")
         << QByteArray(R"("customization":{"bandanaStyle":"mist","bandanaColor":"#123456"})");
     QTest::newRow("原版 removes the style and its colour")
-        << QByteArray(R"("customization":{"bandanaStyle":"mist","bandanaColor":"#123456","neckwear":"scarf"})")
+        << QByteArray(
+               R"("customization":{"bandanaStyle":"mist","bandanaColor":"#123456","neckwear":"scarf"})")
         << custom("bandanaStyle", "", "") << QByteArray(R"("customization":{"neckwear":"scarf"})");
     QTest::newRow("a garment replaces a profession")
         << QByteArray(R"("customization":{"profession":"chef"})") << custom("garment", "bee", "none")
         << QByteArray(R"("customization":{"garment":"bee"})");
     QTest::newRow("garment none keeps the profession")
-        << QByteArray(R"("customization":{"profession":"chef","garment":"bee"})") << custom("garment", "none", "none")
-        << QByteArray(R"("customization":{"profession":"chef"})");
-    QTest::newRow("the last key removed leaves no map")
-        << QByteArray(R"("customization":{"bag":"fish-bag"})") << custom("bag", "none", "none") << QByteArray();
+        << QByteArray(R"("customization":{"profession":"chef","garment":"bee"})")
+        << custom("garment", "none", "none") << QByteArray(R"("customization":{"profession":"chef"})");
+    QTest::newRow("the last key removed leaves no map") << QByteArray(R"("customization":{"bag":"fish-bag"})")
+                                                        << custom("bag", "none", "none") << QByteArray();
     QTest::newRow("unknown keys survive a row")
         << QByteArray(R"("customization":{"paint":"p","stripe":"s"})") << custom("bag", "camera-bag", "none")
         << QByteArray(R"("customization":{"paint":"p","stripe":"s","bag":"camera-bag"})");
 
     // Colour.
     QTest::newRow("使用预设色") << QByteArray(R"("baseColor":"#zzzzzz")")
-                               << Edit([](const DeskAppearance& a) { return E::usePresetColor(a); }) << QByteArray();
+                                << Edit([](const DeskAppearance& a) { return E::usePresetColor(a); })
+                                << QByteArray();
     QTest::newRow("a colour that cannot be expressed writes nothing")
-        << QByteArray(R"("baseColor":"#010203")")
-        << Edit([](const DeskAppearance& a) { return E::setBaseColor(a, {qQNaN(), 0, 0}); })
+        << QByteArray(R"("baseColor":"#010203")") << Edit([](const DeskAppearance& a) {
+               return E::setBaseColor(a, {qQNaN(), 0, 0});
+           })
         << QByteArray(R"("baseColor":"#010203")");
 }
 
@@ -193,17 +207,27 @@ void TestAppearanceEdits::customizationReading_data()
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("no map") << QByteArray() << "neckwear" << "none" << "none";
-    QTest::newRow("absent key") << QByteArray(R"("customization":{"bag":"fish-bag"})") << "bandanaStyle" << ""
+    QTest::newRow("no map") << QByteArray() << "neckwear"
+                            << "none"
+                            << "none";
+    QTest::newRow("absent key") << QByteArray(R"("customization":{"bag":"fish-bag"})") << "bandanaStyle"
+                                << ""
                                 << "";
-    QTest::newRow("stored") << QByteArray(R"("customization":{"bag":"fish-bag"})") << "bag" << "none"
+    QTest::newRow("stored") << QByteArray(R"("customization":{"bag":"fish-bag"})") << "bag"
+                            << "none"
                             << "fish-bag";
     QTest::newRow("garment under a profession")
-        << QByteArray(R"("customization":{"garment":"bee","profession":"chef"})") << "garment" << "none" << "none";
+        << QByteArray(R"("customization":{"garment":"bee","profession":"chef"})") << "garment"
+        << "none"
+        << "none";
     QTest::newRow("garment under profession none")
-        << QByteArray(R"("customization":{"garment":"bee","profession":"none"})") << "garment" << "none" << "bee";
+        << QByteArray(R"("customization":{"garment":"bee","profession":"none"})") << "garment"
+        << "none"
+        << "bee";
     QTest::newRow("an unknown value is shown as stored")
-        << QByteArray(R"("customization":{"neckwear":"cape"})") << "neckwear" << "none" << "cape";
+        << QByteArray(R"("customization":{"neckwear":"cape"})") << "neckwear"
+        << "none"
+        << "cape";
 }
 
 void TestAppearanceEdits::customizationReading()
@@ -224,17 +248,18 @@ void TestAppearanceEdits::reset_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("default look") << QByteArray() << "恢复默认装扮" << false << false << QByteArray();
-    QTest::newRow("only a weekly wardrobe") << QByteArray(R"("customization":{"weeklyWardrobe":"w"})")
-                                            << "恢复基础装扮" << true << false
-                                            << QByteArray(R"("customization":{"weeklyWardrobe":"w"})");
+    QTest::newRow("only a weekly wardrobe")
+        << QByteArray(R"("customization":{"weeklyWardrobe":"w"})") << "恢复基础装扮" << true << false
+        << QByteArray(R"("customization":{"weeklyWardrobe":"w"})");
     QTest::newRow("weekly with more")
-        << QByteArray(R"("eyes":"ice","skinID":"s","breed":"b","customization":{"weeklyWardrobe":"w","bag":"fish-bag"})")
+        << QByteArray(
+               R"("eyes":"ice","skinID":"s","breed":"b","customization":{"weeklyWardrobe":"w","bag":"fish-bag"})")
         << "恢复基础装扮" << true << true << QByteArray(R"("customization":{"weeklyWardrobe":"w"})");
     QTest::newRow("custom look")
         << QByteArray(R"("fur":"calico","build":"round","whitePaws":true,"customization":{"paint":"p"})")
         << "恢复默认装扮" << false << true << QByteArray();
-    QTest::newRow("an empty map differs from none") << QByteArray(R"("customization":{})") << "恢复默认装扮"
-                                                    << false << true << QByteArray();
+    QTest::newRow("an empty map differs from none")
+        << QByteArray(R"("customization":{})") << "恢复默认装扮" << false << true << QByteArray();
 }
 
 void TestAppearanceEdits::reset()
@@ -268,8 +293,8 @@ void TestAppearanceEdits::baseColorShown_data()
     QTest::newRow("not hex") << QByteArray(R"("baseColor":"#zzzzzz")") << 0x17181Du;
     QTest::newRow("wider than 32 bits") << QByteArray(R"("baseColor":"#1234567890")") << 0x17181Du;
     QTest::newRow("32 bits, the top byte ignored") << QByteArray(R"("baseColor":"#ff102030")") << 0x102030u;
-    QTest::newRow("the first character is dropped whatever it is") << QByteArray(R"("baseColor":"x00ff00")")
-                                                                   << 0x00FF00u;
+    QTest::newRow("the first character is dropped whatever it is")
+        << QByteArray(R"("baseColor":"x00ff00")") << 0x00FF00u;
 }
 
 void TestAppearanceEdits::baseColorShown()
@@ -320,25 +345,37 @@ void TestAppearanceEdits::tilePictures_data()
     QTest::addColumn<int>("pupilSize");
 
     using P = DeskTilePicture;
-    QTest::newRow("thumbnail present") << "accessory" << "frog" << false << true << int(P::thumbnail) << ""
-                                       << QList<quint32>{} << 0u << 0 << 0u << 0;
-    QTest::newRow("thumbnail missing") << "accessory" << "frog" << false << false << int(P::swatch) << ""
-                                       << QList<quint32>{0xA48188} << 0u << 0 << 0u << 0;
-    QTest::newRow("symbol, never a picture") << "accessory" << "glasses" << false << true << int(P::symbolImage)
-                                             << "sunglasses.fill" << QList<quint32>{0x434956} << 0u << 0 << 0u << 0;
-    QTest::newRow("bow") << "accessory" << "bow" << false << true << int(P::symbolImage) << "gift"
+    QTest::newRow("thumbnail present")
+        << "accessory"
+        << "frog" << false << true << int(P::thumbnail) << "" << QList<quint32>{} << 0u << 0 << 0u << 0;
+    QTest::newRow("thumbnail missing")
+        << "accessory"
+        << "frog" << false << false << int(P::swatch) << "" << QList<quint32>{0xA48188} << 0u << 0 << 0u << 0;
+    QTest::newRow("symbol, never a picture")
+        << "accessory"
+        << "glasses" << false << true << int(P::symbolImage) << "sunglasses.fill" << QList<quint32>{0x434956}
+        << 0u << 0 << 0u << 0;
+    QTest::newRow("bow") << "accessory"
+                         << "bow" << false << true << int(P::symbolImage) << "gift"
                          << QList<quint32>{0xBF647F} << 0u << 0 << 0u << 0;
-    QTest::newRow("brush light") << "cursor" << "brush" << false << false << int(P::symbolImage) << "paintbrush.pointed"
+    QTest::newRow("brush light") << "cursor"
+                                 << "brush" << false << false << int(P::symbolImage) << "paintbrush.pointed"
                                  << QList<quint32>{0x956347} << 0u << 0 << 0u << 0;
-    QTest::newRow("system dark, lifted") << "cursor" << "system" << true << false << int(P::symbolImage)
-                                         << "cursorarrow" << QList<quint32>{0x9B96A6} << 0u << 0 << 0u << 0;
-    QTest::newRow("cartoon: iris 12, pupil 9") << "eyes" << "cartoon" << false << false << int(P::swatch) << ""
-                                               << QList<quint32>{0xF8F6EC} << 0xC8CE6Bu << 12 << 0x121218u << 9;
-    QTest::newRow("white: pupil 8, no iris") << "eyes" << "white" << true << false << int(P::swatch) << ""
+    QTest::newRow("system dark, lifted") << "cursor"
+                                         << "system" << true << false << int(P::symbolImage) << "cursorarrow"
+                                         << QList<quint32>{0x9B96A6} << 0u << 0 << 0u << 0;
+    QTest::newRow("cartoon: iris 12, pupil 9")
+        << "eyes"
+        << "cartoon" << false << false << int(P::swatch) << "" << QList<quint32>{0xF8F6EC} << 0xC8CE6Bu << 12
+        << 0x121218u << 9;
+    QTest::newRow("white: pupil 8, no iris") << "eyes"
+                                             << "white" << true << false << int(P::swatch) << ""
                                              << QList<quint32>{0xFAF9F6} << 0u << 0 << 0x1C1B22u << 8;
-    QTest::newRow("amber: plain") << "eyes" << "amber" << false << false << int(P::swatch) << ""
+    QTest::newRow("amber: plain") << "eyes"
+                                  << "amber" << false << false << int(P::swatch) << ""
                                   << QList<quint32>{0xE5AB44} << 0u << 0 << 0u << 0;
-    QTest::newRow("ginger: two stops") << "fur" << "ginger" << true << false << int(P::swatch) << ""
+    QTest::newRow("ginger: two stops") << "fur"
+                                       << "ginger" << true << false << int(P::swatch) << ""
                                        << QList<quint32>{0xD58B54, 0xA65B2F} << 0u << 0 << 0u << 0;
 }
 
@@ -360,10 +397,13 @@ void TestAppearanceEdits::tilePictures()
                                              : field == u"fur"       ? furOptions()
                                              : field == u"accessory" ? headAccessories()
                                                                      : cursorOptions();
-    const auto option = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.id == id; });
+    const auto option =
+        std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.id == id; });
     QVERIFY(option != options.end());
     const DeskTilePicture picture = tilePicture(*option, dark, pictureExists);
-    const auto rgb = [](const DeskRgb& c) { return quint32(byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue)); };
+    const auto rgb = [](const DeskRgb& c) {
+        return quint32(byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue));
+    };
     QCOMPARE(int(picture.kind), kind);
     QCOMPARE(picture.symbol, symbol);
     QList<quint32> shown;
@@ -385,7 +425,8 @@ void TestAppearanceEdits::tablesAndLists()
     QCOMPARE(qRound(lifted.red * 10000), 6075);
     QCOMPARE(qRound(lifted.green * 10000), 5871);
     QCOMPARE(qRound(lifted.blue * 10000), 6508);
-    QCOMPARE((QList<int>{byte(lifted.red), byte(lifted.green), byte(lifted.blue)}), (QList<int>{155, 150, 166}));
+    QCOMPARE((QList<int>{byte(lifted.red), byte(lifted.green), byte(lifted.blue)}),
+             (QList<int>{155, 150, 166}));
 
     // Every symbol option has a tone; ten accessories have pictures.
     int pictured = 0;
@@ -399,12 +440,20 @@ void TestAppearanceEdits::tablesAndLists()
 
     // An older pattern is offered first only while worn.
     using namespace DeskOutfitLists;
-    QCOMPARE(patternChoices(QStringLiteral("seal-point")).first(), (DeskOutfitChoice{"seal-point", "海豹重点"}));
+    QCOMPARE(patternChoices(QStringLiteral("seal-point")).first(),
+             (DeskOutfitChoice{"seal-point", "海豹重点"}));
     QCOMPARE(patternChoices(QStringLiteral("seal-point")).size(), 8);
     QCOMPARE(patternChoices(QStringLiteral("tabby")), patterns());
     QCOMPARE(patternChoices(QStringLiteral("stripes")), patterns());
     QCOMPARE(patternChoices(std::nullopt), patterns());
     QCOMPARE(bandanaStyles().first(), (DeskOutfitChoice{"", "原版"}));
+
+    // The tile grid: columns 32 to 44 wide, 5 apart.
+    for (const auto& [width, columns, cell] : QList<std::tuple<double, int, double>>{
+             {20, 1, 32}, {32, 1, 32}, {68, 1, 44}, {69, 2, 32}, {100, 2, 44}, {300, 8, 33.125}}) {
+        QCOMPARE(tileGrid(width).columns, columns);
+        QCOMPARE(tileGrid(width).cellWidth, cell);
+    }
 
     QCOMPARE(fromRaw<DeskOutfitCategory>(QStringLiteral("毛色")), DeskOutfitCategory::coat);
     QVERIFY(!fromRaw<DeskOutfitCategory>(QStringLiteral("毛色 ")));

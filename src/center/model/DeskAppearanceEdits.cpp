@@ -25,9 +25,9 @@ std::optional<quint32> hex32(QStringView text)
     quint64 value = 0;
     for (QChar c : text) {
         const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                          : c >= u'a' && c <= u'f'           ? c.unicode() - 'a' + 10
-                          : c >= u'A' && c <= u'F'           ? c.unicode() - 'A' + 10
-                                                             : -1;
+                          : c >= u'a' && c <= u'f'         ? c.unicode() - 'a' + 10
+                          : c >= u'A' && c <= u'F'         ? c.unicode() - 'A' + 10
+                                                           : -1;
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint64(digit);
@@ -138,7 +138,8 @@ quint32 baseColor(const DeskAppearance& look)
     if (look.baseColor)
         text = *look.baseColor;
     else
-        text = QStringLiteral("#%1").arg(presetBaseColor(look.fur).value_or(fallbackColor), 6, 16, QLatin1Char('0'));
+        text = QStringLiteral("#%1").arg(presetBaseColor(look.fur).value_or(fallbackColor), 6, 16,
+                                         QLatin1Char('0'));
     const std::optional<quint32> value = hex32(QStringView(text).mid(std::min<qsizetype>(1, text.size())));
     return value.value_or(fallbackColor) & 0xFFFFFF;
 }
@@ -183,8 +184,9 @@ QString resetTitle(const DeskAppearance& look)
 
 QString resetMessage(const DeskAppearance& look)
 {
-    return hasWeeklyWardrobe(look) ? QStringLiteral("当前猫咪的基础装扮将恢复为默认设置。每日造型由「一周穿搭」决定。")
-                                   : QStringLiteral("当前猫咪的自定义装扮将恢复为默认设置。");
+    return hasWeeklyWardrobe(look)
+               ? QStringLiteral("当前猫咪的基础装扮将恢复为默认设置。每日造型由「一周穿搭」决定。")
+               : QStringLiteral("当前猫咪的自定义装扮将恢复为默认设置。");
 }
 
 DeskAppearance resetLook(const DeskAppearance& look)

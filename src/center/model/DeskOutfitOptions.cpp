@@ -1,5 +1,8 @@
 #include "center/model/DeskOutfitOptions.h"
 
+#include <algorithm>
+#include <cmath>
+
 QString rawValue(DeskOutfitCategory category)
 {
     switch (category) {
@@ -54,17 +57,30 @@ DeskTilePicture tilePicture(const DeskOutfitOption& option, bool dark, bool pict
     return picture;
 }
 
+DeskTileGrid tileGrid(double width)
+{
+    constexpr double minimum = 32, maximum = 44, spacing = 5;
+    DeskTileGrid grid;
+    if (!std::isfinite(width) || width < minimum)
+        return grid;
+    grid.columns = std::max(1, int(std::floor((width + spacing) / (minimum + spacing))));
+    grid.cellWidth = std::min(maximum, (width - spacing * (grid.columns - 1)) / grid.columns);
+    return grid;
+}
+
 namespace {
 
 DeskOutfitOption swatch(const char* id, const char* title, QList<quint32> tones,
-                        std::optional<quint32> pupil = std::nullopt, std::optional<quint32> iris = std::nullopt)
+                        std::optional<quint32> pupil = std::nullopt,
+                        std::optional<quint32> iris = std::nullopt)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(title), std::move(tones), pupil, iris, {}, false};
 }
 
 DeskOutfitOption symbolOption(const char* id, const char* title, quint32 tone, const char* symbol)
 {
-    return {QString::fromUtf8(id), QString::fromUtf8(title), {tone}, {}, {}, QString::fromUtf8(symbol), false};
+    return {
+        QString::fromUtf8(id), QString::fromUtf8(title), {tone}, {}, {}, QString::fromUtf8(symbol), false};
 }
 
 DeskOutfitOption pictured(const char* id, const char* title)
@@ -268,7 +284,7 @@ const DeskOutfitChoices& bags()
 std::optional<quint32> presetBaseColor(const QString& fur)
 {
     static const QList<std::pair<QString, quint32>> presets{
-        {QStringLiteral("blue"), 0x66636B},  {QStringLiteral("vanilla"), 0xD8BC99},
+        {QStringLiteral("blue"), 0x66636B},   {QStringLiteral("vanilla"), 0xD8BC99},
         {QStringLiteral("ginger"), 0xD58B54}, {QStringLiteral("tuxedo"), 0x302C30},
         {QStringLiteral("calico"), 0xEAD8BD}, {QStringLiteral("black"), 0x17181D},
         {QStringLiteral("white"), 0xF4F0E6},  {QStringLiteral("orange"), 0xCB7636},

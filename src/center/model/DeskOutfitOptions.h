@@ -43,9 +43,9 @@ struct DeskOutfitOption {
 struct DeskTilePicture {
     enum Kind { thumbnail, symbolImage, swatch };
     Kind kind = swatch;
-    QString symbol;         // symbolImage: the name
-    DeskRgb tint;           // symbolImage: the first tone, lifted 0.35 when dark
-    QList<DeskRgb> tones;   // swatch: the gradient stops
+    QString symbol;       // symbolImage: the name
+    DeskRgb tint;         // symbolImage: the first tone, lifted 0.35 when dark
+    QList<DeskRgb> tones; // swatch: the gradient stops
     std::optional<DeskRgb> iris;
     std::optional<DeskRgb> pupil;
     double irisSize = 0;  // 12 with an iris
@@ -53,6 +53,14 @@ struct DeskTilePicture {
 };
 // The tile picture of `option`; `pictureExists` tells whether the accessory picture of its id exists.
 DeskTilePicture tilePicture(const DeskOutfitOption& option, bool dark, bool pictureExists);
+
+// The adaptive grid of a tile group `width` wide: as many columns at least 32 wide, 5 apart, as fit
+// (at least one), each at most 44 wide.
+struct DeskTileGrid {
+    int columns = 1;
+    double cellWidth = 32;
+};
+DeskTileGrid tileGrid(double width);
 
 // The four pictured fields' options, in display order.
 const QList<DeskOutfitOption>& eyeOptions();
