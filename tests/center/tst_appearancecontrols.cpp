@@ -158,24 +158,26 @@ void TestAppearanceControls::rows_data()
         << QByteArray() << "配饰" << QStringList{"garment", "accessory", "neckwear", "collar", "bag"}
         << QStringList{"bandanaStyle", "tag"};
     QTest::newRow("a collar shows the name tag")
-        << QByteArray(R"("collar":"rose")") << "配饰" << QStringList{"collar", "tag"} << QStringList{"bandanaStyle"};
+        << QByteArray(R"("collar":"rose")") << "配饰" << QStringList{"collar", "tag"}
+        << QStringList{"bandanaStyle"};
     QTest::newRow("scarf") << QByteArray(R"("customization":{"neckwear":"scarf"})") << "配饰"
                            << QStringList{"bandanaStyle", "tag"} << QStringList{"collar"};
-    QTest::newRow("knit") << QByteArray(R"("customization":{"neckwear":"knit"})") << "配饰" << QStringList{"tag"}
-                          << QStringList{"collar", "bandanaStyle"};
+    QTest::newRow("knit") << QByteArray(R"("customization":{"neckwear":"knit"})") << "配饰"
+                          << QStringList{"tag"} << QStringList{"collar", "bandanaStyle"};
     QTest::newRow("coat, preset colour")
         << QByteArray() << "毛色"
-        << QStringList{"fur", "baseColor", "pattern", "whitePaws", "whiteBib", "tailTip", "build", "coatLength",
-                       "tailLoft"}
+        << QStringList{"fur",     "baseColor", "pattern",    "whitePaws", "whiteBib",
+                       "tailTip", "build",     "coatLength", "tailLoft"}
         << QStringList{"usePresetColor"};
-    QTest::newRow("coat, own colour") << QByteArray(R"("baseColor":"#102030")") << "毛色"
-                                      << QStringList{"usePresetColor"} << QStringList{};
-    QTest::newRow("brush") << QByteArray(R"("cursor":"brush")") << "鼠标" << QStringList{"cursor", "brushHint"}
-                           << QStringList{};
+    QTest::newRow("coat, own colour")
+        << QByteArray(R"("baseColor":"#102030")") << "毛色" << QStringList{"usePresetColor"} << QStringList{};
+    QTest::newRow("brush") << QByteArray(R"("cursor":"brush")") << "鼠标"
+                           << QStringList{"cursor", "brushHint"} << QStringList{};
     QTest::newRow("arrow") << QByteArray() << "鼠标" << QStringList{"cursor"} << QStringList{"brushHint"};
     QTest::newRow("weekly hint") << QByteArray(R"("customization":{"weeklyWardrobe":"w"})") << "猫眼"
                                  << QStringList{"weeklyHint", "eyes"} << QStringList{};
-    QTest::newRow("no weekly hint") << QByteArray() << "猫眼" << QStringList{"eyes"} << QStringList{"weeklyHint"};
+    QTest::newRow("no weekly hint") << QByteArray() << "猫眼" << QStringList{"eyes"}
+                                    << QStringList{"weeklyHint"};
 }
 
 void TestAppearanceControls::rows()
@@ -252,7 +254,11 @@ void TestAppearanceControls::writesAtOnce()
     QCOMPARE(stored().whitePaws, std::nullopt);
     QVERIFY(!harness_->item("whitePaws")->property("checked").toBool());
     const auto shownColor = [this] {
-        return harness_->item("appearanceControls")->property("look").toMap().value("baseColor").value<QColor>();
+        return harness_->item("appearanceControls")
+            ->property("look")
+            .toMap()
+            .value("baseColor")
+            .value<QColor>();
     };
     QCOMPARE(shownColor(), QColor(0xEA, 0xD8, 0xBD));
     auto* outfit = harness_->item("appearanceControls")->findChild<DeskQuickOutfit*>();
@@ -279,10 +285,10 @@ void TestAppearanceControls::writesAtOnce()
     category("配饰");
     QVERIFY(visible("collar"));
     choose("neckwear", 1);
-    QCOMPARE(stored().customization,
-             (DeskStringMap{{"neckwear", "scarf"}, {"bandanaStyle", "gingham"}}));
+    QCOMPARE(stored().customization, (DeskStringMap{{"neckwear", "scarf"}, {"bandanaStyle", "gingham"}}));
     QTRY_VERIFY(visible("bandanaStyle"));
-    QCOMPARE(harness_->item("bandanaStylePicker")->property("displayText").toString(), QStringLiteral("红白格纹"));
+    QCOMPARE(harness_->item("bandanaStylePicker")->property("displayText").toString(),
+             QStringLiteral("红白格纹"));
     QVERIFY(visible("tag"));
     QVERIFY(!visible("collar"));
     // The last key removed: no map at all.
@@ -308,13 +314,16 @@ void TestAppearanceControls::unknownIdsMarkNothing()
     QCOMPARE(harness_->item("eyesPicker")->property("currentIndex").toInt(), -1);
     category("毛色");
     QCOMPARE(harness_->item("furPicker")->property("currentIndex").toInt(), -1);
-    QCOMPARE(harness_->item("appearanceControls")->property("look").toMap().value("baseColor").value<QColor>(),
-             QColor(0x17, 0x18, 0x1D));
+    QCOMPARE(
+        harness_->item("appearanceControls")->property("look").toMap().value("baseColor").value<QColor>(),
+        QColor(0x17, 0x18, 0x1D));
     category("配饰");
     QCOMPARE(harness_->item("neckwearPicker")->property("currentIndex").toInt(), -1);
     QVERIFY(visible("collar"));
     QCOMPARE(writes_, 0);
-    QCOMPARE(stored(), look(R"("eyes":"galaxy","fur":"tiger","customization":{"neckwear":"cape"},"baseColor":"#zzzzzz")"));
+    QCOMPARE(
+        stored(),
+        look(R"("eyes":"galaxy","fur":"tiger","customization":{"neckwear":"cape"},"baseColor":"#zzzzzz")"));
 }
 
 void TestAppearanceControls::reset_data()
@@ -324,11 +333,14 @@ void TestAppearanceControls::reset_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("weekly") << QByteArray(R"("eyes":"ice","customization":{"weeklyWardrobe":"w","bag":"fish-bag"})")
-                            << "恢复基础装扮？" << "当前猫咪的基础装扮将恢复为默认设置。每日造型由「一周穿搭」决定。"
+    QTest::newRow("weekly") << QByteArray(
+                                   R"("eyes":"ice","customization":{"weeklyWardrobe":"w","bag":"fish-bag"})")
+                            << "恢复基础装扮？"
+                            << "当前猫咪的基础装扮将恢复为默认设置。每日造型由「一周穿搭」决定。"
                             << QByteArray(R"("customization":{"weeklyWardrobe":"w"})");
     QTest::newRow("custom") << QByteArray(R"("fur":"calico","skinID":"s","customization":{"paint":"p"})")
-                            << "恢复默认装扮？" << "当前猫咪的自定义装扮将恢复为默认设置。" << QByteArray();
+                            << "恢复默认装扮？"
+                            << "当前猫咪的自定义装扮将恢复为默认设置。" << QByteArray();
 }
 
 void TestAppearanceControls::reset()
@@ -385,7 +397,7 @@ void TestAppearanceControls::pictures()
                                         .arg(QStringList{"猫眼", "毛色", "配饰", "鼠标"}.indexOf(title))
                                         .arg(dark ? "dark" : "light")));
         if (title == u"猫眼") {
-            QCOMPARE(centreOf(image, "eyes.amber"), 0xE5AB44u);  // a plain disc
+            QCOMPARE(centreOf(image, "eyes.amber"), 0xE5AB44u);   // a plain disc
             QCOMPARE(centreOf(image, "eyes.cartoon"), 0x121218u); // the pupil over the iris
         } else if (title == u"毛色") {
             QCOMPARE(centreOf(image, "fur.black"), 0x17181Du);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Window
 import Mewlin
 
 // The quick-outfit controls: an editor of one cat's look in four categories. It owns no data: every
@@ -381,10 +380,11 @@ ColumnLayout {
     Basic.Dialog {
         id: confirmation
         objectName: "resetConfirmation"
-        parent: controls.Window.contentItem ? controls.Window.contentItem : controls
-        anchors.centerIn: parent
+        // Over the panel: the studio's web view lies over the stage beside it.
+        x: (controls.width - width) / 2
+        y: Math.max(0, (controls.height - height) / 3)
         modal: true
-        width: 320
+        width: Math.min(320, controls.width + 24)
         visible: controls.confirmsReset
         title: controls.look.resetTitle + "？"
         onClosed: controls.confirmsReset = false

@@ -39,7 +39,9 @@ constexpr std::pair<const char*, const char*> customizationRows[] = {
     {"garment", "none"}, {"neckwear", "none"}, {"bandanaStyle", ""}, {"bag", "none"}};
 
 constexpr std::pair<const char*, std::optional<bool> DeskAppearance::*> toggleRows[] = {
-    {"whitePaws", &DeskAppearance::whitePaws}, {"whiteBib", &DeskAppearance::whiteBib}, {"tag", &DeskAppearance::tag}};
+    {"whitePaws", &DeskAppearance::whitePaws},
+    {"whiteBib", &DeskAppearance::whiteBib},
+    {"tag", &DeskAppearance::tag}};
 
 QColor rgb(quint32 value)
 {
@@ -112,7 +114,8 @@ QVariantMap DeskQuickOutfit::look() const
                     {QStringLiteral("accessory"), look.accessory},
                     {QStringLiteral("cursor"), look.cursor}};
     for (const SelectionRow& row : selectionRows)
-        map.insert(QLatin1String(row.field), E::appearanceSelection(look.*row.member, QLatin1String(row.fallback)));
+        map.insert(QLatin1String(row.field),
+                   E::appearanceSelection(look.*row.member, QLatin1String(row.fallback)));
     for (const auto& [key, fallback] : customizationRows)
         map.insert(QLatin1String(key), E::customization(look, QLatin1String(key), QLatin1String(fallback)));
     for (const auto& [field, member] : toggleRows)
@@ -247,10 +250,14 @@ QVariantList DeskQuickOutfit::choices(const QString& list)
 {
     using namespace DeskOutfitLists;
     static const QList<std::pair<QString, const DeskOutfitChoices& (*)()>> lists{
-        {QStringLiteral("tailTips"), &tailTips},       {QStringLiteral("builds"), &builds},
-        {QStringLiteral("coatLengths"), &coatLengths}, {QStringLiteral("tailLofts"), &tailLofts},
-        {QStringLiteral("garments"), &garments},       {QStringLiteral("neckwear"), &neckwear},
-        {QStringLiteral("bandanaStyles"), &bandanaStyles}, {QStringLiteral("collars"), &collars},
+        {QStringLiteral("tailTips"), &tailTips},
+        {QStringLiteral("builds"), &builds},
+        {QStringLiteral("coatLengths"), &coatLengths},
+        {QStringLiteral("tailLofts"), &tailLofts},
+        {QStringLiteral("garments"), &garments},
+        {QStringLiteral("neckwear"), &neckwear},
+        {QStringLiteral("bandanaStyles"), &bandanaStyles},
+        {QStringLiteral("collars"), &collars},
         {QStringLiteral("bags"), &bags}};
     for (const auto& [name, function] : lists) {
         if (name == list)

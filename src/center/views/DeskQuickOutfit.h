@@ -8,8 +8,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-
-
 // What the quick-outfit controls read of one cat's look and the only ways they change it: each action
 // reads the live look through the binding, applies one rule and writes the new look back at once.
 // Without a binding everything reads the default look and nothing is written.
