@@ -141,16 +141,16 @@ void TestGuiQuickOutfit::clicksDressTheCat()
     QVERIFY(clickNamed(QStringLiteral("segment_2"), namedItem(panel, QStringLiteral("build"))));
 
     // On disk, on the cat's page and in the studio.
-    QTRY_VERIFY_WITH_TIMEOUT(storedLook(desktop.prefs)[QStringLiteral("build")] == QJsonValue("round"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(storedLook(desktop.prefs)[QStringLiteral("build")] == QJsonValue("round"),
+                             10000);
     const QJsonObject look = storedLook(desktop.prefs);
     QCOMPARE(look[QStringLiteral("eyes")], QJsonValue("ice"));
     QCOMPARE(look[QStringLiteral("fur")], QJsonValue("calico"));
-    QTRY_VERIFY_WITH_TIMEOUT(wears(catLooks(cat), "build", "round") && wears(catLooks(cat), "fur", "calico") &&
-                                 wears(catLooks(cat), "eyes", "ice"),
+    QTRY_VERIFY_WITH_TIMEOUT(wears(catLooks(cat), "build", "round") &&
+                                 wears(catLooks(cat), "fur", "calico") && wears(catLooks(cat), "eyes", "ice"),
                              10000);
-    QTRY_VERIFY_WITH_TIMEOUT(wears(openedLooks(studio), "build", "round") &&
-                                 wears(openedLooks(studio), "fur", "calico"),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        wears(openedLooks(studio), "build", "round") && wears(openedLooks(studio), "fur", "calico"), 10000);
 
     QTest::qWait(300);
     const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");

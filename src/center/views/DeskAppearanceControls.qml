@@ -382,19 +382,18 @@ ColumnLayout {
         objectName: "resetConfirmation"
         // Over the panel: the studio's web view lies over the stage beside it.
         x: (controls.width - width) / 2
-        y: Math.max(0, (controls.height - height) / 3)
+        y: 64
         modal: true
-        width: Math.min(320, controls.width + 24)
+        width: Math.max(180, Math.min(320, controls.width + 24))
         visible: controls.confirmsReset
         title: controls.look.resetTitle + "？"
         onClosed: controls.confirmsReset = false
         contentItem: Item {
-            implicitWidth: 280
             implicitHeight: message.implicitHeight
             Text {
                 id: message
                 objectName: "resetMessage"
-                width: parent.width
+                width: confirmation.width - confirmation.leftPadding - confirmation.rightPadding
                 text: controls.look.resetMessage
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
