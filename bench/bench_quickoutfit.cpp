@@ -66,7 +66,8 @@ QString storedEyes(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QJsonObject tagged = QJsonDocument::fromJson(file.readAll()).object().value("deskCatProfiles").toObject();
+    const QJsonObject tagged =
+        QJsonDocument::fromJson(file.readAll()).object().value("deskCatProfiles").toObject();
     const QByteArray bytes = QByteArray::fromBase64(tagged.value("data").toString().toLatin1());
     for (const QJsonValue cat : QJsonDocument::fromJson(bytes).array()) {
         if (QUuid::fromString(cat["id"].toString()) == DeskCatProfile::primaryID)
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
 
     std::printf("rounds %d, %s scene graph\n", rounds,
                 window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software"
-                                                                                            : "hardware");
+                                                                                             : "hardware");
     std::printf("outfit tab to the panel drawn: %.1f ms from the click (%.1f ms from the page change)\n",
                 median(openClick), median(openHandled));
     std::printf("category switch to the frame: %.1f ms from the click (%.1f ms from the change)\n",
