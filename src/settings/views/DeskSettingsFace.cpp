@@ -2,10 +2,11 @@
 
 #include "activities/model/DeskKeyFollowState.h"
 #include "activities/model/DeskKeyboardSkin.h"
+#include "center/model/DeskLookBinding.h"
 #include "settings/model/DeskPreferenceSection.h"
 
 #include <QCoreApplication>
-
+#include <QJSEngine>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -373,6 +374,26 @@ void DeskSettingsFace::setCatField(const QString& cat, const QString& field, con
         if (const auto nest = fromRaw<DeskNest>(value.toString()))
             model->binding(seen, &DeskCatProfile::nest).set(*nest);
     }
+}
+
+QObject* DeskSettingsFace::lookBinding(const QString& cat)
+{
+    const auto id = uuidFromString(cat);
+    if (!id)
+        return nullptr;
+    if (QObject* known = lookBindings.value(*id))
+        return known;
+    DeskCatProfile seen;
+    seen.id = *id;
+    DeskBinding<DeskAppearance> look;
+    if (model)
+        look = model->binding(seen, &DeskCatProfile::look);
+    auto* binding = new DeskLookBinding(look.get, look.set, this);
+    QJSEngine::setObjectOwnership(binding, QJSEngine::CppOwnership);
+    if (model)
+        connect(model, &DeskSettingsModel::catsChanged, binding, &DeskLookBinding::lookChanged);
+    lookBindings.insert(*id, binding);
+    return binding;
 }
 
 void DeskSettingsFace::addCat()

@@ -171,6 +171,9 @@ public:
     // Writes one field ("name", "percent", "role" or "nest") of a cat through the profile binding.
     Q_INVOKABLE void setCatField(const QString& cat, const QString& field, const QVariant& value);
     Q_INVOKABLE void addCat();
+    // The binding over the look of the cat `cat` (the quick-outfit controls'), one per cat, kept by the
+    // face; null for an id that is no UUID.
+    Q_INVOKABLE QObject* lookBinding(const QString& cat);
 
     QVariantMap selectedCat() const;
     QVariantMap selectedBond() const;
@@ -216,5 +219,6 @@ signals:
 
 private:
     QPointer<DeskSettingsModel> model;
+    QHash<QUuid, QObject*> lookBindings;
     DeskCatListModel cats_;
 };
