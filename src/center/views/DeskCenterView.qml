@@ -146,14 +146,10 @@ Item {
 
     Component {
         id: outfitPage
-        Item {
+        DeskOutfitPage {
             objectName: "outfitPage"
-            SceneTitle {
-                objectName: "sceneTitle"
-                x: view.editing ? (parent.width - width) / 2 : 20
-                y: view.editing ? 12 : 15
-                text: "装扮"
-            }
+            center: view.center
+            editing: view.editing
         }
     }
 
