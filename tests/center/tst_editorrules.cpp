@@ -185,26 +185,42 @@ void TestEditorRules::sendRules_data()
     QTest::addColumn<QString>("sent"); // value followed by + (live) or - per message
     using E = DeskEditorRules::Event;
     const std::optional<QString> none;
-    QTest::newRow("button click") << "button" << E::click << none << "" << "-";
-    QTest::newRow("range move") << "range" << E::write << std::optional<QString>("0.2") << "0.5" << "0.5+";
-    QTest::newRow("range release") << "range" << E::release << std::optional<QString>("0.2") << "0.5" << "0.5-";
+    QTest::newRow("button click") << "button" << E::click << none << ""
+                                  << "-";
+    QTest::newRow("range move") << "range" << E::write << std::optional<QString>("0.2") << "0.5"
+                                << "0.5+";
+    QTest::newRow("range release") << "range" << E::release << std::optional<QString>("0.2") << "0.5"
+                                   << "0.5-";
     QTest::newRow("checkbox on") << "checkbox" << E::write << std::optional<QString>("TRUE") << "true"
                                  << "true-";
-    QTest::newRow("select") << "select" << E::write << none << "long" << "long-";
-    QTest::newRow("color") << "color" << E::write << none << "#ff0000" << "#ff0000-";
-    QTest::newRow("text, first letter") << "text" << E::write << none << "a" << "a+";
-    QTest::newRow("text, second letter") << "text" << E::write << none << "ab" << "ab+";
-    QTest::newRow("text, Return") << "text" << E::submit << none << "ab" << "ab-";
+    QTest::newRow("select") << "select" << E::write << none << "long"
+                            << "long-";
+    QTest::newRow("color") << "color" << E::write << none << "#ff0000"
+                           << "#ff0000-";
+    QTest::newRow("text, first letter") << "text" << E::write << none << "a"
+                                        << "a+";
+    QTest::newRow("text, second letter") << "text" << E::write << none << "ab"
+                                         << "ab+";
+    QTest::newRow("text, Return") << "text" << E::submit << none << "ab"
+                                  << "ab-";
     QTest::newRow("text back to the node's value")
-        << "text" << E::write << std::optional<QString>("栗糯") << "栗糯" << "";
-    QTest::newRow("text emptied, node without value") << "text" << E::write << none << "" << "+";
-    QTest::newRow("number, first letter") << "number" << E::write << none << "1" << "1- 1+";
-    QTest::newRow("number, second letter") << "number" << E::write << none << "12" << "12- 12+";
+        << "text" << E::write << std::optional<QString>("栗糯") << "栗糯"
+        << "";
+    QTest::newRow("text emptied, node without value") << "text" << E::write << none << ""
+                                                      << "+";
+    QTest::newRow("number, first letter") << "number" << E::write << none << "1"
+                                          << "1- 1+";
+    QTest::newRow("number, second letter") << "number" << E::write << none << "12"
+                                           << "12- 12+";
     QTest::newRow("number back to the node's value")
-        << "number" << E::write << std::optional<QString>("1") << "1" << "1-";
-    QTest::newRow("number, Return") << "number" << E::submit << none << "12" << "12-";
-    QTest::newRow("checkbox release sends nothing") << "checkbox" << E::release << none << "true" << "";
-    QTest::newRow("select Return sends nothing") << "select" << E::submit << none << "x" << "";
+        << "number" << E::write << std::optional<QString>("1") << "1"
+        << "1-";
+    QTest::newRow("number, Return") << "number" << E::submit << none << "12"
+                                    << "12-";
+    QTest::newRow("checkbox release sends nothing") << "checkbox" << E::release << none << "true"
+                                                    << "";
+    QTest::newRow("select Return sends nothing") << "select" << E::submit << none << "x"
+                                                 << "";
 }
 
 void TestEditorRules::sendRules()
@@ -284,7 +300,8 @@ void TestEditorRules::identities()
 void TestEditorRules::treeShapes()
 {
     // Dividers: row, row, h3, row stands a divider before the second child only.
-    const QList<DeskSurfaceControl> children{node("a", "row"), node("b", "row"), node("c", "h3"), node("d", "row")};
+    const QList<DeskSurfaceControl> children{node("a", "row"), node("b", "row"), node("c", "h3"),
+                                             node("d", "row")};
     QList<bool> dividers;
     for (qsizetype i = 0; i < children.size(); ++i)
         dividers.append(dividerBefore(children, i));

@@ -2,7 +2,6 @@
 
 #include <QHash>
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,7 +19,7 @@ std::optional<unsigned> hex(const QString& text)
         return std::nullopt;
     unsigned value = 0;
     for (const QChar c : last) {
-        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+        const int digit = c.isDigit() && c.unicode() < 128                   ? c.unicode() - '0'
                           : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
                           : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
                                                                              : -1;
@@ -58,9 +57,11 @@ QString numberText(double number)
 {
     char buffer[64];
     const double magnitude = std::fabs(number);
-    const bool exponent = std::isfinite(number) && magnitude != 0 && (magnitude < 1e-4 || magnitude >= 0x1p53);
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number,
-                                            exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    const bool exponent =
+        std::isfinite(number) && magnitude != 0 && (magnitude < 1e-4 || magnitude >= 0x1p53);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, number,
+                      exponent ? std::chars_format::scientific : std::chars_format::fixed);
     if (error != std::errc())
         return QStringLiteral("0.0");
     QString text = QString::fromLatin1(buffer, end - buffer);
@@ -86,7 +87,8 @@ Range range(const DeskSurfaceControl& node)
     return r;
 }
 
-QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue, const QString& text)
+QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue,
+                  const QString& text)
 {
     const bool differs = !nodeValue || *nodeValue != text;
     switch (event) {

@@ -51,7 +51,8 @@ struct Send {
 };
 // The "activate" messages, in order, for an event on a node of `kind` whose tree value is `nodeValue`,
 // `text` being the control's value after the event.
-QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue, const QString& text);
+QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue,
+                  const QString& text);
 
 // A plain button's system symbol by its id, then its command; empty when none.
 QString buttonSymbol(const QString& id, const std::optional<QString>& command);

@@ -80,8 +80,10 @@ QString DeskEditorNode::accessibility() const
 QVariantList DeskEditorNode::options() const
 {
     QVariantList list;
-    for (const DeskSurfaceControl::Choice& choice : node_.options.value_or(QList<DeskSurfaceControl::Choice>()))
-        list.append(QVariantMap{{QStringLiteral("title"), choice.title}, {QStringLiteral("value"), choice.value}});
+    for (const DeskSurfaceControl::Choice& choice :
+         node_.options.value_or(QList<DeskSurfaceControl::Choice>()))
+        list.append(
+            QVariantMap{{QStringLiteral("title"), choice.title}, {QStringLiteral("value"), choice.value}});
     return list;
 }
 
@@ -203,7 +205,8 @@ QVariantList DeskEditorNode::submit() const
 
 QVariantList DeskEditorNode::click() const
 {
-    return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::click, node_.value, QString()));
+    return messages(
+        DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::click, node_.value, QString()));
 }
 
 QVariantList DeskEditorNode::pick(double red, double green, double blue)

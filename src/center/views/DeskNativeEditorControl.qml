@@ -38,10 +38,14 @@ Item {
         color: DeskTheme.stroke
     }
 
+    // A plain button that does not fill takes its natural width, at most the width offered.
+    readonly property bool natural: kind === "button" && !!node && node.command !== "wear-theme"
+                                    && node.command !== "week-day" && node.command !== "shape-section" && !node.fills
+
     Loader {
         id: body
         y: control.dividerSpace
-        width: control.width
+        width: control.natural && item ? Math.min(item.implicitWidth, control.width) : control.width
         height: control.height - control.dividerSpace
         sourceComponent: {
             switch (control.kind) {
@@ -121,46 +125,51 @@ Item {
 
     Component {
         id: plainButton
-        Item {
-            readonly property alias text: button.text
-            readonly property alias button: button
-            implicitWidth: button.implicitWidth
-            implicitHeight: button.implicitHeight
-            DeskControlButton {
-                id: button
-                width: control.node.fills ? parent.width : Math.min(implicitWidth, parent.width)
-                height: parent.height
-                kind: control.node.buttonKind
-                text: control.node.title
-                implicitHeight: Math.max(control.node.hasVariant ? 22 : 0, 28,
-                                         label.implicitHeight + topPadding + bottomPadding)
-                Accessible.name: control.node.title
-                Accessible.role: Accessible.Button
-                Accessible.selected: control.node.selected
-                Basic.ToolTip.visible: hovered && control.node.title !== ""
-                Basic.ToolTip.delay: 600
-                Basic.ToolTip.text: control.node.title
-                onClicked: control.send(control.node.click())
-                contentItem: RowLayout {
+        DeskControlButton {
+            id: button
+            readonly property real iconWidth: picture.shown ? 38 : swatch.visible ? 15 : symbol.visible ? 18 : 0
+            kind: control.node.buttonKind
+            text: control.node.title
+            implicitHeight: Math.max(control.node.hasVariant ? 22 : 0, 28,
+                                     row.implicitHeight + topPadding + bottomPadding)
+            Accessible.name: control.node.title
+            Accessible.role: Accessible.Button
+            Accessible.selected: control.node.selected
+            Basic.ToolTip.visible: hovered && control.node.title !== ""
+            Basic.ToolTip.delay: 600
+            Basic.ToolTip.text: control.node.title
+            onClicked: control.send(control.node.click())
+            contentItem: Item {
+                implicitWidth: row.implicitWidth
+                implicitHeight: row.implicitHeight
+                Row {
+                    id: row
                     spacing: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: control.node.command === "personality" ? Math.max(0, (parent.width - width) / 2) : 0
                     ButtonImage {
                         id: picture
                         objectName: "buttonImage"
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: shown
-                        Layout.preferredWidth: 34
-                        Layout.preferredHeight: 28
+                        width: 34
+                        height: 28
                     }
                     Rectangle {
+                        id: swatch
                         objectName: "buttonSwatch"
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: !picture.shown && control.node.color.a > 0
-                        Layout.preferredWidth: 11
-                        Layout.preferredHeight: 11
+                        width: 11
+                        height: 11
                         radius: 5.5
                         color: control.node.color
                     }
                     DeskSymbol {
+                        id: symbol
                         objectName: "buttonSymbol"
-                        visible: !picture.shown && !(control.node.color.a > 0) && control.node.symbol !== ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: !picture.shown && !swatch.visible && control.node.symbol !== ""
                         name: visible ? control.node.symbol : ""
                         size: 14
                         tint: button.ink
@@ -168,16 +177,17 @@ Item {
                     Text {
                         id: label
                         objectName: "buttonCaption"
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: control.node.caption
-                        Layout.fillWidth: control.node.fills
-                        Layout.maximumWidth: Math.max(0, control.width - 40)
+                        width: control.node.fills && control.node.command !== "personality"
+                               ? Math.max(0, button.availableWidth - button.iconWidth)
+                               : Math.min(implicitWidth, Math.max(0, control.width - button.leftPadding
+                                                                       - button.rightPadding - button.iconWidth))
                         text: control.node.title
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        horizontalAlignment: control.node.command === "personality" ? Text.AlignHCenter
-                                                                                     : Text.AlignLeft
                         font: button.font
                         color: button.ink
                     }
@@ -601,7 +611,6 @@ Item {
             text: control.node.label
             implicitHeight: Math.max(group.bold ? 25 : 22, implicitContentHeight + topPadding + bottomPadding)
             Accessible.role: Accessible.Button
-            Accessible.expanded: control.node.expanded
             onClicked: control.node.expanded = !control.node.expanded
             contentItem: RowLayout {
                 spacing: 5

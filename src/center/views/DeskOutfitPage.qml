@@ -14,7 +14,7 @@ Item {
     readonly property QtObject face: center ? center.settings : null
     readonly property string tab: center ? center.controlsTab : "wardrobe"
     readonly property bool wardrobe: tab === "wardrobe" || tab === "weekly"
-    readonly property real panelWidth: DeskCenterState.sidePanelWidth(width)
+    readonly property real panelWidth: center ? center.sidePanelWidth(width) : 174
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
     readonly property var primaryTabs: [{ id: "wardrobe", title: "穿搭" }, { id: "weekly", title: "一周穿搭" }]
@@ -134,13 +134,19 @@ Item {
         ColumnLayout {
             spacing: 11
             RowLayout {
+                Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 Layout.topMargin: 15
                 spacing: 12
-                DeskCenterView.SceneTitle {
+                Text {
                     objectName: "sceneTitle"
                     text: "装扮"
+                    textFormat: Text.PlainText
+                    font: DeskTheme.pageTitle
+                    color: DeskTheme.label
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Item { Layout.fillWidth: true }
                 // The cat picker of the companion page stands here.
@@ -172,6 +178,7 @@ Item {
             }
             RowLayout {
                 Layout.fillHeight: true
+                Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 Layout.bottomMargin: 18
@@ -201,6 +208,7 @@ Item {
             spacing: 9
             RowLayout {
                 objectName: "editorHeader"
+                Layout.fillWidth: true
                 Layout.topMargin: 12
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
@@ -240,20 +248,21 @@ Item {
             }
             RowLayout {
                 Layout.fillHeight: true
+                Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 spacing: 8
                 EditorColumn {
                     objectName: "choicesColumn"
                     Layout.fillHeight: true
-                    Layout.preferredWidth: DeskCenterState.editorChoicesWidth(page.width, page.tab)
+                    Layout.preferredWidth: page.center ? page.center.editorChoicesWidth(page.width, page.tab) : 176
                     nodes: page.center ? page.center.choices : null
                 }
                 Item { Layout.fillWidth: true }
                 EditorColumn {
                     objectName: "inspectorColumn"
                     Layout.fillHeight: true
-                    Layout.preferredWidth: DeskCenterState.editorInspectorWidth(page.width, page.tab)
+                    Layout.preferredWidth: page.center ? page.center.editorInspectorWidth(page.width, page.tab) : 222
                     nodes: page.center ? page.center.inspector : null
                 }
             }
