@@ -19,11 +19,11 @@ QJsonObject node(const QString& id, const QString& kind, QJsonObject fields = {}
     return fields;
 }
 
-DeskSurfaceControls tree(const QJsonArray& choices, const QJsonArray& inspector = {}, const QJsonArray& tools = {},
-                         const QString& tab = QStringLiteral("coat"))
+DeskSurfaceControls tree(const QJsonArray& choices, const QJsonArray& inspector = {},
+                         const QJsonArray& tools = {}, const QString& tab = QStringLiteral("coat"))
 {
-    const auto decoded = DeskSurfaceControls::decode(QJsonObject{
-        {"choices", choices}, {"inspector", inspector}, {"tools", tools}, {"tab", tab}});
+    const auto decoded = DeskSurfaceControls::decode(
+        QJsonObject{{"choices", choices}, {"inspector", inspector}, {"tools", tools}, {"tab", tab}});
     if (!decoded)
         qFatal("fixture tree does not decode");
     return *decoded;
@@ -37,7 +37,8 @@ struct EditorRig {
     explicit EditorRig(int width = 1100)
     {
         state.setEditing(true);
-        QVERIFY(harness.load(QByteArray("import Mewlin\nDeskOutfitPage { editing: true }"), QSize(width, 620)));
+        QVERIFY(
+            harness.load(QByteArray("import Mewlin\nDeskOutfitPage { editing: true }"), QSize(width, 620)));
         harness.root()->setProperty("center", QVariant::fromValue(&state));
         harness.settle();
     }
@@ -108,53 +109,73 @@ void TestEditorView::kinds_data()
     QTest::addColumn<QString>("property"); // read on it
     QTest::addColumn<QVariant>("expected");
     const QJsonObject title{{"title", "<b>毛色</b>"}};
-    QTest::newRow("h2, markup shown as text") << node("a", "h2", title) << "node.a" << "text" << QVariant("<b>毛色</b>");
-    QTest::newRow("h3") << node("a", "h3", title) << "node.a" << "text" << QVariant("<b>毛色</b>");
-    QTest::newRow("output") << node("a", "output", title) << "node.a" << "text" << QVariant("<b>毛色</b>");
-    QTest::newRow("plain button") << node("a", "button", title) << "node.a" << "text" << QVariant("<b>毛色</b>");
-    QTest::newRow("outfit row") << node("a", "button", {{"title", "t"}, {"command", "wear-theme"}}) << "node.a"
+    QTest::newRow("h2, markup shown as text") << node("a", "h2", title) << "node.a"
+                                              << "text" << QVariant("<b>毛色</b>");
+    QTest::newRow("h3") << node("a", "h3", title) << "node.a"
+                        << "text" << QVariant("<b>毛色</b>");
+    QTest::newRow("output") << node("a", "output", title) << "node.a"
+                            << "text" << QVariant("<b>毛色</b>");
+    QTest::newRow("plain button") << node("a", "button", title) << "node.a"
+                                  << "text" << QVariant("<b>毛色</b>");
+    QTest::newRow("outfit row") << node("a", "button", {{"title", "t"}, {"command", "wear-theme"}})
+                                << "node.a"
                                 << "recessed" << QVariant(true);
-    QTest::newRow("section tile") << node("a", "button", {{"title", "t"}, {"command", "shape-section"}}) << "node.a"
+    QTest::newRow("section tile") << node("a", "button", {{"title", "t"}, {"command", "shape-section"}})
+                                  << "node.a"
                                   << "recessed" << QVariant(false);
-    QTest::newRow("range readout") << node("a", "range", {{"value", "0.125"}}) << "readout" << "text"
-                                   << QVariant("13%");
-    QTest::newRow("range unreadable") << node("a", "range", {{"value", "1e999"}}) << "readout" << "text"
-                                      << QVariant("0%");
-    QTest::newRow("range without value") << node("a", "range") << "readout" << "text" << QVariant("0%");
+    QTest::newRow("range readout") << node("a", "range", {{"value", "0.125"}}) << "readout"
+                                   << "text" << QVariant("13%");
+    QTest::newRow("range unreadable") << node("a", "range", {{"value", "1e999"}}) << "readout"
+                                      << "text" << QVariant("0%");
+    QTest::newRow("range without value") << node("a", "range") << "readout"
+                                         << "text" << QVariant("0%");
     QTest::newRow("range minimum above maximum")
-        << node("a", "range", {{"minimum", 2}, {"maximum", 1}, {"value", "1.5"}}) << "slider" << "enabled"
-        << QVariant(false);
-    QTest::newRow("checkbox TRUE is off") << node("a", "checkbox", {{"value", "TRUE"}}) << "node.a" << "checked"
-                                          << QVariant(false);
-    QTest::newRow("checkbox true") << node("a", "checkbox", {{"value", "true"}}) << "node.a" << "checked"
-                                   << QVariant(true);
-    QTest::newRow("switch") << node("a", "checkbox", {{"value", "true"}, {"variant", "switch"}}) << "switch" << "on"
-                            << QVariant(true);
+        << node("a", "range", {{"minimum", 2}, {"maximum", 1}, {"value", "1.5"}}) << "slider"
+        << "enabled" << QVariant(false);
+    QTest::newRow("checkbox TRUE is off") << node("a", "checkbox", {{"value", "TRUE"}}) << "node.a"
+                                          << "checked" << QVariant(false);
+    QTest::newRow("checkbox true") << node("a", "checkbox", {{"value", "true"}}) << "node.a"
+                                   << "checked" << QVariant(true);
+    QTest::newRow("switch") << node("a", "checkbox", {{"value", "true"}, {"variant", "switch"}}) << "switch"
+                            << "on" << QVariant(true);
     QTest::newRow("select matching nothing")
-        << node("a", "select", {{"value", "x"}, {"options", QJsonArray{QJsonObject{{"title", "短毛"}, {"value", "s"}}}}})
-        << "node.a" << "currentIndex" << QVariant(-1);
+        << node("a", "select",
+                {{"value", "x"}, {"options", QJsonArray{QJsonObject{{"title", "短毛"}, {"value", "s"}}}}})
+        << "node.a"
+        << "currentIndex" << QVariant(-1);
     QTest::newRow("select") << node("a", "select",
-                                    {{"value", "s"}, {"options", QJsonArray{QJsonObject{{"title", "长毛"}, {"value", "l"}},
-                                                                            QJsonObject{{"title", "短毛"}, {"value", "s"}}}}})
-                            << "node.a" << "displayText" << QVariant("短毛");
-    QTest::newRow("text") << node("a", "text", {{"value", "栗糯"}, {"title", "名字"}}) << "node.a" << "text"
-                          << QVariant("栗糯");
-    QTest::newRow("number placeholder") << node("a", "number", {{"title", "语速"}}) << "node.a" << "placeholderText"
-                                        << QVariant("语速");
-    QTest::newRow("colour") << node("a", "color", {{"value", "x#00ff00"}}) << "well" << "hasColor" << QVariant(true);
-    QTest::newRow("colour, three digits") << node("a", "color", {{"value", "#abc"}}) << "well" << "hasColor"
-                                          << QVariant(false);
-    QTest::newRow("row title") << node("a", "row", {{"title", "体型"}, {"children", QJsonArray{node("b", "button")}}})
-                               << "rowTitle" << "text" << QVariant("体型");
+                                    {{"value", "s"},
+                                     {"options", QJsonArray{QJsonObject{{"title", "长毛"}, {"value", "l"}},
+                                                            QJsonObject{{"title", "短毛"}, {"value", "s"}}}}})
+                            << "node.a"
+                            << "displayText" << QVariant("短毛");
+    QTest::newRow("text") << node("a", "text", {{"value", "栗糯"}, {"title", "名字"}}) << "node.a"
+                          << "text" << QVariant("栗糯");
+    QTest::newRow("number placeholder") << node("a", "number", {{"title", "语速"}}) << "node.a"
+                                        << "placeholderText" << QVariant("语速");
+    QTest::newRow("colour") << node("a", "color", {{"value", "x#00ff00"}}) << "well"
+                            << "hasColor" << QVariant(true);
+    QTest::newRow("colour, three digits") << node("a", "color", {{"value", "#abc"}}) << "well"
+                                          << "hasColor" << QVariant(false);
+    QTest::newRow("row title") << node("a", "row",
+                                       {{"title", "体型"}, {"children", QJsonArray{node("b", "button")}}})
+                               << "rowTitle"
+                               << "text" << QVariant("体型");
     QTest::newRow("card heading note")
-        << node("a", "outfit-heading", {{"children", QJsonArray{node("b", "button"), node("c", "p", {{"title", "3 套"}})}}})
-        << "headingNote" << "text" << QVariant("3 套");
+        << node("a", "outfit-heading",
+                {{"children", QJsonArray{node("b", "button"), node("c", "p", {{"title", "3 套"}})}}})
+        << "headingNote"
+        << "text" << QVariant("3 套");
     QTest::newRow("unknown kind stacks its children")
-        << node("a", "fieldset", {{"children", QJsonArray{node("t1", "text"), node("t2", "text"), node("t3", "text")}}})
-        << "node.t3" << "visible" << QVariant(true);
-    QTest::newRow("outfit list") << node("a", "week-list", {{"children", QJsonArray{node("d", "button")}}}) << "node.d"
+        << node("a", "fieldset",
+                {{"children", QJsonArray{node("t1", "text"), node("t2", "text"), node("t3", "text")}}})
+        << "node.t3"
+        << "visible" << QVariant(true);
+    QTest::newRow("outfit list") << node("a", "week-list", {{"children", QJsonArray{node("d", "button")}}})
+                                 << "node.d"
                                  << "visible" << QVariant(true);
-    QTest::newRow("button grid") << node("a", "buttons", {{"children", QJsonArray{node("g", "button")}}}) << "node.g"
+    QTest::newRow("button grid") << node("a", "buttons", {{"children", QJsonArray{node("g", "button")}}})
+                                 << "node.g"
                                  << "visible" << QVariant(true);
 }
 
@@ -176,8 +197,7 @@ void TestEditorView::sends()
     EditorRig rig;
     rig.publish(tree({node("b", "button", {{"title", "按钮"}}),
                       node("c", "checkbox", {{"title", "白手套"}, {"value", "TRUE"}}),
-                      node("t", "text", {{"title", "名字"}}),
-                      node("n", "number", {{"title", "语速"}}),
+                      node("t", "text", {{"title", "名字"}}), node("n", "number", {{"title", "语速"}}),
                       node("r", "range", {{"title", "尾巴"}, {"value", "0.5"}})}));
     QVERIFY(rig.harness.click("node.b"));
     QCOMPARE(rig.take(), QStringList{"b=-"});
@@ -227,8 +247,9 @@ void TestEditorView::dividers()
 void TestEditorView::details()
 {
     EditorRig rig;
-    rig.publish(tree({node("d", "details", {{"children", QJsonArray{node("sum", "summary", {{"title", "花纹说明"}}),
-                                                                     node("p", "p", {{"title", "虎斑"}})}}}),
+    rig.publish(tree({node("d", "details",
+                           {{"children", QJsonArray{node("sum", "summary", {{"title", "花纹说明"}}),
+                                                    node("p", "p", {{"title", "虎斑"}})}}}),
                       node("e", "details")}));
     QQuickItem* d = rig.harness.item("node.d");
     QQuickItem* e = rig.harness.item("node.e");
@@ -242,8 +263,9 @@ void TestEditorView::details()
     QVERIFY(rig.harness.click("disclosure"));
     QVERIFY(rig.harness.item("node.p")->isVisible());
     // Open stays open across a new tree.
-    rig.publish(tree({node("d", "details", {{"children", QJsonArray{node("sum", "summary", {{"title", "说明"}}),
-                                                                     node("p", "p", {{"title", "斑点"}})}}})}));
+    rig.publish(tree({node("d", "details",
+                           {{"children", QJsonArray{node("sum", "summary", {{"title", "说明"}}),
+                                                    node("p", "p", {{"title", "斑点"}})}}})}));
     QVERIFY(rig.harness.item("node.p")->isVisible());
     QCOMPARE(rig.harness.text("node.p"), "斑点");
 }
@@ -251,9 +273,11 @@ void TestEditorView::details()
 void TestEditorView::viewsMenu()
 {
     EditorRig rig;
-    rig.publish(tree({}, {}, {node("views", "buttons", {{"children", QJsonArray{
-                                                              node("view.front", "button", {{"title", "正面"}}),
-                                                              node("view.side", "button", {{"title", "侧面"}, {"disabled", true}})}}})}));
+    rig.publish(tree({}, {},
+                     {node("views", "buttons",
+                           {{"children", QJsonArray{node("view.front", "button", {{"title", "正面"}}),
+                                                    node("view.side", "button",
+                                                         {{"title", "侧面"}, {"disabled", true}})}}})}));
     QVERIFY(!rig.harness.item("node.view.front"));
     QVERIFY(rig.harness.click("viewsButton"));
     rig.harness.settle();
@@ -265,9 +289,10 @@ void TestEditorView::viewsMenu()
 void TestEditorView::disabledContainer()
 {
     EditorRig rig;
-    rig.publish(tree({node("s", "section", {{"disabled", true},
-                                             {"children", QJsonArray{node("row", "row", {{"children", QJsonArray{
-                                                                                          node("t", "text")}}})}}})}));
+    rig.publish(tree({node(
+        "s", "section",
+        {{"disabled", true},
+         {"children", QJsonArray{node("row", "row", {{"children", QJsonArray{node("t", "text")}}})}}})}));
     QVERIFY(!rig.harness.item("node.t")->isEnabled());
     QVERIFY(!rig.harness.click("node.t") || rig.take().isEmpty());
     QTest::keyClick(&rig.harness.view(), Qt::Key_X);
@@ -331,8 +356,10 @@ void TestEditorView::outfitPage_data()
     QTest::newRow("before any tree") << false << none << "应用外观" << false;
     QTest::newRow("no save node") << true << none << "应用外观" << false;
     QTest::newRow("disabled absent") << true << node("save", "button") << "应用外观" << false;
-    QTest::newRow("disabled false") << true << node("save", "button", {{"disabled", false}}) << "应用外观" << true;
-    QTest::newRow("disabled true") << true << node("save", "button", {{"disabled", true}}) << "应用外观" << false;
+    QTest::newRow("disabled false") << true << node("save", "button", {{"disabled", false}}) << "应用外观"
+                                    << true;
+    QTest::newRow("disabled true") << true << node("save", "button", {{"disabled", true}}) << "应用外观"
+                                   << false;
     QTest::newRow("title") << true << node("save", "button", {{"disabled", false}, {"title", "保存造型"}})
                            << "保存造型" << true;
 }
@@ -350,12 +377,13 @@ void TestEditorView::outfitPage()
         if (!save.isEmpty())
             tools.prepend(save);
         tools.append(node("compare", "button", {{"title", "对比"}}));
-        rig.publish(tree({node("h", "h2", {{"title", "毛色"}})}, {node("i", "h3", {{"title", "当前造型"}})}, tools,
-                         "coat"));
+        rig.publish(tree({node("h", "h2", {{"title", "毛色"}})}, {node("i", "h3", {{"title", "当前造型"}})},
+                         tools, "coat"));
         QVERIFY(!rig.harness.item("node.save"));
         QVERIFY(!rig.harness.item("node.undo")->findChild<QQuickItem*>("buttonCaption")->isVisible());
         QVERIFY(rig.harness.item("node.compare"));
-        QVERIFY(rig.harness.item("node.undo")->mapToScene({}).x() < rig.harness.item("node.compare")->mapToScene({}).x());
+        QVERIFY(rig.harness.item("node.undo")->mapToScene({}).x() <
+                rig.harness.item("node.compare")->mapToScene({}).x());
         QVERIFY(!rig.harness.visible("loadingNote"));
         QVERIFY(rig.harness.selected("editorTab.coat"));
         QVERIFY(!rig.harness.selected("editorTab.wardrobe"));

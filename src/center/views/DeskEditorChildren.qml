@@ -23,7 +23,10 @@ Grid {
             required property QtObject node
             width: list.layout === "column" ? list.width : list.layout === "grid" ? list.cellWidth : implicitWidth
             Component.onCompleted: setSource(Qt.resolvedUrl("DeskNativeEditorControl.qml"),
-                                             { node: slot.node, center: Qt.binding(() => list.center) })
+                                             { node: slot.node, center: Qt.binding(() => list.center),
+                                               room: Qt.binding(() => list.layout === "row" ? 100000
+                                                                      : list.layout === "grid" ? list.cellWidth
+                                                                      : list.width) })
         }
     }
 }

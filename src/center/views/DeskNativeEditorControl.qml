@@ -12,6 +12,8 @@ Item {
     id: control
     property DeskEditorNode node
     property DeskCenterState center
+    // The width its list offers: the list's (or a grid cell's) width, unbounded in a row.
+    property real room: width
     readonly property string kind: node ? node.kind : ""
     readonly property color secondary: DeskTheme.role("label", 0.6)
     readonly property real dividerSpace: node && node.dividerBefore ? 5 : 0
@@ -45,7 +47,7 @@ Item {
     Loader {
         id: body
         y: control.dividerSpace
-        width: control.natural && item ? Math.min(item.implicitWidth, control.width) : control.width
+        width: control.natural && item ? Math.min(item.implicitWidth, control.room) : control.width
         height: control.height - control.dividerSpace
         sourceComponent: {
             switch (control.kind) {
@@ -181,7 +183,7 @@ Item {
                         visible: control.node.caption
                         width: control.node.fills && control.node.command !== "personality"
                                ? Math.max(0, button.availableWidth - button.iconWidth)
-                               : Math.min(implicitWidth, Math.max(0, control.width - button.leftPadding
+                               : Math.min(implicitWidth, Math.max(0, control.room - button.leftPadding
                                                                        - button.rightPadding - button.iconWidth))
                         text: control.node.title
                         textFormat: Text.PlainText
