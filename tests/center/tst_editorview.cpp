@@ -2,6 +2,8 @@
 // collapsible groups, the "views" menu, disabled containers, controls kept by identity across trees,
 // and the outfit page's header, columns and tool strip.
 #include "center/views/DeskCenterState.h"
+#include "settings/views/DeskSettingsFace.h"
+#include "settings/views/DeskSettingsModel.h"
 #include "support/QmlHarness.h"
 
 #include <QJsonArray>
@@ -100,6 +102,7 @@ private slots:
     void outfitPage_data();
     void outfitPage();
     void narrowWindowScrollsTabs();
+    void quickOutfit();
 };
 
 void TestEditorView::kinds_data()
@@ -426,6 +429,51 @@ void TestEditorView::narrowWindowScrollsTabs()
         QCOMPARE(apply->width(), apply->implicitWidth());
         QVERIFY(apply->mapToScene({apply->width(), 0}).x() <= width - 19);
     }
+}
+
+// The quick outfit: the title row's entries into the editor, and the selected cat's panel, P wide and made
+// anew for another cat; without a selected cat the row holds nothing.
+void TestEditorView::quickOutfit()
+{
+    DeskSettingsModel model;
+    DeskSettingsFace face{&model};
+    DeskCatProfile main;
+    main.id = DeskCatProfile::primaryID;
+    main.name = QStringLiteral("栗糯");
+    DeskCatProfile other;
+    other.id = QUuid::createUuid();
+    other.name = QStringLiteral("团子");
+    model.setCats({main, other});
+    model.setSelected(QUuid::createUuid()); // no listed cat
+    DeskCenterState state;
+    state.setSettings(&face);
+    QmlHarness harness;
+    QVERIFY(harness.load(QByteArray("import Mewlin\nDeskOutfitPage {}"), QSize(900, 500)));
+    harness.root()->setProperty("center", QVariant::fromValue(&state));
+    harness.settle();
+    QCOMPARE(harness.text("sceneTitle"), "装扮");
+    QVERIFY(!harness.item("quickPanel"));
+
+    model.setSelected(main.id);
+    harness.settle();
+    QQuickItem* panel = harness.item("quickPanel");
+    QVERIFY(panel);
+    QCOMPARE(panel->width(), 229.5);
+    QCOMPARE(panel->property("cat").toString(), main.id.toString(QUuid::WithoutBraces).toUpper());
+    QVERIFY(qAbs(panel->mapToScene({panel->width(), 0}).x() - 880) <= 0.5); // 20 from the right edge
+    model.setSelected(other.id);
+    harness.settle();
+    QCOMPARE(harness.item("quickPanel")->property("cat").toString(),
+             other.id.toString(QUuid::WithoutBraces).toUpper());
+
+    QSignalSpy navigated(&state, &DeskCenterState::navigateRequested);
+    QSignalSpy tabs(&state, &DeskCenterState::selectTabRequested);
+    QVERIFY(harness.click("fineEditButton"));
+    QCOMPARE(navigated.takeFirst(), (QVariantList{QVariant::fromValue(DeskCenterPage::outfit), true}));
+    QVERIFY(tabs.isEmpty());
+    QVERIFY(harness.click("weeklyButton"));
+    QCOMPARE(navigated.takeFirst(), (QVariantList{QVariant::fromValue(DeskCenterPage::outfit), true}));
+    QCOMPARE(tabs.takeFirst().first().toString(), "weekly");
 }
 
 QTEST_MAIN(TestEditorView)

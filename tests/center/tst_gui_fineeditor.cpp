@@ -2,10 +2,10 @@
 // the page's tree, a real slider drag reaches the page as live values and one final value, a tab, a select
 // and a check box change the studio's look, and "应用外观" saves the look into the library and onto the
 // cat. Pictures of three tabs are stored.
+#include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
-#include "app/bindings/Bindings.h"
 #include "center/DeskControlWindow.h"
 #include "center/model/DeskLookLibrary.h"
 #include "center/views/DeskCenterState.h"
@@ -133,7 +133,8 @@ void TestGuiFineEditor::editsTheStudioNatively()
     for (qsizetype i = 0; i + 1 < drag.size(); ++i)
         QCOMPARE(drag[i]["live"], QJsonValue(true));
     QCOMPARE(drag.last()["value"], drag[drag.size() - 2]["value"]);
-    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.tailScale"), drag.last()["value"], 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.tailScale"), drag.last()["value"],
+                              10000);
 
     // "毛色": that tab's tree; its select changes the studio's look.
     QVERIFY(click(centre(item("editorTab.coat"))));
@@ -144,9 +145,10 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QTRY_VERIFY_WITH_TIMEOUT(item("option.long") && item("option.long")->isVisible(), 10000);
     QTest::qWait(300); // the pop-up's opening transition
     QVERIFY(click(centre(item("option.long"))));
-    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.coatLength"), QJsonValue("long"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("node.coat.length")->property("displayText").toString(), QStringLiteral("长毛"),
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.coatLength"), QJsonValue("long"),
                               10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("node.coat.length")->property("displayText").toString(),
+                              QStringLiteral("长毛"), 10000);
     QTest::qWait(300);
     QVERIFY(screenshot(QStringLiteral("fine-editor-coat.png")));
 
@@ -154,7 +156,8 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QVERIFY(click(centre(item("editorTab.patterns"))));
     QTRY_VERIFY_WITH_TIMEOUT(item("node.patterns.paws"), 10000);
     QVERIFY(click(centre(item("node.patterns.paws"))));
-    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.whitePaws"), QJsonValue("on"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.whitePaws"), QJsonValue("on"),
+                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("node.patterns.paws")->property("checked").toBool(), 10000);
     QTest::qWait(300);
     QVERIFY(screenshot(QStringLiteral("fine-editor-patterns.png")));

@@ -350,7 +350,7 @@ Item {
                     objectName: "readout"
                     text: parent.parent.readout
                     font.pixelSize: 11
-                        color: control.secondary
+                    color: control.secondary
                 }
             }
             DeskSlider {
@@ -367,8 +367,37 @@ Item {
                 current: control.node.number
                 Accessible.name: control.node.title
                 Accessible.description: parent.readout
-                onMovedTo: number => control.send(control.node.move(number))
-                onPressedChanged: if (!pressed) control.send(control.node.release())
+                // Live values leave at most once a frame: a move in a frame that has sent one waits for
+                // the next frame, and a later move in the same frame replaces it.
+                property var waiting: null
+                property bool sentThisFrame: false
+                function sendLive(messages) {
+                    if (sentThisFrame) {
+                        waiting = messages
+                        return
+                    }
+                    sentThisFrame = true
+                    control.send(messages)
+                }
+                function nextFrame() {
+                    sentThisFrame = false
+                    if (waiting)
+                        sendLive(waiting)
+                    waiting = null
+                }
+                Connections {
+                    target: bar.Window.window
+                    function onAfterAnimating() { bar.nextFrame() }
+                }
+                onMovedTo: number => sendLive(control.node.move(number))
+                onPressedChanged: {
+                    if (pressed)
+                        return
+                    if (waiting)
+                        control.send(waiting)
+                    waiting = null
+                    control.send(control.node.release())
+                }
             }
         }
     }
