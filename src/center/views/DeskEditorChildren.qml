@@ -2,8 +2,8 @@ import QtQuick
 import Mewlin
 
 // The controls of a node list, one per node in the list's order: stacked ("column"), side by side
-// ("row") or in as many columns of at least `minimumCell` as fit ("grid"). Each control is loaded by
-// address, which lets a control hold the controls of its children.
+// ("row") or in as many columns of at least `minimumCell` as fit ("grid"). Each control takes its
+// place, width and `center` from the list.
 Grid {
     id: list
     property DeskEditorNodes nodes
@@ -16,17 +16,14 @@ Grid {
     columns: layout === "row" ? Math.max(1, nodes ? nodes.count : 1) : layout === "grid" ? cells : 1
     spacing: 5
 
+    // The width each control gets: the list's, a grid cell's, or (in a row) its own natural width.
+    readonly property real slotWidth: layout === "column" ? width : layout === "grid" ? cellWidth : -1
+    // The width a control may take at most.
+    readonly property real room: layout === "row" ? 100000 : layout === "grid" ? cellWidth : width
+
     Repeater {
         model: list.nodes
-        delegate: Loader {
-            id: slot
-            required property QtObject node
-            width: list.layout === "column" ? list.width : list.layout === "grid" ? list.cellWidth : implicitWidth
-            Component.onCompleted: setSource(Qt.resolvedUrl("DeskNativeEditorControl.qml"),
-                                             { node: slot.node, center: Qt.binding(() => list.center),
-                                               room: Qt.binding(() => list.layout === "row" ? 100000
-                                                                      : list.layout === "grid" ? list.cellWidth
-                                                                      : list.width) })
-        }
+        // Made once per list; a control made by address can hold the controls of its children.
+        delegate: Qt.createComponent("DeskNativeEditorControl.qml")
     }
 }

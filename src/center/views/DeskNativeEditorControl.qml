@@ -10,14 +10,18 @@ import Mewlin
 // it is dimmed and takes no input.
 Item {
     id: control
-    property DeskEditorNode node
-    property DeskCenterState center
+    // Set by its list (a Repeater's delegate), or given.
+    required property DeskEditorNode node
+    // The list it stands in, when it stands in one.
+    readonly property var list: parent && parent.slotWidth !== undefined ? parent : null
+    property DeskCenterState center: list ? list.center : null
     // The width its list offers: the list's (or a grid cell's) width, unbounded in a row.
-    property real room: width
+    property real room: list ? list.room : width
     readonly property string kind: node ? node.kind : ""
     readonly property color secondary: DeskTheme.role("label", 0.6)
     readonly property real dividerSpace: node && node.dividerBefore ? 5 : 0
 
+    width: list && list.slotWidth >= 0 ? list.slotWidth : implicitWidth
     implicitWidth: body.item ? body.item.implicitWidth : 0
     implicitHeight: (body.item ? body.item.implicitHeight : 0) + dividerSpace
     enabled: !!node && !node.disabled
