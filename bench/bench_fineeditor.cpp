@@ -32,13 +32,15 @@ DeskSurfaceControls tree(int changed = 0)
         const QString p = QStringLiteral("s%1.").arg(s);
         QJsonArray buttons;
         for (int b = 0; b < 4; ++b)
-            buttons.append(QJsonObject{{"id", p + "b" + QString::number(b)}, {"kind", "button"}, {"title", "选项"}});
+            buttons.append(
+                QJsonObject{{"id", p + "b" + QString::number(b)}, {"kind", "button"}, {"title", "选项"}});
         const QJsonArray children{
             QJsonObject{{"id", p + "h"}, {"kind", "h3"}, {"title", "分组"}},
             QJsonObject{{"id", p + "row"},
                         {"kind", "row"},
                         {"title", "一行"},
-                        {"children", QJsonArray{QJsonObject{{"id", p + "go"}, {"kind", "button"}, {"title", "开始"}}}}},
+                        {"children",
+                         QJsonArray{QJsonObject{{"id", p + "go"}, {"kind", "button"}, {"title", "开始"}}}}},
             QJsonObject{{"id", p + "r"}, {"kind", "range"}, {"title", "大小"}, {"value", value("0.5")}},
             QJsonObject{{"id", p + "c"}, {"kind", "checkbox"}, {"title", "开关"}, {"value", "true"}},
             QJsonObject{{"id", p + "m"},
@@ -55,11 +57,10 @@ DeskSurfaceControls tree(int changed = 0)
     }
     QJsonArray tools;
     for (int t = 0; t < 10; ++t)
-        tools.append(QJsonObject{{"id", QStringLiteral("tool%1").arg(t)}, {"kind", "button"}, {"title", "工具"}});
-    return *DeskSurfaceControls::decode(QJsonObject{{"choices", choices},
-                                                    {"inspector", inspector},
-                                                    {"tools", tools},
-                                                    {"tab", "coat"}});
+        tools.append(
+            QJsonObject{{"id", QStringLiteral("tool%1").arg(t)}, {"kind", "button"}, {"title", "工具"}});
+    return *DeskSurfaceControls::decode(
+        QJsonObject{{"choices", choices}, {"inspector", inspector}, {"tools", tools}, {"tab", "coat"}});
 }
 
 // Waits for the window's next drawn frame; false after 5 s.
@@ -112,7 +113,9 @@ DeskSurfaceControls standInTree()
     QJsonArray looks;
     for (int i = 0; i < 4; ++i)
         looks.append(button(QStringLiteral("wear.%1").arg(i), "基础造型",
-                            {{"command", "wear-theme"}, {"subtitle", "造型"}, {"wash", "#e8dccb"},
+                            {{"command", "wear-theme"},
+                             {"subtitle", "造型"},
+                             {"wash", "#e8dccb"},
                              {"accessibility", "穿上基础造型"}}));
     const QJsonArray choices{
         QJsonObject{{"id", "wardrobe.title"}, {"kind", "h2"}, {"title", "穿搭"}},
@@ -120,33 +123,42 @@ DeskSurfaceControls standInTree()
             {"id", "wardrobe.card"},
             {"kind", "outfit-card"},
             {"children",
-             QJsonArray{QJsonObject{{"id", "wardrobe.heading"},
-                                    {"kind", "outfit-heading"},
-                                    {"children", QJsonArray{QJsonObject{{"id", "h"}, {"kind", "h3"}, {"title", "我的造型"}},
-                                                            QJsonObject{{"id", "n"}, {"kind", "span"}, {"title", "3 套"}}}}},
-                        QJsonObject{{"id", "wardrobe.list"}, {"kind", "outfit-list"}, {"children", looks}},
-                        QJsonObject{{"id", "wardrobe.actions"},
-                                    {"kind", "outfit-actions"},
-                                    {"children", QJsonArray{button("remove-skin", "删除造型", {{"variant", "destructive"}})}}},
-                        QJsonObject{{"id", "wardrobe.more"},
-                                    {"kind", "outfit-details"},
-                                    {"children", QJsonArray{QJsonObject{{"id", "s"}, {"kind", "summary"}, {"title", "更多"}},
-                                                            QJsonObject{{"id", "p"}, {"kind", "p"}, {"title", "造型"}}}}}}}}};
+             QJsonArray{
+                 QJsonObject{
+                     {"id", "wardrobe.heading"},
+                     {"kind", "outfit-heading"},
+                     {"children", QJsonArray{QJsonObject{{"id", "h"}, {"kind", "h3"}, {"title", "我的造型"}},
+                                             QJsonObject{{"id", "n"}, {"kind", "span"}, {"title", "3 套"}}}}},
+                 QJsonObject{{"id", "wardrobe.list"}, {"kind", "outfit-list"}, {"children", looks}},
+                 QJsonObject{{"id", "wardrobe.actions"},
+                             {"kind", "outfit-actions"},
+                             {"children",
+                              QJsonArray{button("remove-skin", "删除造型", {{"variant", "destructive"}})}}},
+                 QJsonObject{{"id", "wardrobe.more"},
+                             {"kind", "outfit-details"},
+                             {"children",
+                              QJsonArray{QJsonObject{{"id", "s"}, {"kind", "summary"}, {"title", "更多"}},
+                                         QJsonObject{{"id", "p"}, {"kind", "p"}, {"title", "造型"}}}}}}}}};
     const QJsonArray inspector{
         QJsonObject{{"id", "inspector.title"}, {"kind", "h3"}, {"title", "当前造型"}},
         QJsonObject{{"id", "inspector.name"}, {"kind", "text"}, {"title", "名字"}, {"value", "栗糯"}},
         QJsonObject{{"id", "inspector.summary"}, {"kind", "output"}, {"title", "已保存"}},
-        QJsonObject{{"id", "inspector.files"},
-                    {"kind", "section"},
-                    {"children", QJsonArray{button("import-skin", "导入造型"), button("export-skin", "导出造型"),
-                                            button("export-card", "导出造型卡")}}}};
+        QJsonObject{
+            {"id", "inspector.files"},
+            {"kind", "section"},
+            {"children", QJsonArray{button("import-skin", "导入造型"), button("export-skin", "导出造型"),
+                                    button("export-card", "导出造型卡")}}}};
     const QJsonArray tools{
         button("save", "保存", {{"disabled", true}, {"variant", "accent"}}),
-        QJsonObject{{"id", "mode"}, {"kind", "buttons"},
-                    {"children", QJsonArray{button("mode.0", "旋转", {{"selected", true}}), button("mode.1", "绘画")}}},
-        button("undo", "撤销", {{"disabled", true}}), button("redo", "重做", {{"disabled", true}}),
+        QJsonObject{{"id", "mode"},
+                    {"kind", "buttons"},
+                    {"children",
+                     QJsonArray{button("mode.0", "旋转", {{"selected", true}}), button("mode.1", "绘画")}}},
+        button("undo", "撤销", {{"disabled", true}}),
+        button("redo", "重做", {{"disabled", true}}),
         button("compare", "对比"),
-        QJsonObject{{"id", "views"}, {"kind", "buttons"},
+        QJsonObject{{"id", "views"},
+                    {"kind", "buttons"},
                     {"children", QJsonArray{button("view.front", "正面"), button("view.side", "侧面")}}}};
     return *DeskSurfaceControls::decode(
         QJsonObject{{"choices", choices}, {"inspector", inspector}, {"tools", tools}, {"tab", "wardrobe"}});
@@ -250,20 +262,23 @@ int main(int argc, char** argv)
                 if (step % 4 == 0 && nextFrame(window))
                     ++frames;
             }
-            QTest::mouseRelease(window, Qt::LeftButton, {}, (from + QPointF(40 * slider->width() * 0.02, 0)).toPoint());
+            QTest::mouseRelease(window, Qt::LeftButton, {},
+                                (from + QPointF(40 * slider->width() * 0.02, 0)).toPoint());
             int live = 0;
             for (const QList<QVariant>& call : sent)
                 live += call[2].toBool() ? 1 : 0;
             const bool finalOnce = !sent.isEmpty() && !sent.last()[2].toBool() && sent.size() - live == 1;
-            std::printf("drag: 40 moves, %d frames waited for (%lld frames begun), %d live messages, final %s (%s), "
-                        "exact %s\n",
-                        frames, qlonglong(frameStarts.size()), live,
-                        finalOnce ? "once" : "NOT once", qPrintable(sent.isEmpty() ? QString() : sent.last()[1].toString()),
-                        sent.size() >= 2 && sent.last()[1] == sent[sent.size() - 2][1] ? "yes" : "no");
+            std::printf(
+                "drag: 40 moves, %d frames waited for (%lld frames begun), %d live messages, final %s (%s), "
+                "exact %s\n",
+                frames, qlonglong(frameStarts.size()), live, finalOnce ? "once" : "NOT once",
+                qPrintable(sent.isEmpty() ? QString() : sent.last()[1].toString()),
+                sent.size() >= 2 && sent.last()[1] == sent[sent.size() - 2][1] ? "yes" : "no");
         }
     }
-    std::printf("first drawing of 400 nodes: median %.1f ms (min %.1f, max %.1f) over %d runs\n", median(first),
-                *std::min_element(first.begin(), first.end()), *std::max_element(first.begin(), first.end()), runs);
+    std::printf("first drawing of 400 nodes: median %.1f ms (min %.1f, max %.1f) over %d runs\n",
+                median(first), *std::min_element(first.begin(), first.end()),
+                *std::max_element(first.begin(), first.end()), runs);
     std::printf("new tree, 20 values changed: applied in %.2f ms, drawn %.2f ms (medians)\n", median(applied),
                 median(inPlace));
     std::printf("unchanged tree applied: median %.2f ms; controls made: %d\n", median(unchanged), made);
