@@ -215,18 +215,25 @@ void TestEditorView::sends()
     QVERIFY(rig.harness.type("node.n", "12"));
     QCOMPARE(rig.take(), (QStringList{"n=1-", "n=1+", "n=12-", "n=12+"}));
 
-    // A drag: live values while it moves, its last value once more when it ends.
+    // A drag: live values while it moves, its last value once more when it ends, also when a new tree
+    // with another value comes in during the drag.
     QQuickItem* slider = rig.harness.item("slider");
     QVERIFY(slider);
     const QPointF left = slider->mapToScene(QPointF(slider->width() * 0.5, slider->height() / 2));
     QTest::mousePress(&rig.harness.view(), Qt::LeftButton, {}, left.toPoint());
-    for (int step = 1; step <= 4; ++step)
+    for (int step = 1; step <= 4; ++step) {
         QTest::mouseMove(&rig.harness.view(), (left + QPointF(step * slider->width() / 10, 0)).toPoint());
+        rig.harness.settle();
+        if (step == 2)
+            rig.publish(tree({node("r", "range", {{"title", "尾巴"}, {"value", "0.7"}})}));
+    }
+    QCOMPARE(rig.harness.item("slider"), slider);
     QTest::mouseRelease(&rig.harness.view(), Qt::LeftButton, {},
                         (left + QPointF(4 * slider->width() / 10, 0)).toPoint());
     const QStringList drag = rig.take();
     QVERIFY2(drag.size() >= 2, qPrintable(drag.join(' ')));
     QVERIFY(drag.last().endsWith('-'));
+    QCOMPARE(drag.filter(QRegularExpression("-$")).size(), 1);
     for (qsizetype i = 0; i + 1 < drag.size(); ++i)
         QVERIFY2(drag[i].endsWith('+'), qPrintable(drag.join(' ')));
     QCOMPARE(drag.last().chopped(1), drag[drag.size() - 2].chopped(1));
@@ -313,7 +320,7 @@ void TestEditorView::identity()
     };
     rig.publish(make("栗糯", "穿上"));
     QList<QQuickItem*> before;
-    for (const QString& name : {"node.c", "node.t", "node.a"})
+    for (const QString& name : QStringList{"node.c", "node.t", "node.a"})
         before.append(rig.harness.item(name));
     QVERIFY(rig.harness.type("node.t", "x"));
     rig.take();
@@ -322,7 +329,7 @@ void TestEditorView::identity()
     rig.publish(make("栗糯", "穿上"));
     rig.publish(make("栗糯", "换上"));
     QList<QQuickItem*> after;
-    for (const QString& name : {"node.c", "node.t", "node.a"})
+    for (const QString& name : QStringList{"node.c", "node.t", "node.a"})
         after.append(rig.harness.item(name));
     QCOMPARE(after, before);
     QCOMPARE(rig.harness.text("node.t"), "栗糯x");

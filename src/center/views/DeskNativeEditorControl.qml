@@ -34,6 +34,11 @@ Item {
             center.activate(node.nodeId, message.value, message.live)
     }
     function write(text) { send(node.write(text)) }
+    // The style's tool tip reads markup; a page text is shown as the characters it holds.
+    function markupFree(text) {
+        return text === "" ? "" : "<span>" + text.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                                                  .replace(/>/g, "&gt;") + "</span>"
+    }
 
     // A row after a row, inside a section or a card.
     Rectangle {
@@ -143,7 +148,7 @@ Item {
             Accessible.selected: control.node.selected
             Basic.ToolTip.visible: hovered && control.node.title !== ""
             Basic.ToolTip.delay: 600
-            Basic.ToolTip.text: control.node.title
+            Basic.ToolTip.text: control.markupFree(control.node.title)
             onClicked: control.send(control.node.click())
             contentItem: Item {
                 implicitWidth: row.implicitWidth
@@ -220,7 +225,7 @@ Item {
             Accessible.selected: control.node.selected
             Basic.ToolTip.visible: hovered && control.node.accessibility !== ""
             Basic.ToolTip.delay: 600
-            Basic.ToolTip.text: control.node.accessibility
+            Basic.ToolTip.text: control.markupFree(control.node.accessibility)
             onClicked: control.send(control.node.click())
             contentItem: RowLayout {
                 spacing: 7
@@ -617,9 +622,18 @@ Item {
                 Instantiator {
                     model: control.node.entries
                     delegate: Basic.MenuItem {
+                        id: entry
                         required property var modelData
                         objectName: "entry." + modelData.id
                         text: modelData.title
+                        contentItem: Text {
+                            leftPadding: 4
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            font: entry.font
+                            color: DeskTheme.label
+                            elide: Text.ElideRight
+                        }
                         enabled: !modelData.disabled
                         onTriggered: if (control.center) control.center.activate(modelData.id, "", false)
                     }
