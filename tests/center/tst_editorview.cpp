@@ -204,6 +204,16 @@ void TestEditorView::sends()
                       node("r", "range", {{"title", "尾巴"}, {"value", "0.5"}})}));
     QVERIFY(rig.harness.click("node.b"));
     QCOMPARE(rig.take(), QStringList{"b=-"});
+    // A colour chosen in the well's panel: truncated components, sent once.
+    rig.publish(tree({node("co", "color", {{"value", "#abc"}})}));
+    QVERIFY(QMetaObject::invokeMethod(rig.harness.item("well"), "picked", Q_ARG(double, 1.0),
+                                      Q_ARG(double, 0.9999), Q_ARG(double, 0.0)));
+    QCOMPARE(rig.take(), QStringList{"co=#fffe00-"});
+    QVERIFY(rig.harness.item("well")->property("hasColor").toBool());
+    rig.publish(tree({node("b", "button", {{"title", "按钮"}}),
+                      node("c", "checkbox", {{"title", "白手套"}, {"value", "TRUE"}}),
+                      node("t", "text", {{"title", "名字"}}), node("n", "number", {{"title", "语速"}}),
+                      node("r", "range", {{"title", "尾巴"}, {"value", "0.5"}})}));
     QVERIFY(rig.harness.click("node.c"));
     QCOMPARE(rig.take(), QStringList{"c=true-"});
 
