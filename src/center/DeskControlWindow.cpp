@@ -64,6 +64,9 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     connect(state_, &DeskCenterState::navigateRequested, this, &DeskControlWindow::navigate);
     connect(state_, &DeskCenterState::previewRequested, this, &DeskControlWindow::preview);
     connect(state_, &DeskCenterState::dismissPreviewRequested, this, &DeskControlWindow::dismissPreview);
+    connect(state_, &DeskCenterState::selectTabRequested, this, &DeskControlWindow::selectTab);
+    connect(state_, &DeskCenterState::zoomRequested, this, &DeskControlWindow::zoom);
+    connect(state_, &DeskCenterState::activateRequested, this, &DeskControlWindow::activate);
     // The planner's answer is read at each response, as the planner may set it anew.
     connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
         if (planner && planner->onWaterResponse)

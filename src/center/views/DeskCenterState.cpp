@@ -1,8 +1,15 @@
 #include "center/views/DeskCenterState.h"
 
 #include "center/model/DeskCenterLayout.h"
+#include "center/model/DeskEditorRules.h"
 
 #include <iterator>
+
+DeskCenterState::DeskCenterState(QObject* parent)
+    : QObject(parent), choices_(new DeskEditorNodes(this)), inspector_(new DeskEditorNodes(this)),
+      tools_(new DeskEditorNodes(this))
+{
+}
 
 void DeskCenterState::setPage(DeskCenterPage page)
 {
@@ -24,6 +31,10 @@ void DeskCenterState::setControls(const DeskSurfaceControls& controls)
 {
     // Every accepted tree redraws, even an equal one.
     controls_ = controls;
+    // The editor's lists keep the controls of the nodes that stay.
+    choices_->setNodes(controls_.choices);
+    inspector_->setNodes(controls_.inspector);
+    tools_->setNodes(DeskEditorRules::stripTools(controls_.tools));
     emit controlsChanged();
 }
 
@@ -177,4 +188,24 @@ QRectF DeskCenterState::stageRect(double width, double height, const QString& pa
 double DeskCenterState::sidePanelWidth(double width)
 {
     return DeskCenterLayout::sidePanelWidth(width);
+}
+
+QString DeskCenterState::applyTitle() const
+{
+    return DeskEditorRules::applyTitle(controls_.tools);
+}
+
+bool DeskCenterState::applyEnabled() const
+{
+    return DeskEditorRules::applyEnabled(controls_.tools);
+}
+
+double DeskCenterState::editorChoicesWidth(double width, const QString& tab)
+{
+    return DeskCenterLayout::editorChoicesWidth(width, tab);
+}
+
+double DeskCenterState::editorInspectorWidth(double width, const QString& tab)
+{
+    return DeskCenterLayout::editorInspectorWidth(width, tab);
 }

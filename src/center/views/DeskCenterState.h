@@ -2,6 +2,7 @@
 
 #include "center/model/DeskCenterPage.h"
 #include "center/model/DeskSurfaceControls.h"
+#include "center/views/DeskEditorNodes.h"
 #include "planner/model/DeskReminderMotion.h"
 
 #include <QObject>
@@ -28,6 +29,12 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(bool showsCat READ showsCat NOTIFY pageChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
     Q_PROPERTY(QString controlsTab READ controlsTab NOTIFY controlsChanged)
+    // The fine editor's columns and tool strip (the tools without "save"), and its apply button.
+    Q_PROPERTY(DeskEditorNodes* choices READ choices CONSTANT)
+    Q_PROPERTY(DeskEditorNodes* inspector READ inspector CONSTANT)
+    Q_PROPERTY(DeskEditorNodes* tools READ tools CONSTANT)
+    Q_PROPERTY(QString applyTitle READ applyTitle NOTIFY controlsChanged)
+    Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY controlsChanged)
     Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
     Q_PROPERTY(int focusMinutes READ focusMinutes WRITE setFocusMinutes NOTIFY focusMinutesChanged)
     Q_PROPERTY(QString thoughtDraft READ thoughtDraft WRITE setThoughtDraft NOTIFY thoughtDraftChanged)
@@ -54,7 +61,7 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(QString keyboardFollowing READ keyboardFollowing NOTIFY keyboardFollowingChanged)
     Q_PROPERTY(QString typingStatus READ typingStatus NOTIFY typingStatusChanged)
 public:
-    using QObject::QObject;
+    explicit DeskCenterState(QObject* parent = nullptr);
 
     DeskCenterPage page() const { return page_; }
     QString pageTitle() const { return rawValue(page_); }
@@ -63,6 +70,11 @@ public:
     bool editing() const { return editing_; }
     const DeskSurfaceControls& controls() const { return controls_; }
     QString controlsTab() const { return controls_.tab; }
+    DeskEditorNodes* choices() const { return choices_; }
+    DeskEditorNodes* inspector() const { return inspector_; }
+    DeskEditorNodes* tools() const { return tools_; }
+    QString applyTitle() const;
+    bool applyEnabled() const;
     QString feedback() const { return feedback_; }
     int focusMinutes() const { return focusMinutes_; }
     std::optional<QUuid> focusTask() const { return focusTask_; }
@@ -125,6 +137,17 @@ public:
     // A link of the planner page.
     Q_INVOKABLE void openURL(const QUrl& url) { emit urlOpenRequested(url); }
 
+    // The fine editor's requests to the studio page: a tab, a zoom step, a user action on a node.
+    Q_INVOKABLE void selectTab(const QString& tab) { emit selectTabRequested(tab); }
+    Q_INVOKABLE void zoom(int step) { emit zoomRequested(step); }
+    Q_INVOKABLE void activate(const QString& id, const QString& value, bool live)
+    {
+        emit activateRequested(id, value, live);
+    }
+    // The editor's column widths in a page area `width` wide on the studio's `tab`.
+    Q_INVOKABLE static double editorChoicesWidth(double width, const QString& tab);
+    Q_INVOKABLE static double editorInspectorWidth(double width, const QString& tab);
+
     // The stage's rectangle in a page area of `width`×`height` for a page by title, the editing flag
     // and the studio's tab; the side panels' width.
     Q_INVOKABLE static QRectF stageRect(double width, double height, const QString& page, bool editing,
@@ -166,11 +189,17 @@ signals:
     void dismissPreviewRequested();
     void waterResponded(bool drank);
     void urlOpenRequested(const QUrl& url);
+    void selectTabRequested(const QString& tab);
+    void zoomRequested(int step);
+    void activateRequested(const QString& id, const QString& value, bool live);
 
 private:
     DeskCenterPage page_ = DeskCenterPage::companion;
     bool editing_ = false;
     DeskSurfaceControls controls_;
+    DeskEditorNodes* choices_;
+    DeskEditorNodes* inspector_;
+    DeskEditorNodes* tools_;
     QString feedback_;
     int focusMinutes_ = 25;
     std::optional<QUuid> focusTask_;

@@ -146,39 +146,10 @@ Item {
 
     Component {
         id: outfitPage
-        Item {
+        DeskOutfitPage {
             objectName: "outfitPage"
-            SceneTitle {
-                objectName: "sceneTitle"
-                x: view.editing ? (parent.width - width) / 2 : 20
-                y: view.editing ? 12 : 15
-                text: "装扮"
-            }
-            // The quick-outfit panel of the selected cat, one per cat.
-            DeskControlSurface {
-                id: quickPanel
-                objectName: "quickPanel"
-                readonly property var face: view.center ? view.center.settings : null
-                readonly property string cat: face ? face.selected : ""
-                visible: !view.editing && cat !== ""
-                width: view.center ? view.center.sidePanelWidth(parent.width) : 174
-                x: parent.width - width - 20
-                y: 15
-                height: parent.height - y - 18
-                padding: 12
-                contentItem: Item {
-                    Repeater {
-                        model: quickPanel.cat !== "" ? [quickPanel.cat] : []
-                        DeskAppearanceControls {
-                            required property string modelData
-                            objectName: "appearanceControls"
-                            anchors.fill: parent
-                            catId: modelData
-                            binding: quickPanel.face ? quickPanel.face.lookBinding(modelData) : null
-                        }
-                    }
-                }
-            }
+            center: view.center
+            editing: view.editing
         }
     }
 

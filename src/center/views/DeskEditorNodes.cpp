@@ -1,0 +1,275 @@
+#include "center/views/DeskEditorNodes.h"
+
+#include "center/model/DeskEditorRules.h"
+
+#include <QColor>
+
+namespace {
+
+QVariant colour(const std::optional<QString>& text)
+{
+    const auto rgb = text ? DeskEditorRules::hex(*text) : std::nullopt;
+    return rgb ? QVariant(QColor::fromRgb(QRgb(0xff000000u | *rgb))) : QVariant(QColor(Qt::transparent));
+}
+
+QVariantList messages(const QList<DeskEditorRules::Send>& sends)
+{
+    QVariantList out;
+    for (const DeskEditorRules::Send& send : sends)
+        out.append(QVariantMap{{QStringLiteral("value"), send.value}, {QStringLiteral("live"), send.live}});
+    return out;
+}
+
+} // namespace
+
+DeskEditorNode::DeskEditorNode(const DeskSurfaceControl& node, QObject* parent)
+    : QObject(parent), node_(node), children_(new DeskEditorNodes(this))
+{
+    const bool byPosition = DeskEditorRules::keyedByPosition(node_.kind);
+    children_->setNodes(DeskEditorRules::drawnChildren(node_), byPosition, byPosition);
+}
+
+void DeskEditorNode::setNode(const DeskSurfaceControl& node)
+{
+    if (node == node_)
+        return;
+    const QString before = text();
+    const bool valueChanged = node.value != node_.value;
+    node_ = node;
+    const bool byPosition = DeskEditorRules::keyedByPosition(node_.kind);
+    children_->setNodes(DeskEditorRules::drawnChildren(node_), byPosition, byPosition);
+    // The page's value wins over what was entered.
+    if (valueChanged)
+        entered = node_.value;
+    emit nodeChanged();
+    if (text() != before)
+        emit textChanged();
+}
+
+void DeskEditorNode::setDividerBefore(bool divider)
+{
+    if (divider == dividerBefore_)
+        return;
+    dividerBefore_ = divider;
+    emit dividerBeforeChanged();
+}
+
+void DeskEditorNode::setExpanded(bool expanded)
+{
+    if (expanded == expanded_)
+        return;
+    expanded_ = expanded;
+    emit expandedChanged();
+}
+
+QVariant DeskEditorNode::color() const
+{
+    return colour(node_.color);
+}
+
+QVariant DeskEditorNode::wash() const
+{
+    return colour(node_.wash);
+}
+
+QString DeskEditorNode::accessibility() const
+{
+    return node_.accessibility.value_or(node_.label());
+}
+
+QVariantList DeskEditorNode::options() const
+{
+    QVariantList list;
+    for (const DeskSurfaceControl::Choice& choice :
+         node_.options.value_or(QList<DeskSurfaceControl::Choice>()))
+        list.append(
+            QVariantMap{{QStringLiteral("title"), choice.title}, {QStringLiteral("value"), choice.value}});
+    return list;
+}
+
+QVariantList DeskEditorNode::entries() const
+{
+    QVariantList list;
+    if (node_.kind != QLatin1String("buttons") || node_.id != QLatin1String("views") || !node_.children)
+        return list;
+    for (const DeskSurfaceControl& child : *node_.children)
+        list.append(QVariantMap{{QStringLiteral("id"), child.id},
+                                {QStringLiteral("title"), child.label()},
+                                {QStringLiteral("disabled"), child.disabled.value_or(false)}});
+    return list;
+}
+
+QString DeskEditorNode::symbol() const
+{
+    return DeskEditorRules::buttonSymbol(node_.id, node_.command);
+}
+
+QString DeskEditorNode::buttonKind() const
+{
+    return DeskEditorRules::buttonKind(node_);
+}
+
+bool DeskEditorNode::fills() const
+{
+    return DeskEditorRules::buttonFills(node_);
+}
+
+bool DeskEditorNode::caption() const
+{
+    return DeskEditorRules::buttonCaption(node_.id);
+}
+
+QString DeskEditorNode::label() const
+{
+    return DeskEditorRules::disclosureLabel(node_);
+}
+
+QString DeskEditorNode::note() const
+{
+    return DeskEditorRules::headingNote(node_);
+}
+
+bool DeskEditorNode::standsAside() const
+{
+    return DeskEditorRules::rowStandsAside(node_);
+}
+
+double DeskEditorNode::minimum() const
+{
+    return DeskEditorRules::range(node_).minimum;
+}
+
+double DeskEditorNode::maximum() const
+{
+    const auto r = DeskEditorRules::range(node_);
+    return r.usable ? r.maximum : r.minimum;
+}
+
+double DeskEditorNode::step() const
+{
+    return DeskEditorRules::range(node_).step;
+}
+
+bool DeskEditorNode::usable() const
+{
+    return DeskEditorRules::range(node_).usable;
+}
+
+QString DeskEditorNode::text() const
+{
+    return entered ? *entered : node_.value.value_or(QString());
+}
+
+double DeskEditorNode::number() const
+{
+    return usable() ? DeskEditorRules::sliderNumber(text()) : minimum();
+}
+
+QString DeskEditorNode::readout() const
+{
+    return DeskEditorRules::readout(number());
+}
+
+QVariant DeskEditorNode::textColor() const
+{
+    return colour(text());
+}
+
+QVariantList DeskEditorNode::move(double number)
+{
+    return write(DeskEditorRules::numberText(number));
+}
+
+QVariantList DeskEditorNode::write(const QString& value)
+{
+    if (node_.kind == QLatin1String("range") && !usable())
+        return {};
+    const QString before = text();
+    entered = value;
+    if (text() != before)
+        emit textChanged();
+    return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::write, node_.value, value));
+}
+
+QVariantList DeskEditorNode::release() const
+{
+    if (!usable())
+        return {};
+    return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::release, node_.value, text()));
+}
+
+QVariantList DeskEditorNode::submit() const
+{
+    return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::submit, node_.value, text()));
+}
+
+QVariantList DeskEditorNode::click() const
+{
+    return messages(
+        DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::click, node_.value, QString()));
+}
+
+QVariantList DeskEditorNode::pick(double red, double green, double blue)
+{
+    return write(DeskEditorRules::colorText(red, green, blue));
+}
+
+DeskEditorNodes::DeskEditorNodes(QObject* parent) : QAbstractListModel(parent) {}
+
+void DeskEditorNodes::setNodes(const QList<DeskSurfaceControl>& nodes, bool byPosition, bool dividers)
+{
+    const QStringList wanted = DeskEditorRules::identities(nodes, byPosition);
+    const int before = count();
+    if (wanted != keys) {
+        // Drop the identities that are gone, from the end so the rows above keep their places.
+        const QSet<QString> kept(wanted.cbegin(), wanted.cend());
+        for (qsizetype row = keys.size() - 1; row >= 0; --row) {
+            if (kept.contains(keys[row]))
+                continue;
+            beginRemoveRows({}, int(row), int(row));
+            delete rows.takeAt(row);
+            keys.removeAt(row);
+            endRemoveRows();
+        }
+        // Then bring each wanted identity to its place: already there, moved up, or new.
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            if (i < keys.size() && keys[i] == wanted[i])
+                continue;
+            const qsizetype from = keys.indexOf(wanted[i], i);
+            if (from > i) {
+                beginMoveRows({}, int(from), int(from), {}, int(i));
+                rows.move(from, i);
+                keys.move(from, i);
+                endMoveRows();
+            } else {
+                beginInsertRows({}, int(i), int(i));
+                rows.insert(i, new DeskEditorNode(nodes[i], this));
+                keys.insert(i, wanted[i]);
+                endInsertRows();
+            }
+        }
+    }
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        rows[i]->setNode(nodes[i]);
+        rows[i]->setDividerBefore(dividers && DeskEditorRules::dividerBefore(nodes, i));
+    }
+    if (count() != before)
+        emit countChanged();
+}
+
+int DeskEditorNodes::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant DeskEditorNodes::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count() || role != NodeRole)
+        return {};
+    return QVariant::fromValue(static_cast<QObject*>(rows[index.row()]));
+}
+
+QHash<int, QByteArray> DeskEditorNodes::roleNames() const
+{
+    return {{NodeRole, "node"}};
+}

@@ -1,0 +1,34 @@
+#include "ui/kit/DeskColorPicker.h"
+
+#include <QColorDialog>
+
+DeskColorPicker::~DeskColorPicker()
+{
+    delete dialog;
+}
+
+void DeskColorPicker::open(const QColor& initial, const QString& title)
+{
+    if (!dialog) {
+        dialog = new QColorDialog;
+        dialog->setOption(QColorDialog::ShowAlphaChannel, false);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& color) {
+            const QColor rgb = color.toRgb();
+            if (!rgb.isValid())
+                return;
+            emit picked(rgb.redF(), rgb.greenF(), rgb.blueF());
+        });
+    }
+    dialog->setWindowTitle(title);
+    dialog->setCurrentColor(initial);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void DeskColorPicker::close()
+{
+    if (dialog)
+        dialog->reject();
+}
