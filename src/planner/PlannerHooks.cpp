@@ -7,12 +7,11 @@
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "app/cat/CatHideOut.h"
+#include "app/cat/CatRecords.h"
+#include "app/cat/CatVisibility.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
-#include "app/maincat/CornerHideOut.h"
-#include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
-#include "app/panel/MainPanel.h"
 #include "planner/DeskTaskNoticePanel.h"
 #include "planner/model/DeskFocusRules.h"
 #include "platform/Clock.h"
@@ -556,7 +555,7 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
     if (!d.cat->page().isReady() || d.study->vocabularyFrame() || d.catInteracting() ||
         d.keyboard->keyboardPrivacy())
         return false;
-    CornerHideOut& corner = *d.corner;
+    CatHideOut& corner = *d.corner;
     if (played == DeskReminderMotion::takeNote) {
         if (!d.visibility->showingPet() && (!corner.isInCorner() || d.visibility->hidden()))
             return false;
@@ -597,7 +596,7 @@ void PlannerHooks::startReminderAnimation(DeskReminderMotion played)
 
 void PlannerHooks::endReminderMotion(bool animateReturn, bool keepWaterBowl)
 {
-    CornerHideOut& corner = *desk.corner;
+    CatHideOut& corner = *desk.corner;
     if (!motion && !corner.revealsReminderCat())
         return;
     motionUntil = 0;

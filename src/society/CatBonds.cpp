@@ -2,7 +2,7 @@
 #include "society/CatBonds.h"
 
 #include "activities/model/DeskToy.h"
-#include "app/hub/CatRecordStore.h"
+#include "app/cat/CatRecords.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/page/PetPage.h"
@@ -19,7 +19,7 @@
 
 using namespace BridgeFields;
 
-CatBonds::CatBonds(CatRecordStore& records, Desk desk) : records(records), desk(std::move(desk)) {}
+CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk)) {}
 
 CatBonds::~CatBonds() = default;
 
@@ -334,7 +334,7 @@ void CatBonds::feedCat(const QUuid& cat)
 
 namespace {
 
-std::optional<DeskCatProfile> listedCat(const CatRecordStore& records, const QUuid& cat)
+std::optional<DeskCatProfile> listedCat(const CatRecords& records, const QUuid& cat)
 {
     for (const DeskCatProfile& profile : records.settings()->cats()) {
         if (profile.id == cat)

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class Clock;
 class DeskCompanion;
 class PetPage;
@@ -78,7 +78,7 @@ public:
     // A change of the purr's loudness takes this long, milliseconds.
     static constexpr int purrFadeTime = 140;
 
-    CatBonds(CatRecordStore& records, Desk desk);
+    CatBonds(CatRecords& records, Desk desk);
     ~CatBonds();
     void installPageHandlers(PetPage& page);
     // The bonds; after the cat records.
@@ -121,7 +121,7 @@ private:
     void fadePurr(SoundPlayer& player, float volume);
     bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);
 
-    CatRecordStore& records;
+    CatRecords& records;
     Desk desk;
     QHash<QUuid, DeskBond> bondTable;
     QHash<QUuid, QHash<QString, double>> bondEventAt;

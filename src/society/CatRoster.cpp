@@ -1,8 +1,8 @@
 // The companion roster: voices, spawning, adding, families, removal and showing.
 #include "society/CatRoster.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/page/PetPage.h"

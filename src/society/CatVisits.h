@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class Clock;
 class DeskCat;
 class DeskCompanion;
@@ -32,7 +32,7 @@ class CatVisits {
 public:
     // What the visits use; the hub fills it.
     struct Desk {
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         Preferences* defaults = nullptr;
         Clock* clock = nullptr;
         Random* random = nullptr;

@@ -1,8 +1,8 @@
 // The main cat's walks, followers and contact cues.
 #include "society/CatWalks.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/page/PetPage.h"

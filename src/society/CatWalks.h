@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class CatRoster;
 class CatVisits;
 class Clock;
@@ -26,7 +26,7 @@ public:
     struct Desk {
         Clock* clock = nullptr;
         Random* random = nullptr;
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         DeskCat* mainCat = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
