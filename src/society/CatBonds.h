@@ -16,6 +16,7 @@
 
 class CatRecords;
 class Clock;
+class DeskCat;
 class DeskCompanion;
 class PetPage;
 class QVariantAnimation;
@@ -34,6 +35,8 @@ public:
         std::function<bool()> showingPet = [] { return false; };
         std::function<bool()> mainPageReady = [] { return false; };
         std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
+        // The roster's lookup from a cat id to its cat.
+        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
         // A message to the main cat's page.
         std::function<void(const QString& name, const QJsonValue& value)> send = [](const QString&,
                                                                                     const QJsonValue&) {};

@@ -447,6 +447,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
     desk.mainPageReady = [&hub] { return hub.primaryCat().page().isReady(); };
     desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.send = [&hub](const QString& name, const QJsonValue& value) {
         hub.primaryCat().page().send(name, value);
     };
@@ -526,11 +527,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     };
     desk.startGesture = [&hub](const QUuid& cat, DeskRoutine::Gesture gesture,
                                IdleRoutine::GestureDone done) {
-        if (cat == DeskCatProfile::primaryID) {
-            startIdleGesture(hub.primaryCat().page().view(), rawValue(gesture), std::move(done));
-        } else if (DeskCompanion* companion = hub.roster().companion(cat)) {
-            companion->startIdleGesture(gesture, std::move(done));
-        }
+        if (DeskCat* found = hub.roster().stack(cat))
+            startIdleGesture(found->page().view(), rawValue(gesture), std::move(done));
     };
     desk.advanceVisits = [&hub](double now) { hub.visits().advance(now); };
     desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
@@ -642,7 +640,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.defaults = platform.defaults;
     desk.clock = platform.clock;
     desk.random = platform.random;
-    desk.mainCat = &hub.primaryCat();
+    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
     desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
     desk.available = [&hub](const QUuid& cat, bool interruptingIdle, bool inPlace) {
@@ -652,16 +650,12 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.clearIdleAction = [&hub](const QUuid& cat) { hub.routine().clearIdleAction(cat); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
     desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
     desk.stopMainCat = [&hub] {
         hub.mainCat().dropPatrol();
         hub.primaryCat().page().send(QStringLiteral("stop"));
     };
     desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.userHolds = [&hub] { return !hub.mainCat().isFree(CatHoldSets::stepAside); };
     return desk;
 }

@@ -5,6 +5,7 @@
 #include "app/cat/CatNap.h"
 #include "app/cat/CatWalker.h"
 #include "app/cat/DeskCatActions.h"
+#include "app/cat/DeskCatCompany.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "settings/model/DeskIdleSleep.h"
@@ -44,7 +45,7 @@ struct DeskWalkPlan;
 
 // What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
 // its naps, walks and named actions, its reactions to its input view, and the menu commands given to it.
-class MainCat : public QObject, public DeskCatActions, public CatWalker {
+class MainCat : public QObject, public DeskCatActions, public DeskCatCompany, public CatWalker {
     Q_OBJECT
 public:
     using SleepStage = CatNap::Stage;
@@ -183,6 +184,11 @@ public:
     void playProfession() override;
     void giveNest(DeskNest nest) override;
     void moveTo(const ScreenInfo& screen) override;
+
+    // What the cats' shared areas ask of it.
+    bool onScreen() const override;
+    void walkTo(const QString& action, Point destination, const Rect& area) override;
+    void savePlace() override;
 
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }
