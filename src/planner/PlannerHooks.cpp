@@ -2,7 +2,6 @@
 // prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
-#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -539,7 +538,7 @@ bool PlannerHooks::respondToWater(bool confirmed)
 bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::optional<QUuid>& cat)
 {
     const Desk& d = desk;
-    if (quiet() || d.streaming->broadcastOnly() || d.visibility->hiddenForFullScreen())
+    if (quiet() || d.visibility->keptOffScreen())
         return false;
     if (played == DeskReminderMotion::takeNote && focusSession)
         return false;

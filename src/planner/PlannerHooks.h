@@ -15,7 +15,6 @@
 #include <optional>
 
 class AccessibilitySettings;
-class CaptureStreaming;
 class CatRecords;
 class CatRoster;
 class CatVisits;
@@ -61,7 +60,6 @@ public:
         ToyPlay* toys = nullptr;
         DeskSounds* sounds = nullptr;
         GlobalInput* input = nullptr; // the mouse buttons held
-        CaptureStreaming* streaming = nullptr;
         CatVisits* visits = nullptr;
         CatRoster* roster = nullptr;
         CatWalks* walks = nullptr;

@@ -399,6 +399,12 @@ Point CatRoster::spawnPoint(const DeskCatProfile& profile) const
     return DeskCatGround::placement(body, body.origin, {discs.constData(), size_t(discs.size())}, v);
 }
 
+void CatRoster::callCompanionsOut()
+{
+    for (const auto& [id, companion] : orderedCompanions())
+        companion->leaveCorner(true, DeskCatCorner::Reason::recall);
+}
+
 void CatRoster::updateCompanionVisibility()
 {
     for (DeskCompanion* companion : std::as_const(companions))

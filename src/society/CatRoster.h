@@ -91,6 +91,8 @@ public:
     // Where a new companion of `profile` stands: its saved place, else beside the main cat.
     Point spawnPoint(const DeskCatProfile& profile) const;
     void updateCompanionVisibility();
+    // Every companion tucked in a corner comes out.
+    void callCompanionsOut();
 
 private:
     QList<DeskCatProfile> cats() const;

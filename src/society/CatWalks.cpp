@@ -166,6 +166,14 @@ void CatWalks::stopFollowers(const QUuid& leaderID)
     setFeedback(QString());
 }
 
+void CatWalks::routeEnded(const QUuid& cat, bool following)
+{
+    if (following)
+        finishFollowing(cat);
+    else
+        stopFollowers(cat);
+}
+
 bool CatWalks::anyFollowing() const
 {
     if (isFollowing(DeskCatProfile::primaryID))

@@ -18,6 +18,8 @@ public:
     // The user hid the cats.
     virtual bool hidden() const = 0;
     virtual bool hiddenForFullScreen() const = 0;
+    // Stream-only, or a full-screen window covers the main cat's display: nothing of the cat is presented.
+    virtual bool keptOffScreen() const = 0;
     virtual const DeskFullScreen& fullScreenState() const = 0;
     // Applies what is shown again after a change.
     virtual void updateVisibility() = 0;

@@ -116,9 +116,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     StudyMode::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.records = &hub.records();
-    desk.mayOpen = [&hub] {
-        return !hub.streaming().broadcastOnly() && !hub.visibility().hiddenForFullScreen();
-    };
+    desk.mayOpen = [&hub] { return !hub.visibility().keptOffScreen(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
@@ -202,16 +200,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
         hub.study().closeVocabulary(true);
     };
-    desk.bringCatOut = [&hub] {
-        if (hub.visibility().hidden()) {
-            hub.visibility().setHidden(false);
-            hub.visibility().updateVisibility();
-        }
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-        hub.mainCat().stopWalk(false);
-        hub.keyboard().clearKeyboard();
-    };
+    desk.bringCatOut = [&hub] { hub.mainCat().comeToToy(); };
     desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
     desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
@@ -331,10 +320,7 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
     desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
-    desk.callCompanionsOut = [&hub] {
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            companion->leaveCorner(true, DeskCatCorner::Reason::recall);
-    };
+    desk.callCompanionsOut = [&hub] { hub.roster().callCompanionsOut(); };
     return desk;
 }
 
@@ -555,10 +541,7 @@ void wireCompanion(MewlinController& hub, DeskCompanion& companion)
         if (!self)
             return;
         self->ground().forgetRoute(cat);
-        if (following)
-            self->walks().finishFollowing(cat);
-        else
-            self->walks().stopFollowers(cat);
+        self->walks().routeEnded(cat, following);
     };
     companion.professionChanged = [self, id](bool wearing) {
         if (self)
@@ -769,7 +752,6 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
     desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.input = services.globalInput;
-    desk.streaming = &hub.streaming();
     desk.visits = &hub.visits();
     desk.roster = &hub.roster();
     desk.walks = &hub.walks();

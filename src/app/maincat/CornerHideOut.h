@@ -95,10 +95,6 @@ public:
     // `animate` and it may be revealed, else at once to the peek origin; then its visibility is re-applied.
     void returnFromReminder(bool animate) override;
 
-    // Brings the tucked cat out for a reminder as a reminder motion would; for test rigs (no reminder
-    // motion plays yet).
-    void restore(bool revealForReminder) { revealReminderCat = revealForReminder; }
-
 private:
     Desk desk;
     DeskCat& cat;

@@ -354,6 +354,15 @@ void MainCat::comeToKeyboard()
     desk.toys->clearToy();
 }
 
+void MainCat::comeToToy()
+{
+    unhide();
+    if (!isAwake())
+        setSleeping(false, false);
+    stopWalk(false);
+    desk.keyboard->clearKeyboard();
+}
+
 bool MainCat::asleepOnScreen() const
 {
     return sleepState.stage() == SleepStage::asleep() && desk.visibility->showingPet();

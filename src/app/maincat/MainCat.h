@@ -131,6 +131,8 @@ public:
     void recall();
     // A keyboard comes out: no longer hidden by the user, awake, its walk and toy put away.
     void comeToKeyboard();
+    // A toy comes out: no longer hidden by the user, awake, its walk and keyboard put away.
+    void comeToToy();
     // Asleep (not yawning) and on screen.
     bool asleepOnScreen() const;
     // The pointer at `mouse` is near the toy of the shown cat.

@@ -39,11 +39,16 @@ Visibility::~Visibility()
         desk.windows->watch({});
 }
 
+bool Visibility::keptOffScreen() const
+{
+    return fullScreenHidden || desk.streaming->broadcastOnly();
+}
+
 bool Visibility::showingPet() const
 {
     if (desk.suspended())
         return false;
-    if (desk.streaming->broadcastOnly() || fullScreenHidden)
+    if (keptOffScreen())
         return false;
     if (desk.study->vocabularyFrame())
         return true;
@@ -111,7 +116,7 @@ void Visibility::updateVisibility()
             desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
         desk.scheduleWalk();
     } else {
-        if (fullScreenHidden || desk.streaming->broadcastOnly())
+        if (keptOffScreen())
             emit leftScreen();
         desk.cursorHunt->resetCursorHunt();
         desk.toys->dropCursorToy();

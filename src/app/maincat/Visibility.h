@@ -87,6 +87,7 @@ public:
     bool hidden() const override { return hiddenByUser; }
     void setHidden(bool hidden);
     bool hiddenForFullScreen() const override { return fullScreenHidden; }
+    bool keptOffScreen() const override;
 
     void updateVisibility() override;
     // The status-menu command that hides or shows the cats.
