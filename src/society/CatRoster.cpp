@@ -322,7 +322,8 @@ QList<DeskCatBody::Disc> CatRoster::obstacles(const QUuid& skipped, const Rect& 
     for (const DeskCatProfile& cat : cats()) {
         if (cat.id == skipped)
             continue;
-        if (cat.isPrimary() ? !desk.mainCat->panel() : !companions.contains(cat.id))
+        const DeskCat* found = stack(cat.id);
+        if (!found || !found->panel())
             continue;
         const auto body = desk.groundBody(cat.id);
         if (body && area.contains(Rect(body->origin, body->size).center())) {

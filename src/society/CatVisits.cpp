@@ -178,10 +178,8 @@ void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& pa
 
 void CatVisits::stopCat(const QUuid& cat)
 {
-    if (cat == DeskCatProfile::primaryID)
-        desk.stopMainCat();
-    else if (DeskCompanion* companion = desk.companion(cat))
-        companion->stopMoving(false);
+    if (DeskCat* found = desk.stack(cat))
+        found->company()->stopWalking();
 }
 
 // --- Visits

@@ -50,9 +50,8 @@ public:
         std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
             return std::optional<DeskCatBody>();
         };
-        // The main cat: a new token, and a stop that drops its walk.
+        // The main cat: a new token.
         std::function<int()> nextToken = [] { return 0; };
-        std::function<void()> stopMainCat = [] {};
         std::function<void()> savePosition = [] {};
         // Something of the user's holds the cats: click-through, an open menu, keyboard privacy, a pressed
         // mouse button.

@@ -92,6 +92,7 @@ public:
     // What the cats' shared areas ask of it: shown, moved to a destination, its placement stored.
     bool onScreen() const override { return visible(); }
     void walkTo(const QString&, Point destination, const Rect&) override { move(destination); }
+    void stopWalking() override { stopMoving(false); }
     void savePlace() override { savePosition(this); }
     virtual void move(const ScreenInfo& screen);
     void joinWalk(const QJsonObject& payload);

@@ -16,6 +16,8 @@ public:
     // Walks to the panel origin `destination` inside `area` for `action` ("visit", "retreat"): the main
     // cat's page plays the walk, a companion is moved.
     virtual void walkTo(const QString& action, Point destination, const Rect& area) = 0;
+    // Stops where it is: the main cat's walk is dropped and its page stops, a companion stops moving.
+    virtual void stopWalking() = 0;
     // Stores where the cat stands now.
     virtual void savePlace() = 0;
 };

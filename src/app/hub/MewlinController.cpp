@@ -634,10 +634,6 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
     desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
-    desk.stopMainCat = [&hub] {
-        hub.mainCat().dropPatrol();
-        hub.primaryCat().page().send(QStringLiteral("stop"));
-    };
     desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
     desk.userHolds = [&hub] { return !hub.mainCat().isFree(CatHoldSets::stepAside); };
     return desk;

@@ -266,6 +266,12 @@ void MainCat::walkTo(const QString& action, Point destination, const Rect& area)
         QJsonObject{{"x", destination.x - start.x}, {"y", destination.y - start.y}, {"token", token}});
 }
 
+void MainCat::stopWalking()
+{
+    walk.reset();
+    cat.page().send(QStringLiteral("stop"));
+}
+
 void MainCat::savePlace()
 {
     desk.panel->savePosition();

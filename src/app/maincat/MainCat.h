@@ -190,6 +190,7 @@ public:
     // What the cats' shared areas ask of it.
     bool onScreen() const override;
     void walkTo(const QString& action, Point destination, const Rect& area) override;
+    void stopWalking() override;
     void savePlace() override;
 
     // The pointer went down on a hat and has not let go.
