@@ -14,6 +14,7 @@ public:
     virtual bool isInCorner() const = 0;
     virtual bool canRevealCorner() const = 0;
     virtual const std::optional<DeskCatCorner::Animation>& animation() const = 0;
+    virtual void clearCornerAnimation() = 0;
     virtual void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
                                       std::optional<ScreenInfo> on, std::optional<Point> from) = 0;
     // The cat is brought out (of its corner or from being hidden) only for a reminder motion.

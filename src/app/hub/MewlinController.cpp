@@ -276,10 +276,7 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
         if (hub.loop().timer())
             hub.loop().refreshDesktopTimer();
     };
-    desk.inCorner = [&hub] { return hub.corner().isInCorner(); };
-    desk.revealsReminderCat = [&hub] { return hub.corner().revealsReminderCat(); };
-    desk.canRevealCorner = [&hub] { return hub.corner().canRevealCorner(); };
-    desk.clearCornerAnimation = [&hub] { hub.corner().clearCornerAnimation(); };
+    desk.corner = [&hub]() -> CatHideOut& { return hub.corner(); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
     desk.updateWorkPropVisibility = [&hub] { hub.planner().updateWorkPropVisibility(); };
     desk.dismissToday = [&hub] { hub.planner().today().dismiss(); };

@@ -80,7 +80,7 @@ public:
                               std::optional<ScreenInfo> on, std::optional<Point> from) override;
     void finishCornerAnimation();
     void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
-    void clearCornerAnimation();
+    void clearCornerAnimation() override;
     void placeOutsideCorner();
     void tuckCat(const ScreenInfo& screen);
     void leaveCorner(bool animated, DeskCatCorner::Reason reason);

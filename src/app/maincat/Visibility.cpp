@@ -8,6 +8,7 @@
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
+#include "app/cat/CatHideOut.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/page/PetPage.h"
@@ -52,7 +53,8 @@ bool Visibility::showingPet() const
         return false;
     if (desk.study->vocabularyFrame())
         return true;
-    if ((hiddenByUser || desk.inCorner()) && !desk.revealsReminderCat())
+    const CatHideOut& corner = desk.corner();
+    if ((hiddenByUser || corner.isInCorner()) && !corner.revealsReminderCat())
         return false;
     return !desk.quiet();
 }
@@ -103,8 +105,8 @@ void Visibility::pollFullScreen(double at)
 void Visibility::updateVisibility()
 {
     const bool show = showingPet();
-    if (!show && !desk.canRevealCorner())
-        desk.clearCornerAnimation();
+    if (!show && !desk.corner().canRevealCorner())
+        desk.corner().clearCornerAnimation();
     Panel* panel = desk.cat->panel();
     PetPage& page = desk.cat->page();
     if (show) {

@@ -12,6 +12,7 @@
 
 class AgentNotices;
 class CaptureStreaming;
+class CatHideOut;
 class CatRecordStore;
 class Clock;
 class CursorHunt;
@@ -49,11 +50,9 @@ public:
         std::function<void()> resetPointerHunt;
         std::function<void()> dropCursorHold;
         std::function<void()> refreshTimer;
-        // The corner: the cat is in it, peeks out with a reminder, may come out; its motion ends.
-        std::function<bool()> inCorner;
-        std::function<bool()> revealsReminderCat;
-        std::function<bool()> canRevealCorner;
-        std::function<void()> clearCornerAnimation;
+        // The corner hide-out (made after visibility): the cat is in it, peeks out with a reminder, may come
+        // out; its motion ends.
+        std::function<CatHideOut&()> corner;
         // The planner: do-not-disturb, the work prop, the day's card and the reminder motion.
         std::function<bool()> quiet;
         std::function<void()> updateWorkPropVisibility;
