@@ -1,8 +1,8 @@
 #include "activities/CursorHunt.h"
 
 #include "activities/KeyboardPlay.h"
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"

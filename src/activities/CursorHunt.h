@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class Clock;
 class CursorArtwork;
 class DeskCat;
@@ -29,7 +29,7 @@ public:
         Screens* screens = nullptr;       // the pointer's location
         GlobalInput* input = nullptr;     // pressed buttons; none pressed without one
         CursorArtwork* artwork = nullptr; // the arrow the page draws; none is sent without one
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         KeyboardPlay* keyboard = nullptr;
         // Play with the pointer is allowed (the toy area's rule).
         std::function<bool()> canPlayWithPointer;

@@ -1,8 +1,8 @@
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class DeskCat;
 class PetPage;
 class Preferences;
@@ -26,8 +26,8 @@ class StudyMode : public QObject {
 public:
     // What study mode uses of the desktop.
     struct Desk {
-        DeskCat* cat = nullptr;                  // the main cat: its panel, page and input view
-        const CatRecordStore* records = nullptr; // the name on the cards, the scale, the volume
+        DeskCat* cat = nullptr;              // the main cat: its panel, page and input view
+        const CatRecords* records = nullptr; // the name on the cards, the scale, the volume
         // Study may open: no broadcast-only mode and the cat not hidden for a full-screen window.
         std::function<bool()> mayOpen;
         std::function<std::optional<ScreenInfo>(Point)> screenNear;

@@ -1,8 +1,8 @@
 #include "activities/ToyPlay.h"
 
 #include "activities/KeyboardPlay.h"
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/page/PetPage.h"
 #include "app/panel/DeskPetPanel.h"
 #include "platform/Coordinates.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class DeskCat;
 class GlobalInput;
 class KeyboardPlay;
@@ -40,7 +40,7 @@ public:
         std::function<void()> refreshDesktopTimer;
         std::function<double()> scale;
 
-        CatRecordStore* records = nullptr; // the look's cursor
+        CatRecords* records = nullptr; // the look's cursor
         KeyboardPlay* keyboard = nullptr;
         // The cat is shown by the visibility rules; awake; pressed or dragged; click-through is on.
         std::function<bool()> showingPet;

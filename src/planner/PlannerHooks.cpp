@@ -2,17 +2,15 @@
 // prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
-#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "app/cat/CatHideOut.h"
+#include "app/cat/CatRecords.h"
+#include "app/cat/CatVisibility.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
-#include "app/maincat/CornerHideOut.h"
-#include "app/maincat/Visibility.h"
 #include "app/page/PetPage.h"
-#include "app/panel/MainPanel.h"
 #include "planner/DeskTaskNoticePanel.h"
 #include "planner/model/DeskFocusRules.h"
 #include "platform/Clock.h"
@@ -543,7 +541,7 @@ bool PlannerHooks::respondToWater(bool confirmed)
 bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::optional<QUuid>& cat)
 {
     const Desk& d = desk;
-    if (quiet() || d.streaming->broadcastOnly() || d.visibility->hiddenForFullScreen())
+    if (quiet() || d.visibility->keptOffScreen())
         return false;
     if (played == DeskReminderMotion::takeNote && focusSession)
         return false;
@@ -559,7 +557,7 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
     if (!d.cat->page().isReady() || d.study->vocabularyFrame() || d.catInteracting() ||
         d.keyboard->keyboardPrivacy())
         return false;
-    CornerHideOut& corner = *d.corner;
+    CatHideOut& corner = *d.corner;
     if (played == DeskReminderMotion::takeNote) {
         if (!d.visibility->showingPet() && (!corner.isInCorner() || d.visibility->hidden()))
             return false;
@@ -600,7 +598,7 @@ void PlannerHooks::startReminderAnimation(DeskReminderMotion played)
 
 void PlannerHooks::endReminderMotion(bool animateReturn, bool keepWaterBowl)
 {
-    CornerHideOut& corner = *desk.corner;
+    CatHideOut& corner = *desk.corner;
     if (!motion && !corner.revealsReminderCat())
         return;
     motionUntil = 0;

@@ -15,13 +15,12 @@
 #include <optional>
 
 class AccessibilitySettings;
-class CaptureStreaming;
-class CatRecordStore;
+class CatRecords;
 class CatRoster;
 class CatVisits;
 class CatWalks;
 class Clock;
-class CornerHideOut;
+class CatHideOut;
 class DeskCat;
 class DeskSounds;
 class GlobalInput;
@@ -35,7 +34,7 @@ class Screens;
 class StudyMode;
 class ToyPlay;
 class UrlOpener;
-class Visibility;
+class CatVisibility;
 class Workspace;
 
 // The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
@@ -54,15 +53,14 @@ public:
         HotKeys* hotKeys = nullptr;
         AccessibilitySettings* accessibility = nullptr;
         UrlOpener* urls = nullptr;
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         StudyMode* study = nullptr;
-        Visibility* visibility = nullptr;
-        CornerHideOut* corner = nullptr;
+        CatVisibility* visibility = nullptr;
+        CatHideOut* corner = nullptr;
         KeyboardPlay* keyboard = nullptr;
         ToyPlay* toys = nullptr;
         DeskSounds* sounds = nullptr;
         GlobalInput* input = nullptr; // the mouse buttons held
-        CaptureStreaming* streaming = nullptr;
         CatVisits* visits = nullptr;
         CatRoster* roster = nullptr;
         CatWalks* walks = nullptr;

@@ -2,7 +2,9 @@
 #include "society/CatBonds.h"
 
 #include "activities/model/DeskToy.h"
-#include "app/hub/CatRecordStore.h"
+#include "app/cat/CatRecords.h"
+#include "app/cat/DeskCat.h"
+#include "app/cat/DeskCatCompany.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/model/records/DeskCatRecords.h"
 #include "app/page/PetPage.h"
@@ -19,7 +21,7 @@
 
 using namespace BridgeFields;
 
-CatBonds::CatBonds(CatRecordStore& records, Desk desk) : records(records), desk(std::move(desk)) {}
+CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk)) {}
 
 CatBonds::~CatBonds() = default;
 
@@ -80,10 +82,8 @@ void CatBonds::forgetCat(const QUuid& cat)
 
 bool CatBonds::onScreen(const QUuid& cat) const
 {
-    if (cat == DeskCatProfile::primaryID)
-        return desk.showingPet();
-    const DeskCompanion* companion = desk.companion(cat);
-    return companion && companion->visible();
+    const DeskCat* found = desk.stack(cat);
+    return found && found->company()->onScreen();
 }
 
 void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
@@ -165,10 +165,8 @@ void CatBonds::sendBond(const QUuid& cat)
     const QJsonObject payload{
         {QStringLiteral("favorite"), favorite ? QJsonValue(rawValue(*favorite)) : QJsonValue()},
         {QStringLiteral("familiarity"), bond.familiarity()}};
-    if (cat == DeskCatProfile::primaryID)
-        desk.send(QStringLiteral("bond"), payload);
-    else if (DeskCompanion* companion = desk.companion(cat))
-        companion->updateBond(payload);
+    if (const DeskCat* found = desk.stack(cat))
+        found->page().send(QStringLiteral("bond"), payload);
 }
 
 void CatBonds::updateBondVisits(double at)
@@ -192,12 +190,8 @@ void CatBonds::updateBondVisits(double at)
         const QDateTime on = date();
         DeskBond bond = bondTable.value(id);
         const int level = bond.welcomeLevel(on);
-        if (level > 0) {
-            if (profile.isPrimary())
-                desk.send(QStringLiteral("welcome"), level);
-            else if (DeskCompanion* companion = desk.companion(id))
-                companion->welcome(level);
-        }
+        if (const DeskCat* found = desk.stack(id); found && level > 0)
+            found->page().send(QStringLiteral("welcome"), level);
         seenThisLaunch.insert(id);
         bond.lastSeen = on;
         bondTable.insert(id, bond);
@@ -334,7 +328,7 @@ void CatBonds::feedCat(const QUuid& cat)
 
 namespace {
 
-std::optional<DeskCatProfile> listedCat(const CatRecordStore& records, const QUuid& cat)
+std::optional<DeskCatProfile> listedCat(const CatRecords& records, const QUuid& cat)
 {
     for (const DeskCatProfile& profile : records.settings()->cats()) {
         if (profile.id == cat)

@@ -14,8 +14,9 @@
 #include <memory>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class Clock;
+class DeskCat;
 class DeskCompanion;
 class PetPage;
 class QVariantAnimation;
@@ -34,6 +35,8 @@ public:
         std::function<bool()> showingPet = [] { return false; };
         std::function<bool()> mainPageReady = [] { return false; };
         std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
+        // The roster's lookup from a cat id to its cat.
+        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
         // A message to the main cat's page.
         std::function<void(const QString& name, const QJsonValue& value)> send = [](const QString&,
                                                                                     const QJsonValue&) {};
@@ -78,7 +81,7 @@ public:
     // A change of the purr's loudness takes this long, milliseconds.
     static constexpr int purrFadeTime = 140;
 
-    CatBonds(CatRecordStore& records, Desk desk);
+    CatBonds(CatRecords& records, Desk desk);
     ~CatBonds();
     void installPageHandlers(PetPage& page);
     // The bonds; after the cat records.
@@ -121,7 +124,7 @@ private:
     void fadePurr(SoundPlayer& player, float volume);
     bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);
 
-    CatRecordStore& records;
+    CatRecords& records;
     Desk desk;
     QHash<QUuid, DeskBond> bondTable;
     QHash<QUuid, QHash<QString, double>> bondEventAt;

@@ -1,8 +1,8 @@
 // The companion roster: voices, spawning, adding, families, removal and showing.
 #include "society/CatRoster.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/page/PetPage.h"
@@ -322,7 +322,8 @@ QList<DeskCatBody::Disc> CatRoster::obstacles(const QUuid& skipped, const Rect& 
     for (const DeskCatProfile& cat : cats()) {
         if (cat.id == skipped)
             continue;
-        if (cat.isPrimary() ? !desk.mainCat->panel() : !companions.contains(cat.id))
+        const DeskCat* found = stack(cat.id);
+        if (!found || !found->panel())
             continue;
         const auto body = desk.groundBody(cat.id);
         if (body && area.contains(Rect(body->origin, body->size).center())) {
@@ -397,6 +398,12 @@ Point CatRoster::spawnPoint(const DeskCatProfile& profile) const
                       : candidates.at(std::min<qsizetype>(companions.size(), candidates.size() - 1));
     const QList<DeskCatBody::Disc> discs = obstacles(profile.id, v);
     return DeskCatGround::placement(body, body.origin, {discs.constData(), size_t(discs.size())}, v);
+}
+
+void CatRoster::callCompanionsOut()
+{
+    for (const auto& [id, companion] : orderedCompanions())
+        companion->leaveCorner(true, DeskCatCorner::Reason::recall);
 }
 
 void CatRoster::updateCompanionVisibility()

@@ -14,7 +14,7 @@
 #include <optional>
 
 class CatBonds;
-class CatRecordStore;
+class CatRecords;
 class CatVisits;
 class DeskCat;
 class DeskCompanion;
@@ -29,7 +29,7 @@ public:
     // What the roster uses; the hub fills it.
     struct Desk {
         DesktopServices services; // companions are made on these; the screens, clock and random numbers
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         DeskCat* mainCat = nullptr;
         CatVisits* visits = nullptr;
         CatBonds* bonds = nullptr;
@@ -91,6 +91,8 @@ public:
     // Where a new companion of `profile` stands: its saved place, else beside the main cat.
     Point spawnPoint(const DeskCatProfile& profile) const;
     void updateCompanionVisibility();
+    // Every companion tucked in a corner comes out.
+    void callCompanionsOut();
 
 private:
     QList<DeskCatProfile> cats() const;

@@ -1,8 +1,9 @@
 // Visits between cats and their company play.
 #include "society/CatVisits.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
+#include "app/cat/DeskCatCompany.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/model/page/BridgeFields.h"
 #include "app/page/PetPage.h"
@@ -145,10 +146,8 @@ std::optional<DeskCatProfile> CatVisits::profile(const QUuid& cat) const
 
 DeskPetPanel* CatVisits::window(const QUuid& cat) const
 {
-    if (cat == DeskCatProfile::primaryID)
-        return desk.mainCat->panel();
-    const DeskCompanion* companion = desk.companion(cat);
-    return companion ? companion->panel() : nullptr;
+    const DeskCat* found = desk.stack(cat);
+    return found ? found->panel() : nullptr;
 }
 
 bool CatVisits::visible(const QUuid& cat) const
@@ -173,27 +172,14 @@ QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid
 
 void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& payload)
 {
-    if (cat == DeskCatProfile::primaryID) {
-        desk.mainCat->page().send(name, payload);
-        return;
-    }
-    DeskCompanion* companion = desk.companion(cat);
-    if (!companion)
-        return;
-    if (name == u"greet")
-        companion->greet(payload.toObject());
-    else if (name == u"playWithCat")
-        companion->playWithCat(payload.toObject());
-    else if (name == u"watchCats")
-        companion->watchCats(payload.toObject());
+    if (const DeskCat* found = desk.stack(cat))
+        found->page().send(name, payload);
 }
 
 void CatVisits::stopCat(const QUuid& cat)
 {
-    if (cat == DeskCatProfile::primaryID)
-        desk.stopMainCat();
-    else if (DeskCompanion* companion = desk.companion(cat))
-        companion->stopMoving(false);
+    if (DeskCat* found = desk.stack(cat))
+        found->company()->stopWalking();
 }
 
 // --- Visits
@@ -332,13 +318,8 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
         completeVisit(guest.id);
-    } else if (guest.isPrimary()) {
-        const int token = desk.beginWalk(QStringLiteral("visit"), g.origin, area);
-        desk.mainCat->page().send(QStringLiteral("meet"), QJsonObject{{"x", destination.x - g.origin.x},
-                                                                      {"y", destination.y - g.origin.y},
-                                                                      {"token", token}});
-    } else if (DeskCompanion* companion = desk.companion(guest.id)) {
-        companion->move(destination);
+    } else if (DeskCat* found = desk.stack(guest.id)) {
+        found->company()->walkTo(QStringLiteral("visit"), destination, area);
     }
     return true;
 }
@@ -425,11 +406,8 @@ double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direct
 
 double CatVisits::turnDelay(const QUuid& cat, double target) const
 {
-    double heading = 0;
-    if (cat == DeskCatProfile::primaryID)
-        heading = desk.mainCat->heading();
-    else if (const DeskCompanion* companion = desk.companion(cat))
-        heading = companion->heading();
+    const DeskCat* found = desk.stack(cat);
+    const double heading = found ? found->heading() : 0;
     const double d = std::abs(std::atan2(std::sin(target - heading), std::cos(target - heading)));
     return d < 0.045 ? 0 : d / 0.87 * 1000 + kStartLead;
 }
@@ -654,12 +632,9 @@ void CatVisits::finishCompany(bool interrupt, std::optional<int> completedRounds
     for (const QUuid& cat : {guest, host}) {
         if (interrupt)
             stopCat(cat);
-        if (ended.motion) {
-            if (cat == DeskCatProfile::primaryID)
-                desk.savePosition();
-            else if (DeskCompanion* companion = desk.companion(cat))
-                desk.savePlacement(companion);
-        }
+        if (ended.motion)
+            if (DeskCat* found = desk.stack(cat))
+                found->company()->savePlace();
     }
     setFeedback(QString());
 }
@@ -698,12 +673,6 @@ void CatVisits::stepAside(const QUuid& cat, int side)
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
     desk.deferRoutine(cat);
-    if (cat == DeskCatProfile::primaryID) {
-        const int token = desk.beginWalk(QStringLiteral("retreat"), origin, screen->visibleFrame);
-        desk.mainCat->page().send(
-            QStringLiteral("meet"),
-            QJsonObject{{"x", move.origin.x - origin.x}, {"y", move.origin.y - origin.y}, {"token", token}});
-    } else if (DeskCompanion* companion = desk.companion(cat)) {
-        companion->move(move.origin);
-    }
+    if (DeskCat* found = desk.stack(cat))
+        found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class Clock;
 class DeskCat;
 class DeskCompanion;
@@ -32,11 +32,12 @@ class CatVisits {
 public:
     // What the visits use; the hub fills it.
     struct Desk {
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         Preferences* defaults = nullptr;
         Clock* clock = nullptr;
         Random* random = nullptr;
-        DeskCat* mainCat = nullptr;
+        // The roster's lookup from a cat id to its cat.
+        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
         std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
         std::function<bool()> hasCompanions = [] { return false; };
         std::function<bool(const QUuid&, bool interruptingIdle, bool inPlace)> available =
@@ -49,13 +50,9 @@ public:
         std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
             return std::optional<DeskCatBody>();
         };
-        // The main cat: a walk record with its new token, a new token, and a stop that drops its walk.
-        std::function<int(const QString& action, Point start, const Rect& screen)> beginWalk =
-            [](const QString&, Point, const Rect&) { return 0; };
+        // The main cat: a new token.
         std::function<int()> nextToken = [] { return 0; };
-        std::function<void()> stopMainCat = [] {};
         std::function<void()> savePosition = [] {};
-        std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
         // Something of the user's holds the cats: click-through, an open menu, keyboard privacy, a pressed
         // mouse button.
         std::function<bool()> userHolds = [] { return false; };

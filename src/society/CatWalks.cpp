@@ -1,8 +1,8 @@
 // The main cat's walks, followers and contact cues.
 #include "society/CatWalks.h"
 
+#include "app/cat/CatRecords.h"
 #include "app/cat/DeskCat.h"
-#include "app/hub/CatRecordStore.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "app/model/geometry/DeskCatGround.h"
 #include "app/page/PetPage.h"
@@ -89,10 +89,8 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
     if (leaderProfile == cats.cend() || leaderProfile->role != DeskCatRole::mother)
         return;
     const auto window = [this](const QUuid& cat) -> const DeskPetPanel* {
-        if (cat == DeskCatProfile::primaryID)
-            return desk.mainCat->panel();
-        const DeskCompanion* companion = desk.roster->companion(cat);
-        return companion ? companion->panel() : nullptr;
+        const DeskCat* found = desk.roster->stack(cat);
+        return found ? found->panel() : nullptr;
     };
     const DeskPetPanel* leaderWindow = window(leaderID);
     const auto screen = leaderWindow ? desk.screenNear(leaderWindow->frame().center()) : std::nullopt;
@@ -168,6 +166,14 @@ void CatWalks::stopFollowers(const QUuid& leaderID)
     setFeedback(QString());
 }
 
+void CatWalks::routeEnded(const QUuid& cat, bool following)
+{
+    if (following)
+        finishFollowing(cat);
+    else
+        stopFollowers(cat);
+}
+
 bool CatWalks::anyFollowing() const
 {
     if (isFollowing(DeskCatProfile::primaryID))
@@ -184,8 +190,6 @@ void CatWalks::groundContact(const QUuid& cat)
     if (at - lastContactCue.value(cat, 0) < kContactThrottle)
         return;
     lastContactCue.insert(cat, at);
-    if (cat == DeskCatProfile::primaryID)
-        desk.mainCat->page().send(QStringLiteral("collision"));
-    else if (DeskCompanion* companion = desk.roster->companion(cat))
-        companion->collide();
+    if (const DeskCat* found = desk.roster->stack(cat))
+        found->page().send(QStringLiteral("collision"));
 }

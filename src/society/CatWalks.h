@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class CatRoster;
 class CatVisits;
 class Clock;
@@ -26,7 +26,7 @@ public:
     struct Desk {
         Clock* clock = nullptr;
         Random* random = nullptr;
-        CatRecordStore* records = nullptr;
+        CatRecords* records = nullptr;
         DeskCat* mainCat = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
@@ -61,6 +61,8 @@ public:
     void finishFollowing(const QUuid& cat);
     // Every cat that follows the leader stops.
     void stopFollowers(const QUuid& leader);
+    // The cat's ground route ended: a follow walk is finished, else the cats following it stop.
+    void routeEnded(const QUuid& cat, bool following);
     // The cat's ground move ended in contact with another cat: its page gets a cue, at most every 0.72 s.
     void groundContact(const QUuid& cat);
 

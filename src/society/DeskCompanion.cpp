@@ -69,6 +69,7 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
     stack->createPanel(size(profile), profile.displayName());
     stack->panel()->setFrame(Rect(origin, size(profile)));
     stack->setActions(this);
+    stack->setCompany(this);
     hideOut = std::make_unique<CatCorner>(
         *stack,
         CatCorner::Shape{
@@ -914,46 +915,9 @@ void DeskCompanion::refreshWardrobe()
     send(QStringLiteral("refreshWardrobe"));
 }
 
-void DeskCompanion::collide()
-{
-    send(QStringLiteral("collision"));
-}
-
-void DeskCompanion::greet(const QJsonObject& payload)
-{
-    send(QStringLiteral("greet"), payload);
-}
-
-void DeskCompanion::playWithCat(const QJsonObject& payload)
-{
-    send(QStringLiteral("playWithCat"), payload);
-}
-
-void DeskCompanion::watchCats(const QJsonObject& payload)
-{
-    send(QStringLiteral("watchCats"), payload);
-}
-
-void DeskCompanion::updateBond(const QJsonObject& payload)
-{
-    send(QStringLiteral("bond"), payload);
-}
-
-void DeskCompanion::welcome(int count)
-{
-    send(QStringLiteral("welcome"), count);
-}
-
 void DeskCompanion::idleAction(const QString& name)
 {
     send(QStringLiteral("idleAction"), name);
-}
-
-void DeskCompanion::startIdleGesture(DeskRoutine::Gesture gesture, std::function<void(double)> completion)
-{
-    if (closed)
-        return;
-    ::startIdleGesture(stack->page().view(), rawValue(gesture), std::move(completion));
 }
 
 bool DeskCompanion::canStartIdleAction() const

@@ -5,6 +5,7 @@
 #include "app/cat/CatNap.h"
 #include "app/cat/DeskCat.h"
 #include "app/cat/DeskCatActions.h"
+#include "app/cat/DeskCatCompany.h"
 #include "app/hub/DesktopServices.h"
 #include "app/model/geometry/DeskCatBody.h"
 #include "app/model/geometry/DeskCatCorner.h"
@@ -32,7 +33,7 @@ class PetPage;
 // play, routes, naps and the menu's commands. It reports to its owner only through the callbacks below.
 // What the desktop loop, the ground update and quitting read or call is virtual, so a test double can
 // stand in.
-class DeskCompanion : public QObject, public DeskCatActions {
+class DeskCompanion : public QObject, public DeskCatActions, public DeskCatCompany {
     Q_OBJECT
 public:
     // Made with its panel at `origin`, not shown; the page starts loading.
@@ -88,6 +89,11 @@ public:
 
     // Motion and commands.
     void move(Point destination);
+    // What the cats' shared areas ask of it: shown, moved to a destination, its placement stored.
+    bool onScreen() const override { return visible(); }
+    void walkTo(const QString&, Point destination, const Rect&) override { move(destination); }
+    void stopWalking() override { stopMoving(false); }
+    void savePlace() override { savePosition(this); }
     virtual void move(const ScreenInfo& screen);
     void joinWalk(const QJsonObject& payload);
     void toggleWalk() override;
@@ -101,14 +107,7 @@ public:
     bool collectNote();
     void setFocusRest(bool resting);
     void refreshWardrobe();
-    void collide();
-    void greet(const QJsonObject& payload);
-    void playWithCat(const QJsonObject& payload);
-    void watchCats(const QJsonObject& payload);
-    void updateBond(const QJsonObject& payload);
-    void welcome(int count);
     virtual void idleAction(const QString& name);
-    void startIdleGesture(DeskRoutine::Gesture gesture, std::function<void(double)> completion);
     // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting.
     void updateIdle(double idle, DeskIdleSleep delay, double at);
     bool canStartIdleAction() const;

@@ -13,16 +13,16 @@
 #include <functional>
 #include <optional>
 
-class CatRecordStore;
+class CatRecords;
 class CatVisits;
 class DeskCat;
 class DeskSounds;
-class GroundLayering;
+class CatGround;
 class IdleRoutine;
 class KeyboardPlay;
-class MainCat;
+class CatWalker;
 class PlannerHooks;
-class Visibility;
+class CatVisibility;
 class PetPage;
 class Preferences;
 class Random;
@@ -40,14 +40,14 @@ public:
         DeskPibbinCornerItem::Services items;
         // The areas made before the corner: the main cat and its walks, its visibility, the records, the
         // planner, the keyboard, visits, the idle routine, the ground and the sounds.
-        MainCat* mainCat = nullptr;
-        Visibility* visibility = nullptr;
-        CatRecordStore* records = nullptr;
+        CatWalker* mainCat = nullptr;
+        CatVisibility* visibility = nullptr;
+        CatRecords* records = nullptr;
         PlannerHooks* planner = nullptr;
         KeyboardPlay* keyboard = nullptr;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
-        GroundLayering* ground = nullptr;
+        CatGround* ground = nullptr;
         DeskSounds* sounds = nullptr;
         // Made after the corner: the items may take the mouse at this point (no click-through, no control
         // window over it, menus closed).

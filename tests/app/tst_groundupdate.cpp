@@ -333,7 +333,7 @@ void TestGroundUpdate::bodies()
                                         std::nullopt, std::nullopt);
     if (state == u"tucked" || state == u"revealed") {
         rig.tuck();
-        c.corner().restore(state == u"revealed");
+        c.corner().setRevealsReminderCat(state == u"revealed");
         mainWindow(c)->setFrameOrigin({800, 100});
         companion->tucked = state == u"tucked";
     }

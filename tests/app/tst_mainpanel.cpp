@@ -171,7 +171,7 @@ void TestMainPanel::resizeWhileTuckedGoesToThePeekOrigin()
     QVERIFY(rig.prefs().contains("position"));
 
     // Revealed for a reminder, it is resized in place.
-    c.corner().restore(true);
+    c.corner().setRevealsReminderCat(true);
     setDeskProps(c, std::nullopt, std::nullopt);
     c.mainPanel().resizeOverlay(false);
     QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 272));

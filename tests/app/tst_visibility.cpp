@@ -81,7 +81,7 @@ void TestVisibility::ladder()
     c.visibility().setHidden(hidden);
     if (tucked) {
         rig.tuck();
-        c.corner().restore(reveal);
+        c.corner().setRevealsReminderCat(reveal);
     }
     if (suspended)
         c.loop().suspend();

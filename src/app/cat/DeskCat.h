@@ -17,6 +17,7 @@
 
 class Clock;
 class DeskCatActions;
+class DeskCatCompany;
 class PetPage;
 class QWidget;
 class WebView;
@@ -46,6 +47,9 @@ public:
     // What a menu asks of this cat, answered by the main cat or the companion that owns the stack.
     DeskCatActions* actions() const { return owner; }
     void setActions(DeskCatActions* actions) { owner = actions; }
+    // What the cats' shared areas ask of this cat, answered by the same owner.
+    DeskCatCompany* company() const { return role; }
+    void setCompany(DeskCatCompany* company) { role = company; }
     PetPage& page() const { return *page_; }
     // None before createPanel().
     DeskPetPanel* panel() const { return window; }
@@ -103,6 +107,7 @@ private:
 
     QUuid catID;
     DeskCatActions* owner = nullptr;
+    DeskCatCompany* role = nullptr;
     Clock* clock;
     MakeWebView makeWebView;
     std::unique_ptr<PetPage> page_;

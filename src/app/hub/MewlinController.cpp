@@ -116,9 +116,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     StudyMode::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.records = &hub.records();
-    desk.mayOpen = [&hub] {
-        return !hub.streaming().broadcastOnly() && !hub.visibility().hiddenForFullScreen();
-    };
+    desk.mayOpen = [&hub] { return !hub.visibility().keptOffScreen(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
@@ -202,16 +200,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
         hub.study().closeVocabulary(true);
     };
-    desk.bringCatOut = [&hub] {
-        if (hub.visibility().hidden()) {
-            hub.visibility().setHidden(false);
-            hub.visibility().updateVisibility();
-        }
-        if (hub.mainCat().sleepStage() != MainCat::SleepStage::awake())
-            hub.mainCat().setSleeping(false, false);
-        hub.mainCat().stopWalk(false);
-        hub.keyboard().clearKeyboard();
-    };
+    desk.bringCatOut = [&hub] { hub.mainCat().comeToToy(); };
     desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
     desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
@@ -287,10 +276,7 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
         if (hub.loop().timer())
             hub.loop().refreshDesktopTimer();
     };
-    desk.inCorner = [&hub] { return hub.corner().isInCorner(); };
-    desk.revealsReminderCat = [&hub] { return hub.corner().revealsReminderCat(); };
-    desk.canRevealCorner = [&hub] { return hub.corner().canRevealCorner(); };
-    desk.clearCornerAnimation = [&hub] { hub.corner().clearCornerAnimation(); };
+    desk.corner = [&hub]() -> CatHideOut& { return hub.corner(); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
     desk.updateWorkPropVisibility = [&hub] { hub.planner().updateWorkPropVisibility(); };
     desk.dismissToday = [&hub] { hub.planner().today().dismiss(); };
@@ -331,10 +317,7 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
     desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
-    desk.callCompanionsOut = [&hub] {
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            companion->leaveCorner(true, DeskCatCorner::Reason::recall);
-    };
+    desk.callCompanionsOut = [&hub] { hub.roster().callCompanionsOut(); };
     return desk;
 }
 
@@ -447,6 +430,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
     desk.mainPageReady = [&hub] { return hub.primaryCat().page().isReady(); };
     desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.send = [&hub](const QString& name, const QJsonValue& value) {
         hub.primaryCat().page().send(name, value);
     };
@@ -526,11 +510,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     };
     desk.startGesture = [&hub](const QUuid& cat, DeskRoutine::Gesture gesture,
                                IdleRoutine::GestureDone done) {
-        if (cat == DeskCatProfile::primaryID) {
-            startIdleGesture(hub.primaryCat().page().view(), rawValue(gesture), std::move(done));
-        } else if (DeskCompanion* companion = hub.roster().companion(cat)) {
-            companion->startIdleGesture(gesture, std::move(done));
-        }
+        if (DeskCat* found = hub.roster().stack(cat))
+            startIdleGesture(found->page().view(), rawValue(gesture), std::move(done));
     };
     desk.advanceVisits = [&hub](double now) { hub.visits().advance(now); };
     desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
@@ -557,10 +538,7 @@ void wireCompanion(MewlinController& hub, DeskCompanion& companion)
         if (!self)
             return;
         self->ground().forgetRoute(cat);
-        if (following)
-            self->walks().finishFollowing(cat);
-        else
-            self->walks().stopFollowers(cat);
+        self->walks().routeEnded(cat, following);
     };
     companion.professionChanged = [self, id](bool wearing) {
         if (self)
@@ -642,7 +620,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.defaults = platform.defaults;
     desk.clock = platform.clock;
     desk.random = platform.random;
-    desk.mainCat = &hub.primaryCat();
+    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
     desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
     desk.available = [&hub](const QUuid& cat, bool interruptingIdle, bool inPlace) {
@@ -652,16 +630,8 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.clearIdleAction = [&hub](const QUuid& cat) { hub.routine().clearIdleAction(cat); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
     desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
-    desk.stopMainCat = [&hub] {
-        hub.mainCat().dropPatrol();
-        hub.primaryCat().page().send(QStringLiteral("stop"));
-    };
     desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.userHolds = [&hub] { return !hub.mainCat().isFree(CatHoldSets::stepAside); };
     return desk;
 }
@@ -776,7 +746,6 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
     desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
     desk.input = services.globalInput;
-    desk.streaming = &hub.streaming();
     desk.visits = &hub.visits();
     desk.roster = &hub.roster();
     desk.walks = &hub.walks();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatGround.h"
 #include "app/model/geometry/DeskCatBody.h"
 #include "app/model/geometry/DeskGroundMotion.h"
 #include "platform/Geometry.h"
@@ -23,7 +24,7 @@ struct ScreenInfo;
 
 // Cats on the ground: the body of each cat, where a moving cat may stand, and the per-tick update that
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
-class GroundLayering : public QObject {
+class GroundLayering : public QObject, public CatGround {
     Q_OBJECT
 public:
     // What the ground uses of the desktop; the hub hands it in.
@@ -50,7 +51,7 @@ public:
     std::optional<DeskCatBody> groundBody(const QUuid& cat, bool reservingLanding) const;
     Panel* windowForCat(const QUuid& cat) const;
     std::optional<Point> groundPosition(const QUuid& cat, Point target, const Rect& area,
-                                        const DeskGroundMotion& motion);
+                                        const DeskGroundMotion& motion) override;
     void updateGround();
 
     // A cat's walk along a route: where it is headed and the last unrounded step.

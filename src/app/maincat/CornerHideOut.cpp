@@ -50,8 +50,8 @@ void CornerHideOut::recallForNotice()
 
 bool CornerHideOut::canRevealCorner() const
 {
-    return corner && !desk.suspended() && !desk.visibility->hidden() && !desk.streaming->broadcastOnly() &&
-           !desk.visibility->hiddenForFullScreen() && !desk.quiet();
+    return corner && !desk.suspended() && !desk.visibility->hidden() && !desk.visibility->keptOffScreen() &&
+           !desk.quiet();
 }
 
 bool CornerHideOut::showingCornerPeek() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cat/CatCorner.h"
+#include "app/cat/CatHideOut.h"
 #include "app/model/geometry/DeskCatCorner.h"
 #include "platform/Screens.h"
 
@@ -24,7 +25,7 @@ class Visibility;
 
 // The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
 // motions. Where the cat is tucked and the motion playing are its DeskCat's corner state.
-class CornerHideOut : public QObject {
+class CornerHideOut : public QObject, public CatHideOut {
     Q_OBJECT
 public:
     // What the hide-out uses of the desktop; the hub hands it in.
@@ -65,21 +66,21 @@ public:
     void installPageHandlers(PetPage& page);
 
     // The cat is tucked in the corner (perhaps shown for a reminder).
-    bool isInCorner() const { return corner.has_value(); }
+    bool isInCorner() const override { return corner.has_value(); }
     // Tucked and not brought out for a reminder.
     bool hiddenInCorner() const { return corner && !revealReminderCat; }
-    bool revealsReminderCat() const { return revealReminderCat; }
-    const std::optional<DeskCatCorner::Animation>& animation() const { return shared.animation(); }
+    bool revealsReminderCat() const override { return revealReminderCat; }
+    const std::optional<DeskCatCorner::Animation>& animation() const override { return shared.animation(); }
 
     // Called out of the corner by a notice: it comes out when it may.
     void recallForNotice();
-    bool canRevealCorner() const;
+    bool canRevealCorner() const override;
     bool showingCornerPeek() const;
     void startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCorner::Reason reason,
-                              std::optional<ScreenInfo> on, std::optional<Point> from);
+                              std::optional<ScreenInfo> on, std::optional<Point> from) override;
     void finishCornerAnimation();
     void pollCorner(double at, Point mouse, bool allowed, bool ownsApproach);
-    void clearCornerAnimation();
+    void clearCornerAnimation() override;
     void placeOutsideCorner();
     void tuckCat(const ScreenInfo& screen);
     void leaveCorner(bool animated, DeskCatCorner::Reason reason);
@@ -89,14 +90,10 @@ public:
     // The status-menu command that calls every tucked cat out.
     void callTuckedCats();
     // The cat is brought out (of its corner or from being hidden) only for a reminder motion.
-    void setRevealsReminderCat(bool reveal) { revealReminderCat = reveal; }
+    void setRevealsReminderCat(bool reveal) override { revealReminderCat = reveal; }
     // A cat brought out for a reminder goes back: a tucked one into its corner, with the exit motion when
     // `animate` and it may be revealed, else at once to the peek origin; then its visibility is re-applied.
-    void returnFromReminder(bool animate);
-
-    // Brings the tucked cat out for a reminder as a reminder motion would; for test rigs (no reminder
-    // motion plays yet).
-    void restore(bool revealForReminder) { revealReminderCat = revealForReminder; }
+    void returnFromReminder(bool animate) override;
 
 private:
     Desk desk;

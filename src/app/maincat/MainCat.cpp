@@ -60,6 +60,7 @@ MainCat::MainCat(Desk desk, QObject* parent)
       sleepState({true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, this->desk.random)
 {
     cat.setActions(this);
+    cat.setCompany(this);
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
 }
 
@@ -248,6 +249,34 @@ int MainCat::beginWalk(const QString& action, Point start, const Rect& screen)
     return tokens;
 }
 
+bool MainCat::onScreen() const
+{
+    return desk.visibility->showingPet();
+}
+
+void MainCat::walkTo(const QString& action, Point destination, const Rect& area)
+{
+    const DeskPetPanel* panel = cat.panel();
+    if (!panel)
+        return;
+    const Point start = panel->frame().origin;
+    const int token = beginWalk(action, start, area);
+    cat.page().send(
+        QStringLiteral("meet"),
+        QJsonObject{{"x", destination.x - start.x}, {"y", destination.y - start.y}, {"token", token}});
+}
+
+void MainCat::stopWalking()
+{
+    walk.reset();
+    cat.page().send(QStringLiteral("stop"));
+}
+
+void MainCat::savePlace()
+{
+    desk.panel->savePosition();
+}
+
 void MainCat::stopFollowWalk()
 {
     if (!walk || walk->action != u"follow")
@@ -329,6 +358,15 @@ void MainCat::comeToKeyboard()
         setSleeping(false, false);
     stopWalk(false);
     desk.toys->clearToy();
+}
+
+void MainCat::comeToToy()
+{
+    unhide();
+    if (!isAwake())
+        setSleeping(false, false);
+    stopWalk(false);
+    desk.keyboard->clearKeyboard();
 }
 
 bool MainCat::asleepOnScreen() const

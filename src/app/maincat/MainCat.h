@@ -3,7 +3,9 @@
 #include "app/cat/CatDrag.h"
 #include "app/cat/CatHolds.h"
 #include "app/cat/CatNap.h"
+#include "app/cat/CatWalker.h"
 #include "app/cat/DeskCatActions.h"
+#include "app/cat/DeskCatCompany.h"
 #include "app/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "settings/model/DeskIdleSleep.h"
@@ -43,17 +45,10 @@ struct DeskWalkPlan;
 
 // What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
 // its naps, walks and named actions, its reactions to its input view, and the menu commands given to it.
-class MainCat : public QObject, public DeskCatActions {
+class MainCat : public QObject, public DeskCatActions, public DeskCatCompany, public CatWalker {
     Q_OBJECT
 public:
     using SleepStage = CatNap::Stage;
-    // A walk or run of the main cat along the ground.
-    struct Patrol {
-        int token = 0;
-        Point start;
-        Rect screen;
-        QString action;
-    };
     // Areas the page reports: ellipses [centre x, centre y, radius x, radius y] in panel points, y up.
     using Areas = QList<QList<double>>;
 
@@ -116,8 +111,7 @@ public:
     // Flips click-through and stores it under "clickThrough".
     void toggleClickThrough();
 
-    // Whether none of `asked` holds the cat now; see CatHoldSets for the questions asked.
-    bool isFree(CatHolds asked) const { return !holds(asked); }
+    bool isFree(CatHolds asked) const override { return !holds(asked); }
     // Those of `asked` that hold the cat now.
     CatHolds holds(CatHolds asked) const;
 
@@ -125,8 +119,7 @@ public:
     const CatNap& nap() const { return sleepState; }
     const SleepStage& sleepStage() const { return sleepState.stage(); }
     bool isAwake() const { return sleepState.isAwake(); }
-    // Ends a nap or a yawn.
-    void wake() { setSleeping(false, false); }
+    void wake() override { setSleeping(false, false); }
     // Ends a yawn into an automatic nap.
     void wakeFromAutomaticYawn();
     // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
@@ -138,6 +131,8 @@ public:
     void recall();
     // A keyboard comes out: no longer hidden by the user, awake, its walk and toy put away.
     void comeToKeyboard();
+    // A toy comes out: no longer hidden by the user, awake, its walk and keyboard put away.
+    void comeToToy();
     // Asleep (not yawning) and on screen.
     bool asleepOnScreen() const;
     // The pointer at `mouse` is near the toy of the shown cat.
@@ -148,7 +143,7 @@ public:
     std::optional<double> automaticNapEndsAt() const { return sleepState.automaticEnd(); }
     void setSleeping(bool sleeping, bool automatic);
     void toggleSleep() override;
-    void stopWalk(bool preservingDrag);
+    void stopWalk(bool preservingDrag) override;
     void toggleWalk() override;
     // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn).
     void playAction(const QString& name);
@@ -158,17 +153,15 @@ public:
     void setIdleSleep(DeskIdleSleep delay);
     void setWearingProfession(bool wearing, const QUuid& cat);
     void refreshWardrobes();
-    const std::optional<Patrol>& patrol() const { return walk; }
+    const std::optional<Patrol>& patrol() const override { return walk; }
     std::optional<int> performanceToken() const { return performance; }
     const std::optional<QString>& nextManualAction() const { return queuedAction; }
     int generation() const { return tokens; }
-    // The next walk or motion token.
-    int takeGeneration() { return ++tokens; }
-    // A walk the page was asked to play elsewhere (with "meet"); it ends like every walk.
-    void startPatrol(const Patrol& patrol) { walk = patrol; }
+    int takeGeneration() override { return ++tokens; }
+    void startPatrol(const Patrol& patrol) override { walk = patrol; }
     void dropPatrol() { walk.reset(); }
     double nextWalk() const { return walkAt; }
-    void scheduleWalk(bool first);
+    void scheduleWalk(bool first) override;
     // Starts a walk record with the next token, for walks others start; answers the token.
     int beginWalk(const QString& action, Point start, const Rect& screen);
     // A follow walk under way stops where it is.
@@ -193,6 +186,12 @@ public:
     void playProfession() override;
     void giveNest(DeskNest nest) override;
     void moveTo(const ScreenInfo& screen) override;
+
+    // What the cats' shared areas ask of it.
+    bool onScreen() const override;
+    void walkTo(const QString& action, Point destination, const Rect& area) override;
+    void stopWalking() override;
+    void savePlace() override;
 
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }

@@ -8,6 +8,7 @@
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
+#include "app/cat/CatHideOut.h"
 #include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/page/PetPage.h"
@@ -39,15 +40,21 @@ Visibility::~Visibility()
         desk.windows->watch({});
 }
 
+bool Visibility::keptOffScreen() const
+{
+    return fullScreenHidden || desk.streaming->broadcastOnly();
+}
+
 bool Visibility::showingPet() const
 {
     if (desk.suspended())
         return false;
-    if (desk.streaming->broadcastOnly() || fullScreenHidden)
+    if (keptOffScreen())
         return false;
     if (desk.study->vocabularyFrame())
         return true;
-    if ((hiddenByUser || desk.inCorner()) && !desk.revealsReminderCat())
+    const CatHideOut& corner = desk.corner();
+    if ((hiddenByUser || corner.isInCorner()) && !corner.revealsReminderCat())
         return false;
     return !desk.quiet();
 }
@@ -98,8 +105,8 @@ void Visibility::pollFullScreen(double at)
 void Visibility::updateVisibility()
 {
     const bool show = showingPet();
-    if (!show && !desk.canRevealCorner())
-        desk.clearCornerAnimation();
+    if (!show && !desk.corner().canRevealCorner())
+        desk.corner().clearCornerAnimation();
     Panel* panel = desk.cat->panel();
     PetPage& page = desk.cat->page();
     if (show) {
@@ -111,7 +118,7 @@ void Visibility::updateVisibility()
             desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
         desk.scheduleWalk();
     } else {
-        if (fullScreenHidden || desk.streaming->broadcastOnly())
+        if (keptOffScreen())
             emit leftScreen();
         desk.cursorHunt->resetCursorHunt();
         desk.toys->dropCursorToy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatVisibility.h"
 #include "app/model/geometry/DeskFullScreen.h"
 
 #include "platform/Geometry.h"
@@ -11,6 +12,7 @@
 
 class AgentNotices;
 class CaptureStreaming;
+class CatHideOut;
 class CatRecordStore;
 class Clock;
 class CursorHunt;
@@ -25,7 +27,7 @@ struct ScreenInfo;
 
 // Whether the main cat is on screen: hidden by the user, over full-screen windows, in the corner, during
 // do-not-disturb or while the session sleeps.
-class Visibility : public QObject {
+class Visibility : public QObject, public CatVisibility {
     Q_OBJECT
 public:
     // What visibility uses of the desktop; the hub hands it in.
@@ -48,11 +50,9 @@ public:
         std::function<void()> resetPointerHunt;
         std::function<void()> dropCursorHold;
         std::function<void()> refreshTimer;
-        // The corner: the cat is in it, peeks out with a reminder, may come out; its motion ends.
-        std::function<bool()> inCorner;
-        std::function<bool()> revealsReminderCat;
-        std::function<bool()> canRevealCorner;
-        std::function<void()> clearCornerAnimation;
+        // The corner hide-out (made after visibility): the cat is in it, peeks out with a reminder, may come
+        // out; its motion ends.
+        std::function<CatHideOut&()> corner;
         // The planner: do-not-disturb, the work prop, the day's card and the reminder motion.
         std::function<bool()> quiet;
         std::function<void()> updateWorkPropVisibility;
@@ -72,22 +72,23 @@ public:
     Visibility(Desk desk, QObject* parent);
     ~Visibility() override;
 
-    bool showingPet() const;
+    bool showingPet() const override;
     // The main cat is shown outside a study: what is drawn beside it (keys, pen) may show.
     bool showingOutsideStudy() const;
     // The cats may be on screen at all: the loop runs, the user did not hide them, no do-not-disturb, not
     // stream-only.
-    bool catsMayShow() const;
+    bool catsMayShow() const override;
     // A companion on `screen` is shown: the cats may show and no full-screen window hides that display.
     bool catsShowOn(const std::optional<ScreenInfo>& screen) const;
     // The corner items hide over a full-screen window on that display (when the user asked for it).
-    bool hidesForFullScreenOn(const ScreenInfo& screen) const;
+    bool hidesForFullScreenOn(const ScreenInfo& screen) const override;
     // The user hid the cats; setting it mirrors into the control window and refreshes an open menu.
-    bool hidden() const { return hiddenByUser; }
+    bool hidden() const override { return hiddenByUser; }
     void setHidden(bool hidden);
-    bool hiddenForFullScreen() const { return fullScreenHidden; }
+    bool hiddenForFullScreen() const override { return fullScreenHidden; }
+    bool keptOffScreen() const override;
 
-    void updateVisibility();
+    void updateVisibility() override;
     // The status-menu command that hides or shows the cats.
     void toggleVisibility();
     void updateFullScreenVisibility();
@@ -95,7 +96,7 @@ public:
     // The desktop loop's check, at most once per poll interval; with a window list that tells of its
     // changes, the windows are asked only after a change or while a display waits out its grace.
     void pollFullScreen(double at);
-    const DeskFullScreen& fullScreenState() const { return fullScreen; }
+    const DeskFullScreen& fullScreenState() const override { return fullScreen; }
 
 signals:
     // The user hid the cat or showed it again.
