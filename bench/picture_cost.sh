@@ -62,7 +62,7 @@ for r in $(seq "$runs"); do
         >"$home/config/mewlin/preferences.json"
       sed -i 's|^</body>|<script>window.addEventListener("load", function () { var g = ["lookAround", "headTilt", "sniff", "tailWag", "stretch", "sit", "play", "groomPaw", "washFace", "scratchEar", "lickBack", "knead", "yawn", "grooming", "restBreak"], i = 0; (function next() { var s = window.orvoDesktop.idleAction(g[i++ % g.length]); setTimeout(next, (s \|\| 0.5) * 1000 + 1500); })(); });</script>\n&|' "$copy/pet.html"
     fi
-    flags="--disable-gpu"
+    flags="--disable-gpu ${CHROMIUM_FLAGS:-}"
     [ "${METRICS:-0}" = 1 ] && flags="$flags --remote-debugging-port=${METRICS_PORT:-9355}"
     xdotool mousemove 960 100
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
