@@ -76,11 +76,13 @@ for r in $(seq "$runs"); do
     pictures_before=$(grep -c orvo-picture "$home/log" || true)
     timeout "$duration" strace -f -qq -e trace=writev,sendmsg -c -o "$home/strace" -p "$pid" 2>/dev/null &
     tracer=$!
+    metrics=
     if [ "${METRICS:-0}" = 1 ]; then
-      python3 "$root/bench/page_metrics.py" "${METRICS_PORT:-9355}" "$duration" >"$home/metrics" || true
-    else
-      sleep "$duration"
+      python3 "$root/bench/page_metrics.py" "${METRICS_PORT:-9355}" "$duration" >"$home/metrics" &
+      metrics=$!
     fi
+    sleep "$duration"
+    [ -z "$metrics" ] || wait "$metrics" || true
     after="$(threads "$pid")"
     pictures=$(($(grep -c orvo-picture "$home/log" || true) - pictures_before))
     wait "$tracer" || true
@@ -97,7 +99,7 @@ for r in $(seq "$runs"); do
           for (l in line) if (line[l] >= 0.02 * total) printf "    %-40s %8.0f ms\n", l, line[l]
         }' | sort -t' ' -k1,1 -s
     if [ -s "$home/metrics" ]; then
-      awk -v n="$pictures" '
+      awk -v n="$(( pictures > 0 ? pictures : 1 ))" '
         { v[$1] = $2 }
         END {
           printf "  renderer main thread (page counters, wall ms per picture): task %.2f = script %.2f + style %.2f + layout %.2f + other %.2f; thread CPU %.2f; style recalcs %d, layouts %d\n",
