@@ -6,6 +6,10 @@
 # steps log each picture they post) and the X requests of the main thread (strace, writev calls), and
 # prints them per thread kind and per picture. FIXED=1 (the default) turns the routine's own choices off and
 # has the page play every idle gesture in turn, the same work for each page; FIXED=0 leaves the routine on.
+# WARMUP= seconds between the ready page and the span (default 10; 75 leaves the first round of gestures,
+# whose first plays measure each motion once, out). METRICS=1 also splits the renderer main thread's time
+# by kind (script, style, layout, the rest) from the page's own counters, through the web engine's remote
+# debugging port (bench/page_metrics.py).
 #   bench/picture_cost.sh [WEB_FOLDER...]   each folder in turn (default resources/Web), $RUNS times
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -58,19 +62,27 @@ for r in $(seq "$runs"); do
         >"$home/config/mewlin/preferences.json"
       sed -i 's|^</body>|<script>window.addEventListener("load", function () { var g = ["lookAround", "headTilt", "sniff", "tailWag", "stretch", "sit", "play", "groomPaw", "washFace", "scratchEar", "lickBack", "knead", "yawn", "grooming", "restBreak"], i = 0; (function next() { var s = window.orvoDesktop.idleAction(g[i++ % g.length]); setTimeout(next, (s \|\| 0.5) * 1000 + 1500); })(); });</script>\n&|' "$copy/pet.html"
     fi
+    flags="--disable-gpu ${CHROMIUM_FLAGS:-}"
+    [ "${METRICS:-0}" = 1 ] && flags="$flags --remote-debugging-port=${METRICS_PORT:-9355}"
     xdotool mousemove 960 100
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
       XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true;*.platform.debug=true" \
-      QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" MEWLIN_RESOURCES="$copy" \
+      QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="$flags" MEWLIN_RESOURCES="$copy" \
       "$build/bin/mewlin" 2>"$home/log" &
     pid=$!
     for _ in $(seq 1 120); do grep -q "Mewlin renderer ready" "$home/log" && break; sleep 0.5; done
-    sleep 10
+    sleep "${WARMUP:-10}"
     before="$(threads "$pid")"
     pictures_before=$(grep -c orvo-picture "$home/log" || true)
     timeout "$duration" strace -f -qq -e trace=writev,sendmsg -c -o "$home/strace" -p "$pid" 2>/dev/null &
     tracer=$!
+    metrics=
+    if [ "${METRICS:-0}" = 1 ]; then
+      python3 "$root/bench/page_metrics.py" "${METRICS_PORT:-9355}" "$duration" >"$home/metrics" &
+      metrics=$!
+    fi
     sleep "$duration"
+    [ -z "$metrics" ] || wait "$metrics" || true
     after="$(threads "$pid")"
     pictures=$(($(grep -c orvo-picture "$home/log" || true) - pictures_before))
     wait "$tracer" || true
@@ -86,6 +98,15 @@ for r in $(seq "$runs"); do
           for (k in kind) printf "  %-10s %8.0f ms  %6.2f ms/picture\n", k, kind[k], n ? kind[k] / n : 0
           for (l in line) if (line[l] >= 0.02 * total) printf "    %-40s %8.0f ms\n", l, line[l]
         }' | sort -t' ' -k1,1 -s
+    if [ -s "$home/metrics" ]; then
+      awk -v n="$(( pictures > 0 ? pictures : 1 ))" '
+        { v[$1] = $2 }
+        END {
+          printf "  renderer main thread (page counters, wall ms per picture): task %.2f = script %.2f + style %.2f + layout %.2f + other %.2f; thread CPU %.2f; style recalcs %d, layouts %d\n",
+            v["TaskDuration"] / n, v["ScriptDuration"] / n, v["RecalcStyleDuration"] / n, v["LayoutDuration"] / n,
+            v["TaskOtherDuration"] / n, v["ThreadTime"] / n, v["RecalcStyleCount"], v["LayoutCount"]
+        }' "$home/metrics"
+    fi
     rm -rf "$home" "$copy"
   done
 done
