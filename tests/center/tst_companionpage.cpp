@@ -43,10 +43,10 @@ struct Rig {
 
     explicit Rig(int cats = 2)
         : center(DeskControlWindow::Desk{&defaults, &screens, [this](QObject* parent) {
-              auto* web = new FakeWebView(parent);
-              webs.append(web);
-              return web;
-          }})
+                                             auto* web = new FakeWebView(parent);
+                                             webs.append(web);
+                                             return web;
+                                         }})
     {
         screens.list = {makeScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900))};
         DeskCatList list{cat(DeskCatProfile::primaryID, QStringLiteral("团子"))};
@@ -55,7 +55,9 @@ struct Rig {
         model.setCats(list);
         model.selectCat = [this](const QUuid& id) { selections.append(id); };
         model.removeCat = [this](const QUuid& id) { removals.append(id); };
-        center.performPet = [this](const PetMenuCommand& command) { pets.append(petMenuCommandName(command)); };
+        center.performPet = [this](const PetMenuCommand& command) {
+            pets.append(petMenuCommandName(command));
+        };
         center.setCornerItem = [this](DeskCornerItem item, bool on) { corner.append({item, on}); };
         center.show(list.first(), DeskCenterPage::companion, &model, nullptr, nullptr, {},
                     [this](const QJsonObject& message) { commands.append(message); }, {});
@@ -81,7 +83,8 @@ struct Rig {
             if (!script.startsWith(head))
                 continue;
             const QJsonObject message =
-                QJsonDocument::fromJson(script.mid(head.size(), script.size() - head.size() - 1).toUtf8()).object();
+                QJsonDocument::fromJson(script.mid(head.size(), script.size() - head.size() - 1).toUtf8())
+                    .object();
             if (message.value("type") == type)
                 found.append(message);
         }
@@ -143,12 +146,10 @@ void TestCompanionPage::catCard_data()
                              << "" << false << false << false;
     QTest::newRow("main cat with a bond") << 2 << main << true << false << false << "团子"
                                           << "还在熟悉你" << true << false << false;
-    QTest::newRow("companion in a profession outfit")
-        << 2 << companionId << false << true << false << "小雪"
-        << "" << true << true << true;
-    QTest::newRow("profession under reduce motion")
-        << 2 << companionId << true << true << true << "小雪"
-        << "还在熟悉你" << true << true << false;
+    QTest::newRow("companion in a profession outfit") << 2 << companionId << false << true << false << "小雪"
+                                                      << "" << true << true << true;
+    QTest::newRow("profession under reduce motion") << 2 << companionId << true << true << true << "小雪"
+                                                    << "还在熟悉你" << true << true << false;
     QTest::newRow("stale selection") << 2 << QUuid::createUuid() << true << false << false << "栗糯"
                                      << "" << true << false << false;
 }
@@ -233,19 +234,40 @@ void TestCompanionPage::actions_data()
     QTest::addColumn<QString>("pet");
     QTest::addColumn<QString>("heldAfter");
     QTest::newRow("pet") << "pet"
-                         << "" << "pet" << "" << "";
+                         << ""
+                         << "pet"
+                         << ""
+                         << "";
     QTest::newRow("play holds the feather") << "play"
-                                            << "" << "play" << "" << "feather";
+                                            << ""
+                                            << "play"
+                                            << ""
+                                            << "feather";
     QTest::newRow("play keeps the toy held") << "play"
-                                             << "laser" << "play" << "" << "laser";
+                                             << "laser"
+                                             << "play"
+                                             << ""
+                                             << "laser";
     QTest::newRow("feed") << "feed"
-                          << "" << "feed" << "" << "";
+                          << ""
+                          << "feed"
+                          << ""
+                          << "";
     QTest::newRow("walk") << "walk"
-                          << "" << "" << "walk" << "";
+                          << ""
+                          << ""
+                          << "walk"
+                          << "";
     QTest::newRow("sleep") << "sleep"
-                           << "" << "" << "sleep" << "";
+                           << ""
+                           << ""
+                           << "sleep"
+                           << "";
     QTest::newRow("meow") << "meow"
-                          << "" << "" << "meow" << "";
+                          << ""
+                          << ""
+                          << "meow"
+                          << "";
 }
 
 // The first three tiles go through the studio and the controller's "centerInteract"; the rest are cat
@@ -266,8 +288,9 @@ void TestCompanionPage::actions()
 
     const QList<QJsonObject> gestures = r.studio("gesture");
     QCOMPARE(gestures.isEmpty() ? QString() : gestures.last().value("value").toString(), gesture);
-    const auto interact = std::find_if(r.commands.cbegin(), r.commands.cend(),
-                                       [](const QJsonObject& c) { return c.value("type") == "centerInteract"; });
+    const auto interact = std::find_if(r.commands.cbegin(), r.commands.cend(), [](const QJsonObject& c) {
+        return c.value("type") == "centerInteract";
+    });
     QCOMPARE(interact == r.commands.cend() ? QString() : interact->value("action").toString(), gesture);
     QCOMPARE(r.pets, pet.isEmpty() ? QStringList() : QStringList{pet});
     QCOMPARE(r.center.state()->tool(), heldAfter);
@@ -284,7 +307,8 @@ void TestCompanionPage::moreMenu_data()
     QTest::newRow("quick action") << "quickMenu"
                                   << "quick.rollover"
                                   << "action.rollover";
-    QTest::newRow("performance") << "performanceMenu" << "performance." + first.id << "performance." + first.id;
+    QTest::newRow("performance") << "performanceMenu"
+                                 << "performance." + first.id << "performance." + first.id;
     QTest::newRow("stop") << "performanceMenu"
                           << "performance.stop"
                           << "stopPerformance";
@@ -363,10 +387,10 @@ void TestCompanionPage::toys_data()
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QStringList>("values");
     QTest::newRow("hold the feather") << QStringList{"toy.feather"} << QStringList{"feather"};
-    QTest::newRow("press again puts it away") << QStringList{"toy.feather", "toy.feather"}
-                                              << QStringList{"feather", ""};
-    QTest::newRow("switch to the laser") << QStringList{"toy.feather", "toy.laser"}
-                                         << QStringList{"feather", "laser"};
+    QTest::newRow("press again puts it away")
+        << QStringList{"toy.feather", "toy.feather"} << QStringList{"feather", ""};
+    QTest::newRow("switch to the laser")
+        << QStringList{"toy.feather", "toy.laser"} << QStringList{"feather", "laser"};
     QTest::newRow("put-away button") << QStringList{"toy.fish", "toy.putAway"} << QStringList{"fish", ""};
 }
 

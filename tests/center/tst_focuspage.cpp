@@ -113,7 +113,8 @@ void TestFocusPage::states_data()
     QTest::addColumn<QStringList>("controls");
     QTest::newRow("ready") << "ready" << 0.0 << ""
                            << "准备就绪"
-                           << "45:00" << -1.0 << QStringList{"focus.task", "focus.minutes", "focus.start", "focus.hint"};
+                           << "45:00" << -1.0
+                           << QStringList{"focus.task", "focus.minutes", "focus.start", "focus.hint"};
     QTest::newRow("running rounds up")
         << "running" << 90.2 << "写周报"
         << "专注中"
@@ -125,7 +126,8 @@ void TestFocusPage::states_data()
     QTest::newRow("finished") << "finished" << 0.0 << "写周报"
                               << "本轮结束"
                               << "00:00" << 1.0
-                              << QStringList{"focus.title", "focus.break", "focus.extend", "focus.end", "focus.hint"};
+                              << QStringList{"focus.title", "focus.break", "focus.extend", "focus.end",
+                                             "focus.hint"};
 }
 
 void TestFocusPage::states()
@@ -144,9 +146,9 @@ void TestFocusPage::states()
     QCOMPARE(r.shown("focus.progress"), progress >= 0);
     if (progress >= 0)
         QVERIFY(qAbs(r.harness.item("focus.progress")->property("value").toDouble() - progress) < 1e-6);
-    const QStringList all{"focus.task",  "focus.minutes", "focus.start", "focus.title",
-                          "focus.pause", "focus.break",   "focus.extend", "focus.end",
-                          "focus.thought", "focus.park",  "focus.hint"};
+    const QStringList all{"focus.task",    "focus.minutes", "focus.start",  "focus.title",
+                          "focus.pause",   "focus.break",   "focus.extend", "focus.end",
+                          "focus.thought", "focus.park",    "focus.hint"};
     for (const QString& name : all) {
         QQuickItem* item = r.harness.item(name);
         QCOMPARE(item && item->isVisible(), controls.contains(name));
@@ -162,8 +164,8 @@ void TestFocusPage::commands_data()
     QTest::addColumn<QString>("phase");
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("start with the chosen length") << "ready" << QStringList{"focus.minutes.15", "focus.start"}
-                                                  << QStringList{"start 15 []"};
+    QTest::newRow("start with the chosen length")
+        << "ready" << QStringList{"focus.minutes.15", "focus.start"} << QStringList{"start 15 []"};
     QTest::newRow("pause") << "running" << QStringList{"focus.pause"} << QStringList{"pause"};
     QTest::newRow("resume") << "paused" << QStringList{"focus.pause"} << QStringList{"pause"};
     QTest::newRow("end") << "running" << QStringList{"focus.end"} << QStringList{"end"};

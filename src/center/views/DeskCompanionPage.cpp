@@ -31,12 +31,9 @@ struct ActionTile {
 
 // The tiles in grid order; the first three act through the studio, the rest through the cat's commands.
 constexpr ActionTile actionTiles[] = {
-    {"pet", "抚摸", "pet", "hand.raised", "抚摸"},
-    {"play", "玩耍", "play", "sparkles", "玩耍"},
-    {"feed", "喂食", "feed", "fish", "喂食"},
-    {"walk", "散步", "", "figure.walk", "散步或停下"},
-    {"sleep", "睡觉", "", "moon.zzz", "睡觉或唤醒"},
-    {"meow", "喵一声", "", "speaker.wave.2", "喵一声"},
+    {"pet", "抚摸", "pet", "hand.raised", "抚摸"},   {"play", "玩耍", "play", "sparkles", "玩耍"},
+    {"feed", "喂食", "feed", "fish", "喂食"},        {"walk", "散步", "", "figure.walk", "散步或停下"},
+    {"sleep", "睡觉", "", "moon.zzz", "睡觉或唤醒"}, {"meow", "喵一声", "", "speaker.wave.2", "喵一声"},
 };
 
 const QList<QList<DeskToy>>& toyGroupList()
@@ -141,7 +138,8 @@ QString DeskCompanionPage::removalMessage() const
 {
     if (!catToRemove)
         return {};
-    return QStringLiteral("删除“") + catToRemove->displayName() + QStringLiteral("”会一并清除它的设置和相处记录。");
+    return QStringLiteral("删除“") + catToRemove->displayName() +
+           QStringLiteral("”会一并清除它的设置和相处记录。");
 }
 
 void DeskCompanionPage::selectCat(const QString& id)
@@ -213,8 +211,10 @@ QVariantList DeskCompanionPage::performanceGroups()
     for (const PetPerformanceGroup& group : orvoPerformanceGroups()) {
         QVariantList motions;
         for (const PetPerformance& motion : group.actions)
-            motions.append(QVariantMap{{QStringLiteral("id"), motion.id}, {QStringLiteral("label"), motion.label}});
-        rows.append(QVariantMap{{QStringLiteral("title"), group.title}, {QStringLiteral("actions"), motions}});
+            motions.append(
+                QVariantMap{{QStringLiteral("id"), motion.id}, {QStringLiteral("label"), motion.label}});
+        rows.append(
+            QVariantMap{{QStringLiteral("title"), group.title}, {QStringLiteral("actions"), motions}});
     }
     return rows;
 }
@@ -278,10 +278,11 @@ QVariantList DeskCompanionPage::cornerItems()
 {
     QVariantList rows;
     for (const DeskCornerItem item : allCases<DeskCornerItem>()) {
-        rows.append(QVariantMap{{QStringLiteral("raw"), rawValue(item)},
-                                {QStringLiteral("title"), title(item)},
-                                {QStringLiteral("note"), note(item)},
-                                {QStringLiteral("artwork"), artwork(QStringLiteral("corner-") + rawValue(item))}});
+        rows.append(
+            QVariantMap{{QStringLiteral("raw"), rawValue(item)},
+                        {QStringLiteral("title"), title(item)},
+                        {QStringLiteral("note"), note(item)},
+                        {QStringLiteral("artwork"), artwork(QStringLiteral("corner-") + rawValue(item))}});
     }
     return rows;
 }
@@ -300,7 +301,8 @@ QVariantList DeskCompanionPage::toyGroups()
                 {QStringLiteral("artwork"),
                  image.isNull() ? QString() : QStringLiteral("image://center/toy/") + rawValue(toy)}});
         }
-        rows.append(QVariantMap{{QStringLiteral("title"), toyGroupTitles[g]}, {QStringLiteral("toys"), toys}});
+        rows.append(
+            QVariantMap{{QStringLiteral("title"), toyGroupTitles[g]}, {QStringLiteral("toys"), toys}});
     }
     return rows;
 }

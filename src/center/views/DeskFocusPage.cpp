@@ -208,8 +208,9 @@ int DeskFocusPage::parkedCount() const
     const DeskPlan* p = plan();
     if (!p)
         return 0;
-    return int(std::count_if(p->state().items.cbegin(), p->state().items.cend(),
-                             [](const DeskPlanItem& item) { return item.parkedDuringFocus.value_or(false); }));
+    return int(
+        std::count_if(p->state().items.cbegin(), p->state().items.cend(),
+                      [](const DeskPlanItem& item) { return item.parkedDuringFocus.value_or(false); }));
 }
 
 bool DeskFocusPage::canPark() const
