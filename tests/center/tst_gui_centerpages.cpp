@@ -5,13 +5,13 @@
 #include "app/bindings/Bindings.h"
 #include "app/hub/MewlinController.h"
 #include "app/page/PetWebView.h"
+#include "app/panel/DeskPetPanel.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "planner/DeskPlanController.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
-#include "app/panel/DeskPetPanel.h"
 #include "platform/qt/Panel.h"
 #include "society/DeskPibbinCornerItem.h"
 #include "society/PibbinCorner.h"
@@ -127,8 +127,9 @@ void TestGuiCenterPages::companionAndFocus()
     QTRY_VERIFY_WITH_TIMEOUT(plant->panel() && plant->panel()->windowHandle(), 30000);
     const auto window = quint32(plant->panel()->windowHandle()->winId());
     QTRY_VERIFY_WITH_TIMEOUT(x11.isViewable(window), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(namedItem(root, QStringLiteral("corner.plant.mark"))->property("name").toString(),
-                              QStringLiteral("checkmark.circle.fill"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        namedItem(root, QStringLiteral("corner.plant.mark"))->property("name").toString(),
+        QStringLiteral("checkmark.circle.fill"), 10000);
     QTest::qWait(300);
     QVERIFY(picture(QStringLiteral("center-companion.png")));
 
