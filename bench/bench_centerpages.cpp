@@ -114,10 +114,12 @@ int main(int argc, char** argv)
         QTest::qWait(600);
         QElapsedTimer click, page;
         bool framed = false;
-        const auto paged = QObject::connect(center.state(), &DeskCenterState::pageChanged, view, [&] { page.start(); });
+        const auto paged =
+            QObject::connect(center.state(), &DeskCenterState::pageChanged, view, [&] { page.start(); });
         const auto frame = QObject::connect(view->quickWindow(), &QQuickWindow::afterRendering, view, [&] {
             if (!framed && page.isValid())
-                framed = true, drawn.append(click.nsecsElapsed() / 1e6), fromPage.append(page.nsecsElapsed() / 1e6);
+                framed = true, drawn.append(click.nsecsElapsed() / 1e6),
+                fromPage.append(page.nsecsElapsed() / 1e6);
         });
         click.start();
         startClick(centre(namedItem(root, QStringLiteral("tab.companion"))));
