@@ -33,7 +33,7 @@ class DeskCompanionPage : public QObject {
     Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     Q_PROPERTY(QString removalMessage READ removalMessage NOTIFY changed)
     // {name, title, artwork (image URL, empty: none), symbol, help} per action tile.
-    Q_PROPERTY(QVariantList actions READ actions NOTIFY changed)
+    Q_PROPERTY(QVariantList actions READ actions CONSTANT)
     // {raw, title, symbol} per quick action.
     Q_PROPERTY(QVariantList quickActions READ quickActions CONSTANT)
     Q_PROPERTY(bool showsProfession READ showsProfession NOTIFY changed)
