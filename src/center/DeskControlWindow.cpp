@@ -9,6 +9,7 @@
 #include "center/model/DeskSurfaceControls.h"
 #include "center/views/DeskCenterState.h"
 #include "planner/DeskPlanController.h"
+#include "planner/model/DeskWorkSession.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/qt/QtAnnouncer.h"
@@ -77,6 +78,37 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
             openURL(url);
     });
     state_->canPreview = [this] { return planner && planner->canPreview(); };
+    connect(state_, &DeskCenterState::actRequested, this, [this](const QString& name) { act(name); });
+    connect(state_, &DeskCenterState::toolRequested, this, [this](const QString& raw) {
+        if (raw.isEmpty())
+            chooseTool(std::nullopt);
+        else if (const auto toy = fromRaw<DeskToy>(raw))
+            chooseTool(*toy);
+    });
+    connect(state_, &DeskCenterState::cornerItemRequested, this, [this](const QString& raw, bool on) {
+        const auto item = fromRaw<DeskCornerItem>(raw);
+        if (item && setCornerItem)
+            setCornerItem(*item, on);
+    });
+    // The companion page's cat requests go to the settings model of the current opening.
+    state_->selectCat = [this](const QUuid& id) {
+        if (settingsModel)
+            settingsModel->selectCat(id);
+    };
+    state_->removeCat = [this](const QUuid& id) {
+        if (settingsModel)
+            settingsModel->removeCat(id);
+    };
+    state_->setCatSection = [this](const QString& raw) {
+        const auto section = fromRaw<DeskCatSection>(raw);
+        if (settingsModel && section)
+            settingsModel->setCatSection(*section);
+    };
+    state_->showThoughts = [this] {
+        if (planner)
+            planner->open(DeskPlanDraft::Destination::thoughts,
+                          settingsModel ? std::optional(settingsModel->selected()) : std::nullopt);
+    };
     connect(state_, &DeskCenterState::captureRequested, this, [this](const QString& raw) {
         if (!captureVideo)
             return;
@@ -103,6 +135,46 @@ void DeskControlWindow::publish()
     state_->setKeyboard(keyboard ? rawValue(*keyboard) : QString());
     state_->setKeyboardFollowing(rawValue(keyboardFollowing));
     state_->setTypingStatus(typingStatus);
+    state_->setTool(tool ? rawValue(*tool) : QString());
+    QStringList corner;
+    for (const DeskCornerItem item : allCases<DeskCornerItem>()) {
+        if (cornerSelection.contains(item))
+            corner.append(rawValue(item));
+    }
+    state_->setCornerSelection(corner);
+}
+
+void DeskControlWindow::watchCats(DeskSettingsModel* settings)
+{
+    if (settings == settingsModel)
+        return;
+    if (settingsModel)
+        settingsModel->disconnect(this);
+    settingsModel = settings;
+    if (settings) {
+        for (const auto signal :
+             {&DeskSettingsModel::catsChanged, &DeskSettingsModel::selectedChanged,
+              &DeskSettingsModel::bondsChanged, &DeskSettingsModel::catsWearingProfessionsChanged})
+            connect(settings, signal, this, &DeskControlWindow::publishCats);
+    }
+    publishCats();
+}
+
+void DeskControlWindow::publishCats()
+{
+    DeskCenterCats cats;
+    if (settingsModel) {
+        cats.cats = settingsModel->cats();
+        cats.selected = settingsModel->selected();
+        cats.bonds = settingsModel->bonds();
+        cats.professions = settingsModel->catsWearingProfessions();
+    }
+    state_->setCats(cats);
+}
+
+void DeskControlWindow::requestThought()
+{
+    state_->setThoughtRequested(true);
 }
 
 DeskControlWindow::~DeskControlWindow()
@@ -127,13 +199,16 @@ QQuickItem* DeskControlWindow::view() const
 // --- Opening and closing
 
 void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel* settings,
-                             DeskPlanController* today, DeskWorkSession*,
-                             const std::function<bool(const DeskWorkCommand&)>&,
+                             DeskPlanController* today, DeskWorkSession* session,
+                             const std::function<bool(const DeskWorkCommand&)>& perform,
                              const std::function<void(const QJsonObject&)>& command,
                              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
 {
     command_ = command;
     apply_ = apply;
+    watchCats(settings);
+    state_->perform = perform;
+    state_->setSession(session);
     planner = today;
     memoDraft = today ? today->draft->memo : nullptr;
     if (today)
@@ -386,6 +461,7 @@ void DeskControlWindow::chooseTool(const std::optional<DeskToy>& toy)
 {
     tool = toy;
     const QString raw = toy ? rawValue(*toy) : QString();
+    state_->setTool(raw);
     if (command_)
         command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerToy")},
                              {QStringLiteral("value"), raw}});

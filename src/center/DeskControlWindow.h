@@ -77,6 +77,8 @@ public:
     void dismissPreview();
     // The window is active and covers this screen point.
     bool blocksPetInput(Point point) const;
+    // Asks the focus page to move the keyboard focus into its thought field.
+    void requestThought();
     // Sets the header banner; none leaves it unchanged.
     void sendReport(const std::optional<QString>& feedback);
 
@@ -109,8 +111,6 @@ public:
     std::optional<DeskKeyboardSkin> keyboard;
     DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     bool petHidden = false;
-    // Asks the focus page to open the entry for parking a thought.
-    bool thoughtRequested = false;
     QString typingStatus;
     QList<PetMenuDisplay> displays;
     QSet<DeskCornerItem> cornerSelection;
@@ -138,6 +138,8 @@ private:
     void storeFrame();
 
     void send(const QString& type, QJsonObject payload = {});
+    void watchCats(DeskSettingsModel* settings);
+    void publishCats();
     void syncScene();
     void openEditor(const DeskCatProfile& cat);
     void receive(const QString& handler, const QJsonValue& body, bool mainFrame);
@@ -153,6 +155,7 @@ private:
     QPointer<DeskMemoDraft> memoDraft;
     QPointer<DeskPlanController> planner;
     QPointer<DeskSettingsFace> face;
+    QPointer<DeskSettingsModel> settingsModel;
     std::function<void(const QJsonObject&)> command_;
     std::function<void(const DeskCatSkin&, const QUuid&)> apply_;
     bool editorReady_ = false;

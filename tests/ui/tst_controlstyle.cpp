@@ -22,6 +22,8 @@ private slots:
     void segment();
     void checkbox_data();
     void checkbox();
+    void popUp_data();
+    void popUp();
 };
 
 void TestControlStyle::selection_data()
@@ -225,6 +227,37 @@ void TestControlStyle::checkbox()
     QCOMPARE(DeskControlStyle::checkbox(checked, enabled, pressed),
              (CheckLook{fill, outline, mark, opacity}));
     QCOMPARE(DeskStyle().checkbox(checked, enabled, pressed).value("mark").toString(), mark);
+}
+
+void TestControlStyle::popUp_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("regular") << false << true << false << "controlFill" << 28.0 << 1.0;
+    QTest::newRow("regular pressed") << false << true << true << "selectionHover" << 28.0 << 1.0;
+    QTest::newRow("small") << true << true << false << "controlFill" << 22.0 << 1.0;
+    QTest::newRow("disabled shows no press") << false << false << true << "controlFill" << 28.0 << 0.48;
+}
+
+void TestControlStyle::popUp()
+{
+    QFETCH(bool, small);
+    QFETCH(bool, enabled);
+    QFETCH(bool, pressed);
+    QFETCH(QString, fill);
+    QFETCH(double, height);
+    QFETCH(double, opacity);
+    const PopUpLook look = DeskControlStyle::popUp(small, enabled, pressed);
+    QCOMPARE(look.fill, fill);
+    QCOMPARE(look.outline, QStringLiteral("stroke"));
+    QCOMPARE(look.height, height);
+    QCOMPARE(look.cornerRadius, small ? 5.0 : 7.0);
+    QCOMPARE(look.opacity, opacity);
+    QCOMPARE(DeskStyle().popUp(small, enabled, pressed).value("height").toDouble(), height);
 }
 
 QTEST_GUILESS_MAIN(TestControlStyle)

@@ -431,6 +431,7 @@ void Bindings::setCornerItem(DeskCornerItem item, bool shown)
     PibbinCorner& corner = *desk.pibbinCorner;
     corner.setCornerItem(item, shown);
     center.cornerSelection = corner.pibbinCornerSelection();
+    center.publish();
     corner.updatePibbinCorner(desk.screens->pointerLocation(), desk.clock->uptime(), false);
 }
 

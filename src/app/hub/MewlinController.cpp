@@ -918,7 +918,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this](const QUuid& cat, DeskCenterPage page, bool thought) {
                 bindings_->openControlCenter(cat, page);
                 if (thought)
-                    bindings_->controlWindow().thoughtRequested = true;
+                    bindings_->controlWindow().requestThought();
             });
     connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
             [this](bool shown) { bindings_->setShowsWorkProps(shown); });

@@ -70,6 +70,51 @@ void DeskCenterState::setThoughtDraft(const QString& text)
     emit thoughtDraftChanged();
 }
 
+void DeskCenterState::setFocusTaskId(const QString& id)
+{
+    const QUuid task(id);
+    setFocusTask(task.isNull() ? std::nullopt : std::optional(task));
+}
+
+void DeskCenterState::setThoughtRequested(bool requested)
+{
+    if (requested == thoughtRequested_)
+        return;
+    thoughtRequested_ = requested;
+    emit thoughtRequestedChanged();
+}
+
+void DeskCenterState::setCats(const DeskCenterCats& cats)
+{
+    // Every publication redraws: the model notifies only on changes.
+    cats_ = cats;
+    emit catsChanged();
+}
+
+void DeskCenterState::setSession(QObject* session)
+{
+    if (session == session_)
+        return;
+    session_ = session;
+    emit plannerChanged();
+}
+
+void DeskCenterState::setTool(const QString& raw)
+{
+    if (raw == tool_)
+        return;
+    tool_ = raw;
+    emit toolChanged();
+}
+
+void DeskCenterState::setCornerSelection(const QStringList& raws)
+{
+    if (raws == cornerSelection_)
+        return;
+    cornerSelection_ = raws;
+    emit cornerSelectionChanged();
+}
+
 void DeskCenterState::setReminderPreview(const std::optional<DeskReminderMotion>& motion)
 {
     if (motion == reminderPreview_)

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "app/model/records/DeskCatRecords.h"
+#include "app/model/records/DeskRecordSupport.h"
 #include "center/model/DeskCenterPage.h"
 #include "center/model/DeskSurfaceControls.h"
 #include "center/views/DeskEditorNodes.h"
 #include "planner/model/DeskReminderMotion.h"
+#include "planner/model/DeskWorkCommand.h"
+#include "society/model/DeskBond.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
@@ -16,6 +24,15 @@
 
 #include <functional>
 #include <optional>
+
+// The cats as the companion page reads them from the settings model.
+struct DeskCenterCats {
+    QList<DeskCatProfile> cats;
+    QUuid selected;
+    QHash<QUuid, DeskBond> bonds;
+    // The cats whose page reported a profession outfit.
+    QSet<QUuid> professions;
+};
 
 // What the control center's views show, published by the control window: the page, the fine-editor
 // flag, the studio's control tree, the header banner, the focus page's inputs and the reminder preview.
@@ -38,6 +55,15 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
     Q_PROPERTY(int focusMinutes READ focusMinutes WRITE setFocusMinutes NOTIFY focusMinutesChanged)
     Q_PROPERTY(QString thoughtDraft READ thoughtDraft WRITE setThoughtDraft NOTIFY thoughtDraftChanged)
+    // The linked to-do's id, empty for none.
+    Q_PROPERTY(QString focusTaskId READ focusTaskId WRITE setFocusTaskId NOTIFY focusTaskChanged)
+    Q_PROPERTY(
+        bool thoughtRequested READ thoughtRequested WRITE setThoughtRequested NOTIFY thoughtRequestedChanged)
+    // The focus session the focus page shows; null while closed.
+    Q_PROPERTY(QObject* session READ session NOTIFY plannerChanged)
+    // The toy held, by raw value (empty: none), and the corner items on the desk by raw value.
+    Q_PROPERTY(QString tool READ tool NOTIFY toolChanged)
+    Q_PROPERTY(QStringList cornerSelection READ cornerSelection NOTIFY cornerSelectionChanged)
     Q_PROPERTY(bool previewing READ previewing NOTIFY reminderPreviewChanged)
     // The reminder motion previewed now as its index among the motions; -1 none.
     Q_PROPERTY(int preview READ previewIndex NOTIFY reminderPreviewChanged)
@@ -79,6 +105,11 @@ public:
     int focusMinutes() const { return focusMinutes_; }
     std::optional<QUuid> focusTask() const { return focusTask_; }
     QString thoughtDraft() const { return thoughtDraft_; }
+    QString focusTaskId() const { return focusTask_ ? uuidString(*focusTask_) : QString(); }
+    bool thoughtRequested() const { return thoughtRequested_; }
+    QObject* session() const { return session_; }
+    QString tool() const { return tool_; }
+    QStringList cornerSelection() const { return cornerSelection_; }
     std::optional<DeskReminderMotion> reminderPreview() const { return reminderPreview_; }
     bool previewing() const { return reminderPreview_.has_value(); }
     int previewIndex() const;
@@ -104,6 +135,22 @@ public:
     void setFocusMinutes(int minutes);
     void setFocusTask(const std::optional<QUuid>& task);
     void setThoughtDraft(const QString& text);
+    // An id that is not a UUID links nothing.
+    void setFocusTaskId(const QString& id);
+    void setThoughtRequested(bool requested);
+    void setSession(QObject* session);
+    void setTool(const QString& raw);
+    void setCornerSelection(const QStringList& raws);
+    // The settings model's cats and its requests: a cat chosen or removed, the cats page's section by raw
+    // value ("profile", "bond").
+    const DeskCenterCats& cats() const { return cats_; }
+    void setCats(const DeskCenterCats& cats);
+    std::function<void(const QUuid&)> selectCat;
+    std::function<void(const QUuid&)> removeCat;
+    std::function<void(const QString&)> setCatSection;
+    // The focus page's work commands (none: nothing is carried out) and its list of parked thoughts.
+    std::function<bool(const DeskWorkCommand&)> perform;
+    std::function<void()> showThoughts;
     void setReminderPreview(const std::optional<DeskReminderMotion>& motion);
     void setPlanner(QObject* plan, QObject* memos, QObject* draft);
     void setSettings(QObject* settings);
@@ -127,6 +174,11 @@ public:
     Q_INVOKABLE void tabletToggle() { emit tabletToggleRequested(); }
     Q_INVOKABLE void workPropsToggle() { emit workPropsToggleRequested(); }
     Q_INVOKABLE void captureVideo(const QString& mode = {}) { emit captureRequested(mode); }
+    // The companion page's requests: a studio action by name, a toy by raw value (empty puts it away),
+    // a corner item by raw value put on (true) or taken off the desk.
+    Q_INVOKABLE void act(const QString& name) { emit actRequested(name); }
+    Q_INVOKABLE void chooseTool(const QString& raw) { emit toolRequested(raw); }
+    Q_INVOKABLE void setCornerItem(const QString& raw, bool on) { emit cornerItemRequested(raw, on); }
 
     // The shell's requests: a page by title (none for an unknown title), the planner page's preview
     // (only while `canPreview` answers true), its end and the answer to a water reminder.
@@ -167,6 +219,13 @@ signals:
     void focusMinutesChanged();
     void focusTaskChanged();
     void thoughtDraftChanged();
+    void thoughtRequestedChanged();
+    void catsChanged();
+    void toolChanged();
+    void cornerSelectionChanged();
+    void actRequested(const QString& name);
+    void toolRequested(const QString& raw);
+    void cornerItemRequested(const QString& raw, bool on);
     void reminderPreviewChanged();
     void closeRequested();
     void minimiseRequested();
@@ -204,6 +263,11 @@ private:
     int focusMinutes_ = 25;
     std::optional<QUuid> focusTask_;
     QString thoughtDraft_;
+    bool thoughtRequested_ = false;
+    DeskCenterCats cats_;
+    QPointer<QObject> session_;
+    QString tool_;
+    QStringList cornerSelection_;
     std::optional<DeskReminderMotion> reminderPreview_;
     QPointer<QObject> plan_;
     QPointer<QObject> memos_;

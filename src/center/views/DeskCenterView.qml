@@ -136,10 +136,17 @@ Item {
         Item {
             objectName: "companionPage"
             SceneTitle {
+                id: companionTitle
                 objectName: "sceneTitle"
                 x: 20
                 y: 17
                 text: "陪伴"
+            }
+            DeskCenterCompanion {
+                objectName: "companionColumns"
+                anchors.fill: parent
+                anchors.topMargin: companionTitle.y + companionTitle.height + 10
+                center: view.center
             }
         }
     }
@@ -158,10 +165,17 @@ Item {
         Item {
             objectName: "focusPage"
             SceneTitle {
+                id: focusTitle
                 objectName: "sceneTitle"
                 x: 20
-                y: 17
+                y: 16
                 text: "专注"
+            }
+            DeskCenterFocus {
+                objectName: "focusContent"
+                anchors.fill: parent
+                anchors.topMargin: focusTitle.y + focusTitle.height + 12
+                center: view.center
             }
         }
     }

@@ -34,6 +34,20 @@ inline QString title(DeskCornerItem item)
     return {};
 }
 
+// What the item brings to the desk, under its title.
+inline QString note(DeskCornerItem item)
+{
+    switch (item) {
+    case DeskCornerItem::aquarium:
+        return QStringLiteral("游鱼与水波");
+    case DeskCornerItem::plant:
+        return QStringLiteral("长叶与开花");
+    case DeskCornerItem::lamp:
+        return QStringLiteral("猫咪蹭灯切换亮灭");
+    }
+    return {};
+}
+
 template <> inline QList<DeskCornerItem> allCases<DeskCornerItem>()
 {
     return {DeskCornerItem::aquarium, DeskCornerItem::plant, DeskCornerItem::lamp};

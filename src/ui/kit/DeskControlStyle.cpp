@@ -132,4 +132,16 @@ CheckLook checkbox(bool checked, bool enabled, bool pressed)
     return look;
 }
 
+PopUpLook popUp(bool small, bool enabled, bool pressed)
+{
+    PopUpLook look;
+    look.fill = enabled && pressed ? QStringLiteral("selectionHover") : QStringLiteral("controlFill");
+    look.outline = QStringLiteral("stroke");
+    look.height = small ? 22 : 28;
+    look.cornerRadius = small ? 5 : 7;
+    look.fontSize = small ? 11 : 12;
+    look.opacity = enabled ? 1.0 : 0.48;
+    return look;
+}
+
 } // namespace DeskControlStyle

@@ -113,4 +113,17 @@ struct CheckLook {
 
 CheckLook checkbox(bool checked, bool enabled, bool pressed);
 
+// A pop-up picker's button (`deskPopUpPicker`): a bordered field, lit while pressed, smaller when small.
+struct PopUpLook {
+    QString fill;
+    QString outline;
+    double height = 28;
+    double cornerRadius = 7;
+    int fontSize = 12;
+    double opacity = 1;
+    bool operator==(const PopUpLook&) const = default;
+};
+
+PopUpLook popUp(bool small, bool enabled, bool pressed);
+
 } // namespace DeskControlStyle

@@ -9,6 +9,8 @@ Rectangle {
     property var model: []
     property int currentIndex: -1
     property string label: ""
+    // The segments' object names by index; "segment_<index>" where none is given.
+    property var segmentNames: []
     signal activated(int index)
 
     implicitWidth: 238
@@ -32,7 +34,7 @@ Rectangle {
                 required property var modelData
                 readonly property var look: DeskStyle.segment(index === picker.currentIndex, picker.enabled,
                                                               containsMouse)
-                objectName: "segment_" + index
+                objectName: picker.segmentNames[index] ?? ("segment_" + index)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 hoverEnabled: true

@@ -55,6 +55,14 @@ QVariantMap DeskStyle::checkbox(bool checked, bool enabled, bool pressed) const
             {QStringLiteral("opacity"), look.opacity}};
 }
 
+QVariantMap DeskStyle::popUp(bool small, bool enabled, bool pressed) const
+{
+    const auto look = DeskControlStyle::popUp(small, enabled, pressed);
+    return {{QStringLiteral("fill"), look.fill},         {QStringLiteral("outline"), look.outline},
+            {QStringLiteral("height"), look.height},     {QStringLiteral("cornerRadius"), look.cornerRadius},
+            {QStringLiteral("fontSize"), look.fontSize}, {QStringLiteral("opacity"), look.opacity}};
+}
+
 QVariantMap DeskStyle::controlButton(const QString& kind, bool small) const
 {
     const auto look = DeskControlStyle::controlButton(

@@ -22,6 +22,7 @@ public:
     Q_INVOKABLE QVariantMap companionBackdrop(bool dark, bool reduceTransparency) const;
     Q_INVOKABLE QVariantMap segment(bool selected, bool enabled, bool hovered) const;
     Q_INVOKABLE QVariantMap checkbox(bool checked, bool enabled, bool pressed) const;
+    Q_INVOKABLE QVariantMap popUp(bool small, bool enabled, bool pressed) const;
     Q_INVOKABLE double materialOpacity(int material, bool reduceTransparency) const;
 
     // An SVG path of a rounded rectangle, for outlines drawn with QtQuick.Shapes.
