@@ -412,6 +412,10 @@ void TestCatRecords::placementsRoundTrip()
     c->setPlacement(QUuid(catId(1)), DeskCatPlacement{QStringLiteral("DISPLAY-A"), 0.25, 0.5});
     c->setPlacement(QUuid(catId(2)), DeskCatPlacement{QStringLiteral("DISPLAY-B"), 1, 0});
     c->saveCatProfiles();
+    // The save reached the file at once.
+    const Preferences onDisk(defaults->filePath());
+    QVERIFY(onDisk.data(DeskCatPlacement::storageKey).has_value());
+    QCOMPARE(onDisk.data(DeskCatPlacement::storageKey), defaults->data(DeskCatPlacement::storageKey));
     QVERIFY(defaults->flush());
 
     // A fresh store on the same file, as at the next start.

@@ -127,6 +127,9 @@ void CatRecordStore::saveCatProfiles()
         storeJson(DeskCatPlacement::storageKey, *stored);
     savePreferences();
     storeJson(DeskAppearance::key, look.toJson());
+    // A saved cat is on disk now, not a second later with the next preference write.
+    if (defaults)
+        defaults->flush();
 }
 
 void CatRecordStore::savePreferences()
