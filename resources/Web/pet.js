@@ -61,7 +61,7 @@
     route: null, performance: null, nap: null, drop: null, corner: null, shift: 0, pulled: false,
     reminder: null, note: null, bowl: false, look: {}, nest: "none",
     bond: { favorite: null, familiarity: 0 }, stroke: null, purr: null, scene: null, watching: null,
-    cornerVisit: null, leap: null, lastStepAside: -Infinity, played: {}, caught: -Infinity, touchedAt: {}
+    cornerVisit: null, leap: null, hatAt: null, lastStepAside: -Infinity, played: {}, caught: -Infinity, touchedAt: {}
   };
   var pace = Number(params.get("pace")) || 1;
   function isNum(v) { return typeof v === "number" && isFinite(v); }
@@ -151,8 +151,9 @@
     toy.style.top = at.y - 12 + "px";
     var hat = $("looseHat");
     hat.style.display = state.wearsHat && state.hatLoose ? "block" : "none";
-    hat.style.left = window.innerWidth / 2 - 130 * s + "px";
-    hat.style.bottom = 12 * s + "px";
+    // A loose hat lies beside the cat until the user carries it elsewhere.
+    hat.style.left = (state.hatAt ? state.hatAt.x - 18 : window.innerWidth / 2 - 130 * s) + "px";
+    hat.style.bottom = (state.hatAt ? Math.max(0, window.innerHeight - state.hatAt.y - 11) : 12 * s) + "px";
     $("keys").style.display = state.keyboard ? "block" : "none";
     var note = $("note"), bowl = $("bowl");
     note.style.display = state.note ? "block" : "none";
@@ -1173,8 +1174,51 @@
       if (!state.wearsHat) return;
       if (!loose && !state.hatLoose) post({ type: "sound", name: "cloth", volume: 0.4 });
       state.hatLoose = !loose;
+      if (!state.hatLoose) state.hatAt = null;
       changed();
     },
+    // The loose hat carried by the pointer (x from the left, y from the top).
+    hatInput: function (v) {
+      if (!state.hatLoose || !v || typeof v !== "object" || !isNum(v.x) || !isNum(v.y)) return;
+      state.hatAt = { x: clamp(v.x, 18, window.innerWidth - 18), y: clamp(v.y, 11, window.innerHeight) };
+      draw();
+      if (v.type === "pointerup") frame();
+    },
+    // A press on the desk keyboard: the paw taps the key under it.
+    keyPoint: function (v) {
+      if (!state.keyboard || state.keyboardPrivacy || !v || typeof v !== "object") return;
+      cat.tapKey();
+      post({ type: "sound", name: "key", volume: 0.4, rate: 0.94 + Math.random() * 0.12 });
+    },
+    // A toy cursor over the cat: the cat watches where it points and paws at it now and then.
+    cursorToy: function (v) {
+      if (companion || !v || typeof v !== "object" || state.stage !== "awake") return;
+      if (isNum(v.aimX) && isNum(v.aimY) && !cat.motion) cat.look(90 + v.aimX * 400, 90 - v.aimY * 400);
+      if (huntFree() && now() - state.caught >= 3) {
+        state.caught = now();
+        if (isNum(v.x)) faceTowards(v.x);
+        post({ type: "sound", name: "paw", volume: 0.3 });
+        cat.play("pawTap", function () { state.yaw = 0; rest(0.3); changed(); });
+      }
+    },
+    // A click near the cat: a paw at a left click, a play bow at any other.
+    mousePlay: function (button) {
+      if (!huntFree()) return;
+      if (button === 0) post({ type: "sound", name: "paw", volume: 0.3 });
+      cat.play(button === 0 ? "pawTap" : "playBow", function () { rest(0.3); });
+    },
+    // The top agent notice: the cat shows how the work went.
+    agentAction: function (status) {
+      var motion = { working: "headTilt", done: "cheer", failed: "startled", waiting: "alert" }[status];
+      if (!motion || companion || !free() || cat.motion) return;
+      cat.play(motion, function () { rest(0.3); });
+    },
+    // The cat sits down on the focus mat or steps off it.
+    focusMatContact: function (on) {
+      if (on === true && free() && !cat.motion) cat.play("knead", function () { rest(0.3); });
+    },
+    // Props drawn apart from the cat are drawn again on the next scene.
+    separateWorkProps: function () { workShown = null; },
     dragPet: dragPet,
     dropPet: dropPet,
     dragGrounded: function (token) {

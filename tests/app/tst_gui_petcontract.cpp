@@ -35,6 +35,8 @@ private slots:
     void callsAreRecordedInOrder();
     void reminderCallsMoveTheProps_data();
     void reminderCallsMoveTheProps();
+    void playCallsMoveTheCat_data();
+    void playCallsMoveTheCat();
     void crashSwitchEndsTheRenderer();
 
 private:
@@ -306,6 +308,67 @@ void TestPetContract::reminderCallsMoveTheProps()
                         });
     QTRY_VERIFY(done);
     QCOMPARE(shown.toString(), props);
+}
+
+void TestPetContract::playCallsMoveTheCat_data()
+{
+    QTest::addColumn<QStringList>("calls"); // "name json", in order
+    QTest::addColumn<QString>("motion");    // the motion playing afterwards, empty for none
+    QTest::addColumn<QString>("sound");     // a sound the page asked for, empty for none
+
+    QTest::newRow("a finished agent task") << QStringList{R"(agentAction "done")"} << "cheer"
+                                           << "";
+    QTest::newRow("a failed one") << QStringList{R"(agentAction "failed")"} << "startled"
+                                  << "";
+    QTest::newRow("an unknown status") << QStringList{R"(agentAction "lost")"} << ""
+                                       << "";
+    QTest::newRow("a left click near the cat") << QStringList{"mousePlay 0"} << "pawTap"
+                                               << "paw";
+    QTest::newRow("another click") << QStringList{"mousePlay 1"} << "playBow"
+                                   << "";
+    QTest::newRow("onto the focus mat") << QStringList{"focusMatContact true"} << "knead"
+                                        << "";
+    QTest::newRow("off the focus mat") << QStringList{"focusMatContact false"} << ""
+                                       << "";
+    QTest::newRow("a toy cursor over the cat")
+        << QStringList{R"(cursorToy {"x": 200, "y": 150, "aimX": 0.5, "aimY": 0})"} << "pawTap"
+        << "paw";
+    QTest::newRow("a key pressed on the desk keyboard")
+        << QStringList{R"(keyboard "classic")", R"(keyPoint {"x": 178, "y": 265})"} << ""
+        << "key";
+    QTest::newRow("a key pressed without one") << QStringList{R"(keyPoint {"x": 178, "y": 265})"} << ""
+                                               << "";
+}
+
+void TestPetContract::playCallsMoveTheCat()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QString, motion);
+    QFETCH(QString, sound);
+
+    auto page = openReady();
+    QVERIFY(page);
+    for (const QString& call : calls)
+        page->call(call.section(' ', 0, 0), call.section(' ', 1));
+    QVariant playing;
+    bool done = false;
+    page->web->evaluate(QStringLiteral("window.orvoCat.motion || ''"), [&](const QVariant& v) {
+        playing = v;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    QCOMPARE(playing.toString(), motion);
+    const auto sounds = [&page] {
+        QStringList names;
+        for (const QJsonObject& m : page->messages)
+            if (m.value("type").toString() == u"sound")
+                names << m.value("name").toString();
+        return names;
+    };
+    if (sound.isEmpty())
+        QCOMPARE(sounds(), QStringList());
+    else
+        QTRY_COMPARE(sounds(), QStringList{sound});
 }
 
 void TestPetContract::crashSwitchEndsTheRenderer()
