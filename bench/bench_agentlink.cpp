@@ -6,8 +6,8 @@
 //   bench_agentlink [repeats]
 #include "app/bindings/Bindings.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
+#include "pet/page/PetWebView.h"
 
 #include "platform/Clock.h"
 #include "platform/Files.h"

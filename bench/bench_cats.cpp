@@ -4,7 +4,7 @@
 //
 //   bench_cats [companions]
 #include "app/hub/MewlinController.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"

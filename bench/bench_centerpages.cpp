@@ -6,9 +6,9 @@
 //
 //   bench_centerpages [repeats] [seconds]
 #include "app/bindings/Bindings.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/page/PetWebView.h"
 #include "planner/PlannerHooks.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"

@@ -3,14 +3,14 @@
 // Prints "bench desktop ready" on stderr once the page is ready and the state is set.
 //
 //   bench_desktop [--hidden] [--input-idle]
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "app/loop/DesktopLoop.h"
+#include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
-#include "app/panel/MainPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"

@@ -1,7 +1,7 @@
 // Ground solver cost with five cats on one display: one placement search and
 // one walking step, per call, median over many runs.
-#include "app/model/geometry/DeskCatCorner.h"
-#include "app/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/DeskCatCorner.h"
+#include "pet/model/geometry/DeskCatGround.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,12 +6,12 @@
 //
 //   scripts/gui-session build/bin/bench_quickoutfit [rounds]
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "center/views/DeskQuickOutfit.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"
 #include "support/QuickItems.h"

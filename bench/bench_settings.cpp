@@ -8,8 +8,8 @@
 #include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
+#include "pet/page/PetWebView.h"
 
 #include "platform/Clock.h"
 #include "platform/Preferences.h"

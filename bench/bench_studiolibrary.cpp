@@ -6,10 +6,10 @@
 //   MEWLIN_SOUND_BENCH=bench_studiolibrary bench/sound_latency.sh [repeats]
 //
 // The library files go to a temporary folder in the current directory (on the disk, not /tmp's tmpfs).
-#include "app/model/records/DeskCatOptions.h"
 #include "center/DeskControlWindow.h"
 #include "center/DeskStudioFiles.h"
 #include "center/model/DeskLookLibrary.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "platform/qt/QtSoundPlayback.h"

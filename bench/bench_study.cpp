@@ -7,7 +7,7 @@
 #include "activities/StudyMode.h"
 #include "app/bindings/Menus.h"
 #include "app/bindings/StatusMenu.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "support/GuiDesktop.h"
 

@@ -1,5 +1,6 @@
 # Reads every `#include "…"` of the source tree and fails on
-#  - an include against the layer table below, and
+#  - an include against the layer table below,
+#  - an include of the top floor (app/) from outside it, and
 #  - an include circle among the desktop areas: files outside platform/, model/ and views/ folders,
 #    a header and its source counting as one unit.
 # cmake -DSRC=<source tree> [-DBASELINE=<file>] -P check_includes.cmake
@@ -31,16 +32,16 @@ endfunction()
 
 # The models, each with the models it may include; the table is a hierarchy, lowest first. The
 # context menu's model (ui) speaks with every subsystem.
-set(MODELS app activities agents center planner society updates settings ui)
-set(MODEL_USES_app)
-set(MODEL_USES_activities app)
-set(MODEL_USES_agents app)
-set(MODEL_USES_center app)
-set(MODEL_USES_planner app)
-set(MODEL_USES_society app activities)
-set(MODEL_USES_updates app)
-set(MODEL_USES_settings app activities planner society)
-set(MODEL_USES_ui app activities agents center planner settings society updates)
+set(MODELS pet activities agents center planner society updates settings ui)
+set(MODEL_USES_pet)
+set(MODEL_USES_activities pet)
+set(MODEL_USES_agents pet)
+set(MODEL_USES_center pet)
+set(MODEL_USES_planner pet)
+set(MODEL_USES_society pet activities)
+set(MODEL_USES_updates pet)
+set(MODEL_USES_settings pet activities planner society)
+set(MODEL_USES_ui pet activities agents center planner settings society updates)
 
 # Whether a file of layer `from` may include one of layer `to`.
 function(allowed from to out)
@@ -152,6 +153,11 @@ foreach(file IN LISTS files)
         message(NOTICE "error: layer violation: ${file} (${from}) -> ${target} (${to})")
         math(EXPR errors "${errors} + 1")
       endif()
+    endif()
+    # The top floor (app/: the hub and the main cat's areas) stands on the rest: nothing below includes it.
+    if(target MATCHES "^app/" AND NOT file MATCHES "^app/")
+      message(NOTICE "error: floor violation: ${file} -> ${target} (the top floor)")
+      math(EXPR errors "${errors} + 1")
     endif()
     if(from STREQUAL "desktop" AND to STREQUAL "desktop")
       string(REGEX REPLACE "\\.(h|cpp)$" "" used ${target})

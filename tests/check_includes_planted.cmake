@@ -11,13 +11,14 @@ if(status EQUAL 0)
 endif()
 set(expected
   "error: layer violation: platform/Clock.h (platform) -> platform/qt/Panel.h (platform/qt)"
-  "error: layer violation: app/model/Record.h (model:app) -> ui/model/Menu.h (model:ui)"
+  "error: layer violation: pet/model/Record.h (model:pet) -> ui/model/Menu.h (model:ui)"
   "error: layer violation: ui/views/Card.h (views:ui/views) -> platform/qt/Panel.h (platform/qt)"
   "error: include circle of 2 units takes in alpha/Alpha, beta/Beta"
   "known layer violation (baseline): settings/model/Options.h"
   "known include circle (baseline) of 2 units: known/Delta, known/Gamma"
   "baseline entry no longer needed: circle gone/Epsilon"
-  "4 include rule(s) broken")
+  "error: floor violation: society/Walks.h -> app/hub/Hub.h (the top floor)"
+  "5 include rule(s) broken")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

@@ -4,7 +4,7 @@
 #include "activities/DeskCapture.h"
 #include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskTabletSample.h"
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "platform/Geometry.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "activities/DeskCapture.h"
 
-#include "app/page/PetPage.h"
+#include "pet/page/PetPage.h"
 #include "platform/Alerts.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"

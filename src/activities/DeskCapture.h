@@ -3,7 +3,7 @@
 #include "activities/model/DeskCaptureFeed.h"
 #include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskTabletSample.h"
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "platform/WebView.h"
 
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #include "activities/DeskSounds.h"
 
-#include "app/page/PetPage.h"
+#include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activities/model/DeskSoundRequest.h"
-#include "app/model/records/DeskCatOptions.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "platform/SoundPlayback.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "activities/KeyboardPlay.h"
 
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/SoundPlayback.h"

@@ -1,12 +1,12 @@
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 
-#include "app/cat/CatRecords.h"
-#include "app/cat/DeskCat.h"
-#include "app/model/page/BridgeFields.h"
-#include "app/page/PetPage.h"
-#include "app/panel/DeskPetPanel.h"
-#include "app/panel/PetInputView.h"
+#include "pet/cat/CatRecords.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/model/page/BridgeFields.h"
+#include "pet/page/PetPage.h"
+#include "pet/panel/DeskPetPanel.h"
+#include "pet/panel/PetInputView.h"
 #include "platform/Log.h"
 #include "platform/WebView.h"
 

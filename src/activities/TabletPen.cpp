@@ -1,8 +1,8 @@
 #include "activities/TabletPen.h"
 
 #include "activities/CaptureStreaming.h"
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
 #include "platform/SecureInput.h"
 

@@ -1,10 +1,10 @@
 #include "activities/ToyPlay.h"
 
 #include "activities/KeyboardPlay.h"
-#include "app/cat/CatRecords.h"
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/CatRecords.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/Coordinates.h"
 #include "platform/Workspace.h"
 

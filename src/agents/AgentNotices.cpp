@@ -2,8 +2,8 @@
 #include "agents/AgentNotices.h"
 
 #include "agents/model/DeskAgentSource.h"
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/Alerts.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"

@@ -1,6 +1,6 @@
 #include "agents/DeskAgentInbox.h"
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 
 #include <QFile>
 #include <QJsonDocument>

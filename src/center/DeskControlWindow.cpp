@@ -1,13 +1,13 @@
 // The control center's window, its published state and the bridge to the studio page.
 #include "center/DeskControlWindow.h"
 
-#include "app/model/page/PetResources.h"
 #include "center/DeskCenterWindow.h"
 #include "center/DeskStudioFiles.h"
 #include "center/DeskStudioLibrary.h"
 #include "center/model/DeskStudioRules.h"
 #include "center/model/DeskSurfaceControls.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/model/page/PetResources.h"
 #include "planner/DeskPlanController.h"
 #include "planner/model/DeskWorkSession.h"
 #include "platform/Preferences.h"

@@ -1,6 +1,6 @@
 #include "center/DeskStudioFiles.h"
 
-#include "app/model/records/DeskCatOptions.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "platform/SoundPlayback.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/records/DeskCatRecords.h"
-#include "app/model/records/DeskCatSkin.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatSkin.h"
 
 #include <QByteArray>
 #include <QJsonObject>

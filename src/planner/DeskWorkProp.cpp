@@ -1,6 +1,6 @@
 #include "planner/DeskWorkProp.h"
 
-#include "app/model/geometry/ScreenPositions.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/qt/Panel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/cat/CatHolds.h"
 #include "center/model/DeskCenterPage.h"
+#include "pet/cat/CatHolds.h"
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
 #include "planner/model/DeskFocus.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cat/CatHolds.h"
+#include "pet/cat/CatHolds.h"
 #include "platform/FilePanels.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskStrokeInput.h"

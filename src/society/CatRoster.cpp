@@ -1,11 +1,11 @@
 // The companion roster: voices, spawning, adding, families, removal and showing.
 #include "society/CatRoster.h"
 
-#include "app/cat/CatRecords.h"
-#include "app/cat/DeskCat.h"
-#include "app/model/geometry/DeskCatCorner.h"
-#include "app/model/geometry/DeskCatGround.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/CatRecords.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/model/geometry/DeskCatCorner.h"
+#include "pet/model/geometry/DeskCatGround.h"
+#include "pet/page/PetPage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/hub/DesktopServices.h"
-#include "app/model/geometry/DeskCatBody.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/DesktopServices.h"
+#include "pet/model/geometry/DeskCatBody.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 

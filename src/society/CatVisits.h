@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/geometry/DeskCatBody.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/geometry/DeskCatBody.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "society/model/DeskCompany.h"

@@ -1,11 +1,11 @@
 // One pibbin-corner item: panel, page bridge, geometry, mouse and the lamp popover.
 #include "society/DeskPibbinCornerItem.h"
 
-#include "app/model/geometry/ScreenPositions.h"
-#include "app/model/page/BridgeFields.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/model/geometry/ScreenPositions.h"
+#include "pet/model/page/BridgeFields.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/Coordinates.h"
 #include "platform/Screens.h"
 #include "platform/qt/PressableAccessible.h"

@@ -1,7 +1,7 @@
 // The idle routine's schedule and the cats' availability.
 #include "society/IdleRoutine.h"
 
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -4,7 +4,7 @@
 // restores it, right clicks near the cat reach the page, petting strokes, a toy out of the status menu,
 // and a teasing shake makes the page leap and then walk home.
 #include "app/bindings/StatusMenu.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11CursorArtwork.h"
 #include "platform/qt/X11GlobalInput.h"

@@ -2,7 +2,7 @@
 // keys typed with XTEST reaching the page and asking for clicks, a keyboard grab pausing them, and the
 // keyboard put away.
 #include "app/bindings/StatusMenu.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11GlobalInput.h"
 #include "platform/qt/X11SecureInput.h"

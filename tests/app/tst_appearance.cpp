@@ -1,5 +1,5 @@
-#include "app/model/records/DeskAppearance.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskAppearance.h"
+#include "pet/model/records/DeskCatRecords.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/model/geometry/DeskCatBody.h"
+#include "pet/model/geometry/DeskCatBody.h"
 
 #include <QtTest>
 

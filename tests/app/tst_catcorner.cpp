@@ -1,4 +1,4 @@
-#include "app/model/geometry/DeskCatCorner.h"
+#include "pet/model/geometry/DeskCatCorner.h"
 #include "platform/Random.h"
 
 #include <QtTest>

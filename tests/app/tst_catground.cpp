@@ -1,4 +1,4 @@
-#include "app/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/DeskCatGround.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/model/records/DeskCatOptions.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "platform/Files.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"

@@ -1,4 +1,4 @@
-#include "app/model/records/DeskCatSkin.h"
+#include "pet/model/records/DeskCatSkin.h"
 
 #include <QDir>
 #include <QFile>

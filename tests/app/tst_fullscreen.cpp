@@ -1,4 +1,4 @@
-#include "app/model/geometry/DeskFullScreen.h"
+#include "pet/model/geometry/DeskFullScreen.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Cats on the ground: bodies, ground positions with route memory, the per-tick push and the layering.
-#include "app/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/DeskCatGround.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"

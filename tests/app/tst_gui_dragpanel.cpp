@@ -2,7 +2,7 @@
 // the position keys are written to the preference file, and a new start puts the cat back there.
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
-#include "app/panel/MainPanel.h"
+#include "app/maincat/MainPanel.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"

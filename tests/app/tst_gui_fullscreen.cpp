@@ -1,10 +1,10 @@
 // Full-screen hiding on a real X server with a window manager: another process's full-screen window hides
 // the cat and closing it brings the cat back after the grace; the window list reads the client's frame and
 // leaves out what is not shown.
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
+#include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
-#include "app/panel/MainPanel.h"
+#include "pet/cat/DeskCat.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"

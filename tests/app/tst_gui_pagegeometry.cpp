@@ -1,10 +1,10 @@
 // A cat's page reporting shapes of any size on the real engine, without a compositing manager, so that
 // its panel is cut to them: malformed shapes are dropped, the others cut within the panel, and none
 // stalls the program.
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/Clock.h"
 #include "platform/WebView.h"
 #include "platform/qt/X11Compositor.h"

@@ -1,7 +1,7 @@
 // The stand-in pet page in the real web engine: every started thing is
 // answered with its token or id, and failures are reported as asked.
-#include "app/model/page/PetResources.h"
-#include "app/page/PetWebView.h"
+#include "pet/model/page/PetResources.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 
 #include <QApplication>

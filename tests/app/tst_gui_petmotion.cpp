@@ -1,7 +1,7 @@
 // The cat on the real page moves: its picture changes while it walks, naps, is held or plays a named
 // action; its hit shapes follow the pose; every named action ends when its motion does; an idle gesture
 // moves and comes to rest; at rest and while hidden nothing runs; Reduce Motion holds still poses.
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "platform/qt/QtWebView.h"
 #include "ui/model/PetMenuVocabulary.h"

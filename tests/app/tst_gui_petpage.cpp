@@ -1,6 +1,6 @@
 // The real web engine with the resource scheme, the page shim and pet.html.
-#include "app/model/page/PetResources.h"
-#include "app/page/PetWebView.h"
+#include "pet/model/page/PetResources.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 
 #include <QApplication>

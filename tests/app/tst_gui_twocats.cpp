@@ -1,12 +1,12 @@
 // Two cats side by side on the real engine: the main cat of a started desktop and a bare second cat stack,
 // each with its own panel and stand-in page, each reaching "ready" and reporting frames.
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/model/records/DeskCatRecords.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
-#include "app/panel/PetInputView.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
+#include "pet/panel/PetInputView.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"
 

@@ -1,7 +1,7 @@
 // The input view over a cat: press, drag, lift, drop, menu and note drops, driven by synthetic
 // events and a hand-moved clock.
-#include "app/panel/DeskPetPanel.h"
-#include "app/panel/PetInputView.h"
+#include "pet/panel/DeskPetPanel.h"
+#include "pet/panel/PetInputView.h"
 #include "platform/qt/QtScreens.h"
 #include "support/Fakes.h"
 

@@ -1,5 +1,5 @@
-#include "app/model/page/PetRendererRecovery.h"
-#include "app/model/page/PetResources.h"
+#include "pet/model/page/PetRendererRecovery.h"
+#include "pet/model/page/PetResources.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
-#include "app/panel/DeskPetPanel.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "society/DeskCompanion.h"

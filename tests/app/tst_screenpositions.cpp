@@ -1,4 +1,4 @@
-#include "app/model/geometry/ScreenPositions.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "platform/Preferences.h"
 #include "support/Fakes.h"
 

@@ -4,10 +4,10 @@
 // plan file. A picture of each page is kept.
 #include "app/bindings/Bindings.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "planner/DeskPlanController.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"

@@ -3,12 +3,12 @@
 // loads again; the header's sound toggle reaches the preference file; a click on the companion page's
 // stage pets the cat.
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"

@@ -2,12 +2,12 @@
 // outfit page dress the main cat; the preference file, the cat's page and the studio page get the new
 // look at once, and the reset puts the default look back on disk (a picture of the panel is kept).
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"

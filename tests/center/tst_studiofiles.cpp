@@ -2,10 +2,10 @@
 // on a fake studio view: its limits, the saves and what they apply, damaged files that are never written
 // over, a full disk; the look files and style cards through the file dialogs; the voice preview on fake
 // players.
-#include "app/model/records/DeskCatOptions.h"
 #include "center/DeskControlWindow.h"
 #include "center/DeskStudioFiles.h"
 #include "center/model/DeskLookLibrary.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "platform/Preferences.h"
 #include "support/FakeSoundPlayback.h"
 #include "support/Fakes.h"

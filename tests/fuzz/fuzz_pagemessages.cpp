@@ -4,7 +4,7 @@
 // built from it, read or not, stay in the panel: few rectangles, in banded order, no overflow.
 #include "FuzzSupport.h"
 
-#include "app/model/page/BridgeFields.h"
+#include "pet/model/page/BridgeFields.h"
 #include "planner/model/DeskWorkPropRules.h"
 #include "platform/PixelShapes.h"
 #include "platform/Screens.h"

@@ -1,7 +1,7 @@
 // The planner on a real desk: the stand-in page in the real engine, openbox on the X server, real pointer
 // input through xdotool, and the desk prop's window as X holds it.
 #include "app/bindings/StatusMenu.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "planner/model/DeskPlan.h"
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"

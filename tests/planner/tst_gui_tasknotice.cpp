@@ -1,9 +1,9 @@
 // The task notice card of a running desktop under a window manager: a due to-do shows its card beside the
 // real cat, in front of it and without taking focus; a click on "完成" completes the to-do in the plan
 // file; a clicked card takes Escape; no card's view warns of anything.
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetWebView.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetWebView.h"
 #include "planner/DeskTaskNoticePanel.h"
 #include "planner/PlannerHooks.h"
 #include "planner/model/DeskPlan.h"

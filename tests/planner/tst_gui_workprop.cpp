@@ -1,6 +1,6 @@
 // The desk prop beside the real main cat under a window manager, read back from the X server.
-#include "app/cat/DeskCat.h"
-#include "app/page/PetWebView.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetWebView.h"
 #include "planner/DeskWorkProp.h"
 #include "platform/qt/Panel.h"
 #include "support/GuiDesktop.h"

@@ -1,4 +1,4 @@
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
 #include "society/model/DeskBond.h"
 #include "ui/model/PetMenuVocabulary.h"

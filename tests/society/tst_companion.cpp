@@ -1,8 +1,8 @@
 // A companion cat on its own stack over a fake page: the messages it accepts, its body, hit test and
 // pointer play, the corner hide-out, routes and their tokens, renderer recovery and the automatic nap.
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/Random.h"
 #include "society/DeskCompanion.h"
 #include "support/FakeAccessibilitySettings.h"

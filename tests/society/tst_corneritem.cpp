@@ -1,6 +1,6 @@
 // One corner item over a fake page: its page address, the geometry it accepts, readiness, the mouse
 // (hit testing, click or drag after 4 points, the clamp after a drag), the lamp's switch and popover.
-#include "app/panel/DeskPetPanel.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "society/DeskPibbinCornerItem.h"
 #include "society/views/DeskLampControlsModel.h"
 #include "support/CornerItemGeometry.h"

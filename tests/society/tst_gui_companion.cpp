@@ -1,9 +1,9 @@
 // A companion beside the main cat on the real engine: its own panel with the main cat's window hints and
 // click-through, its page in companion mode reaching "ready", and a route walked to its end.
-#include "app/cat/DeskCat.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "society/DeskCompanion.h"
 #include "support/GuiDesktop.h"
 #include "support/X11Probe.h"

@@ -2,11 +2,11 @@
 // stored touches and a purr on the sound playback (a recording playback: the machine has no audio
 // output), a bump makes room, and a visit from the menu plays a scene in which both windows move
 // (positions read from X) and the pair's history is stored.
-#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"

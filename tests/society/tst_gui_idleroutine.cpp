@@ -1,9 +1,9 @@
 // The main cat's idle gesture on the real engine: the stand-in page answers with the gesture's length and
 // the routine keeps the cat busy that long.
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/model/records/DeskCatRecords.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/page/PetPage.h"
 #include "society/IdleRoutine.h"
 #include "support/GuiDesktop.h"
 

@@ -1,8 +1,8 @@
 // The cats' pages in the real web engine, as the society speaks to them: petting strokes, toys, naps,
 // company rounds, bumps, greetings and corner visits, in both page modes. Each row makes the page post a
 // message with exactly the contract's fields, or, for bad or stale calls, post nothing of the kind.
-#include "app/model/page/PetResources.h"
-#include "app/page/PetWebView.h"
+#include "pet/model/page/PetResources.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 
 #include <QApplication>

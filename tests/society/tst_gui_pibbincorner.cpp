@@ -1,12 +1,12 @@
 // The pibbin corner on the real engine: an aquarium chosen in the control center shows its stand-in page
 // in its own window beside the main cat, and the main cat walks over and plays with it.
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
 #include "app/maincat/MainCat.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
 #include "center/DeskControlWindow.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "society/PibbinCorner.h"
 #include "support/GuiDesktop.h"
 #include "support/X11Probe.h"

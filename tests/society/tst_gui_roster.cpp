@@ -1,12 +1,12 @@
 // A cat added through the settings stands beside the main cat on the ground, and follows her walk from the
 // menu: positions read from the real windows on the real engine.
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatWalks.h"

@@ -1,10 +1,10 @@
 // The main cat visits a companion on the real engine: her stand-in page walks her over and reports the end,
 // both pages are told to play, and the pair's company is stored when it ends. Positions are read from X.
-#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/page/PetPage.h"
-#include "app/page/PetWebView.h"
-#include "app/panel/DeskPetPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"

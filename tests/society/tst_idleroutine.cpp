@@ -1,7 +1,7 @@
 #include "support/Fakes.h"
 
-#include "app/model/records/DeskCatGesture.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatGesture.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
 #include "settings/model/DeskIdleSleep.h"
 #include "society/IdleRoutine.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"

@@ -1,6 +1,6 @@
 #include "support/GuiDesktop.h"
 
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "platform/qt/QtFilePanels.h"
 

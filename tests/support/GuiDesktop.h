@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/cat/DeskCat.h"
 #include "app/hub/MewlinController.h"
-#include "app/page/PetPage.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"

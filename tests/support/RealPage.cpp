@@ -1,7 +1,7 @@
 #include "support/RealPage.h"
 
-#include "app/model/page/PetResources.h"
-#include "app/page/PetWebView.h"
+#include "pet/model/page/PetResources.h"
+#include "pet/page/PetWebView.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 
 // The background of the capture window; the raw value is what the menu items carry.
 enum class DeskCaptureMode { transparent, green };

@@ -1,6 +1,6 @@
 #include "activities/model/DeskSoundRequest.h"
 
-#include "app/model/page/BridgeFields.h"
+#include "pet/model/page/BridgeFields.h"
 
 #include <QStringList>
 

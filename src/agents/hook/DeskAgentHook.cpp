@@ -3,7 +3,7 @@
 #include "agents/model/DeskAgentDatabase.h"
 #include "agents/model/DeskAgentEvent.h"
 #include "agents/model/DeskAgentSource.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "agents/model/DeskAgentEvent.h"
 
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Files.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cat/CatRecords.h"
+#include "pet/cat/CatRecords.h"
 
 #include <QHash>
 #include <QJsonValue>

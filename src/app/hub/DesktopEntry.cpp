@@ -3,7 +3,7 @@
 #include "agents/AgentNotices.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
-#include "app/page/PetWebView.h"
+#include "pet/page/PetWebView.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/hub/DesktopServices.h"
+#include "pet/DesktopServices.h"
 
 #include <QObject>
 #include <QPointer>

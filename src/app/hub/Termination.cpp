@@ -3,10 +3,10 @@
 #include "app/hub/Termination.h"
 
 #include "app/bindings/Bindings.h"
-#include "app/cat/DeskCat.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/page/PetPage.h"
-#include "app/panel/MainPanel.h"
+#include "app/maincat/MainPanel.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/cat/CatGround.h"
-#include "app/model/geometry/DeskCatBody.h"
-#include "app/model/geometry/DeskGroundMotion.h"
+#include "pet/cat/CatGround.h"
+#include "pet/model/geometry/DeskCatBody.h"
+#include "pet/model/geometry/DeskGroundMotion.h"
 #include "platform/Geometry.h"
 
 #include <QHash>

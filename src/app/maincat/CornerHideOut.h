@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/cat/CatCorner.h"
-#include "app/cat/CatHideOut.h"
-#include "app/model/geometry/DeskCatCorner.h"
+#include "pet/cat/CatCorner.h"
+#include "pet/cat/CatHideOut.h"
+#include "pet/model/geometry/DeskCatCorner.h"
 #include "platform/Screens.h"
 
 #include <QJsonValue>

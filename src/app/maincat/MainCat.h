@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/cat/CatDrag.h"
-#include "app/cat/CatHolds.h"
-#include "app/cat/CatNap.h"
-#include "app/cat/CatWalker.h"
-#include "app/cat/DeskCatActions.h"
-#include "app/cat/DeskCatCompany.h"
-#include "app/panel/PetInputView.h"
+#include "pet/cat/CatDrag.h"
+#include "pet/cat/CatHolds.h"
+#include "pet/cat/CatNap.h"
+#include "pet/cat/CatWalker.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
+#include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "settings/model/DeskIdleSleep.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/cat/CatVisibility.h"
-#include "app/model/geometry/DeskFullScreen.h"
+#include "pet/cat/CatVisibility.h"
+#include "pet/model/geometry/DeskFullScreen.h"
 
 #include "platform/Geometry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/records/DeskAppearance.h"
 #include "center/model/DeskOutfitOptions.h"
+#include "pet/model/records/DeskAppearance.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 
 #include <QList>
 #include <QString>

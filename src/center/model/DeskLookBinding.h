@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskAppearance.h"
+#include "pet/model/records/DeskAppearance.h"
 
 #include <QObject>
 

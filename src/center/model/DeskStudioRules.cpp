@@ -1,6 +1,6 @@
 #include "center/model/DeskStudioRules.h"
 
-#include "app/model/page/PetResources.h"
+#include "pet/model/page/PetResources.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

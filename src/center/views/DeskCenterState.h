@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/model/records/DeskCatRecords.h"
-#include "app/model/records/DeskRecordSupport.h"
 #include "center/model/DeskCenterPage.h"
 #include "center/model/DeskSurfaceControls.h"
 #include "center/views/DeskEditorNodes.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/model/DeskWorkCommand.h"
 #include "society/model/DeskBond.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 
 #include <QObject>
 #include <QPointer>

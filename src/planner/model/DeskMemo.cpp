@@ -1,6 +1,6 @@
 #include "planner/model/DeskMemo.h"
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "platform/JsonBytes.h"
 
 #include <QJsonDocument>

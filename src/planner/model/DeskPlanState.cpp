@@ -1,6 +1,6 @@
 #include "planner/model/DeskPlanState.h"
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "platform/JsonBytes.h"
 
 #include <QJsonDocument>

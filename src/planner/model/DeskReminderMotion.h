@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 
 // The reminder motions a cat can play; raw values equal the case names.
 enum class DeskReminderMotion { takeNote, deliverNote, drink };

@@ -1,7 +1,7 @@
 #include "planner/model/DeskWorkPropRules.h"
 
-#include "app/model/geometry/DeskCatGround.h"
-#include "app/model/page/BridgeFields.h"
+#include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/page/BridgeFields.h"
 
 #include <algorithm>
 #include <cmath>

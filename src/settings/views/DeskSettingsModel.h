@@ -2,7 +2,7 @@
 
 #include "activities/model/DeskToy.h"
 #include "activities/model/DeskVocabularyOptions.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "settings/model/DeskGlobalOptions.h"
 #include "society/model/DeskBond.h"
 

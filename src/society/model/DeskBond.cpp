@@ -1,7 +1,7 @@
 #include "society/model/DeskBond.h"
 
 #include "activities/model/DeskToy.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "platform/Random.h"
 #include "society/model/DeskStoredDate.h"
 

@@ -1,6 +1,6 @@
 #include "society/model/DeskCompanyHistory.h"
 
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "society/model/DeskStoredDate.h"
 
 std::optional<QList<DeskCompanyHistory::Entry>> DeskCompanyHistory::fromJson(const QJsonValue& value)

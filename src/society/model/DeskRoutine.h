@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/DeskCatGesture.h"
+#include "pet/model/records/DeskCatGesture.h"
 
 class Random;
 

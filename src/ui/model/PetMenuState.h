@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activities/model/DeskKeyFollowState.h"
-#include "app/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "planner/model/DeskFocus.h"
 #include "settings/model/DeskGlobalOptions.h"
 #include "ui/model/PetMenuVocabulary.h"

@@ -4,8 +4,8 @@
 
 #include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
-#include "app/model/records/DeskCatRecords.h"
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "settings/model/DeskIdleSleep.h"
 

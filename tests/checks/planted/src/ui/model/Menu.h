@@ -1,3 +1,3 @@
 #pragma once
 
-#include "app/model/Record.h"
+#include "pet/model/Record.h"

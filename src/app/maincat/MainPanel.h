@@ -1,0 +1,98 @@
+#pragma once
+
+#include "pet/panel/PetInputView.h"
+#include "platform/Geometry.h"
+#include "platform/Screens.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class AgentNotices;
+class CatRecordStore;
+class CornerHideOut;
+class CursorHunt;
+class DeskCat;
+class DeskCompanion;
+class GroundLayering;
+class KeyboardPlay;
+class Preferences;
+class StudyMode;
+class ToyPlay;
+class Visibility;
+
+// The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
+class MainPanel : public QObject {
+    Q_OBJECT
+public:
+    // What the panel uses of the desktop; the hub hands it in.
+    struct Desk {
+        DeskCat* cat = nullptr; // the main cat: its panel, page and input view
+        Preferences* defaults = nullptr;
+        Screens* screens = nullptr;
+        CatRecordStore* records = nullptr;
+        StudyMode* study = nullptr;
+        AgentNotices* agents = nullptr;
+        Visibility* visibility = nullptr;
+        CornerHideOut* corner = nullptr;
+        GroundLayering* ground = nullptr;
+        KeyboardPlay* keyboard = nullptr;
+        ToyPlay* toys = nullptr;
+        CursorHunt* cursorHunt = nullptr;
+        // The desktop has started.
+        std::function<bool()> started;
+        // The main cat: its input callbacks are installed; it stops walking; it moves to a display.
+        std::function<void()> installInputCallbacks;
+        std::function<void()> stopWalk;
+        std::function<void(const ScreenInfo&)> moveTo;
+        // The work prop is put away; the companions find their places on the new displays.
+        std::function<void()> resetWorkProp;
+        std::function<void()> repositionCompanions;
+        // The control window's display list; the cat records are saved soon.
+        std::function<void()> updateControlDisplays;
+        std::function<void()> scheduleCatSave;
+    };
+
+    MainPanel(Desk desk, QObject* parent);
+
+    // Makes the panel with its page and input view, places it and loads the page.
+    void createPanel();
+    // The panel's size: the keyboard skin's, else the toy's, else the cat's; times the cat's scale.
+    Size baseSize() const;
+    // Fits the panel to the base size, keeping its centre x and bottom.
+    void resizeOverlay(bool save);
+    // Displays were added, removed or rearranged.
+    void applicationDidChangeScreenParameters();
+
+    // Display identity: the number while connected, the key across re-plugs; none when missing.
+    static std::optional<uint32_t> displayID(const ScreenInfo& screen);
+    static std::optional<QString> displayKey(const ScreenInfo& screen);
+    // The panel's frame after study, from its frame before: the base size, its origin kept on the screen
+    // nearest the old centre.
+    Rect restingFrame(const Rect& before) const;
+    // A panel origin of the base size kept inside `area`.
+    Point clamp(Point origin, const Rect& area, double margin) const;
+    // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.
+    void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
+    // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
+    void savePosition();
+    // Keeps a companion's place on its display in the placement records.
+    void savePlacement(DeskCompanion* companion);
+    // The status menu's display item; `tag` is the screen's index.
+    void moveToDisplay(int tag);
+    // The screen whose frame holds the point, else the nearest.
+    std::optional<ScreenInfo> screenNearPoint(Point point) const;
+    // The screen near a point when it is a numbered display.
+    std::optional<ScreenInfo> displayNearPoint(Point point) const;
+    // The frame of the display nearest a point; the panel's without one.
+    Rect displayFrameNear(Point point) const;
+
+private:
+    Desk desk;
+    DeskCat& cat;
+    Size petSize{356, 272};
+    double playHeight = 367;
+    Size keyboardSize{444, 301};
+};

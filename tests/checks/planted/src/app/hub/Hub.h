@@ -1,0 +1,3 @@
+#pragma once
+// The hub, on the top floor.
+struct Hub {};
