@@ -1,8 +1,9 @@
 // The companion and focus pages on the running desktop (real engine, studio page and screens; run under
 // scripts/gui-session): a real click on the companion tab to the first frame of the page drawn; a real
-// click on a toy tile to the studio page having taken its "toy" message (a script queued after it
-// answers); the CPU time of the whole process tree over a window with a 25-minute session running while
-// the focus page is shown, while the settings page is shown, and with the focus page shown at rest.
+// click on a toy tile to the studio page having taken its "toy" message (a script queued after it dates
+// itself by the page's clock; its answer back is reported too); the CPU time of the whole process tree
+// over a window with a 25-minute session running while the focus page is shown, while the settings page
+// is shown, and with the focus page shown at rest.
 //
 //   bench_centerpages [repeats] [seconds]
 #include "app/bindings/Bindings.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -78,6 +80,13 @@ double cpuShare(int seconds)
     return 100 * (treeCpu() - before) / (wall.nsecsElapsed() / 1e9);
 }
 
+// Wall-clock milliseconds, comparable with a web page's performance.timeOrigin + performance.now().
+double epochMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 void startClick(const QPoint& at)
 {
     QProcess::startDetached(QStringLiteral("xdotool"),
@@ -89,6 +98,7 @@ void startClick(const QPoint& at)
 int main(int argc, char** argv)
 {
     registerPetScheme();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mewlin"));
     const int repeats = argc > 1 ? QByteArray(argv[1]).toInt() : 11;
@@ -147,32 +157,44 @@ int main(int argc, char** argv)
         QTest::qWait(200);
     }
     std::printf("a bare script's round trip to the studio page: median %.1f ms\n", median(trips));
-    QList<double> toys, fromTool, inProcess;
+    // The studio page's own clock (epoch milliseconds) dates when it ran the script queued behind "toy";
+    // the answer reaches this process only once its main thread is free again.
+    QList<double> taken, takenFromTool, toys, fromTool, inProcess;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer click, tool;
+        double clickAt = 0, toolAt = 0;
         bool answered = false;
         const auto held = QObject::connect(center.state(), &DeskCenterState::toolChanged, view, [&] {
             tool.start();
+            toolAt = epochMs();
             // Queued behind the "toy" script the control window sends right after.
             QTimer::singleShot(0, view, [&] {
                 inProcess.append(tool.nsecsElapsed() / 1e6);
-                center.web()->evaluate(QStringLiteral("1"), [&](const QVariant&) {
-                    if (!answered)
-                        answered = true, toys.append(click.nsecsElapsed() / 1e6),
-                        fromTool.append(tool.nsecsElapsed() / 1e6);
-                });
+                center.web()->evaluate(QStringLiteral("performance.timeOrigin + performance.now()"),
+                                       [&](const QVariant& ran) {
+                                           if (answered)
+                                               return;
+                                           answered = true;
+                                           taken.append(ran.toDouble() - clickAt);
+                                           takenFromTool.append(ran.toDouble() - toolAt);
+                                           toys.append(click.nsecsElapsed() / 1e6);
+                                           fromTool.append(tool.nsecsElapsed() / 1e6);
+                                       });
             });
         });
         click.start();
+        clickAt = epochMs();
         startClick(centre(namedItem(center.view(), QStringLiteral("toy.feather"))));
         (void)QTest::qWaitFor([&] { return answered; }, 5000);
         QObject::disconnect(held);
         QTest::qWait(400);
     }
-    std::printf("toy tile click to the studio's \"toy\": median %.1f ms (max %.1f), from the press handled "
-                "%.1f ms, of it in this process %.1f ms\n",
-                median(toys), toys.isEmpty() ? qQNaN() : *std::max_element(toys.begin(), toys.end()),
-                median(fromTool), median(inProcess));
+    std::printf("toy tile click to the studio page running \"toy\" (its clock): median %.1f ms (max %.1f), "
+                "from the press handled %.1f ms; in this process %.1f ms\n",
+                median(taken), taken.isEmpty() ? qQNaN() : *std::max_element(taken.begin(), taken.end()),
+                median(takenFromTool), median(inProcess));
+    std::printf("  its answer back in this process: %.1f ms after the click, %.1f ms after the press\n",
+                median(toys), median(fromTool));
     // The toy put away: a held toy keeps the desktop cat playing.
     center.chooseTool(std::nullopt);
 

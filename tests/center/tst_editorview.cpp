@@ -103,6 +103,8 @@ private slots:
     void outfitPage();
     void narrowWindowScrollsTabs();
     void quickOutfit();
+    void quickCatPicker_data();
+    void quickCatPicker();
 };
 
 void TestEditorView::kinds_data()
@@ -491,6 +493,56 @@ void TestEditorView::quickOutfit()
     QVERIFY(harness.click("weeklyButton"));
     QCOMPARE(navigated.takeFirst(), (QVariantList{QVariant::fromValue(DeskCenterPage::outfit), true}));
     QCOMPARE(tabs.takeFirst().first().toString(), "weekly");
+}
+
+void TestEditorView::quickCatPicker_data()
+{
+    QTest::addColumn<int>("cats");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("one cat") << 1 << 0;
+    QTest::newRow("two cats, the other chosen") << 2 << 1;
+}
+
+// The title row's "当前猫咪" picker, shown also for a single cat: one entry per cat by its shown name, the
+// published selection shown; a choice is handed to the settings model and the shown entry waits for it.
+void TestEditorView::quickCatPicker()
+{
+    QFETCH(int, cats);
+    QFETCH(int, choice);
+    DeskCatProfile main;
+    main.id = DeskCatProfile::primaryID;
+    main.name = QStringLiteral("  团子  ");
+    DeskCatProfile other;
+    other.id = QUuid::createUuid();
+    other.name = QStringLiteral("小雪");
+    DeskCenterCats published;
+    published.cats = cats > 1 ? QList{main, other} : QList{main};
+    published.selected = main.id;
+    DeskCenterState state;
+    state.setCats(published);
+    QList<QUuid> asked;
+    state.selectCat = [&asked](const QUuid& id) { asked.append(id); };
+    QmlHarness harness;
+    QVERIFY(harness.load(QByteArray("import Mewlin\nDeskOutfitPage {}"), QSize(900, 500)));
+    harness.root()->setProperty("center", QVariant::fromValue(&state));
+    harness.settle();
+
+    QQuickItem* picker = harness.item("catPicker");
+    QVERIFY(picker && picker->isVisible());
+    QCOMPARE(picker->property("count").toInt(), cats);
+    QCOMPARE(picker->property("displayText").toString(), "团子");
+    QCOMPARE(picker->property("currentIndex").toInt(), 0);
+    QVERIFY(harness.item("catPickerSurface")->width() <= 190);
+
+    picker->setProperty("currentIndex", choice);
+    QVERIFY(QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, choice)));
+    harness.settle();
+    QCOMPARE(asked, QList{published.cats.at(choice).id});
+    QCOMPARE(picker->property("currentIndex").toInt(), 0);
+    published.selected = published.cats.at(choice).id;
+    state.setCats(published);
+    harness.settle();
+    QCOMPARE(picker->property("currentIndex").toInt(), choice);
 }
 
 QTEST_MAIN(TestEditorView)

@@ -120,13 +120,10 @@ Item {
                     Layout.fillWidth: true
                     visible: page.showsPicker
                     spacing: 6
-                    DeskPopUpPicker {
+                    DeskCenterCatPicker {
                         objectName: "catPicker"
                         Layout.fillWidth: true
-                        title: "当前猫咪"
-                        options: page.cats
-                        selection: page.selected
-                        onChosen: value => page.selectCat(value)
+                        center: root.center
                     }
                     DeskControlButton {
                         objectName: "deleteCat"

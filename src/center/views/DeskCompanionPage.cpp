@@ -113,22 +113,6 @@ bool DeskCompanionPage::showsPicker() const
     return center_ && center_->cats().cats.size() >= 2;
 }
 
-QVariantList DeskCompanionPage::cats() const
-{
-    QVariantList rows;
-    if (center_) {
-        for (const DeskCatProfile& cat : center_->cats().cats)
-            rows.append(QVariantMap{{QStringLiteral("text"), cat.displayName()},
-                                    {QStringLiteral("value"), uuidString(cat.id)}});
-    }
-    return rows;
-}
-
-QString DeskCompanionPage::selected() const
-{
-    return center_ ? uuidString(center_->cats().selected) : QString();
-}
-
 QString DeskCompanionPage::deleteHelp() const
 {
     return removable() ? QStringLiteral("删除当前猫咪") : QStringLiteral("主猫咪无法删除");
@@ -140,13 +124,6 @@ QString DeskCompanionPage::removalMessage() const
         return {};
     return QStringLiteral("删除“") + catToRemove->displayName() +
            QStringLiteral("”会一并清除它的设置和相处记录。");
-}
-
-void DeskCompanionPage::selectCat(const QString& id)
-{
-    const QUuid cat(id);
-    if (center_ && center_->selectCat && !cat.isNull())
-        center_->selectCat(cat);
 }
 
 void DeskCompanionPage::askRemoval()

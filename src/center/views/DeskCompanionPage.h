@@ -25,9 +25,6 @@ class DeskCompanionPage : public QObject {
     // The temperament's title; empty without a selected cat or a bond record.
     Q_PROPERTY(QString temperament READ temperament NOTIFY changed)
     Q_PROPERTY(bool showsPicker READ showsPicker NOTIFY changed)
-    // {text, value} per cat in list order: its shown name and its id.
-    Q_PROPERTY(QVariantList cats READ cats NOTIFY changed)
-    Q_PROPERTY(QString selected READ selected NOTIFY changed)
     Q_PROPERTY(bool removable READ removable NOTIFY changed)
     Q_PROPERTY(QString deleteHelp READ deleteHelp NOTIFY changed)
     Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
@@ -58,8 +55,6 @@ public:
     QString name() const;
     QString temperament() const;
     bool showsPicker() const;
-    QVariantList cats() const;
-    QString selected() const;
     bool removable() const { return removableCat().has_value(); }
     QString deleteHelp() const;
     bool confirming() const { return catToRemove.has_value(); }
@@ -73,8 +68,6 @@ public:
     static QVariantList toyGroups();
     bool holdsToy() const;
 
-    // The picker's choice, handed to the settings model; the shown selection waits for its answer.
-    Q_INVOKABLE void selectCat(const QString& id);
     // The delete button: the removable cat awaits confirmation.
     Q_INVOKABLE void askRemoval();
     // "确认删除" removes the cat presented; either button ends the confirmation.

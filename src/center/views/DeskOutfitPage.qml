@@ -149,12 +149,18 @@ Item {
                     Accessible.name: text
                 }
                 Item { Layout.fillWidth: true }
-                // The cat picker of the companion page stands here.
-                Item {
-                    objectName: "catPickerSlot"
+                DeskControlSurface {
+                    objectName: "catPickerSurface"
                     Layout.maximumWidth: 190
-                    implicitWidth: 0
-                    implicitHeight: 0
+                    cornerRadius: 8
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    contentItem: DeskCenterCatPicker {
+                        objectName: "catPicker"
+                        center: page.center
+                    }
                 }
                 DeskControlButton {
                     objectName: "weeklyButton"

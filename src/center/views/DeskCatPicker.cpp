@@ -1,0 +1,45 @@
+#include "center/views/DeskCatPicker.h"
+
+#include "app/model/records/DeskCatRecords.h"
+#include "app/model/records/DeskRecordSupport.h"
+#include "center/views/DeskCenterState.h"
+
+DeskCatPicker::DeskCatPicker(QObject* parent) : QObject(parent) {}
+
+DeskCatPicker::~DeskCatPicker() = default;
+
+void DeskCatPicker::setCenter(DeskCenterState* center)
+{
+    if (center == center_)
+        return;
+    if (center_)
+        disconnect(center_, nullptr, this, nullptr);
+    center_ = center;
+    if (center_)
+        connect(center_, &DeskCenterState::catsChanged, this, &DeskCatPicker::changed);
+    emit centerChanged();
+    emit changed();
+}
+
+QVariantList DeskCatPicker::cats() const
+{
+    QVariantList rows;
+    if (center_) {
+        for (const DeskCatProfile& cat : center_->cats().cats)
+            rows.append(QVariantMap{{QStringLiteral("text"), cat.displayName()},
+                                    {QStringLiteral("value"), uuidString(cat.id)}});
+    }
+    return rows;
+}
+
+QString DeskCatPicker::selected() const
+{
+    return center_ ? uuidString(center_->cats().selected) : QString();
+}
+
+void DeskCatPicker::selectCat(const QString& id)
+{
+    const QUuid cat(id);
+    if (center_ && center_->selectCat && !cat.isNull())
+        center_->selectCat(cat);
+}
