@@ -1,7 +1,7 @@
 #include "center/views/DeskCatPicker.h"
 
-#include "app/model/records/DeskCatRecords.h"
-#include "app/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "center/views/DeskCenterState.h"
 
 DeskCatPicker::DeskCatPicker(QObject* parent) : QObject(parent) {}
