@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -92,6 +93,14 @@ double pssMB()
             return line.mid(4).trimmed().split(' ').first().toDouble() / 1024;
     }
     return 0;
+}
+
+// Processor time of the calling thread in ms: under a loaded machine it varies less than the clock.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -196,7 +205,7 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
-    std::vector<double> first, inPlace, unchanged, applied;
+    std::vector<double> first, firstCpu, inPlace, unchanged, applied;
     int made = -1;
     double pssBefore = 0, pssAfter = 0;
     for (int run = 0; run < runs; ++run) {
@@ -215,11 +224,13 @@ int main(int argc, char** argv)
         // The click on "精细编辑" to the editor's first frame.
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadMs();
         state.setEditing(true);
         harness.root()->setProperty("editing", true);
         if (!nextFrame(window))
             return 2;
         first.push_back(timer.nsecsElapsed() / 1e6);
+        firstCpu.push_back(threadMs() - cpu);
         if (run == 0)
             pssAfter = pssMB();
 
@@ -279,6 +290,9 @@ int main(int argc, char** argv)
     std::printf("first drawing of 400 nodes: median %.1f ms (min %.1f, max %.1f) over %d runs\n",
                 median(first), *std::min_element(first.begin(), first.end()),
                 *std::max_element(first.begin(), first.end()), runs);
+    std::printf("first drawing, processor time of the main thread: median %.1f ms (min %.1f, max %.1f)\n",
+                median(firstCpu), *std::min_element(firstCpu.begin(), firstCpu.end()),
+                *std::max_element(firstCpu.begin(), firstCpu.end()));
     std::printf("new tree, 20 values changed: applied in %.2f ms, drawn %.2f ms (medians)\n", median(applied),
                 median(inPlace));
     std::printf("unchanged tree applied: median %.2f ms; controls made: %d\n", median(unchanged), made);
