@@ -1,8 +1,8 @@
 #include "center/views/DeskCatPicker.h"
 
+#include "center/views/DeskCenterState.h"
 #include "pet/model/records/DeskCatRecords.h"
 #include "pet/model/records/DeskRecordSupport.h"
-#include "center/views/DeskCenterState.h"
 
 DeskCatPicker::DeskCatPicker(QObject* parent) : QObject(parent) {}
 
