@@ -945,7 +945,9 @@
     hunt.leaptAt = now();
     hunt.jump = { token: huntToken(), phase: "asking", point: { x: hunt.point.x, y: hunt.point.y },
                   width: window.innerWidth };
-    post({ type: "cursorJumpViewport", token: hunt.jump.token });
+    var j = hunt.jump;
+    post({ type: "cursorJumpViewport", token: j.token });
+    later(2, function () { if (hunt.jump === j && j.phase === "asking") hunt.jump = null; });
   }
   function leap(v) {
     var j = hunt.jump;
@@ -986,6 +988,8 @@
       j.phase = "landed";
       post({ type: "sound", name: "land", volume: 0.4 });
       post({ type: "cursorJumpLanded", token: j.token, offset: offset });
+      // Without an answer the cat is drawn back where the window has it.
+      later(3, function () { if (hunt.jump === j) leapEnded({ token: j.token, offset: 0 }); });
     }, TICK * 1000);
   }
   function leapEnded(v) {
