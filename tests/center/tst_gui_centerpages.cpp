@@ -99,11 +99,7 @@ void TestGuiCenterPages::companionAndFocus()
     DeskControlWindow& center = c.bindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
-    QQuickItem* root = center.view();
+    QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
     QVERIFY(root);
     const auto press = [root](const QString& name) {
         QQuickItem* item = namedItem(root, name);

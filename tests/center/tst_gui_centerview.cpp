@@ -89,12 +89,10 @@ void TestGuiCenterView::tabsSwitchPagesOverOneStudio()
     DeskControlWindow& center = c.bindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
+    QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
+    QVERIFY(root);
     QCOMPARE(center.state()->page(), DeskCenterPage::companion);
     WebView* web = center.web();
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
     // A mark in the studio page: a reload would lose it.
     QCOMPARE(pageJson(web, "window.centerMark = 'kept'"), QJsonValue("kept"));
 
@@ -118,8 +116,6 @@ void TestGuiCenterView::tabsSwitchPagesOverOneStudio()
                             {"outfit", DeskCenterPage::outfit, "outfit", true},
                             {"settings", DeskCenterPage::settings, "home", false},
                             {"companion", DeskCenterPage::companion, "companion", true}};
-    QQuickItem* root = center.view();
-    QVERIFY(root);
     for (const Step& step : steps) {
         const qsizetype before = pageJson(web, "window.orvoReceived.length").toInteger();
         QQuickItem* tab = namedItem(root, QStringLiteral("tab.") + step.tab);

@@ -139,9 +139,8 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QTRY_VERIFY_WITH_TIMEOUT(appearance->isEnabled(), 10000);
     QVERIFY(
         click(appearance->mapToGlobal(QPointF(appearance->width() / 2, appearance->height() / 2)).toPoint()));
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QVERIFY(awaitControlWindow(desktop, ControlWindowWait::shown));
     QWidget* window = center.window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // X holds a window of our class and title.
     const QString id = QString::number(window->winId());
@@ -209,13 +208,11 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QVERIFY(stored);
     QCOMPARE(QtScreens::coordinates().toQt(*stored).toRect(), QRect(QPoint(100, 80), size));
 
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
+    // Opened again, the window takes the kept frame; its new page reports ready again (the helper waits
+    // for it) and gets the companion scene.
+    QVERIFY(openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion));
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(quint32(center.window()->winId())),
                               QRect(QPoint(100, 80), size), 10000);
-    // The new window's page reports ready again and gets the companion scene.
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(
         pageJson(center.web(), "window.orvoReceived")
             .toArray()
@@ -234,11 +231,8 @@ void TestGuiControlWindow::looksThroughTheFileDialogs()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     DeskControlWindow& center = c.bindings().controlWindow();
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
+    QVERIFY(openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::outfit));
     QWidget* window = center.window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
     WebView* web = center.web();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/studio-XXXXXX"));
 

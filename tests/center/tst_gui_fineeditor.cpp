@@ -88,14 +88,10 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     DeskControlWindow& center = c.bindings().controlWindow();
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
-    QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
-    WebView* web = center.web();
-    QQuickItem* view = center.view();
+    QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
     QVERIFY(view);
+    QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));
+    WebView* web = center.web();
     // Pop-ups lie on the window's overlay, beside the view.
     const auto item = [&](const QString& name) { return namedItem(view->window()->contentItem(), name); };
 

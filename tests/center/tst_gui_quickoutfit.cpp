@@ -113,14 +113,10 @@ void TestGuiQuickOutfit::clicksDressTheCat()
     DeskControlWindow& center = c.bindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(center.editorReady(), 30000);
+    QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
+    QVERIFY(root);
     WebView* studio = center.web();
     WebView* cat = c.primaryCat().page().view();
-    QQuickItem* root = center.view();
-    QVERIFY(root);
     // The whole window's items, popups included.
     QQuickItem* top = root->window()->contentItem();
 

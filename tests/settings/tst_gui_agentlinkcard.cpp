@@ -115,11 +115,10 @@ void TestGuiAgentLinkCard::linkAndUnlink()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    c.bindings().openControlCenter(c.records().settings()->selected(), DeskCenterPage::integration);
-    DeskControlWindow& center = c.bindings().controlWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
-    QQuickItem* view = namedItem(center.view(), QStringLiteral("settingsView"));
+    QQuickItem* root = openControlWindow(desktop, c.records().settings()->selected(),
+                                         DeskCenterPage::integration, ControlWindowWait::shown);
+    QVERIFY(root);
+    QQuickItem* view = namedItem(root, QStringLiteral("settingsView"));
     QVERIFY(view);
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY_WITH_TIMEOUT(item("agentButton0"), 10000);
@@ -178,7 +177,7 @@ void TestGuiAgentLinkCard::linkAndUnlink()
     QVERIFY(click(centre(item("roundSizePicker"))));
     QQuickItem* twenty = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (twenty = namedItem(center.view()->window()->contentItem(), QStringLiteral("pickerOption4"))) &&
+        (twenty = namedItem(root->window()->contentItem(), QStringLiteral("pickerOption4"))) &&
             twenty->isVisible(),
         10000);
     QVERIFY(click(centre(twenty)));

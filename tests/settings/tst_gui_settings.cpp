@@ -95,11 +95,10 @@ void TestGuiSettings::changesReachTheDesk()
     QAction* preferences = status.item(QStringLiteral("15"));
     QCOMPARE(preferences->text(), QStringLiteral("桌面设置…"));
     QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(preferences).center())));
-    DeskControlWindow& center = c.bindings().controlWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
-    QCOMPARE(center.state()->page(), DeskCenterPage::settings);
-    QQuickItem* view = namedItem(center.view(), QStringLiteral("settingsView"));
+    QQuickItem* root = awaitControlWindow(desktop, ControlWindowWait::shown);
+    QVERIFY(root);
+    QCOMPARE(c.bindings().controlWindow().state()->page(), DeskCenterPage::settings);
+    QQuickItem* view = namedItem(root, QStringLiteral("settingsView"));
     QVERIFY(view);
 
     // 鼠标穿透: stored, and the main panel takes no input.
@@ -220,11 +219,11 @@ void TestGuiSettings::catPagesReachTheDesk()
         10000);
     QTest::qWait(300);
     QVERIFY(clickItem(namedItem(menu->contentItem(), QStringLiteral("desktopPreferences"))));
+    QQuickItem* root = awaitControlWindow(desktop, ControlWindowWait::shown);
+    QVERIFY(root);
     DeskControlWindow& center = c.bindings().controlWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(center.window() && center.window()->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(center.window()));
     QCOMPARE(center.state()->page(), DeskCenterPage::cats);
-    QQuickItem* view = namedItem(center.view(), QStringLiteral("settingsView"));
+    QQuickItem* view = namedItem(root, QStringLiteral("settingsView"));
     QVERIFY(view && view->property("managesCats").toBool());
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QCOMPARE(item("catCount")->property("text").toString(), QStringLiteral("1/5"));

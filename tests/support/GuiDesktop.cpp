@@ -1,8 +1,11 @@
 #include "support/GuiDesktop.h"
 
+#include "app/bindings/Bindings.h"
+#include "center/DeskControlWindow.h"
 #include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "platform/qt/QtFilePanels.h"
+#include "support/QuickItems.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -32,6 +35,36 @@ bool GuiDesktop::start()
     QSignalSpy ready(&controller, &MewlinController::rendererReady);
     controller.startDesktop();
     return ready.wait(30000);
+}
+
+QQuickItem* openControlWindow(GuiDesktop& desktop, const QUuid& cat, DeskCenterPage page,
+                              ControlWindowWait wait)
+{
+    desktop.controller.bindings().openControlCenter(cat, page);
+    return awaitControlWindow(desktop, wait);
+}
+
+QQuickItem* awaitControlWindow(GuiDesktop& desktop, ControlWindowWait wait)
+{
+    DeskControlWindow& center = desktop.controller.bindings().controlWindow();
+    const auto fail = [](const char* what) -> QQuickItem* {
+        qWarning("The control window: %s", what);
+        return nullptr;
+    };
+    if (!QTest::qWaitFor([&] { return center.window() && center.window()->isVisible(); }, 10000))
+        return fail("not shown");
+    if (!QTest::qWaitForWindowExposed(center.window()))
+        return fail("not exposed");
+    // The tab bar's first tab, laid out: the view is built.
+    const auto tabBar = [&] {
+        QQuickItem* tab = namedItem(center.view(), QStringLiteral("tab.companion"));
+        return tab && tab->isVisible() && tab->width() > 0;
+    };
+    if (!QTest::qWaitFor(tabBar, 10000))
+        return fail("no tab bar");
+    if (wait == ControlWindowWait::studio && !QTest::qWaitFor([&] { return center.editorReady(); }, 30000))
+        return fail("the studio page not ready");
+    return center.view();
 }
 
 bool xdotool(const QStringList& commands)

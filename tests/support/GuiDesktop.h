@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 
 class HotKeys;
+class QQuickItem;
+class QUuid;
 class SoundPlayback;
+enum class DeskCenterPage;
 
 // The system's clock moved on by `shift` seconds of wall time.
 class ShiftedClock final : public Clock {
@@ -42,6 +45,18 @@ struct GuiDesktop {
     // Starts the desktop and waits for the page's "ready".
     bool start();
 };
+
+// What opening the control window waits for: the window shown and exposed on X with its tab bar, and
+// with `studio` also the studio page ready (each window loads its own).
+enum class ControlWindowWait { shown, studio };
+
+// Opens the control window on `page` for `cat` by the route every menu takes
+// (`Bindings::openControlCenter`) and waits for it; its root view, or null (with a warning) when it did not
+// come within the time.
+QQuickItem* openControlWindow(GuiDesktop& desktop, const QUuid& cat, DeskCenterPage page,
+                              ControlWindowWait wait = ControlWindowWait::studio);
+// Waits for the control window a command opened; its root view, or null (with a warning).
+QQuickItem* awaitControlWindow(GuiDesktop& desktop, ControlWindowWait wait = ControlWindowWait::studio);
 
 class WebView;
 
