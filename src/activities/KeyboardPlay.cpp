@@ -34,6 +34,16 @@ void KeyboardPlay::readSwitch(Preferences* defaults)
     followKeyboard = defaults->boolean(kFollowKey);
 }
 
+void KeyboardPlay::pageStarted(bool catFree)
+{
+    const auto stored = desk.defaults->string(kSkinKey);
+    const auto skin = stored ? fromRaw<DeskKeyboardSkin>(*stored) : std::nullopt;
+    if (catFree && !keyboard && skin)
+        pickKeyboard(*skin);
+    else
+        refreshKeyboardMonitor();
+}
+
 bool KeyboardPlay::keysMayShow() const
 {
     return keyboard && desk.cat->page().isReady() && desk.keysShown();

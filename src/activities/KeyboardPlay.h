@@ -81,6 +81,8 @@ public:
     void requestKeyboardPermission() { refreshKeyboardMonitor(); }
     void openKeyboardPermissions() {}
     void pickKeyboard(DeskKeyboardSkin skin);
+    // A new page: a free cat gets the stored keyboard back unless one is out; else the monitor is refreshed.
+    void pageStarted(bool catFree);
     void clearKeyboard();
     // Menu action; `representedObject` is the skin's raw value.
     void keyboardFromMenu(const QVariant& representedObject);

@@ -11,6 +11,19 @@
 #include <QQuickWindow>
 #include <QToolTip>
 
+namespace {
+
+// The card's view: the card goes before the view's own teardown, while its window and engine still stand
+// (a child object would go after them).
+class CardView final : public QQuickWidget {
+public:
+    using QQuickWidget::QQuickWidget;
+    ~CardView() override { delete card; }
+    QPointer<QQuickItem> card;
+};
+
+} // namespace
+
 DeskAgentReminder::DeskAgentReminder(AccessibilitySettings* accessibility, QObject* parent)
     : QObject(parent), accessibility(accessibility)
 {
@@ -39,7 +52,7 @@ void DeskAgentReminder::attach(QWidget* container)
     delete widget;
     if (!container)
         return;
-    auto* quick = new QQuickWidget(DeskKit::engine(accessibility), container);
+    auto* quick = new CardView(DeskKit::engine(accessibility), container);
     DeskKit::keep(quick);
     widget = quick;
     quick->setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -57,6 +70,7 @@ void DeskAgentReminder::attach(QWidget* container)
     } else {
         item->setParent(quick);
         item->setParentItem(quick->quickWindow()->contentItem());
+        quick->card = item;
     }
     quick->hide();
     place();

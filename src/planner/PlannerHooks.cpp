@@ -3,12 +3,10 @@
 #include "planner/PlannerHooks.h"
 
 #include "activities/DeskSounds.h"
-#include "activities/KeyboardPlay.h"
-#include "activities/StudyMode.h"
-#include "activities/ToyPlay.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "planner/DeskTaskNoticePanel.h"
@@ -16,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
+#include "platform/SecureInput.h"
 #include "platform/Workspace.h"
 #include "platform/qt/Panel.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -24,8 +23,6 @@
 #include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
-
-#include <QMenu>
 
 #include <cmath>
 
@@ -40,16 +37,19 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)),
-      plan(this->desk.planClock ? new DeskPlan(DeskPlan::defaultFile(), *this->desk.planClock, nullptr)
-                                : new DeskPlan(),
+      plan(this->desk.services.planClock
+               ? new DeskPlan(DeskPlan::defaultFile(), *this->desk.services.planClock, nullptr)
+               : new DeskPlan(),
            this),
-      workSession(this), prop(this->desk.clock, this->desk.screens)
+      workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, [this] { prop.reset(); });
+    connect(&page, &PetPage::started, this, [this] { onFocusMat = true; });
+    connect(&page, &PetPage::loading, this, &PlannerHooks::resetWork);
     page.handle(QStringLiteral("workProp"), [this](const QJsonObject& message) {
         const Panel* panel = desk.cat->panel();
         prop.update(message, panel ? panel->frame() : Rect());
@@ -86,12 +86,11 @@ void PlannerHooks::endBreakMotion()
     }
 }
 
-void PlannerHooks::endExpiredReminderMotion(double at)
+void PlannerHooks::endExpiredReminderMotion(double at, bool centerOpen)
 {
     if (motionUntil == 0 || motionUntil > at)
         return;
-    const bool waits =
-        desk.corner->isInCorner() && motion == DeskReminderMotion::drink && desk.controlWindowShown();
+    const bool waits = desk.corner->isInCorner() && motion == DeskReminderMotion::drink && centerOpen;
     if (!waits)
         endReminderMotion(true, false);
 }
@@ -113,6 +112,8 @@ CatHolds PlannerHooks::holds(CatHolds asked) const
     CatHolds found;
     if (asked.testFlag(CatHold::focus) && focusSession)
         found |= CatHold::focus;
+    if (asked.testFlag(CatHold::focusActive) && focusActive())
+        found |= CatHold::focusActive;
     if (asked.testFlag(CatHold::breakMotion) && breakMotion)
         found |= CatHold::breakMotion;
     if (asked.testFlag(CatHold::reminderMotion) && motion)
@@ -126,7 +127,7 @@ void PlannerHooks::installPlannerCallbacks()
     plan.onOpen = [self](std::optional<QUuid> cat) {
         if (self)
             emit self->controlCenterRequested(cat.value_or(self->desk.records->settings()->selected()),
-                                              DeskCenterPage::tasks, false);
+                                              DeskCenterPage::tasks);
     };
     plan.presentationAllowed = [self] { return self && !self->desk.visibility->hiddenForFullScreen(); };
     plan.timedPresentationAllowed = [self] {
@@ -135,7 +136,7 @@ void PlannerHooks::installPlannerCallbacks()
         const Desk& desk = self->desk;
         // What passes in a moment holds the reminder back; a focus session that may not be interrupted
         // takes it.
-        if (desk.catInteracting() || desk.menuOpen() || desk.study->vocabularyFrame() || self->breakMotion)
+        if (!desk.walker().isFree(CatHoldSets::reminderWait) || self->breakMotion)
             return DeskPlanGate::notNow;
         if (self->focusSession && !self->plan.plan.state().interruptFocus.value_or(false))
             return DeskPlanGate::never;
@@ -156,7 +157,7 @@ void PlannerHooks::installPlannerCallbacks()
     };
     plan.onThoughtShortcut = [self] { return self && self->openThoughtFromMenu(); };
     plan.petFrame = [self]() -> std::optional<Rect> {
-        if (!self || !self->desk.visibility->showingPet() || self->desk.study->vocabularyFrame() ||
+        if (!self || !self->desk.visibility->showingPet() || !self->desk.walker().isFree(CatHold::study) ||
             !self->desk.cat->panel())
             return std::nullopt;
         return self->desk.cat->panel()->frame();
@@ -168,8 +169,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self)
             return;
         const Desk& desk = self->desk;
-        if (!desk.cat->page().isReady() || desk.study->vocabularyFrame() || !desk.catAwake() ||
-            desk.keyboard->activeKeyboard() || desk.toys->activeToy())
+        if (!desk.walker().isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays | CatHold::asleep))
             return;
         if (desk.corner->canRevealCorner() && !desk.visibility->showingPet()) {
             desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
@@ -194,20 +194,21 @@ void PlannerHooks::installPlannerCallbacks()
         const Desk& desk = self->desk;
         emit self->menuStateChanged();
         if (self->quiet())
-            desk.study->closeVocabulary(false);
+            emit self->quietStarted();
         desk.visibility->updateVisibility();
         self->updateFocusClock();
     };
     plan.makePanel = [self](const DeskNoticeCard& card) -> std::unique_ptr<DeskNoticePanel> {
         if (!self)
             return nullptr;
-        return DeskTaskNoticePanel::make(card, {self->desk.accessibility, self->desk.urls}, &self->plan);
+        return DeskTaskNoticePanel::make(card, {self->desk.services.accessibility, self->desk.services.urls},
+                                         &self->plan);
     };
     plan.onWorkspaceActivityChange = [self](bool active) {
         if (self)
-            self->desk.setWorkspaceActive(active);
+            emit self->workspaceActivityChanged(active);
     };
-    plan.start(desk.workspace, desk.screens, desk.hotKeys);
+    plan.start(desk.services.workspace, desk.services.screens, desk.services.hotKeys);
 }
 
 void PlannerHooks::setFocus(const std::optional<DeskFocus>& focus)
@@ -231,19 +232,16 @@ bool PlannerHooks::startFocus(int minutes, const std::optional<QString>& title)
     if (title)
         workSession.setTitle(*title);
     workSession.duration = minutes * 60.0;
-    setFocus(DeskFocus::running(desk.clock->now().addSecs(minutes * 60)));
+    setFocus(DeskFocus::running(desk.services.clock->now().addSecs(minutes * 60)));
     endReminderMotion(false, false);
-    desk.stopWalk(false);
+    desk.walker().stopWalk(false);
     CatVisits& visits = *desk.visits;
     if (const auto& visit = visits.pendingVisit())
         visits.cancelVisit(visit->guest);
     else if (const auto guest = visits.greetingGuest())
         visits.cancelVisit(*guest);
-    desk.toys->clearToy();
-    desk.keyboard->clearKeyboard();
-    desk.toys->dropCursorToy();
-    if (!desk.catAwake())
-        desk.wake();
+    emit focusStarted();
+    desk.walker().wake();
     setFocusPose(true);
     updateFocusClock();
     return true;
@@ -253,7 +251,7 @@ bool PlannerHooks::toggleFocusPause()
 {
     if (!focusSession || !focusSession->isActive())
         return false;
-    const QDateTime now = desk.clock->now();
+    const QDateTime now = desk.services.clock->now();
     bool changed = false;
     if (focusSession->isRunning()) {
         // At no time left the clock finishes the session instead.
@@ -274,8 +272,8 @@ bool PlannerHooks::takeFocusBreak()
 {
     if (focusSession != DeskFocus::finished())
         return false;
-    if (desk.cat->page().isReady() && desk.visibility->showingPet() && !desk.toys->activeToy() &&
-        !desk.keyboard->activeKeyboard() && !desk.study->vocabularyFrame())
+    if (desk.visibility->showingPet() &&
+        desk.walker().isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays))
         breakMotion = desk.playAction(QStringLiteral("stretch"));
     setFocus(std::nullopt);
     workSession.setTitle({});
@@ -292,16 +290,6 @@ void PlannerHooks::endFocus()
     updateFocusClock();
 }
 
-bool PlannerHooks::extendFocus()
-{
-    return startFocus(5, workSession.title());
-}
-
-void PlannerHooks::focusFromMenu(int tag)
-{
-    startFocus(tag, std::nullopt);
-}
-
 void PlannerHooks::setFocusPose(bool on)
 {
     syncWorkScene();
@@ -309,14 +297,14 @@ void PlannerHooks::setFocusPose(bool on)
         companion->setFocusRest(on);
     if (on)
         return;
-    desk.routine->deferRoutine(DeskCatProfile::primaryID);
-    desk.scheduleWalk();
-    desk.noteInteraction(desk.clock->uptime());
+    desk.routine->deferRoutine(desk.cat->id());
+    desk.walker().scheduleWalk(true);
+    emit focusEnded();
 }
 
 void PlannerHooks::updateFocusClock()
 {
-    const QDateTime now = desk.clock->now();
+    const QDateTime now = desk.services.clock->now();
     const bool quietNow = quiet();
     if (focusSession && focusSession->isRunning() && focusSession->until() <= now) {
         setFocus(DeskFocus::finished());
@@ -347,37 +335,6 @@ void PlannerHooks::updateFocusClock()
     emit statusTextChanged();
 }
 
-void PlannerHooks::updateFocusMenu(QMenu* submenu)
-{
-    if (!submenu)
-        return;
-    submenu->clear();
-    using A = DeskFocusRules::MenuItem::Action;
-    for (const DeskFocusRules::MenuItem& item : DeskFocusRules::menu(focusSession, focusStatus)) {
-        QAction* action = submenu->addAction(item.title);
-        action->setData(item.tag);
-        connect(action, &QAction::triggered, this, [this, item] {
-            switch (item.action) {
-            case A::start:
-                focusFromMenu(item.tag);
-                break;
-            case A::togglePause:
-                toggleFocusPause();
-                break;
-            case A::end:
-                endFocus();
-                break;
-            case A::takeBreak:
-                takeFocusBreak();
-                break;
-            case A::extend:
-                extendFocus();
-                break;
-            }
-        });
-    }
-}
-
 bool PlannerHooks::performWork(const DeskWorkCommand& command)
 {
     const bool done =
@@ -397,7 +354,7 @@ bool PlannerHooks::performWork(const DeskWorkCommand& command)
                            return true;
                        },
                        [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
-                       [&](const DeskWorkCommand::Extend&) { return extendFocus(); },
+                       [&](const DeskWorkCommand::Extend&) { return startFocus(5, workSession.title()); },
                        [&](const DeskWorkCommand::WaterSettings&) {
                            plan.open(DeskPlanDraft::Destination::water, std::nullopt);
                            return true;
@@ -407,7 +364,7 @@ bool PlannerHooks::performWork(const DeskWorkCommand& command)
                            return true;
                        },
                        [&](const DeskWorkCommand::Stroke&) {
-                           desk.stroke();
+                           desk.cat->actions()->stroke();
                            return true;
                        },
                    },
@@ -430,7 +387,7 @@ void PlannerHooks::syncWorkScene()
     if (!page.isReady())
         return;
     const RenderedWork work{workScene(), DeskFocusRules::phase(focusSession),
-                            DeskFocusRules::progress(workSession.elapsedFraction(desk.clock->now())),
+                            DeskFocusRules::progress(workSession.elapsedFraction(desk.services.clock->now())),
                             workProps};
     if (renderedWork == work)
         return;
@@ -444,8 +401,8 @@ void PlannerHooks::syncWorkScene()
 void PlannerHooks::updateWorkPropVisibility()
 {
     bool covered = false;
-    if (const auto at = prop.location(); at && desk.screens) {
-        for (const ScreenInfo& screen : desk.screens->screens()) {
+    if (const auto at = prop.location(); at && desk.services.screens) {
+        for (const ScreenInfo& screen : desk.services.screens->screens()) {
             if (screen.frame.contains(*at)) {
                 covered = screen.number != 0 && desk.visibility->fullScreenState().contains(screen.number);
                 break;
@@ -456,7 +413,7 @@ void PlannerHooks::updateWorkPropVisibility()
     const bool cup = prop.kind() == u"water";
     const bool reveal = cup && scene == u"water" && workProps && desk.corner->canRevealCorner();
     bool visible = false;
-    if (desk.cat->page().isReady() && !covered && !desk.study->vocabularyFrame() &&
+    if (!covered && desk.walker().isFree(CatHoldSets::plannerShows) &&
         (desk.visibility->showingPet() || reveal))
         visible = (prop.kind() == scene && workProps) || (cup && motion == DeskReminderMotion::drink);
     prop.setVisible(visible);
@@ -474,8 +431,8 @@ void PlannerHooks::toggleWorkProps()
 {
     workProps = !workProps;
     emit workPropsShownChanged(workProps);
-    if (desk.defaults)
-        desk.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
+    if (desk.services.defaults)
+        desk.services.defaults->set(QStringLiteral("hideWorkProps"), !workProps);
     if (!workProps && motion == DeskReminderMotion::drink)
         endReminderMotion(false, false);
     syncWorkScene();
@@ -492,9 +449,10 @@ bool PlannerHooks::startWaitingReminder()
 
 bool PlannerHooks::openThoughtFromMenu()
 {
-    if (!focusSession || !focusSession->isRunning() || desk.keyboard->secureInputEnabled())
+    if (!focusSession || !focusSession->isRunning() || secureInputEnabled(desk.services.secureInput))
         return false;
-    emit controlCenterRequested(desk.records->settings()->selected(), DeskCenterPage::focus, true);
+    emit controlCenterRequested(desk.records->settings()->selected(), DeskCenterPage::focus);
+    emit thoughtRequested();
     return true;
 }
 
@@ -509,14 +467,9 @@ void PlannerHooks::toggleTodayQuiet()
 }
 bool PlannerHooks::canAnimateWater() const
 {
-    const Desk& d = desk;
-    if (!d.cat->page().isReady() || !(d.visibility->showingPet() || d.corner->canRevealCorner()))
+    if (!workProps || motion || !(desk.visibility->showingPet() || desk.corner->canRevealCorner()))
         return false;
-    if (!workProps || d.study->vocabularyFrame() || d.toys->activeToy() || d.keyboard->activeKeyboard())
-        return false;
-    if (d.menuOpen() || d.catInteracting() || d.keyboard->keyboardPrivacy() || motion)
-        return false;
-    return !d.input || d.input->pressedMouseButtons() == 0;
+    return desk.walker().isFree(CatHoldSets::waterInvitation);
 }
 
 void PlannerHooks::inviteWater()
@@ -532,8 +485,8 @@ bool PlannerHooks::respondToWater(bool confirmed)
     endBreakMotion();
     if (motion == DeskReminderMotion::drink)
         endReminderMotion(true, false);
-    if (confirmed && desk.visibility->showingPet() && !focusSession && !desk.toys->activeToy() &&
-        !desk.keyboard->activeKeyboard() && !desk.study->vocabularyFrame())
+    if (confirmed && desk.visibility->showingPet() && !focusSession &&
+        desk.walker().isFree(CatHoldSets::plannerPlays))
         desk.cat->page().send(QStringLiteral("waterConfirmed"), QJsonValue::Null);
     return true;
 }
@@ -546,7 +499,10 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
     if (played == DeskReminderMotion::takeNote && focusSession)
         return false;
     // A note taken for a companion is taken by that companion.
-    if (played == DeskReminderMotion::takeNote && cat && *cat != DeskCatProfile::primaryID) {
+    const DeskCat* taker = played == DeskReminderMotion::takeNote && cat ? d.roster->stack(*cat) : d.cat;
+    if (!taker)
+        return false;
+    if (taker != d.cat) {
         DeskCompanion* companion = d.roster->companion(*cat);
         if (!companion || !companion->isReady() || !companion->visible() || companion->isDragging())
             return false;
@@ -554,19 +510,17 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
         d.walks->stopFollowers(*cat);
         return companion->collectNote();
     }
-    if (!d.cat->page().isReady() || d.study->vocabularyFrame() || d.catInteracting() ||
-        d.keyboard->keyboardPrivacy())
+    if (!d.walker().isFree(CatHoldSets::reminderPlay))
         return false;
     CatHideOut& corner = *d.corner;
     if (played == DeskReminderMotion::takeNote) {
         if (!d.visibility->showingPet() && (!corner.isInCorner() || d.visibility->hidden()))
             return false;
-    } else if (d.keyboard->activeKeyboard() || d.toys->activeToy()) {
+    } else if (!d.walker().isFree(CatHold::keyboard | CatHold::toy)) {
         return false;
     }
-    d.stopWalk(false);
-    if (!d.catAwake())
-        d.wake();
+    d.walker().stopWalk(false);
+    d.walker().wake();
     motion = played;
     if (!corner.isInCorner() || corner.revealsReminderCat()) {
         if (corner.animation() && corner.animation()->motion == DeskCatCorner::Motion::enter)
@@ -592,7 +546,7 @@ void PlannerHooks::startReminderAnimation(DeskReminderMotion played)
             panel->orderFront();
     const double lasts =
         desk.corner->isInCorner() && played == DeskReminderMotion::drink ? 12 : presentationDuration(played);
-    motionUntil = desk.clock->uptime() + lasts;
+    motionUntil = desk.services.clock->uptime() + lasts;
     desk.cat->page().send(QStringLiteral("remind"), rawValue(played));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "center/model/DeskCenterPage.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/CatHolds.h"
 #include "planner/DeskPlanController.h"
 #include "planner/DeskWorkProp.h"
@@ -14,28 +15,18 @@
 #include <functional>
 #include <optional>
 
-class AccessibilitySettings;
+class CatHideOut;
 class CatRecords;
 class CatRoster;
+class CatVisibility;
 class CatVisits;
+class CatWalker;
 class CatWalks;
-class Clock;
-class CatHideOut;
 class DeskCat;
 class DeskSounds;
-class GlobalInput;
-class HotKeys;
 class IdleRoutine;
-class KeyboardPlay;
 class PetPage;
 class Preferences;
-class QMenu;
-class Screens;
-class StudyMode;
-class ToyPlay;
-class UrlOpener;
-class CatVisibility;
-class Workspace;
 
 // The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
 // scenes, water invitations and reminder motions.
@@ -45,44 +36,25 @@ public:
     // What the planner uses of the desktop; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat's stack
-        Preferences* defaults = nullptr;
-        Clock* clock = nullptr;
-        Clock* planClock = nullptr; // the plan store's; the system's without one
-        Screens* screens = nullptr;
-        Workspace* workspace = nullptr;
-        HotKeys* hotKeys = nullptr;
-        AccessibilitySettings* accessibility = nullptr;
-        UrlOpener* urls = nullptr;
+        // The plan store's clock, the screens, workspace and hot keys it watches, links, the mouse buttons.
+        DesktopServices services;
         CatRecords* records = nullptr;
-        StudyMode* study = nullptr;
         CatVisibility* visibility = nullptr;
         CatHideOut* corner = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        ToyPlay* toys = nullptr;
+        // The main cat (made after the planner): whether it is free, waking it, its walks.
+        std::function<CatWalker&()> walker;
         DeskSounds* sounds = nullptr;
-        GlobalInput* input = nullptr; // the mouse buttons held
-        CatVisits* visits = nullptr;
+        // The companions: their focus rest, visits, followers and the routine's quiet time.
         CatRoster* roster = nullptr;
+        CatVisits* visits = nullptr;
         CatWalks* walks = nullptr;
         IdleRoutine* routine = nullptr;
-        // The main cat, the menus, the control center and the workspace, as the planner asks of them.
-        std::function<bool()> catInteracting;
-        std::function<bool()> catAwake;
-        // The main cat stops its walk, wakes, walks again in 16 to 24 s, notes the user at an uptime.
-        std::function<void(bool preservingDrag)> stopWalk;
-        std::function<void()> wake;
-        std::function<void()> scheduleWalk;
-        std::function<void(double at)> noteInteraction;
-        // Plays a named action; the token of the performance it runs, if any.
+        // Plays a named action on the main cat; the token of the performance it runs, if any.
         std::function<std::optional<int>(const QString& name)> playAction;
-        // Pets the main cat as from a menu.
-        std::function<void()> stroke;
-        std::function<bool()> menuOpen;
-        std::function<bool()> controlWindowShown;
-        std::function<void(bool)> setWorkspaceActive;
     };
 
     PlannerHooks(Desk desk, QObject* parent);
+    // The desk prop's messages; the page's start and reload reset what it showed.
     void installPageHandlers(PetPage& page);
     // "hideWorkProps".
     void readSwitches(Preferences* defaults);
@@ -101,9 +73,8 @@ public:
     const QString& focusStatusText() const { return focusStatus; }
     // The session's label ("mm:ss" or "休息一下") as of the focus clock's last run; empty without one.
     const QString& focusLabel() const { return focusLabel_; }
-    std::optional<int> breakMotionToken() const { return breakMotion; }
-    // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused),
-    // a focus-break motion, a reminder motion.
+    // Which of the asked holds the planner puts on the main cat now: a focus session (running or paused,
+    // or running only), a focus-break motion, a reminder motion.
     CatHolds holds(CatHolds asked) const;
     bool busy(CatHolds asked) const { return bool(holds(asked)); }
     // A focus session runs and is not paused.
@@ -111,32 +82,19 @@ public:
     const std::optional<DeskReminderMotion>& reminderMotion() const { return motion; }
     double reminderMotionUntil() const { return motionUntil; }
 
-    // The page (re)started; a page's performance ended.
-    void pageStarted() { onFocusMat = true; }
-    void resetWork();
+    // A page's performance ended.
     void performanceFinished(int token);
     // A walk or another action ends the focus-break motion.
     void endBreakMotion();
-    // An expired reminder motion ends, except a drink waiting in the corner while the center is open.
-    void endExpiredReminderMotion(double at);
+    // An expired reminder motion ends, except a drink waiting in the corner while the control center is
+    // open (`centerOpen`).
+    void endExpiredReminderMotion(double at, bool centerOpen);
 
     // Starts a session of one of the offered lengths unless one is running or paused; whether it started.
     // A title replaces the session's; none keeps it.
     bool startFocus(int minutes, const std::optional<QString>& title);
-    // Pauses a running session or resumes a paused one; whether it did.
-    bool toggleFocusPause();
-    // Ends the focus session without a break.
-    void endFocus();
-    // Ends a finished session with the stretch; whether a session ended.
-    bool takeFocusBreak();
-    // Another 5 minutes with the session's title; whether it started.
-    bool extendFocus();
-    // A status-menu item of the focus submenu: its tag is the session's minutes.
-    void focusFromMenu(int tag);
-    void setFocusPose(bool on);
     void updateFocusClock();
-    // Rebuilds the status menu's focus submenu; nothing without one.
-    void updateFocusMenu(QMenu* submenu);
+    // A command of the desk prop, a menu or the control center; whether it did something.
     bool performWork(const DeskWorkCommand& command);
     // The desk-prop scene now due ("focus", "water" or another value).
     QString workScene() const;
@@ -152,10 +110,9 @@ public:
     // Flips do-not-disturb in the plan.
     void toggleTodayQuiet();
     bool canAnimateWater() const;
-    void inviteWater();
     bool respondToWater(bool confirmed);
+    // Plays a reminder motion on the cat it names (none: the main cat); whether it plays.
     bool playReminderMotion(DeskReminderMotion motion, const std::optional<QUuid>& cat);
-    void startReminderAnimation(DeskReminderMotion motion);
     // A reminder motion that waited for the cat to leave the corner starts now; whether one waited.
     bool startWaitingReminder();
     void endReminderMotion(bool animateReturn, bool keepWaterBowl);
@@ -174,9 +131,18 @@ signals:
     void menuStateChanged();
     // The status item's text changed.
     void statusTextChanged();
-    // The control center opens on `page` for the cat; with `thought`, its thought field is asked for.
-    void controlCenterRequested(const QUuid& cat, DeskCenterPage page, bool thought);
+    // The control center opens on `page` for the cat; then, for a thought, its thought field is asked for.
+    void controlCenterRequested(const QUuid& cat, DeskCenterPage page);
+    void thoughtRequested();
     void workPropsShownChanged(bool shown);
+    // A focus session starts: what the cat plays with is put away.
+    void focusStarted();
+    // A focus session ended: the main cat was with the user just now.
+    void focusEnded();
+    // Do-not-disturb was turned on: a study closes.
+    void quietStarted();
+    // The plan saw the session go inactive or active again.
+    void workspaceActivityChanged(bool active);
 
 private:
     // What the desk prop last showed.
@@ -191,6 +157,13 @@ private:
     // Every change of the focus state goes here: the session model and an open context menu follow.
     void setFocus(const std::optional<DeskFocus>& focus);
     bool waterPending() const;
+    bool toggleFocusPause();
+    void endFocus();
+    bool takeFocusBreak();
+    void setFocusPose(bool on);
+    void inviteWater();
+    void startReminderAnimation(DeskReminderMotion motion);
+    void resetWork();
 
     Desk desk;
     DeskPlanController plan;

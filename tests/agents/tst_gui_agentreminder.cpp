@@ -18,6 +18,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +140,16 @@ void TestGuiAgentReminder::cardAboveTheCat()
     c.agents().inbox().acknowledge(c.agents().notices().first());
     c.agents().updateAgentNotices();
     QTRY_VERIFY(!view->isVisible());
+
+    // The panel closes as on quitting: the card goes before the view's window it stands in.
+    auto* cardItem = view->findChild<QQuickItem*>();
+    QVERIFY(cardItem);
+    QStringList gone;
+    connect(cardItem, &QObject::destroyed, this, [&gone] { gone << QStringLiteral("card"); });
+    connect(qobject_cast<QQuickWidget*>(view)->quickWindow(), &QObject::destroyed, this,
+            [&gone] { gone << QStringLiteral("window"); });
+    c.primaryCat().closePanel();
+    QCOMPARE(gone, (QStringList{QStringLiteral("card"), QStringLiteral("window")}));
 }
 
 int main(int argc, char** argv)

@@ -38,12 +38,14 @@ struct Desk {
         rig.screens.list.append(makeScreen(7, Rect(1920, 0, 1920, 1080), Rect(1920, 0, 1920, 1050)));
         c = &rig.start();
         rig.ready();
+        // A five-minute session, paused at once.
+        QVERIFY(c->planner().startFocus(5, std::nullopt));
+        QVERIFY(c->planner().performWork({DeskWorkCommand::Pause{}}));
+        QCOMPARE(c->planner().focus(), DeskFocus::paused(300));
+        rig.web()->scripts.clear();
         companion = addCompanion(*c, Rect(2200, 100, 356, 272));
         companion->onScreen = rig.screens.list.at(1);
         companion->head = Rect(2300, 300, 150, 80);
-        PlannerHooks::State s;
-        s.focus = DeskFocus::paused(300);
-        c->planner().restore(s);
     }
     QUuid id(const QString& cat) const
     {
@@ -135,7 +137,7 @@ void TestMenuCommands::commands_data()
     each("appearance", {"center 3 main"}, {"center 3 companion"});
     each("controlCenter", {"center 0 main"}, {"center 0 companion"});
     both("pauseFocus", {"page work"});
-    both("endFocus", {"focus ended"});
+    both("endFocus", {"page work", "focus ended"});
     both("takeFocusBreak", {});
     both("extendFocus", {});
     each("today", {"center 1 main", "planner 0"}, {"center 1 companion", "planner 0"});
@@ -143,8 +145,7 @@ void TestMenuCommands::commands_data()
     each("memos", {"center 1 main", "planner 4"}, {"center 1 companion", "planner 4"});
     both("vocabulary", {"page stop", "page visible", "page vocabulary"});
     // Do-not-disturb takes the main cat off the desktop.
-    each("toggleQuiet", {"page work", "page stop", "page toyInput", "page visible"},
-         {"page work", "page visible"});
+    each("toggleQuiet", {"page stop", "page toyInput", "page visible"}, {"page visible"});
     both("toggleAutomaticWalk", {"automatic walk"});
     both("toggleClickThrough", {"click-through"});
     both("toggleSound", {});

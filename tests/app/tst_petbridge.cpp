@@ -149,12 +149,12 @@ void TestPetBridge::staleTokensAreIgnored()
     c.routine().setIdleActionUntil(DeskCatProfile::primaryID, 50);
     rig.web()->post({{"type", "performanceFinished"}, {"token", performance - 1}});
     QCOMPARE(cat.performanceToken(), std::optional<int>(performance));
-    QCOMPARE(c.planner().breakMotionToken(), std::optional<int>(performance));
+    QVERIFY(c.planner().busy(CatHold::breakMotion));
     QVERIFY(c.routine().hasIdleAction(DeskCatProfile::primaryID));
     rig.clock.advance(3);
     rig.web()->post({{"type", "performanceFinished"}, {"token", performance}});
     QVERIFY(!cat.performanceToken());
-    QVERIFY(!c.planner().breakMotionToken());
+    QVERIFY(!c.planner().busy(CatHold::breakMotion));
     QVERIFY(!c.routine().hasIdleAction(DeskCatProfile::primaryID));
     QCOMPARE(cat.lastInteractionAt(), rig.clock.uptime());
 }

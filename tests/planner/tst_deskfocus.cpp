@@ -86,7 +86,7 @@ struct Desk {
         QVERIFY(planner().startFocus(25, QStringLiteral("a")));
         advance(60);
         if (state == u"paused")
-            QVERIFY(planner().toggleFocusPause());
+            QVERIFY(planner().performWork({DeskWorkCommand::Pause{}}));
         if (state == u"finished") {
             advance(24 * 60);
             planner().updateFocusClock();
@@ -223,7 +223,8 @@ void TestDeskFocus::commands()
     if (words[0] == u"start")
         done = desk.work(DeskWorkCommand::Start{words[1].toInt(), words[2]});
     else if (words[0] == u"menu")
-        done = (desk.planner().focusFromMenu(words[1].toInt()), desk.planner().focus().has_value());
+        done =
+            (desk.planner().startFocus(words[1].toInt(), std::nullopt), desk.planner().focus().has_value());
     else if (command == u"pause")
         done = desk.work(DeskWorkCommand::Pause{});
     else if (command == u"takeBreak")
@@ -677,7 +678,7 @@ void TestDeskFocus::reminderMotion()
     QVERIFY(desk.c->visibility().showingPet());
     // At its deadline the motion ends and the cat goes back where it was.
     desk.advance(13);
-    desk.planner().endExpiredReminderMotion(desk.rig.clock.uptime());
+    desk.planner().endExpiredReminderMotion(desk.rig.clock.uptime(), desk.c->bindings().controlWindowShown());
     QVERIFY(!desk.planner().reminderMotion());
     QCOMPARE(desk.sent(QStringLiteral("cancelReminder")), QList<QJsonValue>{false});
     if (situation == u"hidden")

@@ -53,12 +53,13 @@ public:
 
 Bindings::Bindings(Desk given, QObject* parent)
     : QObject(parent), desk(std::move(given)), silence(std::make_unique<NoPlayback>()),
-      studioFiles(std::make_unique<DeskStudioFiles>(
-          DeskLookLibrary(DeskLookLibrary::defaultPath()), desk.playback ? *desk.playback : *silence,
-          Files::webResources() + QStringLiteral("/sounds"), DeskCatOptions::shared())),
-      center(
-          DeskControlWindow::Desk{desk.defaults, desk.screens, desk.makeWebView, nullptr, studioFiles.get()},
-          this)
+      studioFiles(std::make_unique<DeskStudioFiles>(DeskLookLibrary(DeskLookLibrary::defaultPath()),
+                                                    desk.services.sounds ? *desk.services.sounds : *silence,
+                                                    Files::webResources() + QStringLiteral("/sounds"),
+                                                    DeskCatOptions::shared())),
+      center(DeskControlWindow::Desk{desk.services.defaults, desk.services.screens, desk.services.makeWebView,
+                                     nullptr, studioFiles.get()},
+             this)
 {
     // The keyboard mirrors follow the desk while a settings page shows them.
     if (desk.keyboard) {
@@ -352,8 +353,8 @@ void Bindings::bindControlWindow()
             self->desk.planner->toggleWorkProps();
     };
     center.openURL = [self](const QUrl& url) {
-        if (self && self->desk.urls)
-            self->desk.urls->open(url);
+        if (self && self->desk.services.urls)
+            self->desk.services.urls->open(url);
     };
     center.captureVideo = [self](const std::optional<DeskCaptureMode>& mode) {
         if (!self)
@@ -405,7 +406,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     const DeskCatProfile profile = *found;
     emit controlCenterOpening();
     selectCat(id);
-    center.typingStatus = desk.typingReadout ? desk.typingReadout() : QString();
+    center.typingStatus = desk.keyboard ? desk.keyboard->typingReadout() : QString();
     updateControlDisplays();
 
     center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
@@ -432,7 +433,7 @@ void Bindings::setCornerItem(DeskCornerItem item, bool shown)
     corner.setCornerItem(item, shown);
     center.cornerSelection = corner.pibbinCornerSelection();
     center.publish();
-    corner.updatePibbinCorner(desk.screens->pointerLocation(), desk.clock->uptime(), false);
+    corner.updatePibbinCorner(desk.services.screens->pointerLocation(), desk.services.clock->uptime(), false);
 }
 
 void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
@@ -472,7 +473,7 @@ void Bindings::handleControlCenter(const QJsonObject& message)
     DeskSettingsModel* model = desk.records->settings();
     const QUuid id = model->selected();
     DeskCompanion* companion = desk.roster->companion(id);
-    const bool main = !companion && id == DeskCatProfile::primaryID;
+    const bool main = desk.roster->stack(id) == desk.cat;
     const DeskCatList& cats = model->cats();
     if (!companion &&
         std::none_of(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; }))
@@ -510,7 +511,7 @@ std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
 QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const
 {
     QList<PetMenuDisplay> list;
-    for (const ScreenInfo& screen : desk.screens->screens()) {
+    for (const ScreenInfo& screen : desk.services.screens->screens()) {
         const auto number = MainPanel::displayID(screen);
         if (!number)
             continue;

@@ -2,6 +2,7 @@
 
 #include "center/DeskControlWindow.h"
 #include "center/model/DeskCenterPage.h"
+#include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "platform/WebView.h"
@@ -47,9 +48,9 @@ public:
     // What the bindings change and read; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, input view and page
-        Preferences* defaults = nullptr;
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;
+        // The preferences, clock and screens; the control center's studio view (`makeWebView`), the studio's
+        // voice preview (`sounds`, none: silent) and the planner page's links (`urls`).
+        DesktopServices services;
         CatRecordStore* records = nullptr;
         MainCat* mainCat = nullptr;
         MainPanel* panel = nullptr;
@@ -58,9 +59,8 @@ public:
         DeskSounds* sounds = nullptr;
         ToyPlay* toys = nullptr;
         TabletPen* tabletPen = nullptr;
-        // The typing readout now.
-        std::function<QString()> typingReadout;
-        KeyboardPlay* keyboard = nullptr; // mirrored for the settings; none: not mirrored
+        KeyboardPlay* keyboard =
+            nullptr; // mirrored for the settings, with its typing readout; none: not mirrored
         CaptureStreaming* streaming = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
@@ -68,9 +68,6 @@ public:
         PibbinCorner* pibbinCorner = nullptr;
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
-        WebViewFactory makeWebView;        // the control center's studio view
-        SoundPlayback* playback = nullptr; // the studio's voice preview; none: silent
-        UrlOpener* urls = nullptr;         // the planner page's links
     };
 
     Bindings(Desk desk, QObject* parent);

@@ -54,7 +54,7 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
         return;
     dismissContextMenu();
     desk.keyboard->refreshKeyboardMonitor();
-    desk.keyboard->updateTypingReadout(desk.clock->uptime());
+    desk.keyboard->updateTypingReadout(desk.services.clock->uptime());
     const auto state = contextMenuState(cat);
     if (!state)
         return;
@@ -79,11 +79,12 @@ void Menus::prepareMenus()
     }
     if (spareMenu || !desk.cat->page().isReady())
         return;
-    const auto state = contextMenuState(DeskCatProfile::primaryID);
+    const QUuid& main = desk.cat->id();
+    const auto state = contextMenuState(main);
     if (!state)
         return;
     const Size size = PetContextMenu::largestSize;
-    spareMenu = makeContextMenu(DeskCatProfile::primaryID, *state, Rect(0, 0, size.width, size.height));
+    spareMenu = makeContextMenu(main, *state, Rect(0, 0, size.width, size.height));
     spareMenu->prepare();
 }
 
@@ -98,7 +99,8 @@ PetContextMenu* Menus::makeContextMenu(const QUuid& cat, const PetMenuState& sta
             self->perform(command, cat);
             self->refreshContextMenu();
         },
-        PetContextMenu::Services{desk.globalInput, desk.accessibility, desk.clock});
+        PetContextMenu::Services{desk.services.globalInput, desk.services.accessibility,
+                                 desk.services.clock});
     watchDismiss(menu);
     return menu;
 }
@@ -113,7 +115,7 @@ void Menus::watchDismiss(PetContextMenu* menu)
         if (self && self->contextMenu == closing)
             self->contextMenu = nullptr;
         // The main cat's menu is kept, closed, for the next right click.
-        if (self && !self->spareMenu && closing->catID() == DeskCatProfile::primaryID) {
+        if (self && !self->spareMenu && closing->catID() == self->desk.cat->id()) {
             self->spareMenu = closing;
             return;
         }
@@ -177,12 +179,12 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
     PlannerHooks& planner = *desk.planner;
     const DeskSettingsModel* settings = desk.records->settings();
     const bool orvoReady = desk.cat->page().isReady();
-    const AccessibilitySettings* accessibility = desk.accessibility;
+    const AccessibilitySettings* accessibility = desk.services.accessibility;
     const bool reduceMotion = accessibility && accessibility->reduceMotion();
 
     PetMenuState state;
     state.orvoReady = orvoReady;
-    state.isCompanion = id != DeskCatProfile::primaryID;
+    state.isCompanion = desk.roster->companion(id) != nullptr;
     state.hasProfession = settings->catsWearingProfessions().contains(id) && !reduceMotion;
     cat->describe(state);
     state.toy = desk.toys->activeToy();
@@ -249,10 +251,10 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             },
             [&](const C::Appearance&) { desk.bindings->openControlCenter(id, DeskCenterPage::outfit); },
             [&](const C::ControlCenter&) { desk.bindings->openControlCenter(id, DeskCenterPage::companion); },
-            [&](const C::PauseFocus&) { planner.toggleFocusPause(); },
-            [&](const C::EndFocus&) { planner.endFocus(); },
-            [&](const C::TakeFocusBreak&) { planner.takeFocusBreak(); },
-            [&](const C::ExtendFocus&) { planner.startFocus(5, planner.session().title()); },
+            [&](const C::PauseFocus&) { planner.performWork({DeskWorkCommand::Pause{}}); },
+            [&](const C::EndFocus&) { planner.performWork({DeskWorkCommand::End{}}); },
+            [&](const C::TakeFocusBreak&) { planner.performWork({DeskWorkCommand::TakeBreak{}}); },
+            [&](const C::ExtendFocus&) { planner.performWork({DeskWorkCommand::Extend{}}); },
             [&](const C::Today&) { planner.openToday(id); },
             [&](const C::WaterSettings&) { planner.today().open(DeskPlanDraft::Destination::water, id); },
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, id); },
@@ -277,7 +279,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
 
 std::optional<ScreenInfo> Menus::displayNumbered(uint32_t number) const
 {
-    for (const ScreenInfo& screen : desk.screens->screens()) {
+    for (const ScreenInfo& screen : desk.services.screens->screens()) {
         if (MainPanel::displayID(screen) == number)
             return screen;
     }

@@ -2,6 +2,8 @@
 
 #include "app/bindings/StatusMenu.h"
 #include "center/model/DeskCenterPage.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/CatMenus.h"
 #include "platform/Geometry.h"
 #include "ui/model/PetMenuState.h"
 #include "ui/model/PetMenuVocabulary.h"
@@ -38,16 +40,14 @@ struct ScreenInfo;
 
 // The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
 // its commands and keeping it up to date. Until the status item is built the application has none.
-class Menus : public QObject {
+class Menus : public QObject, public CatMenus {
     Q_OBJECT
 public:
     // What the menus use of the desktop; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its page
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;
-        GlobalInput* globalInput = nullptr;
-        AccessibilitySettings* accessibility = nullptr;
+        // The clock, the screens, the global input and the accessibility settings.
+        DesktopServices services;
         CatRecordStore* records = nullptr;
         MainCat* mainCat = nullptr;
         MainPanel* panel = nullptr;
@@ -77,8 +77,8 @@ public:
     void setStatusMenuOpen(bool open) { statusMenuOpen = open; }
     void setStatusToolTip(const QString& text);
     // The status menu or a context menu is open.
-    bool isOpen() const { return statusMenuOpen || contextMenu; }
-    bool contextMenuOpen() const { return contextMenu; }
+    bool isOpen() const override { return statusMenuOpen || contextMenu; }
+    bool contextMenuOpen() const override { return contextMenu; }
     PetContextMenu* contextMenuPanel() const { return contextMenu; }
 
     void showContextMenu(Point at, const QUuid& cat);
@@ -92,8 +92,8 @@ public:
     std::optional<PetMenuState> contextMenuState(const QUuid& cat) const;
     // Rebuilds an open context menu's state, or dismisses it when its cat is gone.
     void refreshContextMenu();
-    std::optional<Rect> contextMenuFrame() const;
-    void keepContextMenuClear();
+    std::optional<Rect> contextMenuFrame() const override;
+    void keepContextMenuClear() override;
     void dismissContextMenu();
     // Carries out one command of a menu or the control center for one cat.
     void perform(const PetMenuCommand& command, const QUuid& cat);

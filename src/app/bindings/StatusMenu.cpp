@@ -22,6 +22,7 @@
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
+#include "planner/model/DeskFocusRules.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Alerts.h"
 #include "platform/Log.h"
@@ -415,12 +416,12 @@ DeskStatusMenuState StatusMenu::state() const
     s.captureMode = desk.streaming->captureMode() ? std::optional(rawValue(*desk.streaming->captureMode()))
                                                   : std::nullopt;
     if (const DeskSettingsModel* settings = desk.records->settings())
-        s.wearsProfession = settings->catsWearingProfessions().contains(DeskCatProfile::primaryID);
-    if (const AccessibilitySettings* accessibility = desk.accessibility)
+        s.wearsProfession = settings->catsWearingProfessions().contains(desk.cat->id());
+    if (const AccessibilitySettings* accessibility = desk.services.accessibility)
         s.reduceMotion = accessibility->reduceMotion();
     s.idleSleep = rawValue(cat.idleSleep());
 
-    const QList<ScreenInfo> screens = desk.screens->screens();
+    const QList<ScreenInfo> screens = desk.services.screens->screens();
     for (const ScreenInfo& screen : screens)
         s.displays.append({screen.number, screen.name});
     if (const DeskPetPanel* panel = desk.cat->panel()) {
@@ -504,10 +505,42 @@ void StatusMenu::menuWillOpen()
     open = true;
     emit openChanged(true);
     desk.keyboard->refreshKeyboardMonitor();
-    desk.keyboard->updateTypingReadout(desk.clock->uptime());
+    desk.keyboard->updateTypingReadout(desk.services.clock->uptime());
     refresh();
     QAction* focus = item(QStringLiteral("14"));
-    desk.planner->updateFocusMenu(focus ? focus->menu() : nullptr);
+    if (focus && focus->menu())
+        rebuildFocusMenu(focus->menu());
+}
+
+void StatusMenu::rebuildFocusMenu(QMenu* submenu)
+{
+    submenu->clear();
+    PlannerHooks& planner = *desk.planner;
+    using A = DeskFocusRules::MenuItem::Action;
+    for (const DeskFocusRules::MenuItem& item :
+         DeskFocusRules::menu(planner.focus(), planner.focusStatusText())) {
+        QAction* action = submenu->addAction(item.title);
+        action->setData(item.tag);
+        connect(action, &QAction::triggered, this, [&planner, item] {
+            switch (item.action) {
+            case A::start:
+                planner.startFocus(item.tag, std::nullopt);
+                break;
+            case A::togglePause:
+                planner.performWork({DeskWorkCommand::Pause{}});
+                break;
+            case A::end:
+                planner.performWork({DeskWorkCommand::End{}});
+                break;
+            case A::takeBreak:
+                planner.performWork({DeskWorkCommand::TakeBreak{}});
+                break;
+            case A::extend:
+                planner.performWork({DeskWorkCommand::Extend{}});
+                break;
+            }
+        });
+    }
 }
 
 void StatusMenu::menuDidClose()
@@ -569,7 +602,7 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
     const uint display = representedObject.toUInt(&number);
     if (!number)
         return;
-    const QList<ScreenInfo> screens = desk.screens->screens();
+    const QList<ScreenInfo> screens = desk.services.screens->screens();
     for (int i = 0; i < screens.size(); ++i) {
         if (screens.at(i).number == display) {
             desk.panel->moveToDisplay(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "center/model/DeskCenterPage.h"
+#include "pet/DesktopServices.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
@@ -52,9 +53,8 @@ public:
     // What the status menu uses of the desktop; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its page and panel
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;
-        const AccessibilitySettings* accessibility = nullptr;
+        // The clock, the screens and the accessibility settings.
+        DesktopServices services;
         CatRecordStore* records = nullptr;
         MainCat* mainCat = nullptr;
         MainPanel* panel = nullptr;
@@ -131,6 +131,8 @@ private:
     QAction* addChoice(QMenu* menu, const QString& key, const QString& title, const QVariant& value,
                        std::function<void(const QVariant&)> action);
     void createShortcuts();
+    // The focus submenu's items for the session now.
+    void rebuildFocusMenu(QMenu* submenu);
     void rebuildDisplays(const QList<uint32_t>& order, const DeskStatusMenuLooks& looks);
     void apply(const DeskStatusMenuLooks& looks);
     void updateIcon();

@@ -88,7 +88,7 @@ void CatRecordStore::loadCatProfiles()
     normalize(main);
 
     QList<DeskCatProfile> cats{main};
-    QSet<QUuid> seen{DeskCatProfile::primaryID};
+    QSet<QUuid> seen{main.id};
     bool motherSeen = main.role == DeskCatRole::mother;
     for (DeskCatProfile cat : std::as_const(stored)) {
         if (cats.size() >= DeskCatProfile::limit)

@@ -523,12 +523,9 @@ void wireCompanion(MewlinController& hub, DeskCompanion& companion)
 {
     const QUuid id = companion.profile().id;
     const QPointer<MewlinController> self(&hub);
-    companion.showContextMenu = [self, id](Point point) {
-        if (self)
-            self->menus().showContextMenu(point, id);
-    };
-    companion.receiveNote = [self, id](const QString& text) {
-        return self && self->planner().today().capture(text, id);
+    companion.showContextMenu = [&hub, id](Point point) { hub.menus().showContextMenu(point, id); };
+    companion.receiveNote = [&hub, id](const QString& text) {
+        return hub.planner().today().capture(text, id);
     };
     companion.walkStarted = [self](const QUuid& cat, const DeskWalkPlan& plan) {
         if (self)
@@ -664,12 +661,9 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 // The status item sees the areas it shows and runs, the loop, bindings and termination among them.
 StatusMenu::Desk statusMenuDesk(MewlinController& hub)
 {
-    const DesktopServices& services = hub.services();
     StatusMenu::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.clock = services.clock;
-    desk.screens = services.screens;
-    desk.accessibility = services.accessibility;
+    desk.services = hub.services();
     desk.records = &hub.records();
     desk.mainCat = &hub.mainCat();
     desk.panel = &hub.mainPanel();
@@ -696,13 +690,9 @@ StatusMenu::Desk statusMenuDesk(MewlinController& hub)
 // them; made last, they are asked by the areas before them through functions.
 Menus::Desk menusDesk(MewlinController& hub)
 {
-    const DesktopServices& services = hub.services();
     Menus::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.clock = services.clock;
-    desk.screens = services.screens;
-    desk.globalInput = services.globalInput;
-    desk.accessibility = services.accessibility;
+    desk.services = hub.services();
     desk.records = &hub.records();
     desk.mainCat = &hub.mainCat();
     desk.panel = &hub.mainPanel();
@@ -721,59 +711,34 @@ Menus::Desk menusDesk(MewlinController& hub)
     return desk;
 }
 
-// The planner sees the main cat's stack and the areas beside it; the main cat, menus and control center
-// are asked through functions.
+// The planner sees the main cat's stack, the areas beside it and the companions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
 {
-    const DesktopServices& services = hub.services();
     PlannerHooks::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.defaults = services.defaults;
-    desk.clock = services.clock;
-    desk.planClock = services.planClock;
-    desk.screens = services.screens;
-    desk.workspace = services.workspace;
-    desk.hotKeys = services.hotKeys;
-    desk.accessibility = services.accessibility;
-    desk.urls = services.urls;
+    desk.services = hub.services();
     desk.records = &hub.records();
-    desk.study = &hub.study();
     desk.visibility = &hub.visibility();
     desk.corner = &hub.corner();
-    desk.keyboard = &hub.keyboard();
-    desk.toys = &hub.toys();
+    desk.walker = [&hub]() -> CatWalker& { return hub.mainCat(); };
     desk.sounds = &hub.sounds();
-    desk.catInteracting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
-    desk.input = services.globalInput;
-    desk.visits = &hub.visits();
     desk.roster = &hub.roster();
+    desk.visits = &hub.visits();
     desk.walks = &hub.walks();
     desk.routine = &hub.routine();
-    desk.stopWalk = [&hub](bool preservingDrag) { hub.mainCat().stopWalk(preservingDrag); };
-    desk.wake = [&hub] { hub.mainCat().wake(); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(true); };
-    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
     desk.playAction = [&hub](const QString& name) {
         hub.mainCat().playAction(name);
         return hub.mainCat().performanceToken();
     };
-    desk.stroke = [&hub] { hub.mainCat().stroke(); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.controlWindowShown = [&hub] { return hub.bindings().controlWindowShown(); };
-    desk.setWorkspaceActive = [&hub](bool active) { hub.setWorkspaceActive(active); };
     return desk;
 }
 
 // The bindings change the main cat's areas and ask the menus through functions.
 Bindings::Desk bindingsDesk(MewlinController& hub)
 {
-    const DesktopServices& platform = hub.services();
     Bindings::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.defaults = platform.defaults;
-    desk.clock = platform.clock;
-    desk.screens = platform.screens;
+    desk.services = hub.services();
     desk.records = &hub.records();
     desk.mainCat = &hub.mainCat();
     desk.panel = &hub.mainPanel();
@@ -782,7 +747,6 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.sounds = &hub.sounds();
     desk.toys = &hub.toys();
     desk.tabletPen = &hub.tabletPen();
-    desk.typingReadout = [&hub] { return hub.keyboard().typingReadout(); };
     desk.keyboard = &hub.keyboard();
     desk.streaming = &hub.streaming();
     desk.roster = &hub.roster();
@@ -791,9 +755,6 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
     desk.pibbinCorner = &hub.pibbinCorner();
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
-    desk.makeWebView = platform.makeWebView;
-    desk.playback = platform.sounds;
-    desk.urls = platform.urls;
     return desk;
 }
 
@@ -820,12 +781,9 @@ Termination::Desk terminationDesk(MewlinController& hub)
 // The loop ticks the main cat's areas and asks the menus through functions.
 DesktopLoop::Desk loopDesk(MewlinController& hub)
 {
-    const DesktopServices& platform = hub.services();
     DesktopLoop::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.clock = platform.clock;
-    desk.screens = platform.screens;
-    desk.input = platform.globalInput;
+    desk.services = hub.services();
     desk.records = &hub.records();
     desk.mainCat = &hub.mainCat();
     desk.panel = &hub.mainPanel();
@@ -846,10 +804,7 @@ DesktopLoop::Desk loopDesk(MewlinController& hub)
     desk.pibbinCorner = &hub.pibbinCorner();
     desk.bindings = &hub.bindings();
     desk.termination = &hub.termination();
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.contextMenuOpen = [&hub] { return hub.menus().contextMenuOpen(); };
-    desk.contextMenuFrame = [&hub] { return hub.menus().contextMenuFrame(); };
-    desk.keepContextMenuClear = [&hub] { hub.menus().keepContextMenuClear(); };
+    desk.menus = [&hub]() -> CatMenus& { return hub.menus(); };
     return desk;
 }
 
@@ -901,6 +856,14 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
+    connect(planner_.get(), &PlannerHooks::focusStarted, toys_.get(), &ToyPlay::clearToy);
+    connect(planner_.get(), &PlannerHooks::focusStarted, keyboard_.get(), &KeyboardPlay::clearKeyboard);
+    connect(planner_.get(), &PlannerHooks::focusStarted, toys_.get(), &ToyPlay::dropCursorToy);
+    connect(planner_.get(), &PlannerHooks::focusEnded, this, [this] { mainCat_->noteInteraction(uptime()); });
+    connect(planner_.get(), &PlannerHooks::quietStarted, study_.get(),
+            [this] { study_->closeVocabulary(false); });
+    connect(planner_.get(), &PlannerHooks::workspaceActivityChanged, this,
+            &MewlinController::setWorkspaceActive);
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
             &MainPanel::applicationDidChangeScreenParameters);
@@ -915,11 +878,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     });
     connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
     connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
-            [this](const QUuid& cat, DeskCenterPage page, bool thought) {
-                bindings_->openControlCenter(cat, page);
-                if (thought)
-                    bindings_->controlWindow().requestThought();
-            });
+            &Bindings::openControlCenter);
+    connect(planner_.get(), &PlannerHooks::thoughtRequested, bindings_.get(),
+            [this] { bindings_->controlWindow().requestThought(); });
     connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
             [this](bool shown) { bindings_->setShowsWorkProps(shown); });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
@@ -946,7 +907,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(bindings_.get(), &Bindings::controlCenterOpening, menus_.get(), &Menus::dismissContextMenu);
     connect(bindings_.get(), &Bindings::petCommand, menus_.get(), &Menus::perform);
     connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(),
-            [this](Point point) { menus_->showContextMenu(point, DeskCatProfile::primaryID); });
+            [this](Point point) { menus_->showContextMenu(point, primaryCat_->id()); });
     connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.
@@ -955,7 +916,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     corner_->installPageHandlers(page);
     visits_->installPageHandlers(page);
     bonds_->installPageHandlers(page);
-    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, DeskCatProfile::primaryID); });
+    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, primaryCat_->id()); });
     pibbinCorner_->installPageHandlers(page);
     sounds_->installPageHandlers(page);
     cursorHunt_->installPageHandlers(page);
@@ -996,10 +957,7 @@ void MewlinController::applicationDidFinishLaunching()
     // The launch task runs once the event loop has started.
     QTimer::singleShot(0, this, [this] {
         startDesktop();
-        distribution_->updateChanged = [self = QPointer<MewlinController>(this)] {
-            if (self)
-                self->menus().refreshStatusTitle();
-        };
+        distribution_->updateChanged = [this] { menus_->refreshStatusTitle(); };
         menus_->refreshStatusTitle();
         distribution_->checkUpdates(false);
     });
@@ -1080,7 +1038,6 @@ void MewlinController::setWorkspaceActive(bool active)
 // The page (re)started: it is told everything it shows.
 void MewlinController::mainPageStarted()
 {
-    planner_->pageStarted();
     tabletPen_->pageStarted();
     PetPage& page = primaryCat_->page();
     page.send(QStringLiteral("separateWorkProps"));
@@ -1092,17 +1049,10 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("appearance"),
               stringMapJson(records_->appearance().payload(records_->preferences().name)));
     cursorHunt_->sendCursorArtwork();
-    bonds_->sendBond(DeskCatProfile::primaryID);
+    bonds_->sendBond(primaryCat_->id());
     planner_->syncWorkScene();
     mainCat_->resendNap();
-    const bool focusActive = planner_->focusActive();
-    const auto skin = platform.defaults->string(QStringLiteral("deskKeyboardSkin"));
-    const auto keyboard = skin ? fromRaw<DeskKeyboardSkin>(*skin) : std::nullopt;
-    if (!focusActive && mainCat_->sleepStage() == MainCat::SleepStage::awake() &&
-        !keyboard_->activeKeyboard() && keyboard)
-        keyboard_->pickKeyboard(*keyboard);
-    else
-        keyboard_->refreshKeyboardMonitor();
+    keyboard_->pageStarted(mainCat_->isFree(CatHoldSets::keyboardReturns));
     emit rendererReady();
 }
 
@@ -1114,7 +1064,6 @@ void MewlinController::mainPageLoading()
     mainCat_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();
-    bonds_->setPurr(0, DeskCatProfile::primaryID);
-    planner_->resetWork();
+    bonds_->setPurr(0, primaryCat_->id());
     menus_->setStatusToolTip(QStringLiteral("Mewlin"));
 }

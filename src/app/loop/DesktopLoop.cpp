@@ -17,6 +17,7 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
+#include "pet/cat/CatMenus.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
@@ -114,8 +115,8 @@ std::optional<double> DesktopLoop::desktopInterval() const
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (cat.isInteracting() || desk.menuOpen() || desk.toys->activeToy() || desk.keyboard->activeKeyboard() ||
-        cat.patrol())
+    if (cat.isInteracting() || desk.menus().isOpen() || desk.toys->activeToy() ||
+        desk.keyboard->activeKeyboard() || cat.patrol())
         return fastInterval;
     const PetInputView* input = desk.cat->input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
@@ -149,13 +150,13 @@ void DesktopLoop::refreshDesktopTimer()
 
 bool DesktopLoop::restsStill(double interval)
 {
-    const double now = desk.clock->uptime();
+    const double now = desk.services.clock->uptime();
     if (interval < restingInterval[1] || now - stillSince < stillAfter || desk.cursorHunt->cursorGrip() ||
         desk.planner->reminderMotionUntil() > now)
         return false;
     if (stillWatch)
         return true;
-    GlobalInput* input = desk.input;
+    GlobalInput* input = desk.services.globalInput;
     if (!input)
         return false;
     const QPointer<DesktopLoop> self(this);
@@ -172,7 +173,7 @@ void DesktopLoop::wakeFromStill()
     if (!stillWatch)
         return;
     stillWatch.reset();
-    stillSince = desk.clock->uptime();
+    stillSince = desk.services.clock->uptime();
     if (ticker)
         pollDesktop();
 }
@@ -189,13 +190,13 @@ void DesktopLoop::stop()
 
 double DesktopLoop::systemIdleSeconds() const
 {
-    GlobalInput* input = desk.input;
+    GlobalInput* input = desk.services.globalInput;
     return input ? input->secondsSinceLastInput() : 0;
 }
 
 int DesktopLoop::pressedMouseButtons() const
 {
-    GlobalInput* input = desk.input;
+    GlobalInput* input = desk.services.globalInput;
     return input ? input->pressedMouseButtons() : 0;
 }
 
@@ -234,12 +235,12 @@ void DesktopLoop::resetPointerHunt()
 void DesktopLoop::pollDesktop()
 {
     Tick tick;
-    tick.now = desk.clock->uptime();
+    tick.now = desk.services.clock->uptime();
     tick.readButtons = [this] { return pressedMouseButtons(); };
 
     desk.visibility->pollFullScreen(tick.now);
-    desk.planner->endExpiredReminderMotion(tick.now);
-    tick.mouse = desk.screens->pointerLocation();
+    desk.planner->endExpiredReminderMotion(tick.now, desk.bindings->controlWindowShown());
+    tick.mouse = desk.services.screens->pointerLocation();
     if (!tickMouse || *tickMouse != tick.mouse)
         stillSince = tick.now;
     tickMouse = tick.mouse;
@@ -250,7 +251,7 @@ void DesktopLoop::pollDesktop()
     tick.penNear = desk.tabletPen->pollTablet(tick.now, tick.mouse);
     pollCorners(tick);
     desk.ground->updateGround();
-    desk.keepContextMenuClear();
+    desk.menus().keepContextMenuClear();
 
     // Once a second.
     tick.routineTick = tick.now - lastRoutineCheck >= 1;
@@ -270,7 +271,7 @@ void DesktopLoop::pollDesktop()
         if (tick.routineTick)
             desk.routine->pollRoutine(tick.now, tick.mouse,
                                       tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
-        if (desk.contextMenuOpen() || desk.bindings->controlWindowShown())
+        if (desk.menus().contextMenuOpen() || desk.bindings->controlWindowShown())
             desk.keyboard->pollTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
@@ -299,7 +300,7 @@ void DesktopLoop::releaseExpiredGrip(Tick& tick)
 // The corner: which cat answers the pointer's approach on the pointer's display.
 void DesktopLoop::pollCorners(Tick& tick)
 {
-    const bool allowed = !desk.menuOpen() && !desk.planner->focus() && !desk.study->vocabularyFrame();
+    const bool allowed = !desk.menus().isOpen() && !desk.planner->focus() && !desk.study->vocabularyFrame();
     tick.others = desk.roster->orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
@@ -308,7 +309,7 @@ void DesktopLoop::pollCorners(Tick& tick)
     const bool companionWatches = std::any_of(tick.others.cbegin(), tick.others.cend(),
                                               [](const auto& c) { return c.second->canWatchCorner(); });
     if (reveal || companionWatches) {
-        if (const auto under = ScreenPositions::screenUnder(desk.screens->screens(), tick.mouse)) {
+        if (const auto under = ScreenPositions::screenUnder(desk.services.screens->screens(), tick.mouse)) {
             const Panel* panel = desk.cat->panel();
             const auto panelScreen =
                 panel ? desk.panel->screenNearPoint(panel->frame().center()) : std::nullopt;
@@ -353,7 +354,7 @@ bool DesktopLoop::pollStudy(Tick& tick)
 // The pointer over the cats: which companion takes it, if any.
 void DesktopLoop::findPointerTarget(Tick& tick)
 {
-    const std::optional<Rect> menuFrame = desk.contextMenuFrame();
+    const std::optional<Rect> menuFrame = desk.menus().contextMenuFrame();
     tick.overBlocker =
         desk.bindings->blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
     tick.onReminder = desk.agents->reminderContains(tick.local);
@@ -415,8 +416,8 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     PlannerHooks& planner = *desk.planner;
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
-    const bool propFree =
-        sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() && !desk.menuOpen();
+    const bool propFree = sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() &&
+                          !desk.menus().isOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
@@ -506,7 +507,7 @@ void DesktopLoop::reportActivity(Tick& tick)
     const MainCat& cat = *desk.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
     const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
-                         !desk.menuOpen() && !desk.toys->activeToy() && !focusActive &&
+                         !desk.menus().isOpen() && !desk.toys->activeToy() && !focusActive &&
                          !desk.keyboard->keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
                          !cat.patrol() && tick.zone != zoneHead;
     bool hunting = false;

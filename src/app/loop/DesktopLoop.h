@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/model/DeskMouseHunt.h"
+#include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 
 #include <QList>
@@ -16,6 +17,7 @@ class AgentNotices;
 class Bindings;
 class CaptureStreaming;
 class CatBonds;
+class CatMenus;
 class CatRecordStore;
 class CatRoster;
 class Clock;
@@ -47,9 +49,8 @@ public:
     // What the tick advances and asks; the hub hands it in.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, input view, page and shapes
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;
-        GlobalInput* input = nullptr; // none: no buttons, no idle time, no activity monitor
+        // The clock, the screens and the global input (none: no buttons, no idle time, no activity monitor).
+        DesktopServices services;
         CatRecordStore* records = nullptr;
         MainCat* mainCat = nullptr;
         MainPanel* panel = nullptr;
@@ -70,11 +71,8 @@ public:
         PibbinCorner* pibbinCorner = nullptr;
         Bindings* bindings = nullptr;       // the control window
         Termination* termination = nullptr; // no timer once terminated
-        // The menus: one is open; the context menu is open, its frame, kept clear of the cat.
-        std::function<bool()> menuOpen;
-        std::function<bool()> contextMenuOpen;
-        std::function<std::optional<Rect>()> contextMenuFrame;
-        std::function<void()> keepContextMenuClear;
+        // The menus (made after the loop): one is open; the context menu, its frame, kept clear of the cat.
+        std::function<CatMenus&()> menus;
     };
 
     DesktopLoop(Desk desk, QObject* parent);

@@ -67,7 +67,7 @@ Panel* GroundLayering::windowForCat(const QUuid& cat) const
 
 std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
 {
-    if (cat == DeskCatProfile::primaryID) {
+    if (desk.roster->stack(cat) == desk.cat) {
         const DeskCat& pet = *desk.cat;
         const Panel* panel = pet.panel();
         const PetInputView* input = pet.input();
@@ -84,9 +84,8 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         body.yaw = pet.heading();
         body.lying = pet.lying();
         body.lift = pet.lift();
-        body.nest = preferences.nest != DeskNest::none && !desk.walking() &&
-                    !sceneMoves(DeskCatProfile::primaryID) && !desk.toys->activeToy() &&
-                    !desk.keyboard->activeKeyboard();
+        body.nest = preferences.nest != DeskNest::none && !desk.walking() && !sceneMoves(cat) &&
+                    !desk.toys->activeToy() && !desk.keyboard->activeKeyboard();
         return body;
     }
     const DeskCompanion* companion = desk.roster->companion(cat);
@@ -198,7 +197,7 @@ void GroundLayering::updateGround()
     });
 
     const auto isDragged = [this](const QUuid& id) {
-        if (id == DeskCatProfile::primaryID) {
+        if (desk.roster->stack(id) == desk.cat) {
             const PetInputView* input = desk.cat->input();
             return input && input->dragGroundOrigin().has_value();
         }

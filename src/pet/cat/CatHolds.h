@@ -32,6 +32,7 @@ enum class CatHold : quint32 {
     pointerHunt = 1u << 23,   // the cat hunts the pointer
     mouseButton = 1u << 24,   // a mouse button is down anywhere
     clickThrough = 1u << 25,  // clicks pass through the cat
+    focusActive = 1u << 26,   // a focus session runs, not paused
 };
 Q_DECLARE_FLAGS(CatHolds, CatHold)
 Q_DECLARE_OPERATORS_FOR_FLAGS(CatHolds)
@@ -41,6 +42,17 @@ namespace CatHoldSets {
 inline constexpr CatHolds plannerWork = CatHold::focus | CatHold::breakMotion | CatHold::reminderMotion;
 // The pibbin corner waits for a focus session or a reminder motion, not for a break motion.
 inline constexpr CatHolds plannerForCorner = CatHold::focus | CatHold::reminderMotion;
+// The planner's questions: a timed reminder waits while the user is busy with the cat for a moment; the
+// desk prop, the petting frame and the countdown's meow need the cat out and at rest; a water invitation
+// also waits for an idle user; a reminder motion needs the user to leave the cat alone and no toy out.
+inline constexpr CatHolds reminderWait = CatHold::held | CatHold::menuOpen | CatHold::study;
+inline constexpr CatHolds plannerShows = CatHold::pageNotReady | CatHold::study;
+inline constexpr CatHolds plannerPlays = CatHold::toy | CatHold::keyboard | CatHold::study;
+inline constexpr CatHolds waterInvitation = plannerShows | plannerPlays | CatHold::menuOpen | CatHold::held |
+                                            CatHold::keyboardPrivacy | CatHold::mouseButton;
+inline constexpr CatHolds reminderPlay = plannerShows | CatHold::held | CatHold::keyboardPrivacy;
+// The stored keyboard comes back with a new page only to an awake cat outside a running focus session.
+inline constexpr CatHolds keyboardReturns = CatHold::asleep | CatHold::focusActive;
 // An agent notice may turn the cat to it: a sleeping cat is woken for it and a short local walk stopped.
 inline constexpr CatHolds notice =
     CatHold::held | CatHold::returning | CatHold::menuOpen | CatHold::visiting | CatHold::performing |
