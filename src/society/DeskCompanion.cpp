@@ -120,11 +120,6 @@ bool DeskCompanion::isReady() const
     return !closed && stack->page().isReady();
 }
 
-bool DeskCompanion::canTossHat() const
-{
-    return stack->canTossHat();
-}
-
 bool DeskCompanion::hatLoose() const
 {
     return !stack->hatAreas().isEmpty();
@@ -938,7 +933,7 @@ bool DeskCompanion::canVisit() const
 void DeskCompanion::describe(PetMenuState& state) const
 {
     state.ready = isReady();
-    state.hasHat = canTossHat();
+    state.hasHat = stack->canTossHat();
     state.hatLoose = hatLoose();
     if (isMoving())
         state.motion = QStringLiteral("walk");

@@ -29,7 +29,8 @@ class PetPage;
 
 // A companion cat: one more DeskCat stack (panel, page in companion mode, input view, body and corner)
 // with what a companion does on its own: the page's messages, the corner hide-out, hit testing and pointer
-// play, routes, naps and the menu's commands. It reports to its owner only through the callbacks below.
+// play, routes, naps and the menu's commands. It reports to its owner only through the callbacks and
+// signals below.
 // What the desktop loop, the ground update and quitting read or call is virtual, so a test double can
 // stand in.
 class DeskCompanion : public QObject, public DeskCatActions, public DeskCatCompany {
@@ -51,11 +52,8 @@ public:
 
     virtual bool isReady() const;
     virtual bool isMoving() const { return route.has_value(); }
-    bool isSleeping() const { return !sleepState.isAwake(); }
     const CatNap& nap() const override { return sleepState; }
     void wake() override { setSleeping(false, false); }
-    bool canTossHat() const;
-    bool hatLoose() const;
     bool isDragging() const { return hold->isHeld(); }
     // The ground origin while a drag or a fall is in progress.
     virtual std::optional<Point> dragGroundOrigin() const;
@@ -85,7 +83,6 @@ public:
     virtual void apply(const DeskCatProfile& changed);
     virtual void close();
     void reload() override;
-    void stopMoving(bool preservingDrag);
 
     // Motion and commands.
     void move(Point destination);
@@ -98,7 +95,6 @@ public:
     void joinWalk(const QJsonObject& payload, const Rect& area) override;
     void stopFollowWalk() override { stopMoving(false); }
     void toggleWalk() override;
-    void startWalk(bool local);
     virtual void pet();
     void feed(std::function<void()> onStart) override;
     bool playsWithDeskToy() const override { return false; }
@@ -187,6 +183,9 @@ private:
     void dragged(Point origin, Point mouse, const PetInputView::Drag& drag);
     void released(const PetInputView::Release& release);
     bool hatHit(Point point) const;
+    bool hatLoose() const;
+    void stopMoving(bool preservingDrag);
+    void startWalk(bool local);
     bool canStartIdleAction() const;
     bool canVisit() const;
 

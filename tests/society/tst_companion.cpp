@@ -554,32 +554,32 @@ void TestCompanion::automaticNap()
     c.post({{"type", "ready"}});
     c.clock.advance(awake);
     c.cat->napWhenIdle(idle, rawValue(delay), c.clock.uptime());
-    QCOMPARE(c.cat->isSleeping(), asleep);
+    QCOMPARE(!c.cat->nap().isAwake(), asleep);
     if (!asleep)
         return;
     QCOMPARE(c.sent("nap").value(0).toObject(), (QJsonObject{{"animate", true}}));
     // The user comes back.
     c.cat->napWhenIdle(1.5, rawValue(delay), c.clock.uptime() + 1);
-    QVERIFY(!c.cat->isSleeping());
+    QVERIFY(c.cat->nap().isAwake());
     QCOMPARE(c.sent("action"), QList<QJsonValue>{"wake"});
 
     // A nap ends after 18 to 30 s, or when the setting goes off.
     c.clock.advance(200);
     c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
-    QVERIFY(c.cat->isSleeping());
+    QVERIFY(!c.cat->nap().isAwake());
     c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 17.9);
-    QVERIFY(c.cat->isSleeping());
+    QVERIFY(!c.cat->nap().isAwake());
     c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 30);
-    QVERIFY(!c.cat->isSleeping());
+    QVERIFY(c.cat->nap().isAwake());
     c.clock.advance(100);
     c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
     c.cat->napWhenIdle(300, 0, c.clock.uptime());
-    QVERIFY(!c.cat->isSleeping());
+    QVERIFY(c.cat->nap().isAwake());
 
     // A manual nap is never ended by the rule.
     c.cat->toggleSleep();
     c.cat->napWhenIdle(0, rawValue(delay), c.clock.uptime() + 1000);
-    QVERIFY(c.cat->isSleeping());
+    QVERIFY(!c.cat->nap().isAwake());
 }
 
 void TestCompanion::commands()
