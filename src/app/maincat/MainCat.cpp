@@ -838,7 +838,8 @@ bool MainCat::mayBeWelcomed() const
 
 void MainCat::feed(std::function<void()> started)
 {
-    if (!isFree(CatHoldSets::feeding))
+    // Asked again once out of the corner, the cat may be away or in a focus session by then.
+    if (!isFree(CatHoldSets::feeding | CatHoldSets::feedingBlocked))
         return;
     const QPointer<MainCat> self(this);
     if (desk.corner->waitForCornerArrival([self, started] {
