@@ -1,8 +1,11 @@
 // The cats' bonds: events from the pages, greetings, purring, petting and feeding.
 #include "society/CatBonds.h"
 
+#include "activities/DeskSounds.h"
+#include "activities/ToyPlay.h"
 #include "activities/model/DeskToy.h"
 #include "pet/cat/CatRecords.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/page/BridgeFields.h"
@@ -11,11 +14,12 @@
 #include "platform/Clock.h"
 #include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
-#include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/model/DeskBondBackup.h"
 
 #include <QJsonObject>
 #include <QVariantAnimation>
+#include <QWidget>
 
 #include <cmath>
 
@@ -47,10 +51,9 @@ QDateTime CatBonds::date() const
 void CatBonds::installPageHandlers(PetPage& page)
 {
     page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
-        setPurr(number(m, QStringLiteral("level")).value_or(0), DeskCatProfile::primaryID);
+        setPurr(number(m, QStringLiteral("level")).value_or(0), desk.cat->id());
     });
-    page.handle(QStringLiteral("bond"),
-                [this](const QJsonObject& m) { handleBond(m, DeskCatProfile::primaryID); });
+    page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, desk.cat->id()); });
 }
 
 void CatBonds::readRecords()
@@ -88,8 +91,8 @@ bool CatBonds::onScreen(const QUuid& cat) const
 
 void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 {
-    const bool main = cat == DeskCatProfile::primaryID;
-    if (main ? !(desk.showingPet() && desk.mainPageReady()) : !onScreen(cat))
+    const DeskCat* found = desk.stack(cat);
+    if (!found || !found->company()->onScreen() || !found->page().isReady())
         return;
     const QJsonObject message = body.toObject();
     const QJsonValue event = message.value(QStringLiteral("event"));
@@ -115,20 +118,21 @@ void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 // One event into the bond; false when the event does not count.
 bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat)
 {
-    const bool main = cat == DeskCatProfile::primaryID;
+    const DeskCat* found = desk.stack(cat);
     const QDateTime on = date();
     if (event == u"touch") {
         const auto touch = fromRaw<DeskTouch>(value);
         if (!touch)
             return false;
         bond.recordTouch(*touch, on);
-        desk.noteInteraction(uptime());
-        desk.deferRoutine(cat);
-        desk.scheduleWalk();
+        desk.mainCat().noteInteraction(uptime());
+        desk.routine->deferRoutine(cat);
+        desk.mainCat().scheduleWalk(false);
         return true;
     }
     if (event == u"play" || event == u"catch") {
-        const std::optional<DeskToy> toy = main ? desk.activeToy() : std::nullopt;
+        const bool plays = found && found->company()->playsWithDeskToy() && desk.toys;
+        const std::optional<DeskToy> toy = plays ? desk.toys->activeToy() : std::nullopt;
         if (!toy)
             return false;
         if (event == u"play")
@@ -171,26 +175,21 @@ void CatBonds::sendBond(const QUuid& cat)
 
 void CatBonds::updateBondVisits(double at)
 {
-    if (!desk.showingPet() || !desk.mainCatFree(CatHoldSets::greetings))
+    if (!desk.mainCat().isFree(CatHold::notShown | CatHoldSets::greetings))
         return;
     bool any = false;
     for (const DeskCatProfile& profile : records.settings()->cats()) {
         const QUuid id = profile.id;
         if (seenThisLaunch.contains(id))
             continue;
-        if (profile.isPrimary()) {
-            if (!desk.mainCatFree(CatHoldSets::greeted))
-                continue;
-        } else {
-            const DeskCompanion* companion = desk.companion(id);
-            if (!companion || !companion->canVisit())
-                continue;
-        }
+        const DeskCat* found = desk.stack(id);
+        if (!found || !found->company()->mayBeWelcomed())
+            continue;
         any = true;
         const QDateTime on = date();
         DeskBond bond = bondTable.value(id);
         const int level = bond.welcomeLevel(on);
-        if (const DeskCat* found = desk.stack(id); found && level > 0)
+        if (level > 0)
             found->page().send(QStringLiteral("welcome"), level);
         seenThisLaunch.insert(id);
         bond.lastSeen = on;
@@ -223,7 +222,7 @@ void CatBonds::markSeenCats()
 
 void CatBonds::setPurr(double level, const QUuid& cat)
 {
-    if (std::isfinite(level) && level > 0 && desk.showingPet())
+    if (std::isfinite(level) && level > 0 && desk.mainCat().isFree(CatHold::notShown))
         purr.insert(cat, float(std::min(level, purrCap)));
     else
         purr.remove(cat);
@@ -237,18 +236,23 @@ void CatBonds::forgetPurrLevels()
         purrFade->stop();
 }
 
+SoundPlayer* CatBonds::purrPlayer() const
+{
+    return desk.sounds ? desk.sounds->player(QStringLiteral("purr")) : nullptr;
+}
+
 // One looping purr follows the loudest cat.
 void CatBonds::refreshPurr()
 {
     float loudest = 0;
     for (float level : std::as_const(purr))
         loudest = std::max(loudest, level);
-    SoundPlayer* player = desk.purrPlayer();
-    const double volume = desk.soundVolume();
+    SoundPlayer* player = purrPlayer();
+    const double volume = desk.sounds ? desk.sounds->effectVolume() : 0;
     if (loudest > 0 && volume > 0) {
         if (!player || !player->isPlaying()) {
-            desk.startPurr(0.001);
-            player = desk.purrPlayer();
+            desk.sounds->playSound(QStringLiteral("purr"), 0.001, true, 1, std::nullopt);
+            player = purrPlayer();
         }
         if (player)
             fadePurr(*player, float(loudest * volume));
@@ -266,7 +270,7 @@ void CatBonds::fadePurr(SoundPlayer& player, float volume)
     if (!purrFade) {
         purrFade = std::make_unique<QVariantAnimation>();
         QObject::connect(purrFade.get(), &QVariantAnimation::valueChanged, [this](const QVariant& value) {
-            if (SoundPlayer* purring = desk.purrPlayer())
+            if (SoundPlayer* purring = purrPlayer())
                 purring->setVolume(value.toFloat());
         });
     }
@@ -285,45 +289,37 @@ std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) con
 
 void CatBonds::stroke(const std::optional<Point>& point)
 {
-    desk.deferRoutine(DeskCatProfile::primaryID);
-    if (!desk.mainAwake())
-        desk.wakeMainCat();
+    CatWalker& main = desk.mainCat();
+    desk.routine->deferRoutine(desk.cat->id());
+    if (!main.isAwake())
+        main.wake();
     if (point)
-        desk.send(QStringLiteral("tap"),
-                  QJsonObject{{QStringLiteral("x"), point->x}, {QStringLiteral("y"), point->y}});
+        desk.cat->page().send(QStringLiteral("tap"),
+                              QJsonObject{{QStringLiteral("x"), point->x}, {QStringLiteral("y"), point->y}});
     else
-        desk.send(QStringLiteral("action"), QStringLiteral("pet"));
-    desk.scheduleWalk();
+        desk.cat->page().send(QStringLiteral("action"), QStringLiteral("pet"));
+    main.scheduleWalk(false);
 }
 
+// Feeding waits while the cats are away for a full-screen window or a stream, or a focus session runs.
 void CatBonds::feedCat(const QUuid& cat)
 {
-    if (desk.feedingBlocked())
+    DeskCat* found = desk.stack(cat);
+    if (!found || !desk.mainCat().isFree(CatHoldSets::feedingBlocked))
         return;
-    const std::weak_ptr<bool> watch = alive;
-    if (cat != DeskCatProfile::primaryID) {
-        if (DeskCompanion* companion = desk.companion(cat)) {
-            companion->feed([this, watch, cat] {
-                if (watch.expired())
-                    return;
-                desk.stopFollowers(cat);
-                desk.setIdleActionUntil(cat, uptime() + 4);
-            });
-        }
-        return;
-    }
-    if (!desk.mainCatFree(CatHoldSets::feeding))
-        return;
-    if (desk.waitForCornerArrival([this, watch, cat] {
-            if (!watch.expired())
-                feedCat(cat);
-        }))
-        return;
-    desk.readyMainForFood();
-    desk.noteInteraction(uptime());
-    desk.deferRoutine(cat);
-    desk.setIdleActionUntil(cat, uptime() + 4);
-    desk.send(QStringLiteral("action"), QStringLiteral("feed"));
+    found->company()->feed([this, watch = std::weak_ptr<bool>(alive), cat] {
+        if (watch.expired())
+            return;
+        desk.stopFollowers(cat);
+        desk.routine->setIdleActionUntil(cat, uptime() + 4);
+    });
+}
+
+bool CatBonds::askFile(const FilePanelRequest& request, std::function<void(const QString&)> chosen) const
+{
+    const QWidget* parent = desk.fileParent();
+    return desk.files &&
+           desk.files->run(parent ? parent->windowHandle() : nullptr, request, std::move(chosen));
 }
 
 namespace {
@@ -354,7 +350,7 @@ void CatBonds::exportBond(const QUuid& cat)
     request.proposedName = DeskBondBackup::proposedFileName(profile->displayName());
     request.defaultSuffix = QStringLiteral("json");
     request.nameFilters = jsonFilter();
-    desk.askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+    askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
         if (alive.expired())
             return;
         const auto outcome = DeskBondBackup::exportBond(bondTable.value(cat), path);
@@ -370,7 +366,7 @@ void CatBonds::importBond(const QUuid& cat)
     request.kind = FilePanelRequest::Kind::open;
     request.message = DeskBondBackup::importMessage();
     request.nameFilters = jsonFilter();
-    desk.askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+    askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
         // The cat may have left while the panel was open.
         if (alive.expired() || !listedCat(records, cat))
             return;

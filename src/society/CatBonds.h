@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pet/cat/CatHolds.h"
 #include "platform/FilePanels.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskStrokeInput.h"
@@ -17,7 +16,11 @@
 class CatRecords;
 class Clock;
 class DeskCat;
-class DeskCompanion;
+class DeskSounds;
+class IdleRoutine;
+class ToyPlay;
+class CatWalker;
+class QWidget;
 class PetPage;
 class QVariantAnimation;
 class Random;
@@ -27,47 +30,25 @@ class SoundPlayer;
 // the pages behave by; the welcome after a long absence; petting, purring and feeding.
 class CatBonds {
 public:
-    // What the bonds read and drive of the desktop. Unset parts answer "no" and do nothing.
+    // What the bonds read and drive of the desktop.
     struct Desk {
         Clock* clock = nullptr;
         Random* random = nullptr;
-        // Shown on screen (desktop-wide) and, for the main cat, its page ready.
-        std::function<bool()> showingPet = [] { return false; };
-        std::function<bool()> mainPageReady = [] { return false; };
-        std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
-        // The roster's lookup from a cat id to its cat.
+        // The main cat's stack, and the roster's lookup from a cat id to its cat.
+        DeskCat* cat = nullptr;
         std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
-        // A message to the main cat's page.
-        std::function<void(const QString& name, const QJsonValue& value)> send = [](const QString&,
-                                                                                    const QJsonValue&) {};
-        std::function<std::optional<DeskToy>()> activeToy = [] { return std::nullopt; };
-        std::function<void(double at)> noteInteraction = [](double) {};
-        std::function<void(const QUuid&)> deferRoutine = [](const QUuid&) {};
-        std::function<void(const QUuid&, double until)> setIdleActionUntil = [](const QUuid&, double) {};
-        // The main cat's next automatic walk goes 55 to 95 s ahead.
-        std::function<void()> scheduleWalk = [] {};
-        std::function<bool()> mainAwake = [] { return true; };
-        std::function<void()> wakeMainCat = [] {};
-        // None of the asked holds keeps the main cat (CatHoldSets: greetings, greeted, feeding).
-        std::function<bool(CatHolds asked)> mainCatFree = [](CatHolds) { return false; };
-        // Purring: the purr player, a new looping purr at `volume`, and the volume sounds may have now
-        // (0 while quiet, muted or turned down).
-        std::function<SoundPlayer*()> purrPlayer = [] { return nullptr; };
-        std::function<void(double volume)> startPurr = [](double) {};
-        std::function<double()> soundVolume = [] { return 0.0; };
-        // Feeding: the cats are hidden for a full-screen window, stream only or a focus session runs.
-        std::function<bool()> feedingBlocked = [] { return true; };
-        // True when the main cat is on its way out of the corner; `again` runs on arrival.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival = [](std::function<void()>) {
-            return false;
-        };
-        // Out of the corner and study, walk stopped when busy elsewhere, awake.
-        std::function<void()> readyMainForFood = [] {};
+        // The main cat (made after the bonds): whether it is free, its naps and walks, the user's touch.
+        std::function<CatWalker&()> mainCat;
+        // The idle routine: quiet time and idle locks.
+        IdleRoutine* routine = nullptr;
+        // A fed cat's followers stop.
         std::function<void(const QUuid&)> stopFollowers = [](const QUuid&) {};
-        // A window-modal file panel on the window that shows the cat pages; `chosen` runs with the picked
-        // path. False, with nothing shown, while no window shows them.
-        std::function<bool(const FilePanelRequest&, std::function<void(const QString& path)> chosen)>
-            askFile = [](const FilePanelRequest&, std::function<void(const QString&)>) { return false; };
+        // The toy the main cat plays with, the purr's sound.
+        ToyPlay* toys = nullptr;
+        DeskSounds* sounds = nullptr;
+        // Backups: a window-modal file panel on the window that shows the cat pages, when one does.
+        FilePanels* files = nullptr;
+        std::function<QWidget*()> fileParent = [] { return nullptr; };
     };
 
     // The shortest time between two recorded events of a kind, seconds.
@@ -120,6 +101,9 @@ public:
 private:
     double uptime() const;
     QDateTime date() const;
+    SoundPlayer* purrPlayer() const;
+    // Shows a file panel; `chosen` runs with the picked path. False, with nothing shown, without a window.
+    bool askFile(const FilePanelRequest& request, std::function<void(const QString& path)> chosen) const;
     bool onScreen(const QUuid& cat) const;
     void fadePurr(SoundPlayer& player, float volume);
     bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);

@@ -1,6 +1,7 @@
 // The companion roster: voices, spawning, adding, families, removal and showing.
 #include "society/CatRoster.h"
 
+#include "activities/DeskSounds.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
@@ -75,8 +76,7 @@ QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 void CatRoster::insertCompanion(DeskCompanion* companion)
 {
     companions.insert(companion->profile().id, companion);
-    connect(companion, &DeskCompanion::profileEdited, this,
-            [this](const DeskCatProfile& profile) { desk.applyProfile(profile); });
+    connect(companion, &DeskCompanion::profileEdited, this, &CatRoster::profileEdited);
     connect(companion, &DeskCompanion::moved, this, &CatRoster::updateCompanionVisibility);
 }
 
@@ -125,7 +125,7 @@ DeskCompanion* CatRoster::makeCompanion(const DeskCatProfile& profile, Point ori
         if (self)
             self->relaySound(id, name, volume, rate);
     };
-    desk.wire(*companion);
+    emit companionMade(companion);
     insertCompanion(companion);
     return companion;
 }
@@ -139,10 +139,10 @@ void CatRoster::relaySound(const QUuid& id, const QString& name, double volume, 
     if (name == u"meow" && companion) {
         const DeskCatProfile& profile = companion->profile();
         const auto choice = profile.look.voice(profile.voice);
-        desk.playSound(name, volume, rate * choice.rate, choice.sample);
+        desk.sounds->playSound(name, volume, false, rate * choice.rate, choice.sample);
         return;
     }
-    desk.playSound(name, volume, rate, std::nullopt);
+    desk.sounds->playSound(name, volume, false, rate, std::nullopt);
 }
 
 bool CatRoster::watchesDesktop() const
@@ -256,7 +256,7 @@ void CatRoster::addCompanion()
         desk.services.clock->uptime() +
         desk.services.random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
     visits.setNextVisit(std::min(visits.nextVisit(), soon));
-    desk.selectCat(profile.id);
+    emit catSelected(profile.id);
     desk.records->saveCatProfiles();
 }
 
@@ -267,7 +267,7 @@ void CatRoster::makeFamily()
         return;
     DeskCatProfile mother = model->cats().first();
     mother.role = DeskCatRole::mother;
-    desk.applyProfile(mother);
+    emit profileEdited(mother);
     while (model->cats().size() <= 2) {
         const qsizetype before = model->cats().size();
         addCompanion();
@@ -279,9 +279,9 @@ void CatRoster::makeFamily()
         DeskCatProfile kitten = list[i];
         kitten.role = DeskCatRole::kitten;
         kitten.percent = std::min(52.0 + 5.0 * double(i - 1), kitten.percent);
-        desk.applyProfile(kitten);
+        emit profileEdited(kitten);
     }
-    desk.selectCat(mother.id);
+    emit catSelected(mother.id);
     model->setFeedback(QStringLiteral("猫妈妈和小崽崽已在桌面。点“找伙伴玩”可以让小崽崽去招惹猫妈妈。"));
     desk.visits->setNextVisit(desk.services.clock->uptime() +
                               desk.services.random->uniform(DeskRoutine::firstVisitDelay.lower,
@@ -299,10 +299,9 @@ void CatRoster::removeCompanion(const QUuid& id)
     if (wearing.remove(id))
         model->setCatsWearingProfessions(wearing);
     desk.visits->cancelVisit(id);
-    desk.stopFollowing(id);
+    emit catRemoved(id);
     desk.routine->forgetCat(id);
     desk.visits->forgetCat(id);
-    desk.forgetRoute(id);
     companion->close();
     DeskCatList list = model->cats();
     list.removeIf([&id](const DeskCatProfile& cat) { return cat.id == id; });
@@ -310,7 +309,7 @@ void CatRoster::removeCompanion(const QUuid& id)
     desk.bonds->forgetCat(id);
     desk.records->removePlacement(id);
     if (model->selected() == id)
-        desk.selectCat(DeskCatProfile::primaryID);
+        emit catSelected(desk.mainCat->id());
     sendGroupSize();
     desk.records->saveCatProfiles();
     companion->deleteLater();

@@ -18,6 +18,7 @@ class CatRecords;
 class CatVisits;
 class DeskCat;
 class DeskCompanion;
+class DeskSounds;
 class IdleRoutine;
 
 // The companion cats: one per cat of the list but the main cat, each with a voice of its own, made at a
@@ -31,11 +32,11 @@ public:
         DesktopServices services; // companions are made on these; the screens, clock and random numbers
         CatRecords* records = nullptr;
         DeskCat* mainCat = nullptr;
+        // The society's areas a companion reports to, and the sounds it makes.
         CatVisits* visits = nullptr;
         CatBonds* bonds = nullptr;
         IdleRoutine* routine = nullptr;
-        // A new companion's callbacks into the areas beyond the society (and the walks).
-        std::function<void(DeskCompanion&)> wire = [](DeskCompanion&) {};
+        DeskSounds* sounds = nullptr;
         // Stores where the companion stands.
         std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
         std::function<bool()> focusActive = [] { return false; };
@@ -47,15 +48,6 @@ public:
         std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
             return std::optional<DeskCatBody>();
         };
-        // The settings' edit of a profile, and the cat the cat pages show.
-        std::function<void(const DeskCatProfile&)> applyProfile = [](const DeskCatProfile&) {};
-        std::function<void(const QUuid&)> selectCat = [](const QUuid&) {};
-        // A removed cat: its followers stop and it follows nobody; its ground route and contact cue go.
-        std::function<void(const QUuid&)> stopFollowing = [](const QUuid&) {};
-        std::function<void(const QUuid&)> forgetRoute = [](const QUuid&) {};
-        std::function<void(const QString& name, double volume, double rate,
-                           const std::optional<QString>& voice)>
-            playSound = [](const QString&, double, double, const std::optional<QString>&) {};
     };
 
     explicit CatRoster(Desk desk, QObject* parent = nullptr);
@@ -93,6 +85,16 @@ public:
     void updateCompanionVisibility();
     // Every companion tucked in a corner comes out.
     void callCompanionsOut();
+
+signals:
+    // A companion was made; its callbacks into the areas beyond the society are wired to it now.
+    void companionMade(DeskCompanion* companion);
+    // A profile changed here; the settings take it as the user's edit.
+    void profileEdited(const DeskCatProfile& profile);
+    // The cat pages show this cat.
+    void catSelected(const QUuid& cat);
+    // A removed cat: its followers stop and it follows nobody; its ground route and contact cue go.
+    void catRemoved(const QUuid& cat);
 
 private:
     QList<DeskCatProfile> cats() const;

@@ -2,6 +2,7 @@
 #include "society/CatVisits.h"
 
 #include "pet/cat/CatRecords.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatGround.h"
@@ -12,7 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
-#include "society/DeskCompanion.h"
+#include "society/IdleRoutine.h"
 #include "society/model/DeskRoutine.h"
 
 #include <QJsonArray>
@@ -42,7 +43,7 @@ void CatVisits::installPageHandlers(PetPage& page)
 {
     page.handle(QStringLiteral("stepAside"), [this](const QJsonObject& m) {
         if (const auto side = integer(m, QStringLiteral("side")))
-            stepAside(DeskCatProfile::primaryID, *side);
+            stepAside(desk.cat->id(), *side);
     });
 }
 
@@ -186,13 +187,13 @@ void CatVisits::stopCat(const QUuid& cat)
 
 void CatVisits::visitFromMenu()
 {
-    startVisit(DeskCatProfile::primaryID, true);
+    startVisit(desk.cat->id(), true);
 }
 
 void CatVisits::startVisit(const QUuid& from, bool manual)
 {
     if (manual)
-        desk.deferRoutine(from);
+        desk.routine().deferRoutine(from);
     const auto fail = [&](const QString& text) {
         if (manual)
             setFeedback(text);
@@ -200,7 +201,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto guest = profile(from);
     const DeskPetPanel* own = window(from);
     const auto screen = own ? desk.screenNear(own->frame().center()) : std::nullopt;
-    if (visit || stage || !desk.available(from, manual, false) || !guest || !screen) {
+    if (visit || stage || !desk.routine().available(from, manual, false) || !guest || !screen) {
         fail(kBusy);
         return;
     }
@@ -213,7 +214,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto last = lastCompany(from);
     QList<Partner> candidates;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (cat.id == from || !desk.available(cat.id, manual, false))
+        if (cat.id == from || !desk.routine().available(cat.id, manual, false))
             continue;
         const DeskPetPanel* panel = window(cat.id);
         if (!panel || desk.screenNear(panel->frame().center()) != screen)
@@ -312,8 +313,8 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     if (!manual && walk > DeskRoutine::localVisitDistance * std::max(0.8, guest.factor()))
         return false;
 
-    desk.clearIdleAction(guest.id);
-    desk.clearIdleAction(host.id);
+    desk.routine().clearIdleAction(guest.id);
+    desk.routine().clearIdleAction(host.id);
     visit = Visit{guest.id, host.id, destination, style, manual, now() + DeskVisitRules::lifetime};
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
@@ -331,7 +332,8 @@ void CatVisits::completeVisit(const QUuid& guest)
         return;
     }
     const DeskPetPanel* panel = window(guest);
-    if (!panel || !desk.available(guest, false, false) || !desk.available(visit->host, false, false)) {
+    if (!panel || !desk.routine().available(guest, false, false) ||
+        !desk.routine().available(visit->host, false, false)) {
         // The visit is over: nothing of it may be used after the cancel.
         cancelVisit(guest);
         return;
@@ -353,8 +355,8 @@ void CatVisits::cancelVisit(const QUuid& cat)
         const QUuid guest = visit->guest;
         visit.reset();
         stopCat(guest);
-        if (guest == DeskCatProfile::primaryID)
-            desk.savePosition();
+        if (DeskCat* found = desk.stack(guest))
+            found->company()->savePlace();
         setFeedback(QString());
     }
     if (stage && (stage->encounter.guest == cat || stage->encounter.host == cat))
@@ -366,7 +368,7 @@ void CatVisits::startAutomaticVisit(double at)
     visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.random);
     QList<QUuid> cats;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (desk.available(cat.id, false, false))
+        if (desk.routine().available(cat.id, false, false))
             cats.append(cat.id);
     }
     for (qsizetype i = cats.size() - 1; i > 0; --i)
@@ -420,8 +422,9 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
     const auto hs = h ? desk.screenNear(h->frame().center()) : std::nullopt;
     const auto gb = desk.groundBody(encounter.guest);
     const auto hb = desk.groundBody(encounter.host);
-    if (!g || !h || !g->isVisible() || !h->isVisible() || !desk.available(encounter.guest, false, false) ||
-        !desk.available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
+    if (!g || !h || !g->isVisible() || !h->isVisible() ||
+        !desk.routine().available(encounter.guest, false, false) ||
+        !desk.routine().available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
         // Before the first stage too: both cats stop and the visit's feedback goes.
         if (!stage)
             stage = Stage{encounter, DeskCompanyChoice::leave, at, std::nullopt};
@@ -517,7 +520,7 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         run = side;
         room = 0;
     }
-    motion.token = desk.nextToken();
+    motion.token = desk.mainCat().takeGeneration();
     const double startAt = double(desk.clock->now().toMSecsSinceEpoch()) + kStartLead;
     const double length = duration(style, *desk.random);
     stage = Stage{encounter, choice, at + (length + kStartLead) / 1000 + 0.65, motion};
@@ -562,7 +565,8 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         const Point h = window(encounter.host) ? window(encounter.host)->frame().center() : Point{};
         const Point middle{(g.x + h.x) / 2, (g.y + h.y) / 2};
         for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-            if (cat.id == encounter.guest || cat.id == encounter.host || !desk.available(cat.id, true, false))
+            if (cat.id == encounter.guest || cat.id == encounter.host ||
+                !desk.routine().available(cat.id, true, false))
                 continue;
             const DeskPetPanel* panel = window(cat.id);
             if (!panel)
@@ -658,8 +662,8 @@ void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
 
 void CatVisits::stepAside(const QUuid& cat, int side)
 {
-    if ((side != 1 && side != -1) || !desk.available(cat, false, false) || isVisiting(cat) ||
-        desk.userHolds())
+    if ((side != 1 && side != -1) || !desk.routine().available(cat, false, false) || isVisiting(cat) ||
+        !desk.mainCat().isFree(CatHoldSets::stepAside))
         return;
     const auto body = desk.groundBody(cat);
     const DeskPetPanel* panel = window(cat);
@@ -672,7 +676,7 @@ void CatVisits::stepAside(const QUuid& cat, int side)
                                            {discs.constData(), size_t(discs.size())}, screen->visibleFrame);
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
-    desk.deferRoutine(cat);
+    desk.routine().deferRoutine(cat);
     if (DeskCat* found = desk.stack(cat))
         found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

@@ -4,6 +4,7 @@
 #include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
+#include "society/CatVisitPlan.h"
 #include "society/model/DeskCompany.h"
 #include "society/model/DeskCompanyHistory.h"
 
@@ -17,10 +18,11 @@
 #include <optional>
 
 class CatRecords;
+class CatWalker;
 class Clock;
 class DeskCat;
-class DeskCompanion;
 class DeskPetPanel;
+class IdleRoutine;
 class PetPage;
 class Preferences;
 class Random;
@@ -28,7 +30,7 @@ class Random;
 // Visits between cats and their company play: one cat walks over to another on the same display and the two
 // play a short scene of stages; the automatic-visits switch, the next visit's time and the history of
 // company per pair of cats.
-class CatVisits {
+class CatVisits final : public CatVisitPlan {
 public:
     // What the visits use; the hub fills it.
     struct Desk {
@@ -36,26 +38,20 @@ public:
         Preferences* defaults = nullptr;
         Clock* clock = nullptr;
         Random* random = nullptr;
-        // The roster's lookup from a cat id to its cat.
+        // The main cat's stack; the roster's lookup from a cat id to its cat; whether there are companions.
+        DeskCat* cat = nullptr;
         std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
-        std::function<DeskCompanion*(const QUuid&)> companion = [](const QUuid&) { return nullptr; };
         std::function<bool()> hasCompanions = [] { return false; };
-        std::function<bool(const QUuid&, bool interruptingIdle, bool inPlace)> available =
-            [](const QUuid&, bool, bool) { return false; };
-        std::function<void(const QUuid&)> deferRoutine = [](const QUuid&) {};
-        std::function<void(const QUuid&)> clearIdleAction = [](const QUuid&) {};
+        // Made after the visits: the idle routine (whether a cat is free, its quiet time) and the main cat
+        // (its tokens, whether the user holds the cats).
+        std::function<IdleRoutine&()> routine;
+        std::function<CatWalker&()> mainCat;
         std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
             return std::optional<ScreenInfo>();
         };
         std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
             return std::optional<DeskCatBody>();
         };
-        // The main cat: a new token.
-        std::function<int()> nextToken = [] { return 0; };
-        std::function<void()> savePosition = [] {};
-        // Something of the user's holds the cats: click-through, an open menu, keyboard privacy, a pressed
-        // mouse button.
-        std::function<bool()> userHolds = [] { return false; };
     };
 
     using CompanyHistory = DeskCompanyHistory;
@@ -107,14 +103,14 @@ public:
     const std::optional<Visit>& pendingVisit() const { return visit; }
     const std::optional<Stage>& greeting() const { return stage; }
     // A visit is on its way or a company scene greets.
-    bool visitUnderway() const { return visitDestination() || greetingGuest(); }
+    bool visitUnderway() const override { return visitDestination() || greetingGuest(); }
     // A pending visit past its time is cancelled; a company stage past its time moves on.
-    void advance(double at);
+    void advance(double at) override;
     const QHash<CatPair, CompanyHistory>& companyHistory() const { return history; }
-    bool automaticVisits() const { return visitsOn; }
+    bool automaticVisits() const override { return visitsOn; }
     // Stores the switch under "automaticCatVisits".
     void setAutomaticVisits(bool on);
-    double nextVisit() const { return visitAt; }
+    double nextVisit() const override { return visitAt; }
     // The next automatic visit is tried at `at` (uptime).
     void setNextVisit(double at) { visitAt = at; }
     // Each cat's last partner and the uptime its last company ended.
@@ -122,11 +118,11 @@ public:
 
     void startVisit(const QUuid& from, bool manual);
     void visitFromMenu();
-    void startAutomaticVisit(double at);
+    void startAutomaticVisit(double at) override;
     void completeVisit(const QUuid& guest);
     void cancelVisit(const QUuid& cat);
     // The cat is a guest or host of the visit or company scene under way.
-    bool isVisiting(const QUuid& cat) const;
+    bool isVisiting(const QUuid& cat) const override;
     // The running stage is over: the next one starts, or the company ends.
     void advanceCompany(double at);
     void finishCompany(bool interrupt, std::optional<int> completedRounds = std::nullopt);

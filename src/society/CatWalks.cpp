@@ -1,8 +1,11 @@
 // The main cat's walks, followers and contact cues.
 #include "society/CatWalks.h"
 
+#include "activities/StudyMode.h"
 #include "pet/cat/CatRecords.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
 #include "pet/page/PetPage.h"
@@ -11,7 +14,6 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
-#include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 #include "society/model/DeskRoutine.h"
 #include "society/model/DeskWalkPlan.h"
@@ -50,17 +52,18 @@ std::optional<QUuid> CatWalks::leader(const QUuid& follower) const
 
 void CatWalks::startWalk(bool local)
 {
-    desk.leaveStudy();
-    const DeskPetPanel* panel = desk.mainCat->panel();
-    if (!desk.mainCat->page().isReady() || !desk.showing() || desk.walking() || !panel)
+    desk.study->closeVocabulary(true);
+    CatWalker& main = desk.mainCat();
+    const DeskPetPanel* panel = desk.cat->panel();
+    if (!desk.cat->page().isReady() || !main.isFree(CatHold::notShown | CatHold::walking) || !panel)
         return;
     const auto screen = desk.screenNear(panel->frame().center());
     if (!screen)
         return;
     const double scale = desk.records->preferences().scaleFactor();
     // The drag area is taken with the keyboard's width while one is out, before it is put away.
-    const Rect area = DeskCatCorner::dragArea(screen->visibleFrame,
-                                              (desk.keyboardOut() ? kKeyboardWidth : kCatWidth) * scale);
+    const Rect area = DeskCatCorner::dragArea(
+        screen->visibleFrame, (main.isFree(CatHold::keyboard) ? kCatWidth : kKeyboardWidth) * scale);
     desk.putToysAway();
 
     const double limit = local ? DeskRoutine::localWalkDistance * scale : INFINITY;
@@ -68,15 +71,14 @@ void CatWalks::startWalk(bool local)
     const double left = std::clamp(frame.minX() - area.minX(), 0.0, limit);
     const double right = std::clamp(area.maxX() - kCatWidth * scale - frame.minX(), 0.0, limit);
     if (std::max(left, right) < (local ? kLocalRoom : kMenuRoom) * scale) {
-        desk.putOffWalk();
+        main.scheduleWalk(false);
         return;
     }
-    desk.wake();
+    main.wake();
     const int token =
-        desk.beginWalk(local ? QStringLiteral("localWalk") : QStringLiteral("walk"), frame.origin, area);
-    desk.mainCat->page().send(
-        QStringLiteral("walk"),
-        QJsonObject{{"left", left}, {"right", right}, {"token", token}, {"local", local}});
+        main.beginWalk(local ? QStringLiteral("localWalk") : QStringLiteral("walk"), frame.origin, area);
+    desk.cat->page().send(QStringLiteral("walk"),
+                          QJsonObject{{"left", left}, {"right", right}, {"token", token}, {"local", local}});
 }
 
 void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
@@ -134,12 +136,8 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
         payload.insert("availableLeft", std::max(frame.minX() - visible.minX(), 0.0));
         payload.insert("availableRight", std::max(visible.maxX() - frame.maxX(), 0.0));
         followers.insert(cat.id, leaderID);
-        if (cat.isPrimary()) {
-            payload.insert("token", desk.beginWalk(QStringLiteral("follow"), frame.origin, visible));
-            desk.mainCat->page().send(QStringLiteral("follow"), payload);
-        } else if (DeskCompanion* companion = desk.roster->companion(cat.id)) {
-            companion->joinWalk(payload);
-        }
+        if (DeskCat* found = desk.roster->stack(cat.id))
+            found->company()->joinWalk(payload, visible);
     }
     setFeedback(QStringLiteral("小崽崽跟着猫妈妈散步。"));
 }
@@ -158,10 +156,8 @@ void CatWalks::stopFollowers(const QUuid& leaderID)
         return;
     for (const QUuid& cat : stopping) {
         followers.remove(cat);
-        if (cat == DeskCatProfile::primaryID)
-            desk.stopFollowWalk();
-        else if (DeskCompanion* companion = desk.roster->companion(cat))
-            companion->stopMoving(false);
+        if (DeskCat* found = desk.roster->stack(cat))
+            found->company()->stopFollowWalk();
     }
     setFeedback(QString());
 }
@@ -176,12 +172,17 @@ void CatWalks::routeEnded(const QUuid& cat, bool following)
 
 bool CatWalks::anyFollowing() const
 {
-    if (isFollowing(DeskCatProfile::primaryID))
-        return true;
-    for (const auto& [id, companion] : desk.roster->orderedCompanions())
-        if (isFollowing(id))
-            return true;
-    return false;
+    const QList<DeskCatProfile> cats = desk.records->settings()->cats();
+    return std::any_of(cats.cbegin(), cats.cend(), [this](const DeskCatProfile& cat) {
+        return isFollowing(cat.id) && desk.roster->stack(cat.id);
+    });
+}
+
+void CatWalks::forgetCat(const QUuid& cat)
+{
+    stopFollowers(cat);
+    followers.remove(cat);
+    lastContactCue.remove(cat);
 }
 
 void CatWalks::groundContact(const QUuid& cat)

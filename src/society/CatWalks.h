@@ -12,6 +12,8 @@
 class CatRecords;
 class CatRoster;
 class CatVisits;
+class CatWalker;
+class StudyMode;
 class Clock;
 class DeskCat;
 class IdleRoutine;
@@ -27,28 +29,20 @@ public:
         Clock* clock = nullptr;
         Random* random = nullptr;
         CatRecords* records = nullptr;
-        DeskCat* mainCat = nullptr;
+        // The main cat's stack and the areas made before the walks.
+        DeskCat* cat = nullptr;
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
+        StudyMode* study = nullptr;
         std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
             return std::optional<ScreenInfo>();
         };
+        // The main cat (made after the walks): whether it is free, waking it, its walk records.
+        std::function<CatWalker&()> mainCat;
+        // A focus session runs; the toy and the keyboard are put away before a walk.
         std::function<bool()> focusActive = [] { return false; };
-        // The main cat.
-        std::function<void()> leaveStudy = [] {};
-        std::function<bool()> showing = [] { return false; };
-        std::function<bool()> walking = [] { return true; };
-        std::function<bool()> keyboardOut = [] { return false; };
         std::function<void()> putToysAway = [] {};
-        std::function<void()> wake = [] {};
-        // Starts a walk record of the main cat; answers its token.
-        std::function<int(const QString& action, Point start, const Rect& screen)> beginWalk =
-            [](const QString&, Point, const Rect&) { return 0; };
-        // No room for a walk: the next automatic walk is put off.
-        std::function<void()> putOffWalk = [] {};
-        // The main cat's follow walk, if it is one, stops where it is.
-        std::function<void()> stopFollowWalk = [] {};
     };
 
     explicit CatWalks(Desk desk);
@@ -67,11 +61,12 @@ public:
     void groundContact(const QUuid& cat);
 
     bool isFollowing(const QUuid& cat) const { return followers.contains(cat); }
-    // The main cat or a companion on the roster follows another.
+    // A cat on the roster follows another.
     bool anyFollowing() const;
     std::optional<QUuid> leader(const QUuid& follower) const;
     void forgetFollowers(const QUuid& follower) { followers.remove(follower); }
-    void forgetContact(const QUuid& cat) { lastContactCue.remove(cat); }
+    // A removed cat: its followers stop, it follows nobody and its contact cue goes.
+    void forgetCat(const QUuid& cat);
 
 private:
     double now() const;

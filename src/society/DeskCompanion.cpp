@@ -120,11 +120,6 @@ bool DeskCompanion::isReady() const
     return !closed && stack->page().isReady();
 }
 
-bool DeskCompanion::canTossHat() const
-{
-    return stack->canTossHat();
-}
-
 bool DeskCompanion::hatLoose() const
 {
     return !stack->hatAreas().isEmpty();
@@ -186,14 +181,14 @@ void DeskCompanion::installPageHandlers()
     connect(stack.get(), &DeskCat::cornerFinished, this, &DeskCompanion::finishCornerAnimation);
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
         wearingProfession = boolean(m, QStringLiteral("profession")).value_or(false);
-        professionChanged(wearingProfession);
+        emit professionChanged(wearingProfession);
     });
     page.handle(QStringLiteral("walkStarted"), [this](const QJsonObject& m) {
         const auto t = integer(m, QStringLiteral("token"));
         if (!route || !t || *t != route->token)
             return;
         if (const auto plan = DeskWalkPlan::fromBody(m))
-            walkStarted(profile_.id, *plan);
+            emit walkStarted(profile_.id, *plan);
     });
     page.handle(QStringLiteral("finished"), [this](const QJsonObject& m) { handleFinished(m); });
     page.handle(QStringLiteral("purr"), [this](const QJsonObject& m) {
@@ -286,7 +281,7 @@ void DeskCompanion::handleFinished(const QJsonObject& body)
     if (ended.to)
         arrived(profile_.id);
     else if (ended.following)
-        routeEnded(profile_.id, true);
+        emit routeEnded(profile_.id, true);
 }
 
 void DeskCompanion::handleSound(const QJsonObject& body)
@@ -329,7 +324,7 @@ void DeskCompanion::stopMoving(bool preservingDrag)
     route.reset();
     send(QStringLiteral("stop"), preservingDrag);
     if (ended)
-        routeEnded(profile_.id, ended->following);
+        emit routeEnded(profile_.id, ended->following);
 }
 
 void DeskCompanion::apply(const DeskCatProfile& changed)
@@ -539,7 +534,7 @@ void DeskCompanion::installInputCallbacks()
         if (!self)
             return;
         self->leaveCorner(true, DeskCatCorner::Reason::click);
-        self->showContextMenu(point);
+        emit self->contextMenuRequested(point);
     };
     input->allowNoteDrops([self](const QString& text) { return self && self->receiveNote(text); });
 }
@@ -683,19 +678,19 @@ void DeskCompanion::setSleeping(bool asleep, bool automatic)
     }
 }
 
-void DeskCompanion::updateIdle(double idle, DeskIdleSleep delay, double at)
+void DeskCompanion::napWhenIdle(double idle, int delay, double at)
 {
     if (!shown() || isTucked() || isEmerging() || !isReady() || isDragging() || route || at < noteUntil)
         return;
     const std::optional<double> napEnds = sleepState.automaticEnd();
     if (!napEnds) {
-        if (!sleepState.isAwake() || delay == DeskIdleSleep::off)
+        if (!sleepState.isAwake() || delay <= 0)
             return;
-        if (std::min(at - lastWakeAt, idle) >= rawValue(delay))
+        if (std::min(at - lastWakeAt, idle) >= delay)
             setSleeping(true, true);
         return;
     }
-    if (delay == DeskIdleSleep::off || idle < 2 || at >= *napEnds)
+    if (delay <= 0 || idle < 2 || at >= *napEnds)
         setSleeping(false, false);
 }
 
@@ -717,7 +712,7 @@ void DeskCompanion::move(Point destination)
                                              {QStringLiteral("token"), token}});
 }
 
-void DeskCompanion::joinWalk(const QJsonObject& payload)
+void DeskCompanion::joinWalk(const QJsonObject& payload, const Rect&)
 {
     if (!panel())
         return;
@@ -938,7 +933,7 @@ bool DeskCompanion::canVisit() const
 void DeskCompanion::describe(PetMenuState& state) const
 {
     state.ready = isReady();
-    state.hasHat = canTossHat();
+    state.hasHat = stack->canTossHat();
     state.hatLoose = hatLoose();
     if (isMoving())
         state.motion = QStringLiteral("walk");

@@ -13,7 +13,6 @@
 #include "pet/model/records/DeskCatRecords.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Screens.h"
-#include "settings/model/DeskIdleSleep.h"
 #include "society/model/DeskRoutine.h"
 #include "society/model/DeskStrokeInput.h"
 #include "society/model/DeskWalkPlan.h"
@@ -30,7 +29,8 @@ class PetPage;
 
 // A companion cat: one more DeskCat stack (panel, page in companion mode, input view, body and corner)
 // with what a companion does on its own: the page's messages, the corner hide-out, hit testing and pointer
-// play, routes, naps and the menu's commands. It reports to its owner only through the callbacks below.
+// play, routes, naps and the menu's commands. It reports to its owner only through the callbacks and
+// signals below.
 // What the desktop loop, the ground update and quitting read or call is virtual, so a test double can
 // stand in.
 class DeskCompanion : public QObject, public DeskCatActions, public DeskCatCompany {
@@ -52,10 +52,8 @@ public:
 
     virtual bool isReady() const;
     virtual bool isMoving() const { return route.has_value(); }
-    bool isSleeping() const { return !sleepState.isAwake(); }
-    const CatNap& nap() const { return sleepState; }
-    bool canTossHat() const;
-    bool hatLoose() const;
+    const CatNap& nap() const override { return sleepState; }
+    void wake() override { setSleeping(false, false); }
     bool isDragging() const { return hold->isHeld(); }
     // The ground origin while a drag or a fall is in progress.
     virtual std::optional<Point> dragGroundOrigin() const;
@@ -85,7 +83,6 @@ public:
     virtual void apply(const DeskCatProfile& changed);
     virtual void close();
     void reload() override;
-    void stopMoving(bool preservingDrag);
 
     // Motion and commands.
     void move(Point destination);
@@ -95,11 +92,12 @@ public:
     void stopWalking() override { stopMoving(false); }
     void savePlace() override { savePosition(this); }
     virtual void move(const ScreenInfo& screen);
-    void joinWalk(const QJsonObject& payload);
+    void joinWalk(const QJsonObject& payload, const Rect& area) override;
+    void stopFollowWalk() override { stopMoving(false); }
     void toggleWalk() override;
-    void startWalk(bool local);
     virtual void pet();
-    void feed(std::function<void()> onStart);
+    void feed(std::function<void()> onStart) override;
+    bool playsWithDeskToy() const override { return false; }
     void meow() override;
     void toggleSleep() override;
     void playProfession() override;
@@ -108,10 +106,10 @@ public:
     void setFocusRest(bool resting);
     void refreshWardrobe();
     virtual void idleAction(const QString& name);
-    // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting.
-    void updateIdle(double idle, DeskIdleSleep delay, double at);
-    bool canStartIdleAction() const;
-    bool canVisit() const;
+    // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting in seconds (0: never).
+    void napWhenIdle(double idle, int delay, double at) override;
+    bool mayIdle(Idle what) const override { return what == Idle::away ? canVisit() : canStartIdleAction(); }
+    bool mayBeWelcomed() const override { return canVisit(); }
 
     // A menu's commands.
     void describe(PetMenuState& state) const override;
@@ -123,16 +121,11 @@ public:
 
     // The owner's callbacks; each default does nothing (receiveNote answers false, groundPosition none).
     std::function<void(DeskCompanion*)> savePosition = [](DeskCompanion*) {};
-    std::function<void(Point)> showContextMenu = [](Point) {};
     std::function<bool(const QString&)> receiveNote = [](const QString&) { return false; };
     std::function<void(const QUuid&)> cancelVisit = [](const QUuid&) {};
     std::function<void(const QUuid&)> arrived = [](const QUuid&) {};
     std::function<void(int, double)> companyMoved = [](int, double) {};
-    std::function<void(const QUuid&, const DeskWalkPlan&)> walkStarted = [](const QUuid&,
-                                                                            const DeskWalkPlan&) {};
-    std::function<void(const QUuid&, bool)> routeEnded = [](const QUuid&, bool) {};
     std::function<void()> readyChanged = [] {};
-    std::function<void(bool)> professionChanged = [](bool) {};
     std::function<void()> onInteraction = [] {};
     std::function<void(const QJsonObject&)> onBond = [](const QJsonObject&) {};
     std::function<void(int)> onStepAside = [](int) {};
@@ -145,6 +138,13 @@ signals:
     // A command changed the profile; the settings take it as the user's edit.
     void profileEdited(const DeskCatProfile& profile);
     void moved();
+    // The user asked for the cat's menu at `point`.
+    void contextMenuRequested(Point point);
+    // The cat's walk started on its page; its route ended (a follow walk when `following`).
+    void walkStarted(const QUuid& cat, const DeskWalkPlan& plan);
+    void routeEnded(const QUuid& cat, bool following);
+    // The page reports whether the cat wears its profession's outfit.
+    void professionChanged(bool wearing);
 
 private:
     // The movement under way: a meeting (with `to`), a free walk, or following another cat's walk.
@@ -183,6 +183,11 @@ private:
     void dragged(Point origin, Point mouse, const PetInputView::Drag& drag);
     void released(const PetInputView::Release& release);
     bool hatHit(Point point) const;
+    bool hatLoose() const;
+    void stopMoving(bool preservingDrag);
+    void startWalk(bool local);
+    bool canStartIdleAction() const;
+    bool canVisit() const;
 
     DeskCatProfile profile_;
     DesktopServices services;

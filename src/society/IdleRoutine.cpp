@@ -1,12 +1,17 @@
 // The idle routine's schedule and the cats' availability.
 #include "society/IdleRoutine.h"
 
+#include "pet/cat/CatNap.h"
+#include "pet/cat/CatWalker.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/model/records/DeskCatOptions.h"
 #include "pet/model/records/DeskCatRecords.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "settings/model/DeskIdleSleep.h"
-#include "society/DeskCompanion.h"
+#include "society/CatVisitPlan.h"
 #include "society/model/DeskRoutine.h"
 
 #include <cmath>
@@ -20,19 +25,26 @@ double IdleRoutine::now() const
     return desk.clock ? desk.clock->uptime() : 0;
 }
 
+DeskCatCompany* IdleRoutine::company(const QUuid& cat) const
+{
+    const DeskCat* found = desk.stack(cat);
+    return found ? found->company() : nullptr;
+}
+
 bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, bool inPlace) const
+{
+    using Idle = DeskCatCompany::Idle;
+    return available(cat, interruptingIdle, inPlace ? Idle::inPlace : Idle::away);
+}
+
+bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, DeskCatCompany::Idle what) const
 {
     if (desk.follows(cat))
         return false;
     if (!interruptingIdle && idleActionUntil.value(cat, 0) > now())
         return false;
-    if (cat != DeskCatProfile::primaryID) {
-        const DeskCompanion* companion = desk.companion(cat);
-        if (!companion)
-            return false;
-        return inPlace ? companion->canStartIdleAction() : companion->canVisit();
-    }
-    return desk.mainCatFree(inPlace ? CatHoldSets::idleInPlace : CatHoldSets::idleAway);
+    const DeskCatCompany* found = company(cat);
+    return found && found->mayIdle(what);
 }
 
 void IdleRoutine::deferRoutine(const QUuid& cat)
@@ -45,53 +57,59 @@ void IdleRoutine::deferRoutine(const QUuid& cat)
 
 void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 {
-    const QUuid& main = DeskCatProfile::primaryID;
-    desk.advanceVisits(at);
-    if (const auto napEnds = desk.automaticNapEndsAt(); napEnds && at >= *napEnds) {
-        desk.wakeMainCat();
-        idleActionUntil.insert(main, at + 1);
+    CatWalker& main = desk.mainCat();
+    desk.visits->advance(at);
+    const QList<DeskCatProfile> cats = desk.cats();
+    // An automatic nap ends on time; the woken cat is left alone a second.
+    for (const DeskCatProfile& profile : cats) {
+        DeskCatCompany* cat = company(profile.id);
+        const std::optional<double> napEnds = cat ? cat->nap().automaticEnd() : std::nullopt;
+        if (napEnds && at >= *napEnds) {
+            cat->wake();
+            idleActionUntil.insert(profile.id, at + 1);
+        }
     }
-    if (desk.plannerBusy(CatHoldSets::plannerWork))
+    if (!main.isFree(CatHoldSets::plannerWork))
         return;
 
     const double systemIdle = desk.systemIdle();
-    const bool menuOpen = desk.menuOpen();
-    const DeskIdleSleep sleep = desk.idleSleep ? desk.idleSleep() : DeskIdleSleep::off;
-    if (!menuOpen && sleep != DeskIdleSleep::off && available(main, false, true) && !desk.visiting(main) &&
-        std::min(at - desk.lastInteractionAt(), systemIdle) >= rawValue(sleep))
-        desk.napMainCat();
+    const bool menuOpen = !main.isFree(CatHold::menuOpen);
     if (!menuOpen) {
-        for (DeskCompanion* companion : desk.companions()) {
-            const QUuid id = companion->profile().id;
-            if (!desk.visiting(id) && idleActionUntil.value(id, 0) <= at)
-                companion->updateIdle(systemIdle, sleep, at);
+        const int delay = main.idleSleepDelay();
+        for (const DeskCatProfile& profile : cats) {
+            DeskCatCompany* cat = company(profile.id);
+            if (cat && !desk.visits->isVisiting(profile.id) && !desk.follows(profile.id) &&
+                idleActionUntil.value(profile.id, 0) <= at)
+                cat->napWhenIdle(systemIdle, delay, at);
         }
     }
-    if (menuOpen || desk.keyboardPrivacy())
+    if (menuOpen || !main.isFree(CatHold::keyboardPrivacy))
         return;
 
-    const bool walkDue = desk.automaticWalks() && at >= desk.nextWalk();
-    const bool visitsOn = desk.automaticVisits();
-    const bool visitDue = visitsOn && at >= desk.nextVisit() && desk.hasCompanions() &&
-                          !desk.anyFollowing() && !desk.visitUnderway();
-    const bool calm = at >= quietUntil && !pointerBusy && desk.mainCatFree(CatHoldSets::userBusy) &&
-                      !desk.pointerNearToy(mouse);
+    const bool walkDue = main.isAutomatic() && at >= main.nextWalk();
+    const bool visitsOn = desk.visits->automaticVisits();
+    const bool visitDue = visitsOn && at >= desk.visits->nextVisit() && cats.size() > 1 &&
+                          std::none_of(cats.cbegin(), cats.cend(),
+                                       [this](const DeskCatProfile& cat) { return desk.follows(cat.id); }) &&
+                          !desk.visits->visitUnderway();
+    const bool calm =
+        at >= quietUntil && !pointerBusy && main.isFree(CatHoldSets::userBusy) && !main.pointerNearToy(mouse);
     const int hour = desk.clock ? desk.clock->now().toLocalTime().time().hour() : 12;
     const DeskRoutine routine{hour, systemIdle};
     if (calm) {
         if (visitDue && routine.allowsVisit())
-            desk.startAutomaticVisit(at);
-        if (walkDue && routine.allowsWalk() && available(main, false, false) && !desk.visiting(main))
+            desk.visits->startAutomaticVisit(at);
+        const QUuid& walker = desk.cat->id();
+        if (walkDue && routine.allowsWalk() && available(walker, false, false) &&
+            !desk.visits->isVisiting(walker))
             desk.startLocalWalk();
     }
-    if (!visitsOn || !desk.cats)
+    if (!visitsOn)
         return;
-    for (const DeskCatProfile& profile : desk.cats()) {
-        if (desk.visiting(profile.id) || !available(profile.id, false, true))
-            continue;
-        if (profile.isPrimary() && (desk.pointerHunting() || desk.reminderMotionUntil() > at))
-            continue;
-        playIdleAction(profile, routine, at);
+    for (const DeskCatProfile& profile : cats) {
+        if (!desk.visits->isVisiting(profile.id) &&
+            available(profile.id, false, DeskCatCompany::Idle::gesture))
+            playIdleAction(profile, routine, at);
     }
 }
 
@@ -108,7 +126,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
     if (at < *next)
         return;
 
-    const auto personality = desk.personality(profile);
+    const auto personality = DeskCatOptions::shared().personality(profile.look.customization);
     const std::optional<LastIdle> last = lastIdleAction(id);
     const QList<DeskRoutine::Gesture> candidates = routine.gestures(
         last ? std::optional(last->gesture) : std::nullopt, last ? last->longActivity : std::nullopt);
@@ -116,7 +134,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
     if (personality) {
         QList<DeskRoutine::Gesture> preferred;
         for (DeskRoutine::Gesture candidate : candidates)
-            if (personality->second.contains(candidate))
+            if (personality->gestures.contains(candidate))
                 preferred.append(candidate);
         for (int i = 0; i < 3; ++i)
             pool += preferred;
@@ -129,9 +147,12 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
     const double until = at + 2;
     nextIdle.insert(id, until);
     idleActionUntil.insert(id, until);
-    const double activity = personality ? personality->first : 1;
+    const double activity = personality ? personality->activity : 1;
     const std::weak_ptr<bool> watch = alive;
-    desk.startGesture(id, *chosen, [this, watch, id, until, g = *chosen, last, routine, activity](double d) {
+    const DeskCat* cat = desk.stack(id);
+    if (!cat)
+        return;
+    const auto done = [this, watch, id, until, g = *chosen, last, routine, activity](double d) {
         if (watch.expired() || idleActionUntil.value(id, -1) != until || nextIdle.value(id, -1) != until)
             return;
         if (!std::isfinite(d) || d <= 0) {
@@ -145,7 +166,8 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
         idleActionUntil.insert(id, end);
         const double pause = routine.gestureBreak(*desk.random);
         nextIdle.insert(id, end + pause / (activity > 0 ? activity : 1));
-    });
+    };
+    startIdleGesture(cat->page().view(), rawValue(*chosen), done);
 }
 
 std::optional<double> IdleRoutine::idleActionEnd(const QUuid& cat) const

@@ -69,7 +69,11 @@ double arrivalTolerance(DeskCornerItem kind)
 
 } // namespace
 
-PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent) : QObject(parent), desk(desk) {}
+PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent)
+    : QObject(parent), desk(desk), itemServices{desk.services.clock, desk.services.screens,
+                                                desk.services.accessibility, desk.services.makeWebView}
+{
+}
 
 PibbinCorner::~PibbinCorner()
 {
@@ -89,7 +93,7 @@ void PibbinCorner::playSound(const QString& name, double volume)
 
 double PibbinCorner::uptime() const
 {
-    return desk.items.clock ? desk.items.clock->uptime() : 0;
+    return itemServices.clock ? itemServices.clock->uptime() : 0;
 }
 
 void PibbinCorner::installPageHandlers(PetPage& page)
@@ -102,7 +106,7 @@ void PibbinCorner::installPageHandlers(PetPage& page)
 
 void PibbinCorner::readSwitches()
 {
-    Preferences* defaults = desk.defaults;
+    Preferences* defaults = desk.services.defaults;
     selection.clear();
     for (const QString& raw : defaults->stringArray(kSelectionKey).value_or(QStringList{})) {
         if (const auto kind = fromRaw<DeskCornerItem>(raw))
@@ -141,7 +145,7 @@ void PibbinCorner::setCornerItem(DeskCornerItem kind, bool shown)
         if (selection.contains(each))
             stored.append(rawValue(each));
     }
-    desk.defaults->set(kSelectionKey, stored);
+    desk.services.defaults->set(kSelectionKey, stored);
     if (shown)
         nextAt = uptime() + 2.5;
 }
@@ -149,14 +153,14 @@ void PibbinCorner::setCornerItem(DeskCornerItem kind, bool shown)
 void PibbinCorner::loadPibbinCorner()
 {
     const Panel* main = desk.cat->panel();
-    if (!main || !desk.items.screens)
+    if (!main || !itemServices.screens)
         return;
-    const QList<ScreenInfo> screens = desk.items.screens->screens();
+    const QList<ScreenInfo> screens = itemServices.screens->screens();
     const auto screen = ScreenPositions::screenNear(screens, main->frame().center());
     if (!screen)
         return;
     const Rect v = screen->visibleFrame;
-    const QVariantMap positions = desk.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
+    const QVariantMap positions = desk.services.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
     const Rect mainFrame = main->frame();
     const double baseX = std::min(v.maxX() - 530, std::max(mainFrame.midX() - 350, v.minX() + 10));
     const QList<DeskCornerItem> kinds = allCases<DeskCornerItem>();
@@ -184,7 +188,7 @@ void PibbinCorner::loadPibbinCorner()
                            std::min(v.maxY() - size.height, std::max(v.minY() - 6, mainFrame.minY() + 8))};
 
         auto* item =
-            new DeskPibbinCornerItem(kind, *origin, desk.records->preferences().scaleFactor(), desk.items);
+            new DeskPibbinCornerItem(kind, *origin, desk.records->preferences().scaleFactor(), itemServices);
         const QPointer<PibbinCorner> self(this);
         item->onClick = [self, kind] {
             if (self)
@@ -236,9 +240,9 @@ void PibbinCorner::loadPibbinCorner()
 
 void PibbinCorner::savePosition(DeskCornerItem kind, Point origin)
 {
-    QVariantMap positions = desk.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
+    QVariantMap positions = desk.services.defaults->dictionary(kPositionsKey).value_or(QVariantMap{});
     positions.insert(rawValue(kind), QVariantList{origin.x, origin.y});
-    desk.defaults->set(kPositionsKey, positions);
+    desk.services.defaults->set(kPositionsKey, positions);
 }
 
 void PibbinCorner::closeCornerItems()
@@ -258,9 +262,11 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
         loadPibbinCorner();
     if (!items.isEmpty()) {
         const double scale = desk.records->preferences().scaleFactor();
-        const bool acceptsMouse = desk.acceptsMouse(mouse);
+        // The items take the mouse while clicks reach the cats, no menu is open and no window covers them.
+        const bool acceptsMouse =
+            desk.mainCat->isFree(CatHold::clickThrough | CatHold::menuOpen) && !desk.blocksPetInput(mouse);
         const QList<ScreenInfo> screens =
-            desk.items.screens ? desk.items.screens->screens() : QList<ScreenInfo>{};
+            itemServices.screens ? itemServices.screens->screens() : QList<ScreenInfo>{};
         for (DeskPibbinCornerItem* item : std::as_const(items)) {
             item->setCatScale(scale);
             const auto screen = ScreenPositions::screenNear(screens, item->panel()->frame().center());
@@ -294,10 +300,10 @@ void PibbinCorner::automaticVisit(double time)
     for (DeskCornerItem kind : allCases<DeskCornerItem>()) {
         if (selection.contains(kind)) {
             candidates.append(kind);
-            draws.append(desk.random->uniform(0, 1));
+            draws.append(desk.services.random->uniform(0, 1));
         }
     }
-    const int hour = desk.items.clock->now().toLocalTime().time().hour();
+    const int hour = itemServices.clock->now().toLocalTime().time().hour();
     for (DeskCornerItem kind : cornerVisitOrder(candidates, last, hour, draws)) {
         if (startPibbinCornerVisit(kind, false))
             return;
@@ -313,9 +319,9 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
         return false;
     DeskPibbinCornerItem* item = items.value(kind);
     Panel* main = desk.cat->panel();
-    if (!item || !item->isReady() || item->isDragging() || !main || !desk.items.screens)
+    if (!item || !item->isReady() || item->isDragging() || !main || !itemServices.screens)
         return false;
-    const auto screen = ScreenPositions::screenNear(desk.items.screens->screens(), main->frame().center());
+    const auto screen = ScreenPositions::screenNear(itemServices.screens->screens(), main->frame().center());
     if (!screen || !screen->frame.contains(item->ground()))
         return false;
     if (desk.visits->isVisiting(desk.cat->id()))
@@ -363,7 +369,7 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
     const double walk = length / std::max(65 * scale, 20.0);
     visit = Visit{token, kind, chosen->first, uptime() + 28 + walk};
     last = kind;
-    nextAt = uptime() + desk.random->uniform(26, 42) + walk;
+    nextAt = uptime() + desk.services.random->uniform(26, 42) + walk;
     desk.routine->deferRoutine(desk.cat->id());
     if (length < 12) {
         playPibbinCornerVisit(token);
@@ -469,11 +475,11 @@ void PibbinCorner::setPibbinCornerLamp(const DeskLampSettings& settings)
         return;
     const bool switched = changed.on != lamp.on;
     if (switched)
-        desk.defaults->set(kLampOnKey, changed.on);
+        desk.services.defaults->set(kLampOnKey, changed.on);
     if (changed.brightness != lamp.brightness)
-        desk.defaults->set(kBrightnessKey, changed.brightness);
+        desk.services.defaults->set(kBrightnessKey, changed.brightness);
     if (changed.temperature != lamp.temperature)
-        desk.defaults->set(kTemperatureKey, changed.temperature);
+        desk.services.defaults->set(kTemperatureKey, changed.temperature);
     lamp = changed;
     item->setLamp(changed, switched);
     desk.cat->page().send(QStringLiteral("pibbinCornerLampSettings"), changed.message());

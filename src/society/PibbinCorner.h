@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "society/DeskPibbinCornerItem.h"
@@ -35,9 +36,8 @@ class PibbinCorner : public QObject {
 public:
     struct Desk {
         DeskCat* cat = nullptr;
-        Preferences* defaults = nullptr;
-        Random* random = nullptr;
-        DeskPibbinCornerItem::Services items;
+        // The preferences, clock, random numbers, screens and page views the items are made with.
+        DesktopServices services;
         // The areas made before the corner: the main cat and its walks, its visibility, the records, the
         // planner, the keyboard, visits, the idle routine, the ground and the sounds.
         CatWalker* mainCat = nullptr;
@@ -49,9 +49,8 @@ public:
         IdleRoutine* routine = nullptr;
         CatGround* ground = nullptr;
         DeskSounds* sounds = nullptr;
-        // Made after the corner: the items may take the mouse at this point (no click-through, no control
-        // window over it, menus closed).
-        std::function<bool(Point)> acceptsMouse = [](Point) { return false; };
+        // Made after the corner: a window over the pets (the control window) takes the mouse at this point.
+        std::function<bool(Point)> blocksPetInput = [](Point) { return true; };
     };
 
     struct Visit {
@@ -104,6 +103,7 @@ private:
     double uptime() const;
 
     Desk desk;
+    DeskPibbinCornerItem::Services itemServices;
     QHash<DeskCornerItem, DeskPibbinCornerItem*> items;
     QSet<DeskCornerItem> selection;
     DeskLampSettings lamp;

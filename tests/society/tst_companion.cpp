@@ -4,6 +4,7 @@
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Random.h"
+#include "settings/model/DeskIdleSleep.h"
 #include "society/DeskCompanion.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/Fakes.h"
@@ -57,16 +58,17 @@ struct Companion {
         c.onStepAside = [this](int side) { events << QStringLiteral("stepAside %1").arg(side); };
         c.onBond = [this](const QJsonObject&) { events << QStringLiteral("bond"); };
         c.arrived = [this](const QUuid&) { events << QStringLiteral("arrived"); };
-        c.routeEnded = [this](const QUuid&, bool following) {
+        QObject::connect(&c, &DeskCompanion::routeEnded, [this](const QUuid&, bool following) {
             events << QStringLiteral("routeEnded %1").arg(following);
-        };
-        c.walkStarted = [this](const QUuid&, const DeskWalkPlan&) {
+        });
+        QObject::connect(&c, &DeskCompanion::walkStarted, [this](const QUuid&, const DeskWalkPlan&) {
             events << QStringLiteral("walkStarted");
-        };
+        });
         c.companyMoved = [this](int token, double distance) {
             events << QStringLiteral("companyMoved %1 %2").arg(token).arg(distance);
         };
-        c.professionChanged = [this](bool on) { events << QStringLiteral("profession %1").arg(on); };
+        QObject::connect(&c, &DeskCompanion::professionChanged,
+                         [this](bool on) { events << QStringLiteral("profession %1").arg(on); });
         c.readyChanged = [this] { events << QStringLiteral("ready"); };
     }
     // Shown, ready, awake for a while; what was sent and reported so far is forgotten.
@@ -362,7 +364,7 @@ void TestCompanion::routes()
 
     // Following: the companion's own token replaces the leader's.
     c.events.clear();
-    c.cat->joinWalk(QJsonObject{{"token", 7}, {"leaderYaw", 1}});
+    c.cat->joinWalk(QJsonObject{{"token", 7}, {"leaderYaw", 1}}, {});
     QCOMPARE(c.sent("follow").value(0).toObject(), (QJsonObject{{"token", 3}, {"leaderYaw", 1}}));
     c.post({{"type", "finished"}, {"token", 3}});
     QCOMPARE(c.events, QStringList{"routeEnded 1"});
@@ -551,33 +553,33 @@ void TestCompanion::automaticNap()
     c.cat->setVisible(true);
     c.post({{"type", "ready"}});
     c.clock.advance(awake);
-    c.cat->updateIdle(idle, delay, c.clock.uptime());
-    QCOMPARE(c.cat->isSleeping(), asleep);
+    c.cat->napWhenIdle(idle, rawValue(delay), c.clock.uptime());
+    QCOMPARE(!c.cat->nap().isAwake(), asleep);
     if (!asleep)
         return;
     QCOMPARE(c.sent("nap").value(0).toObject(), (QJsonObject{{"animate", true}}));
     // The user comes back.
-    c.cat->updateIdle(1.5, delay, c.clock.uptime() + 1);
-    QVERIFY(!c.cat->isSleeping());
+    c.cat->napWhenIdle(1.5, rawValue(delay), c.clock.uptime() + 1);
+    QVERIFY(c.cat->nap().isAwake());
     QCOMPARE(c.sent("action"), QList<QJsonValue>{"wake"});
 
     // A nap ends after 18 to 30 s, or when the setting goes off.
     c.clock.advance(200);
-    c.cat->updateIdle(300, delay, c.clock.uptime());
-    QVERIFY(c.cat->isSleeping());
-    c.cat->updateIdle(300, delay, c.clock.uptime() + 17.9);
-    QVERIFY(c.cat->isSleeping());
-    c.cat->updateIdle(300, delay, c.clock.uptime() + 30);
-    QVERIFY(!c.cat->isSleeping());
+    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
+    QVERIFY(!c.cat->nap().isAwake());
+    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 17.9);
+    QVERIFY(!c.cat->nap().isAwake());
+    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 30);
+    QVERIFY(c.cat->nap().isAwake());
     c.clock.advance(100);
-    c.cat->updateIdle(300, delay, c.clock.uptime());
-    c.cat->updateIdle(300, DeskIdleSleep::off, c.clock.uptime());
-    QVERIFY(!c.cat->isSleeping());
+    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
+    c.cat->napWhenIdle(300, 0, c.clock.uptime());
+    QVERIFY(c.cat->nap().isAwake());
 
     // A manual nap is never ended by the rule.
     c.cat->toggleSleep();
-    c.cat->updateIdle(0, delay, c.clock.uptime() + 1000);
-    QVERIFY(c.cat->isSleeping());
+    c.cat->napWhenIdle(0, rawValue(delay), c.clock.uptime() + 1000);
+    QVERIFY(!c.cat->nap().isAwake());
 }
 
 void TestCompanion::commands()
@@ -590,13 +592,13 @@ void TestCompanion::commands()
     QCOMPARE(c.events, QStringList{"sound meow 0.68 1.08"});
 
     // The note motion blocks idle actions for 2.25 s; a drag ends the block.
-    QVERIFY(c.cat->canStartIdleAction());
+    QVERIFY(c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
     QVERIFY(c.cat->collectNote());
     QCOMPARE(c.sent("remind"), QList<QJsonValue>{"takeNote"});
-    QVERIFY(!c.cat->canStartIdleAction());
+    QVERIFY(!c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
     c.cat->cat().input()->pressed(false);
     c.cat->cat().input()->released(PetInputView::Release::touch());
-    QVERIFY(c.cat->canStartIdleAction());
+    QVERIFY(c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
 
     // Reduce Motion keeps the profession.
     c.post({{"type", "profileOptions"}, {"profession", true}});

@@ -31,7 +31,8 @@ void TestGuiCompanion::walksARoute()
     QStringList ended;
     companion.readyChanged = [&] { ++ready; };
     companion.arrived = [&](const QUuid&) { ended << QStringLiteral("arrived"); };
-    companion.routeEnded = [&](const QUuid&, bool) { ended << QStringLiteral("routeEnded"); };
+    QObject::connect(&companion, &DeskCompanion::routeEnded,
+                     [&](const QUuid&, bool) { ended << QStringLiteral("routeEnded"); });
     companion.setVisible(true);
     QTRY_COMPARE_WITH_TIMEOUT(ready, 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!companion.cat().hitAreas().isEmpty(), 10000);

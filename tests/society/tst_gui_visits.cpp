@@ -47,7 +47,8 @@ void TestGuiVisits::mainCatVisitsCompanion()
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(window).left(), int(visible.minX() + 700), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(mainWindow).left(), int(visible.minX() + 200), 10000);
 
-    QTRY_VERIFY_WITH_TIMEOUT(companion->canVisit(), 10000); // a cat just woken rests a second
+    QTRY_VERIFY_WITH_TIMEOUT(companion->mayIdle(DeskCatCompany::Idle::away),
+                             10000); // a cat just woken rests a second
     c.visits().startVisit(DeskCatProfile::primaryID, true);
     const auto visit = c.visits().pendingVisit();
     QVERIFY2(visit, qPrintable(c.records().settings()->feedback()));

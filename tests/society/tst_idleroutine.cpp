@@ -1,12 +1,18 @@
 #include "support/Fakes.h"
 
+#include "pet/cat/CatNap.h"
+#include "pet/cat/CatWalker.h"
+#include "pet/cat/DeskCat.h"
 #include "pet/model/records/DeskCatGesture.h"
 #include "pet/model/records/DeskCatRecords.h"
+#include "pet/page/PetPage.h"
 #include "platform/Random.h"
 #include "settings/model/DeskIdleSleep.h"
+#include "society/CatVisitPlan.h"
 #include "society/IdleRoutine.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The once-a-second idle routine of the cats, on a desk of plain flags.
@@ -24,60 +30,131 @@ namespace {
 
 const QUuid& mainId = DeskCatProfile::primaryID;
 
-// The cats around the routine: every switch on, the main cat free, the user long idle.
+// The main cat as the routine asks it: free unless a flag holds it, automatic walks due.
+struct MainWalker final : CatWalker {
+    bool isFree(CatHolds asked) const override
+    {
+        return !(asked.testFlag(CatHold::focus) && plannerBusy) &&
+               !(asked.testFlag(CatHold::menuOpen) && menuOpen) &&
+               !(asked.testFlag(CatHold::keyboardPrivacy) && privacy);
+    }
+    void wake() override {}
+    const std::optional<Patrol>& patrol() const override { return walk; }
+    int takeGeneration() override { return 0; }
+    void startPatrol(const Patrol&) override {}
+    void stopWalk(bool) override {}
+    void scheduleWalk(bool) override {}
+    int beginWalk(const QString&, Point, const Rect&) override { return 0; }
+    bool isAutomatic() const override { return true; }
+    double nextWalk() const override { return 0; }
+    bool isAwake() const override { return true; }
+    bool pointerNearToy(Point) const override { return false; }
+    void noteInteraction(double) override {}
+    int idleSleepDelay() const override { return 30; }
+
+    std::optional<Patrol> walk;
+    bool plannerBusy = false;
+    bool menuOpen = false;
+    bool privacy = false;
+};
+
+// One cat as the routine asks it: always free; it naps once the delay has passed and logs it.
+struct Company final : DeskCatCompany {
+    explicit Company(QStringList& log, Random& random) : log(log), sleep({false, 0, 0}, &random) {}
+    bool onScreen() const override { return true; }
+    void walkTo(const QString&, Point, const Rect&) override {}
+    void stopWalking() override {}
+    void savePlace() override {}
+    void joinWalk(const QJsonObject&, const Rect&) override {}
+    void stopFollowWalk() override {}
+    const CatNap& nap() const override { return sleep; }
+    void wake() override
+    {
+        log << "wake";
+        sleep.wake();
+    }
+    void napWhenIdle(double systemIdle, int delay, double at) override
+    {
+        if (delay > 0 && std::min(at, systemIdle) >= delay)
+            log << "nap";
+    }
+    bool mayIdle(Idle) const override { return true; }
+    bool mayBeWelcomed() const override { return true; }
+    void feed(std::function<void()>) override {}
+    bool playsWithDeskToy() const override { return false; }
+
+    QStringList& log;
+    CatNap sleep;
+};
+
+// The visits as the routine asks them: logged, never under way.
+struct Visits final : CatVisitPlan {
+    explicit Visits(QStringList& log) : log(log) {}
+    void advance(double) override { log << "advance"; }
+    bool isVisiting(const QUuid&) const override { return false; }
+    bool visitUnderway() const override { return false; }
+    bool automaticVisits() const override { return visitsOn; }
+    double nextVisit() const override { return 0; }
+    void startAutomaticVisit(double) override { log << "visit"; }
+
+    QStringList& log;
+    bool visitsOn = true;
+};
+
+// The cats around the routine: every switch on, the main cat free, the user long idle. A second cat in
+// the list has no stack yet.
 struct Cats {
-    explicit Cats(int hour = 12)
+    explicit Cats(int hour = 12, double activity = 1)
     {
         clock.wallTime = QDateTime(QDate(2026, 3, 2), QTime(hour, 0));
+        cat.createPanel({356, 272}, QStringLiteral("main"));
+        cat.setCompany(&company);
+        web()->holdAnswers = true;
+        main.id = mainId;
+        if (activity != 1)
+            main.look.customization =
+                DeskStringMap{{QStringLiteral("personality"), QStringLiteral("custom")},
+                              {QStringLiteral("personalityActivity"), QString::number(activity)}};
+        DeskCatProfile other;
+        other.id = QUuid::createUuid();
         IdleRoutine::Desk desk;
         desk.clock = &clock;
         desk.random = &random;
-        desk.mainCatFree = [](CatHolds) { return true; };
-        desk.advanceVisits = [this](double) { log << "advance"; };
-        desk.automaticNapEndsAt = [this] { return napEnds; };
-        desk.wakeMainCat = [this] { log << "wake"; };
-        desk.napMainCat = [this] { log << "nap"; };
-        desk.plannerBusy = [this](CatHolds) { return plannerBusy; };
-        desk.systemIdle = [] { return 100.0; };
-        desk.menuOpen = [this] { return menuOpen; };
-        desk.keyboardPrivacy = [this] { return privacy; };
-        desk.idleSleep = [] { return DeskIdleSleep::thirtySeconds; };
-        desk.hasCompanions = [] { return true; };
-        desk.automaticWalks = [] { return true; };
-        desk.automaticVisits = [this] { return visitsOn; };
-        desk.startAutomaticVisit = [this](double) { log << "visit"; };
+        desk.cat = &cat;
+        desk.mainCat = [this]() -> CatWalker& { return walker; };
+        desk.cats = [this, other] { return QList<DeskCatProfile>{main, other}; };
+        desk.stack = [this](const QUuid& id) { return id == mainId ? &cat : nullptr; };
+        desk.visits = &visits;
         desk.startLocalWalk = [this] { log << "walk"; };
-        desk.cats = [] {
-            DeskCatProfile main;
-            main.id = mainId;
-            return QList<DeskCatProfile>{main};
-        };
-        desk.personality = [this](const DeskCatProfile&) {
-            return std::optional(std::pair(activity, QList<DeskRoutine::Gesture>()));
-        };
-        desk.startGesture = [this](const QUuid&, DeskRoutine::Gesture gesture,
-                                   IdleRoutine::GestureDone done) {
-            started << gesture;
-            pending = std::move(done);
-        };
+        desk.systemIdle = [] { return 100.0; };
         routine = std::make_unique<IdleRoutine>(std::move(desk));
     }
+    FakeWebView* web() const { return qobject_cast<FakeWebView*>(cat.page().view()); }
     void tick(Point mouse = {}, bool pointerBusy = false)
     {
         routine->pollRoutine(clock.uptime(), mouse, pointerBusy);
     }
+    // The gestures the page was asked to play.
+    QList<DeskRoutine::Gesture> started() const
+    {
+        QList<DeskRoutine::Gesture> gestures;
+        static const QRegularExpression played(QStringLiteral("idleAction\\('(\\w+)'\\)"));
+        for (const QString& script : std::as_const(web()->scripts))
+            if (const auto match = played.match(script); match.hasMatch())
+                gestures << *fromRaw<DeskRoutine::Gesture>(match.captured(1));
+        return gestures;
+    }
+    // The page answers the latest gesture with its length.
+    void pending(double seconds) { web()->heldAnswers.takeLast()(seconds); }
 
     FakeClock clock;
     SystemRandom random{7};
     QStringList log;
-    std::optional<double> napEnds;
-    bool plannerBusy = false;
-    bool menuOpen = false;
-    bool privacy = false;
-    bool visitsOn = true;
-    double activity = 1;
-    QList<DeskRoutine::Gesture> started;
-    IdleRoutine::GestureDone pending;
+    MainWalker walker;
+    Company company{log, random};
+    Visits visits{log};
+    DeskCatProfile main;
+    DeskCat cat{mainId, &clock, [](QObject* parent) { return new FakeWebView(parent); }};
     std::unique_ptr<IdleRoutine> routine;
 };
 
@@ -113,22 +190,24 @@ void TestIdleRoutine::order()
     QFETCH(bool, gestures);
 
     Cats cats(hour);
-    if (busy.startsWith(u"nap"))
-        cats.napEnds = cats.clock.uptime();
-    cats.plannerBusy = busy.endsWith(u"planner");
-    cats.menuOpen = busy == u"menu";
-    cats.privacy = busy == u"privacy";
-    cats.visitsOn = busy != u"visits";
+    if (busy.startsWith(u"nap")) {
+        cats.company.sleep.begin(true, cats.clock.uptime());
+        cats.company.sleep.fallAsleep(true);
+    }
+    cats.walker.plannerBusy = busy.endsWith(u"planner");
+    cats.walker.menuOpen = busy == u"menu";
+    cats.walker.privacy = busy == u"privacy";
+    cats.visits.visitsOn = busy != u"visits";
     cats.tick({}, busy == u"pointer");
 
     QCOMPARE(cats.log, log);
     // The first tick of the cat's gestures only schedules one 4 to 7 s ahead.
     const auto next = cats.routine->nextIdleAction(mainId);
     QCOMPARE(next.has_value(), gestures);
-    QVERIFY(cats.started.isEmpty());
+    QVERIFY(cats.started().isEmpty());
     if (gestures)
         QVERIFY(*next >= cats.clock.uptime() + 4 && *next <= cats.clock.uptime() + 7);
-    if (cats.napEnds)
+    if (busy.startsWith(u"nap"))
         QCOMPARE(cats.routine->idleActionEnd(mainId), cats.clock.uptime() + 1);
 }
 
@@ -142,7 +221,7 @@ void TestIdleRoutine::reply_data()
     QTest::addColumn<double>("nextUntil");
 
     QTest::newRow("a 3 s gesture") << 3.0 << 1.0 << false << 3.0 << 5.0 << 8.0;
-    QTest::newRow("a lively cat pauses half as long") << 3.0 << 2.0 << false << 3.0 << 4.0 << 5.5;
+    QTest::newRow("a lively cat pauses less") << 3.0 << 1.6 << false << 3.0 << 4.25 << 6.125;
     QTest::newRow("not played") << 0.0 << 1.0 << false << -1.0 << 2.0 << 2.0;
     QTest::newRow("not a number") << qQNaN() << 1.0 << false << -1.0 << 2.0 << 2.0;
     QTest::newRow("never answered") << -1.0 << 1.0 << false << 2.0 << 2.0 << 2.0;
@@ -160,12 +239,11 @@ void TestIdleRoutine::reply()
     QFETCH(double, nextFrom);
     QFETCH(double, nextUntil);
 
-    Cats cats;
-    cats.activity = activity;
+    Cats cats(12, activity);
     cats.tick();
     cats.clock.advance(8);
     cats.tick();
-    QCOMPARE(cats.started.size(), 1);
+    QCOMPARE(cats.started().size(), 1);
     const double start = cats.clock.uptime();
     QCOMPARE(cats.routine->idleActionEnd(mainId), start + 2);
     if (interrupted)
@@ -182,13 +260,13 @@ void TestIdleRoutine::reply()
     QCOMPARE(last.has_value(), seconds > 0 && !interrupted);
     if (last) {
         // The first gesture is a long activity.
-        QCOMPARE(last->gesture, cats.started.first());
-        QCOMPARE(last->longActivity, std::optional(cats.started.first()));
+        QCOMPARE(last->gesture, cats.started().first());
+        QCOMPARE(last->longActivity, std::optional(cats.started().first()));
     }
     // Once the pause is over the next gesture starts.
     cats.clock.advance(next - start);
     cats.tick();
-    QCOMPARE(cats.started.size(), 2);
+    QCOMPARE(cats.started().size(), 2);
 }
 
 namespace {
@@ -224,10 +302,10 @@ void TestIdleRoutine::gesturesAreDebugOutput()
     qInstallMessageHandler(previous);
 
     QCOMPARE(quiet, QStringList());
-    QCOMPARE(cats.started.size(), 2);
+    QCOMPARE(cats.started().size(), 2);
     QCOMPARE(logged, QStringList{QStringLiteral("debug " MEWLIN_APP_ID ".desktop: Desktop cat started daily "
                                                 "activity: ") +
-                                 rawValue(cats.started.last())});
+                                 rawValue(cats.started().last())});
 }
 
 QTEST_MAIN(TestIdleRoutine)

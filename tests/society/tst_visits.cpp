@@ -154,7 +154,7 @@ void TestVisits::arrival()
 
     // The guest's walk ends off the spot by (dx, dy).
     DeskCompanion* guest = scene.companion(scene.a.id);
-    guest->stopMoving(false);
+    guest->stopWalking();
     scene.place(scene.a.id, {visit->destination.x + dx, visit->destination.y + dy});
     const qsizetype stopsBefore = scene.stops(scene.a.id) + scene.stops(scene.b.id);
     if (change == u"hostBusy")
@@ -228,7 +228,7 @@ void TestVisits::companyHistory()
     c.visits().startVisit(scene.a.id, true);
     const auto visit = c.visits().pendingVisit();
     QVERIFY(visit);
-    scene.companion(scene.a.id)->stopMoving(false);
+    scene.companion(scene.a.id)->stopWalking();
     scene.place(scene.a.id, visit->destination);
     c.visits().completeVisit(scene.a.id);
     QVERIFY(c.visits().greeting());
@@ -307,7 +307,7 @@ void TestVisits::chaseRoom()
         c.visits().cancelVisit(scene.a.id);
     }
     QCOMPARE(c.visits().pendingVisit()->style, DeskCompany::chase);
-    scene.companion(scene.a.id)->stopMoving(false);
+    scene.companion(scene.a.id)->stopWalking();
     scene.place(scene.a.id, c.visits().pendingVisit()->destination);
     c.visits().completeVisit(scene.a.id);
     QVERIFY(c.visits().greeting());
@@ -334,7 +334,7 @@ void TestVisits::watchers()
     c.visits().startVisit(scene.a.id, true);
     const auto visit = c.visits().pendingVisit();
     QVERIFY(visit && visit->host == scene.b.id);
-    scene.companion(scene.a.id)->stopMoving(false);
+    scene.companion(scene.a.id)->stopWalking();
     scene.place(scene.a.id, visit->destination);
     const Point g = scene.companion(scene.a.id)->panel()->frame().center();
     const Point h = scene.companion(scene.b.id)->panel()->frame().center();

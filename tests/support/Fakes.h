@@ -65,7 +65,9 @@ public:
     void evaluate(const QString& script, std::function<void(const QVariant&)> done) override
     {
         scripts.append(script);
-        if (done)
+        if (holdAnswers)
+            heldAnswers.append(std::move(done));
+        else if (done)
             done(scriptResult);
     }
     QWidget* widget() override { return nullptr; }
@@ -88,6 +90,9 @@ public:
     QStringList scripts;
     int reloads = 0;
     QVariant scriptResult;
+    // Scripts with a result are answered by the test, through `heldAnswers`, rather than at once.
+    bool holdAnswers = false;
+    QList<std::function<void(const QVariant&)>> heldAnswers;
 };
 
 // Links the test opens: each is recorded and answered with `answer`.

@@ -22,13 +22,10 @@
 #include "app/maincat/Visibility.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
-#include "pet/model/records/DeskCatOptions.h"
 #include "pet/page/PetPage.h"
-#include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
-#include "platform/FilePanels.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -427,94 +424,33 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     CatBonds::Desk desk;
     desk.clock = hub.services().clock;
     desk.random = hub.services().random;
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.mainPageReady = [&hub] { return hub.primaryCat().page().isReady(); };
-    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
+    desk.cat = &hub.primaryCat();
     desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.send = [&hub](const QString& name, const QJsonValue& value) {
-        hub.primaryCat().page().send(name, value);
-    };
-    desk.activeToy = [&hub] { return hub.toys().activeToy(); };
-    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
-    desk.deferRoutine = [&hub](const QUuid& cat) { hub.routine().deferRoutine(cat); };
-    desk.setIdleActionUntil = [&hub](const QUuid& cat, double until) {
-        hub.routine().setIdleActionUntil(cat, until);
-    };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.mainAwake = [&hub] { return hub.mainCat().isAwake(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
-    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
-    desk.purrPlayer = [&hub] { return hub.sounds().player(QStringLiteral("purr")); };
-    desk.startPurr = [&hub](double volume) {
-        hub.sounds().playSound(QStringLiteral("purr"), volume, true, 1, std::nullopt);
-    };
-    desk.soundVolume = [&hub] { return hub.sounds().effectVolume(); };
-    desk.feedingBlocked = [&hub] { return !hub.mainCat().isFree(CatHoldSets::feedingBlocked); };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.readyMainForFood = [&hub] { hub.mainCat().readyForFood(); };
+    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.routine = &hub.routine();
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
-    desk.askFile = [&hub](const FilePanelRequest& request, std::function<void(const QString&)> chosen) {
-        FilePanels* panels = hub.services().files;
-        QWidget* window = hub.bindings().controlWindow().window();
-        return panels && panels->run(window ? window->windowHandle() : nullptr, request, std::move(chosen));
-    };
+    desk.toys = &hub.toys();
+    desk.sounds = &hub.sounds();
+    desk.files = hub.services().files;
+    desk.fileParent = [&hub] { return hub.bindings().controlWindow().window(); };
     return desk;
 }
 
-// The routine asks the main cat's areas whether it is free, in this order.
+// The routine asks the main cat and each cat whether it is free.
 IdleRoutine::Desk routineDesk(MewlinController& hub)
 {
     IdleRoutine::Desk desk;
     desk.clock = hub.services().clock;
-    desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
-    desk.companion = [&hub](const QUuid& cat) -> const DeskCompanion* { return hub.roster().companion(cat); };
-    desk.mainCatFree = [&hub](CatHolds asked) { return hub.mainCat().isFree(asked); };
     desk.random = hub.services().random;
-    desk.automaticNapEndsAt = [&hub] { return hub.mainCat().automaticNapEndsAt(); };
-    desk.wakeMainCat = [&hub] { hub.mainCat().wake(); };
-    desk.napMainCat = [&hub] { hub.mainCat().setSleeping(true, true); };
-    desk.plannerBusy = [&hub](CatHolds asked) { return hub.planner().busy(asked); };
-    desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.keyboardPrivacy = [&hub] { return hub.keyboard().keyboardPrivacy(); };
-    desk.idleSleep = [&hub] { return hub.mainCat().idleSleep(); };
-    desk.lastInteractionAt = [&hub] { return hub.mainCat().lastInteractionAt(); };
-    desk.visiting = [&hub](const QUuid& cat) { return hub.visits().isVisiting(cat); };
-    desk.companions = [&hub] {
-        QList<DeskCompanion*> all;
-        for (const auto& [id, companion] : hub.roster().orderedCompanions())
-            all.append(companion);
-        return all;
-    };
-    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
-    desk.automaticWalks = [&hub] { return hub.mainCat().isAutomatic(); };
-    desk.nextWalk = [&hub] { return hub.mainCat().nextWalk(); };
-    desk.automaticVisits = [&hub] { return hub.visits().automaticVisits(); };
-    desk.nextVisit = [&hub] { return hub.visits().nextVisit(); };
-    desk.anyFollowing = [&hub] { return hub.walks().anyFollowing(); };
-    desk.visitUnderway = [&hub] { return hub.visits().visitUnderway(); };
-    desk.pointerNearToy = [&hub](Point mouse) { return hub.mainCat().pointerNearToy(mouse); };
-    desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
-    desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
-    desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
+    desk.cat = &hub.primaryCat();
+    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
     desk.cats = [&hub] { return hub.records().settings()->cats(); };
+    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
+    desk.visits = &hub.visits();
+    desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
+    desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
     desk.temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); };
-    desk.personality =
-        [](const DeskCatProfile& profile) -> std::optional<std::pair<double, QList<DeskRoutine::Gesture>>> {
-        const auto personality = DeskCatOptions::shared().personality(profile.look.customization);
-        if (!personality)
-            return std::nullopt;
-        return std::pair(personality->activity, personality->gestures);
-    };
-    desk.startGesture = [&hub](const QUuid& cat, DeskRoutine::Gesture gesture,
-                               IdleRoutine::GestureDone done) {
-        if (DeskCat* found = hub.roster().stack(cat))
-            startIdleGesture(found->page().view(), rawValue(gesture), std::move(done));
-    };
-    desk.advanceVisits = [&hub](double now) { hub.visits().advance(now); };
-    desk.startAutomaticVisit = [&hub](double now) { hub.visits().startAutomaticVisit(now); };
+    desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
     return desk;
 }
 
@@ -522,27 +458,22 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
 void wireCompanion(MewlinController& hub, DeskCompanion& companion)
 {
     const QUuid id = companion.profile().id;
-    const QPointer<MewlinController> self(&hub);
-    companion.showContextMenu = [&hub, id](Point point) { hub.menus().showContextMenu(point, id); };
+    QObject::connect(&companion, &DeskCompanion::contextMenuRequested, &hub,
+                     [&hub, id](Point point) { hub.menus().showContextMenu(point, id); });
+    QObject::connect(
+        &companion, &DeskCompanion::walkStarted, &hub,
+        [&hub](const QUuid& cat, const DeskWalkPlan& plan) { hub.walks().inviteFollowers(cat, plan); });
+    QObject::connect(&companion, &DeskCompanion::routeEnded, &hub, [&hub](const QUuid& cat, bool following) {
+        hub.ground().forgetRoute(cat);
+        hub.walks().routeEnded(cat, following);
+    });
+    QObject::connect(&companion, &DeskCompanion::professionChanged, &hub,
+                     [&hub, id](bool wearing) { hub.mainCat().setWearingProfession(wearing, id); });
     companion.receiveNote = [&hub, id](const QString& text) {
         return hub.planner().today().capture(text, id);
     };
-    companion.walkStarted = [self](const QUuid& cat, const DeskWalkPlan& plan) {
-        if (self)
-            self->walks().inviteFollowers(cat, plan);
-    };
-    companion.routeEnded = [self](const QUuid& cat, bool following) {
-        if (!self)
-            return;
-        self->ground().forgetRoute(cat);
-        self->walks().routeEnded(cat, following);
-    };
-    companion.professionChanged = [self, id](bool wearing) {
-        if (self)
-            self->mainCat().setWearingProfession(wearing, id);
-    };
-    companion.groundPosition = [self, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
-        return self ? self->ground().groundPosition(id, origin, area, motion) : std::nullopt;
+    companion.groundPosition = [&hub, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
+        return hub.ground().groundPosition(id, origin, area, motion);
     };
 }
 
@@ -555,7 +486,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.visits = &hub.visits();
     desk.bonds = &hub.bonds();
     desk.routine = &hub.routine();
-    desk.wire = [&hub](DeskCompanion& companion) { wireCompanion(hub, companion); };
+    desk.sounds = &hub.sounds();
     desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
@@ -563,20 +494,6 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    desk.applyProfile = [&hub](const DeskCatProfile& profile) { hub.bindings().applyProfile(profile); };
-    desk.selectCat = [&hub](const QUuid& cat) { hub.bindings().selectCat(cat); };
-    desk.stopFollowing = [&hub](const QUuid& cat) {
-        hub.walks().stopFollowers(cat);
-        hub.walks().forgetFollowers(cat);
-    };
-    desk.forgetRoute = [&hub](const QUuid& cat) {
-        hub.ground().forgetRoute(cat);
-        hub.walks().forgetContact(cat);
-    };
-    desk.playSound = [&hub](const QString& name, double volume, double rate,
-                            const std::optional<QString>& voice) {
-        hub.sounds().playSound(name, volume, false, rate, voice);
-    };
     return desk;
 }
 
@@ -586,26 +503,18 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.random = hub.services().random;
     desk.records = &hub.records();
-    desk.mainCat = &hub.primaryCat();
+    desk.cat = &hub.primaryCat();
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();
     desk.routine = &hub.routine();
+    desk.study = &hub.study();
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.leaveStudy = [&hub] { hub.study().closeVocabulary(true); };
-    desk.showing = [&hub] { return hub.visibility().showingPet(); };
-    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.keyboardOut = [&hub] { return hub.keyboard().activeKeyboard().has_value(); };
     desk.putToysAway = [&hub] {
         hub.toys().clearToy();
         hub.keyboard().clearKeyboard();
     };
-    desk.wake = [&hub] { hub.mainCat().wake(); };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
-    desk.putOffWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.stopFollowWalk = [&hub] { hub.mainCat().stopFollowWalk(); };
     return desk;
 }
 
@@ -617,31 +526,22 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.defaults = platform.defaults;
     desk.clock = platform.clock;
     desk.random = platform.random;
+    desk.cat = &hub.primaryCat();
     desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.companion = [&hub](const QUuid& cat) { return hub.roster().companion(cat); };
     desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
-    desk.available = [&hub](const QUuid& cat, bool interruptingIdle, bool inPlace) {
-        return hub.routine().available(cat, interruptingIdle, inPlace);
-    };
-    desk.deferRoutine = [&hub](const QUuid& cat) { hub.routine().deferRoutine(cat); };
-    desk.clearIdleAction = [&hub](const QUuid& cat) { hub.routine().clearIdleAction(cat); };
+    desk.routine = [&hub]() -> IdleRoutine& { return hub.routine(); };
+    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    desk.nextToken = [&hub] { return hub.mainCat().takeGeneration(); };
-    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.userHolds = [&hub] { return !hub.mainCat().isFree(CatHoldSets::stepAside); };
     return desk;
 }
 
 // The corner sees the main cat and asks the areas around it whether the corner shows and the cat is free.
 PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 {
-    const DesktopServices& platform = hub.services();
     PibbinCorner::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.defaults = platform.defaults;
-    desk.random = platform.random;
-    desk.items = {platform.clock, platform.screens, platform.accessibility, platform.makeWebView};
+    desk.services = hub.services();
     desk.mainCat = &hub.mainCat();
     desk.visibility = &hub.visibility();
     desk.records = &hub.records();
@@ -651,10 +551,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     desk.routine = &hub.routine();
     desk.ground = &hub.ground();
     desk.sounds = &hub.sounds();
-    desk.acceptsMouse = [&hub](Point mouse) {
-        return !hub.mainCat().clickThrough() && !hub.bindings().blocksPetInput(mouse) &&
-               !hub.menus().isOpen();
-    };
+    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
     return desk;
 }
 
@@ -848,9 +745,11 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this] { study_->closeVocabulary(true); });
     connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
-    bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
+    connect(roster_.get(), &CatRoster::companionMade, this,
+            [this](DeskCompanion* companion) { wireCompanion(*this, *companion); });
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
@@ -870,6 +769,12 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
+    connect(roster_.get(), &CatRoster::profileEdited, bindings_.get(), &Bindings::applyProfile);
+    connect(roster_.get(), &CatRoster::catSelected, bindings_.get(), &Bindings::selectCat);
+    connect(roster_.get(), &CatRoster::catRemoved, this, [this](const QUuid& cat) {
+        walks_->forgetCat(cat);
+        ground_->forgetRoute(cat);
+    });
     // The areas made before the bindings tell them what changed.
     connect(mainCat_.get(), &MainCat::settingsOptionsChanged, bindings_.get(),
             &Bindings::refreshSettingsOptions);

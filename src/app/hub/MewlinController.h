@@ -134,8 +134,8 @@ private:
     std::unique_ptr<AgentNotices> agents_;
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<CatVisits> visits_;
-    std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<CatRoster> roster_;
     std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<GroundLayering> ground_;

@@ -799,3 +799,63 @@ void MainCat::moveTo(const ScreenInfo& screen)
     panel.savePosition();
     desk.visibility->updateFullScreenVisibility();
 }
+
+// What the society asks of the main cat.
+void MainCat::joinWalk(const QJsonObject& payload, const Rect& area)
+{
+    const DeskPetPanel* panel = cat.panel();
+    if (!panel)
+        return;
+    QJsonObject message = payload;
+    message.insert(QStringLiteral("token"), beginWalk(QStringLiteral("follow"), panel->frame().origin, area));
+    cat.page().send(QStringLiteral("follow"), message);
+}
+
+void MainCat::napWhenIdle(double systemIdle, int delay, double at)
+{
+    if (delay > 0 && isFree(CatHoldSets::idleInPlace) && std::min(at - lastInteraction, systemIdle) >= delay)
+        setSleeping(true, true);
+}
+
+bool MainCat::mayIdle(Idle what) const
+{
+    switch (what) {
+    case Idle::inPlace:
+        return isFree(CatHoldSets::idleInPlace);
+    case Idle::gesture:
+        return isFree(CatHoldSets::idleInPlace | CatHold::pointerHunt) &&
+               desk.planner->reminderMotionUntil() <= desk.clock->uptime();
+    case Idle::away:
+        return isFree(CatHoldSets::idleAway);
+    }
+    return false;
+}
+
+bool MainCat::mayBeWelcomed() const
+{
+    return isFree(CatHoldSets::greeted);
+}
+
+void MainCat::feed(std::function<void()> started)
+{
+    // Asked again once out of the corner, the cat may be away or in a focus session by then.
+    if (!isFree(CatHoldSets::feeding | CatHoldSets::feedingBlocked))
+        return;
+    const QPointer<MainCat> self(this);
+    if (desk.corner->waitForCornerArrival([self, started] {
+            if (self)
+                self->feed(started);
+        }))
+        return;
+    readyForFood();
+    noteInteraction(desk.clock->uptime());
+    desk.routine->deferRoutine(cat.id());
+    if (started)
+        started();
+    cat.page().send(QStringLiteral("action"), QStringLiteral("feed"));
+}
+
+int MainCat::idleSleepDelay() const
+{
+    return rawValue(idleNap);
+}

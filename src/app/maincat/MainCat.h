@@ -192,6 +192,13 @@ public:
     void walkTo(const QString& action, Point destination, const Rect& area) override;
     void stopWalking() override;
     void savePlace() override;
+    void joinWalk(const QJsonObject& payload, const Rect& area) override;
+    void napWhenIdle(double systemIdle, int delay, double at) override;
+    bool mayIdle(Idle what) const override;
+    bool mayBeWelcomed() const override;
+    void feed(std::function<void()> started) override;
+    bool playsWithDeskToy() const override { return true; }
+    int idleSleepDelay() const override;
 
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The main cat as the areas that send it somewhere ask it: whether it is free, waking it, and its walks.
-// `MainCat` answers it.
+// The main cat as the areas that send it somewhere ask it: whether it is free, waking it, its walks and
+// the user's last touch. `MainCat` answers it.
 class CatWalker {
 public:
     // A walk or run of the main cat along the ground.
@@ -30,6 +30,18 @@ public:
     virtual void startPatrol(const Patrol& patrol) = 0;
     virtual void stopWalk(bool preservingDrag) = 0;
     virtual void scheduleWalk(bool first) = 0;
+    // Starts a walk record; answers its token.
+    virtual int beginWalk(const QString& action, Point start, const Rect& screen) = 0;
+    // Automatic walks are on; the next one is due at this uptime.
+    virtual bool isAutomatic() const = 0;
+    virtual double nextWalk() const = 0;
+    virtual bool isAwake() const = 0;
+    // The pointer is near the shown cat's toy.
+    virtual bool pointerNearToy(Point mouse) const = 0;
+    // The user touched a cat at `at` (uptime).
+    virtual void noteInteraction(double at) = 0;
+    // The idle delay before the cats fall asleep, seconds (0: never).
+    virtual int idleSleepDelay() const = 0;
 
 protected:
     ~CatWalker() = default;

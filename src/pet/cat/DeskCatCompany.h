@@ -2,13 +2,22 @@
 
 #include "platform/Geometry.h"
 
+#include <QJsonObject>
 #include <QString>
 
-// What the cats' shared areas (visits, walks, bonds) ask of one cat. The main cat and every companion
-// answer it, so these areas reach a cat through the roster's lookup (`DeskCat::company()`) without asking
-// which cat it is.
+#include <functional>
+
+class CatNap;
+
+// What the cats' shared areas (visits, walks, bonds, the idle routine) ask of one cat. The main cat and
+// every companion answer it, so these areas reach a cat through the roster's lookup (`DeskCat::company()`)
+// without asking which cat it is.
 class DeskCatCompany {
 public:
+    // What the idle routine may start with the cat: a nap where it stands, an idle gesture, or a walk,
+    // visit or follow.
+    enum class Idle { inPlace, gesture, away };
+
     virtual ~DeskCatCompany() = default;
 
     // The cat is on screen.
@@ -20,4 +29,21 @@ public:
     virtual void stopWalking() = 0;
     // Stores where the cat stands now.
     virtual void savePlace() = 0;
+    // Follows a leader's walk inside `area` as `payload` lays it out; a follow walk under way stops.
+    virtual void joinWalk(const QJsonObject& payload, const Rect& area) = 0;
+    virtual void stopFollowWalk() = 0;
+
+    // The cat's naps; waking ends a nap or a yawn.
+    virtual const CatNap& nap() const = 0;
+    virtual void wake() = 0;
+    // The routine's nap tick: the cat naps once left alone `delay` seconds (0: never); `systemIdle` is
+    // the seconds since the user last used the machine.
+    virtual void napWhenIdle(double systemIdle, int delay, double at) = 0;
+    virtual bool mayIdle(Idle what) const = 0;
+    // It may be welcomed after the user's absence.
+    virtual bool mayBeWelcomed() const = 0;
+    // The user feeds it; `started` runs as the meal begins.
+    virtual void feed(std::function<void()> started) = 0;
+    // Its page plays with the desk toy.
+    virtual bool playsWithDeskToy() const = 0;
 };
