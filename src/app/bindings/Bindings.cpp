@@ -62,13 +62,16 @@ Bindings::Bindings(Desk given, QObject* parent)
              this)
 {
     // The keyboard mirrors follow the desk while a settings page shows them.
-    if (desk.keyboard) {
-        connect(desk.keyboard, &KeyboardPlay::keyboardChanged, this, &Bindings::publishControlState);
-        connect(desk.keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Bindings::publishControlState);
-        connect(desk.keyboard, &KeyboardPlay::typingReadoutChanged, this, [this](const QString& text) {
-            center.typingStatus = text;
-            center.publish();
-        });
+    if (desk.activities.keyboard) {
+        connect(desk.activities.keyboard, &KeyboardPlay::keyboardChanged, this,
+                &Bindings::publishControlState);
+        connect(desk.activities.keyboard, &KeyboardPlay::keyboardFollowChanged, this,
+                &Bindings::publishControlState);
+        connect(desk.activities.keyboard, &KeyboardPlay::typingReadoutChanged, this,
+                [this](const QString& text) {
+                    center.typingStatus = text;
+                    center.publish();
+                });
     }
 }
 
@@ -98,16 +101,16 @@ void Bindings::bindSettingsModel()
         if (self)
             self->changeOptions(options);
     };
-    model->setVocabularyOptions(desk.study->options());
+    model->setVocabularyOptions(desk.activities.study->options());
     model->changeVocabularyOptions = [self](const DeskVocabularyOptions& options) {
         if (!self)
             return;
-        self->desk.study->setOptions(options);
+        self->desk.activities.study->setOptions(options);
         self->desk.records->settings()->setVocabularyOptions(options);
     };
     model->startVocabulary = [self] {
         if (self)
-            self->desk.study->openVocabulary(true);
+            self->desk.activities.study->openVocabulary(true);
     };
     model->checkUpdates = [self] {
         if (!self || self->desk.distribution->showAvailableUpdate())
@@ -120,31 +123,31 @@ void Bindings::bindSettingsModel()
     };
     model->addCat = [self] {
         if (self)
-            self->desk.roster->addCompanion();
+            self->desk.society.roster->addCompanion();
     };
     model->removeCat = [self](const QUuid& id) {
         if (self)
-            self->desk.roster->removeCompanion(id);
+            self->desk.society.roster->removeCompanion(id);
     };
     model->makeFamily = [self] {
         if (self)
-            self->desk.roster->makeFamily();
+            self->desk.society.roster->makeFamily();
     };
     model->visit = [self](const QUuid& id) {
         if (self)
-            self->desk.visits->startVisit(id, true);
+            self->desk.society.visits->startVisit(id, true);
     };
     model->playFavorite = [self](DeskToy toy) {
         if (self)
-            self->desk.toys->pickToy(toy);
+            self->desk.activities.toys->pickToy(toy);
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
-            self->desk.bonds->exportBond(id);
+            self->desk.society.bonds->exportBond(id);
     };
     model->importBond = [self](const QUuid& id) {
         if (self)
-            self->desk.bonds->importBond(id);
+            self->desk.society.bonds->importBond(id);
     };
     bindControlWindow();
 }
@@ -168,7 +171,7 @@ void Bindings::selectCat(const QUuid& id)
 void Bindings::changeOptions(const DeskGlobalOptions& options)
 {
     CatRecordStore& records = *desk.records;
-    MainCat& cat = *desk.mainCat;
+    MainCat& cat = *desk.main.mainCat;
 
     DeskPreferences preferences = records.preferences();
     preferences.volume = std::min(std::max(options.volume, 0.0), 1.0);
@@ -176,48 +179,48 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     preferences.focusChime = options.focusChime;
     records.setPreferences(preferences);
 
-    if (options.muted != desk.sounds->isMuted())
-        desk.sounds->toggleSound();
+    if (options.muted != desk.activities.sounds->isMuted())
+        desk.activities.sounds->toggleSound();
     if (options.automaticWalk != cat.isAutomatic())
         cat.toggleAutomatic();
     if (options.clickThrough != cat.clickThrough())
         toggleClickThrough();
     if (options.idleSleep != cat.idleSleep())
         cat.setIdleSleep(options.idleSleep);
-    desk.visits->setAutomaticVisits(options.automaticVisits);
-    desk.bonds->refreshPurr();
+    desk.society.visits->setAutomaticVisits(options.automaticVisits);
+    desk.society.bonds->refreshPurr();
 
     if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
-        desk.visibility->showingPet()) {
+        desk.main.visibility->showingPet()) {
         // The playing loop takes the new volume too.
-        if (SoundPlayer* sleep = desk.sounds->player(QStringLiteral("sleep")))
+        if (SoundPlayer* sleep = desk.activities.sounds->player(QStringLiteral("sleep")))
             sleep->setVolume(float(0.15 * preferences.volume));
-        desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
+        desk.activities.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1.0, std::nullopt);
     } else if (preferences.volume == 0)
-        desk.sounds->stopSounds();
+        desk.activities.sounds->stopSounds();
 
     refreshSettingsOptions();
-    desk.visibility->updateFullScreenVisibility();
+    desk.main.visibility->updateFullScreenVisibility();
     scheduleCatSave();
 }
 
 void Bindings::toggleClickThrough()
 {
-    desk.mainCat->toggleClickThrough();
+    desk.main.mainCat->toggleClickThrough();
     refreshSettingsOptions();
 }
 
 void Bindings::refreshSettingsOptions()
 {
-    const MainCat& cat = *desk.mainCat;
+    const MainCat& cat = *desk.main.mainCat;
     const DeskPreferences& preferences = desk.records->preferences();
     DeskGlobalOptions options;
     options.volume = preferences.volume;
-    options.muted = desk.sounds->isMuted();
+    options.muted = desk.activities.sounds->isMuted();
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
     options.automaticWalk = cat.isAutomatic();
-    options.automaticVisits = desk.visits->automaticVisits();
+    options.automaticVisits = desk.society.visits->automaticVisits();
     options.clickThrough = cat.clickThrough();
     options.idleSleep = cat.idleSleep();
 
@@ -252,7 +255,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
             if (other.id == profile.id || other.role != DeskCatRole::mother)
                 continue;
             other.role = DeskCatRole::independent;
-            if (DeskCompanion* companion = desk.roster->companion(other.id))
+            if (DeskCompanion* companion = desk.society.roster->companion(other.id))
                 companion->apply(other);
         }
     }
@@ -260,7 +263,7 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     model->setCats(cats);
 
     if (profile.percent != old.percent)
-        desk.visits->cancelVisit(profile.id);
+        desk.society.visits->cancelVisit(profile.id);
     const bool renamed = profile.displayName() != old.displayName();
     if (profile.isPrimary()) {
         CatRecordStore& records = *desk.records;
@@ -272,21 +275,22 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
         records.setPreferences(preferences);
         if (records.appearance() != profile.look) {
             if (records.appearance().cursor != profile.look.cursor)
-                desk.toys->dropCursorToy();
+                desk.activities.toys->dropCursorToy();
             records.setAppearance(profile.look);
         }
-        MainCat* cat = desk.mainCat;
-        const CatProfileChange change{
-            .resize =
-                [this, cat](const DeskCatProfile&) {
-                    if (cat->patrol())
-                        cat->stopWalk(false);
-                    desk.panel->resizeOverlay(false);
-                },
-            .lookChanged =
-                [this](const DeskStringMap& payload) { desk.streaming->applyAppearance(payload); }};
-        change.apply(*desk.cat, old, profile);
-    } else if (DeskCompanion* companion = desk.roster->companion(profile.id)) {
+        MainCat* cat = desk.main.mainCat;
+        const CatProfileChange change{.resize =
+                                          [this, cat](const DeskCatProfile&) {
+                                              if (cat->patrol())
+                                                  cat->stopWalk(false);
+                                              desk.main.panel->resizeOverlay(false);
+                                          },
+                                      .lookChanged =
+                                          [this](const DeskStringMap& payload) {
+                                              desk.activities.streaming->applyAppearance(payload);
+                                          }};
+        change.apply(*desk.main.cat, old, profile);
+    } else if (DeskCompanion* companion = desk.society.roster->companion(profile.id)) {
         companion->apply(profile);
     }
 
@@ -324,7 +328,7 @@ void Bindings::cancelCatSave()
 void Bindings::saveCatRecords()
 {
     cancelCatSave();
-    desk.panel->savePosition();
+    desk.main.panel->savePosition();
     desk.records->saveCatProfiles();
 }
 
@@ -344,8 +348,8 @@ void Bindings::bindControlWindow()
     center.tabletToggle = [self] {
         if (!self)
             return;
-        self->desk.tabletPen->toggleTabletFollowing();
-        self->center.tabletFollowing = self->desk.tabletPen->followsTablet();
+        self->desk.activities.tabletPen->toggleTabletFollowing();
+        self->center.tabletFollowing = self->desk.activities.tabletPen->followsTablet();
         self->center.publish();
     };
     center.workPropsToggle = [self] {
@@ -360,19 +364,20 @@ void Bindings::bindControlWindow()
         if (!self)
             return;
         if (!mode) {
-            self->desk.streaming->closeCapture();
+            self->desk.activities.streaming->closeCapture();
             return;
         }
         const CatRecordStore& records = *self->desk.records;
-        self->desk.streaming->showCapture(*mode, records.appearance().payload(records.preferences().name));
+        self->desk.activities.streaming->showCapture(
+            *mode, records.appearance().payload(records.preferences().name));
     };
 }
 
 void Bindings::publishControlState()
 {
-    if (desk.keyboard) {
-        center.keyboard = desk.keyboard->activeKeyboard();
-        center.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    if (desk.activities.keyboard) {
+        center.keyboard = desk.activities.keyboard->activeKeyboard();
+        center.keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     }
     center.publish();
 }
@@ -406,10 +411,10 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     const DeskCatProfile profile = *found;
     emit controlCenterOpening();
     selectCat(id);
-    center.typingStatus = desk.keyboard ? desk.keyboard->typingReadout() : QString();
+    center.typingStatus = desk.activities.keyboard ? desk.activities.keyboard->typingReadout() : QString();
     updateControlDisplays();
 
-    center.cornerSelection = desk.pibbinCorner->pibbinCornerSelection();
+    center.cornerSelection = desk.society.pibbinCorner->pibbinCornerSelection();
     publishControlState();
 
     const QPointer<Bindings> self(this);
@@ -429,7 +434,7 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 
 void Bindings::setCornerItem(DeskCornerItem item, bool shown)
 {
-    PibbinCorner& corner = *desk.pibbinCorner;
+    PibbinCorner& corner = *desk.society.pibbinCorner;
     corner.setCornerItem(item, shown);
     center.cornerSelection = corner.pibbinCornerSelection();
     center.publish();
@@ -460,9 +465,9 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         const QJsonValue value = message.value(QStringLiteral("value"));
         const auto toy = value.isString() ? fromRaw<DeskToy>(value.toString()) : std::nullopt;
         if (toy)
-            desk.toys->pickToy(*toy);
+            desk.activities.toys->pickToy(*toy);
         else
-            desk.toys->clearToy();
+            desk.activities.toys->clearToy();
         return;
     }
     if (type.toString() != u"centerInteract")
@@ -472,8 +477,8 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         return;
     DeskSettingsModel* model = desk.records->settings();
     const QUuid id = model->selected();
-    DeskCompanion* companion = desk.roster->companion(id);
-    const bool main = desk.roster->stack(id) == desk.cat;
+    DeskCompanion* companion = desk.society.roster->companion(id);
+    const bool main = desk.society.roster->stack(id) == desk.main.cat;
     const DeskCatList& cats = model->cats();
     if (!companion &&
         std::none_of(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; }))
@@ -482,30 +487,30 @@ void Bindings::handleControlCenter(const QJsonObject& message)
         if (companion)
             companion->pet();
         else if (main)
-            desk.bonds->stroke(std::nullopt);
-        desk.bonds->handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
-                                           {QStringLiteral("value"), QStringLiteral("head")}},
-                               id);
+            desk.society.bonds->stroke(std::nullopt);
+        desk.society.bonds->handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
+                                                   {QStringLiteral("value"), QStringLiteral("head")}},
+                                       id);
     } else if (action.toString() == u"play") {
         if (companion)
             companion->idleAction(QStringLiteral("playBow"));
         else if (main)
-            desk.toys->pickToy(center.tool.value_or(DeskToy::feather));
+            desk.activities.toys->pickToy(center.tool.value_or(DeskToy::feather));
     } else if (action.toString() == u"feed") {
-        desk.bonds->feedCat(id);
+        desk.society.bonds->feedCat(id);
     }
 }
 
 std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
 {
-    if (const DeskCompanion* companion = desk.roster->companion(cat)) {
+    if (const DeskCompanion* companion = desk.society.roster->companion(cat)) {
         if (const auto screen = companion->screen())
             return screen;
     }
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     if (!panel)
         return std::nullopt;
-    return desk.panel->screenNearPoint(panel->frame().center());
+    return desk.main.panel->screenNearPoint(panel->frame().center());
 }
 
 QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const

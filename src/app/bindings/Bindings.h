@@ -1,11 +1,14 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "app/maincat/MainCatAreas.h"
 #include "center/DeskControlWindow.h"
 #include "center/model/DeskCenterPage.h"
 #include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 #include "platform/WebView.h"
+#include "society/DeskSociety.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -47,25 +50,14 @@ class Bindings : public QObject {
 public:
     // What the bindings change and read; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, input view and page
+        MainCatAreas main; // its panel, input view, page and switches
         // The preferences, clock and screens; the control center's studio view (`makeWebView`), the studio's
         // voice preview (`sounds`, none: silent) and the planner page's links (`urls`).
         DesktopServices services;
         CatRecordStore* records = nullptr;
-        MainCat* mainCat = nullptr;
-        MainPanel* panel = nullptr;
-        Visibility* visibility = nullptr;
-        StudyMode* study = nullptr;
-        DeskSounds* sounds = nullptr;
-        ToyPlay* toys = nullptr;
-        TabletPen* tabletPen = nullptr;
-        KeyboardPlay* keyboard =
-            nullptr; // mirrored for the settings, with its typing readout; none: not mirrored
-        CaptureStreaming* streaming = nullptr;
-        CatRoster* roster = nullptr;
-        CatVisits* visits = nullptr;
-        CatBonds* bonds = nullptr;
-        PibbinCorner* pibbinCorner = nullptr;
+        // The keyboard is mirrored for the settings with its typing readout; none: not mirrored.
+        DeskActivities activities;
+        DeskSociety society; // the companions, visits, bonds and the pibbin corner
         PlannerHooks* planner = nullptr;
         DeskDistribution* distribution = nullptr;
     };

@@ -39,11 +39,11 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void Menus::showContextMenu(Point at, const QUuid& cat)
 {
-    desk.cursorHunt->resetCursorHunt();
+    desk.activities.cursorHunt->resetCursorHunt();
     const auto head = contextMenuHead(cat);
     if (!head)
         return;
-    MainPanel& panel = *desk.panel;
+    MainPanel& panel = *desk.main.panel;
     auto screen = panel.screenNearPoint(head->center());
     if (!screen)
         screen = panel.screenNearPoint(at);
@@ -53,8 +53,8 @@ void Menus::showContextMenu(Point at, const QUuid& cat)
     if (!frame)
         return;
     dismissContextMenu();
-    desk.keyboard->refreshKeyboardMonitor();
-    desk.keyboard->updateTypingReadout(desk.services.clock->uptime());
+    desk.activities.keyboard->refreshKeyboardMonitor();
+    desk.activities.keyboard->updateTypingReadout(desk.services.clock->uptime());
     const auto state = contextMenuState(cat);
     if (!state)
         return;
@@ -77,9 +77,9 @@ void Menus::prepareMenus()
         status->menu()->adjustSize();
         status->menu()->winId();
     }
-    if (spareMenu || !desk.cat->page().isReady())
+    if (spareMenu || !desk.main.cat->page().isReady())
         return;
-    const QUuid& main = desk.cat->id();
+    const QUuid& main = desk.main.cat->id();
     const auto state = contextMenuState(main);
     if (!state)
         return;
@@ -115,7 +115,7 @@ void Menus::watchDismiss(PetContextMenu* menu)
         if (self && self->contextMenu == closing)
             self->contextMenu = nullptr;
         // The main cat's menu is kept, closed, for the next right click.
-        if (self && !self->spareMenu && closing->catID() == self->desk.cat->id()) {
+        if (self && !self->spareMenu && closing->catID() == self->desk.main.cat->id()) {
             self->spareMenu = closing;
             return;
         }
@@ -147,7 +147,7 @@ void Menus::keepContextMenuClear()
     const auto head = contextMenuHead(contextMenu->catID());
     if (!head)
         return;
-    const auto screen = desk.panel->screenNearPoint(head->center());
+    const auto screen = desk.main.panel->screenNearPoint(head->center());
     if (!screen)
         return;
     contextMenu->keepClear(*head, screen->visibleFrame);
@@ -161,7 +161,7 @@ void Menus::dismissContextMenu()
 
 DeskCatActions* Menus::catActions(const QUuid& id) const
 {
-    const DeskCat* cat = desk.roster->stack(id);
+    const DeskCat* cat = desk.society.roster->stack(id);
     return cat ? cat->actions() : nullptr;
 }
 
@@ -178,25 +178,25 @@ std::optional<PetMenuState> Menus::contextMenuState(const QUuid& id) const
         return std::nullopt;
     PlannerHooks& planner = *desk.planner;
     const DeskSettingsModel* settings = desk.records->settings();
-    const bool orvoReady = desk.cat->page().isReady();
+    const bool orvoReady = desk.main.cat->page().isReady();
     const AccessibilitySettings* accessibility = desk.services.accessibility;
     const bool reduceMotion = accessibility && accessibility->reduceMotion();
 
     PetMenuState state;
     state.orvoReady = orvoReady;
-    state.isCompanion = desk.roster->companion(id) != nullptr;
+    state.isCompanion = desk.society.roster->companion(id) != nullptr;
     state.hasProfession = settings->catsWearingProfessions().contains(id) && !reduceMotion;
     cat->describe(state);
-    state.toy = desk.toys->activeToy();
-    state.keyboard = desk.keyboard->activeKeyboard();
-    state.keyboardFollowing = desk.keyboard->keyboardFollowState();
+    state.toy = desk.activities.toys->activeToy();
+    state.keyboard = desk.activities.keyboard->activeKeyboard();
+    state.keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     state.typingReadout = desk.bindings->controlWindow().typingStatus;
     state.focus = planner.focus();
-    state.hasCompanions = desk.roster->hasCompanions();
-    state.vocabularyAvailable = orvoReady && !desk.visibility->hiddenForFullScreen();
+    state.hasCompanions = desk.society.roster->hasCompanions();
+    state.vocabularyAvailable = orvoReady && !desk.main.visibility->hiddenForFullScreen();
     state.previewsAvailable = planner.today().canPreview();
     state.doNotDisturb = planner.quiet();
-    state.petHidden = desk.visibility->hidden();
+    state.petHidden = desk.main.visibility->hidden();
     state.options = settings->options();
     state.displays = desk.bindings->displays(desk.bindings->catScreen(id));
     return state;
@@ -208,12 +208,12 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
     DeskCatActions* target = catActions(id);
     if (!target)
         return;
-    MainCat& cat = *desk.mainCat;
+    MainCat& cat = *desk.main.mainCat;
     PlannerHooks& planner = *desk.planner;
     namespace C = PetCommand;
     std::visit(
         Overloaded{
-            [&](const C::Toy& c) { desk.toys->pickToy(c.toy); },
+            [&](const C::Toy& c) { desk.activities.toys->pickToy(c.toy); },
             [&](const C::Action& c) { cat.playAction(rawValue(c.action)); },
             [&](const C::Performance& c) {
                 if (c.id == u"profession")
@@ -222,7 +222,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
                     cat.playAction(c.id);
             },
             [&](const C::PlayHat& c) { target->playHat(c.flag); },
-            [&](const C::Keyboard& c) { desk.keyboard->pickKeyboard(c.skin); },
+            [&](const C::Keyboard& c) { desk.activities.keyboard->pickKeyboard(c.skin); },
             [&](const C::Nest& c) { target->giveNest(c.nest); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
@@ -235,15 +235,15 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Walk&) { target->toggleWalk(); },
             [&](const C::Sleep&) { target->toggleSleep(); },
             [&](const C::Meow&) { target->meow(); },
-            [&](const C::ClearToy&) { desk.toys->clearToy(); },
+            [&](const C::ClearToy&) { desk.activities.toys->clearToy(); },
             [&](const C::StopPerformance&) { cat.stopPerformance(); },
-            [&](const C::ClearKeyboard&) { desk.keyboard->clearKeyboard(); },
-            [&](const C::FollowKeyboard&) { desk.keyboard->toggleKeyboardFollowing(); },
-            [&](const C::OpenKeyboardPermissions&) { desk.keyboard->openKeyboardPermissions(); },
+            [&](const C::ClearKeyboard&) { desk.activities.keyboard->clearKeyboard(); },
+            [&](const C::FollowKeyboard&) { desk.activities.keyboard->toggleKeyboardFollowing(); },
+            [&](const C::OpenKeyboardPermissions&) { desk.activities.keyboard->openKeyboardPermissions(); },
             // X11 asks no permission to listen to keys: the monitor is only refreshed.
             [&](const C::RequestKeyboardPermission&) {
-                if (desk.keyboard->followsKeyboard())
-                    desk.keyboard->refreshKeyboardMonitor();
+                if (desk.activities.keyboard->followsKeyboard())
+                    desk.activities.keyboard->refreshKeyboardMonitor();
             },
             [&](const C::DesktopPreferences&) {
                 desk.records->settings()->setCatSection(DeskCatSection::profile);
@@ -258,19 +258,19 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Today&) { planner.openToday(id); },
             [&](const C::WaterSettings&) { planner.today().open(DeskPlanDraft::Destination::water, id); },
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, id); },
-            [&](const C::Vocabulary&) { desk.study->openVocabulary(false); },
+            [&](const C::Vocabulary&) { desk.activities.study->openVocabulary(false); },
             [&](const C::ToggleQuiet&) { planner.toggleTodayQuiet(); },
             [&](const C::ToggleAutomaticWalk&) { cat.toggleAutomatic(); },
             [&](const C::ToggleClickThrough&) { desk.bindings->toggleClickThrough(); },
-            [&](const C::ToggleSound&) { desk.sounds->toggleSound(); },
+            [&](const C::ToggleSound&) { desk.activities.sounds->toggleSound(); },
             [&](const C::Hide&) {
-                desk.study->closeVocabulary(false);
+                desk.activities.study->closeVocabulary(false);
                 planner.endReminderMotion(false, false);
-                Visibility& visibility = *desk.visibility;
+                Visibility& visibility = *desk.main.visibility;
                 visibility.setHidden(!visibility.hidden());
                 visibility.updateVisibility();
             },
-            [&](const C::Visit&) { desk.visits->startVisit(id, true); },
+            [&](const C::Visit&) { desk.society.visits->startVisit(id, true); },
             [&](const C::Reload&) { target->reload(); },
             [&](const C::Quit&) { desk.termination->terminate(true); },
         },

@@ -20,9 +20,9 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
-    if (!this->desk.keyboard)
+    if (!this->desk.activities.keyboard)
         return;
-    KeyboardPlay* keyboard = this->desk.keyboard;
+    KeyboardPlay* keyboard = this->desk.activities.keyboard;
     connect(keyboard, &KeyboardPlay::typingReadoutChanged, this, &Menus::showTypingReadout);
     connect(keyboard, &KeyboardPlay::keyboardChanged, this, &Menus::showKeyboard);
     connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Menus::showKeyboard);
@@ -34,8 +34,8 @@ void Menus::showKeyboard()
     if (status)
         status->refresh();
     if (desk.bindings) {
-        desk.bindings->controlWindow().keyboard = desk.keyboard->activeKeyboard();
-        desk.bindings->controlWindow().keyboardFollowing = desk.keyboard->keyboardFollowState();
+        desk.bindings->controlWindow().keyboard = desk.activities.keyboard->activeKeyboard();
+        desk.bindings->controlWindow().keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     }
     refreshContextMenu();
 }

@@ -45,21 +45,13 @@ class Menus : public QObject, public CatMenus {
 public:
     // What the menus use of the desktop; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its page
+        MainCatAreas main; // its page, panel and switches
         // The clock, the screens, the global input and the accessibility settings.
         DesktopServices services;
         CatRecordStore* records = nullptr;
-        MainCat* mainCat = nullptr;
-        MainPanel* panel = nullptr;
-        CatRoster* roster = nullptr;
-        CatVisits* visits = nullptr;
-        Visibility* visibility = nullptr;
+        DeskSociety society; // the companions and visits
         PlannerHooks* planner = nullptr;
-        StudyMode* study = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        ToyPlay* toys = nullptr;
-        DeskSounds* sounds = nullptr;
-        CursorHunt* cursorHunt = nullptr;
+        DeskActivities activities;
         Bindings* bindings = nullptr;
         Termination* termination = nullptr;
         // The status item's own.

@@ -150,12 +150,12 @@ void StatusMenu::createMenus()
     createShortcuts();
 
     PlannerHooks& planner = *desk.planner;
-    KeyboardPlay& keyPlay = *desk.keyboard;
-    TabletPen& pen = *desk.tabletPen;
-    CaptureStreaming& capture = *desk.streaming;
-    ToyPlay& toyPlay = *desk.toys;
-    DeskSounds& sounds = *desk.sounds;
-    MainCat& cat = *desk.mainCat;
+    KeyboardPlay& keyPlay = *desk.activities.keyboard;
+    TabletPen& pen = *desk.activities.tabletPen;
+    CaptureStreaming& capture = *desk.activities.streaming;
+    ToyPlay& toyPlay = *desk.activities.toys;
+    DeskSounds& sounds = *desk.activities.sounds;
+    MainCat& cat = *desk.main.mainCat;
 
     add(menu, QStringLiteral("20"), QStringLiteral("今日计划…"), [&planner] { planner.openToday(); });
     add(menu, QStringLiteral("24"), QStringLiteral("桌边操作…"), [this] { openWorkFromMenu(); });
@@ -167,12 +167,13 @@ void StatusMenu::createMenus()
     add(menu, QStringLiteral("21"), QStringLiteral("免打扰"), [&planner] {
         planner.toggleTodayQuiet();
     })->setCheckable(true);
-    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"), [this] { desk.study->openVocabulary(false); });
+    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"),
+        [this] { desk.activities.study->openVocabulary(false); });
     menu->addSeparator();
     add(menu, QStringLiteral("1"), QStringLiteral("隐藏栗糯"),
-        [this] { desk.visibility->toggleVisibility(); });
+        [this] { desk.main.visibility->toggleVisibility(); });
     add(menu, QStringLiteral("28"), QStringLiteral("叫藏起来的猫咪出来"),
-        [this] { desk.corner->callTuckedCats(); });
+        [this] { desk.main.corner->callTuckedCats(); });
     add(menu, QStringLiteral("2"), QStringLiteral("散步"), [&cat] { cat.toggleWalk(); });
     add(menu, QStringLiteral("3"), QStringLiteral("自动散步"), [&cat] {
         cat.toggleAutomatic();
@@ -283,10 +284,12 @@ void StatusMenu::createMenus()
     })->setCheckable(true);
     add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), [this] { showControlCenter(); });
     add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), [this] { showPreferences(); });
-    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), [this] { desk.visits->visitFromMenu(); });
+    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"),
+        [this] { desk.society.visits->visitFromMenu(); });
     displaysMenu = menu->addMenu(QStringLiteral("移到显示器"));
     items.insert(QStringLiteral("16"), displaysMenu->menuAction());
-    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"), [this] { desk.cat->page().reloadPet(); });
+    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"),
+        [this] { desk.main.cat->page().reloadPet(); });
     menu->addSeparator();
     add(menu, QStringLiteral("102"), QStringLiteral("检查更新…"), [this] { checkOrvoUpdates(); });
     menu->addSeparator();
@@ -381,42 +384,43 @@ void StatusMenu::applyToolTip()
 DeskStatusMenuState StatusMenu::state() const
 {
     DeskStatusMenuState s;
-    const PetPage& page = desk.cat->page();
-    const MainCat& cat = *desk.mainCat;
+    const PetPage& page = desk.main.cat->page();
+    const MainCat& cat = *desk.main.mainCat;
     PlannerHooks& planner = *desk.planner;
     s.ready = page.isReady();
     s.error = page.error();
-    s.hidden = desk.visibility->hidden();
-    s.hiddenForFullScreen = desk.visibility->hiddenForFullScreen();
+    s.hidden = desk.main.visibility->hidden();
+    s.hiddenForFullScreen = desk.main.visibility->hiddenForFullScreen();
     s.planHotKey = planner.today().hotKeyAvailable();
     s.thoughtHotKey = planner.today().thoughtHotKeyAvailable();
     s.focusRunning = planner.focus() && planner.focus()->isRunning();
     s.showsWorkProps = planner.showsWorkProps();
     s.quiet = planner.quiet();
-    s.catTucked = desk.corner->isInCorner();
-    for (const auto& [id, companion] : desk.roster->orderedCompanions())
+    s.catTucked = desk.main.corner->isInCorner();
+    for (const auto& [id, companion] : desk.society.roster->orderedCompanions())
         s.catTucked = s.catTucked || companion->isTucked();
     s.walking = cat.patrol().has_value();
     s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.isAutomatic();
-    s.followsTablet = desk.tabletPen->followsTablet();
+    s.followsTablet = desk.activities.tabletPen->followsTablet();
     s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
     s.clickThrough = cat.clickThrough();
-    s.muted = desk.sounds->isMuted();
-    s.hasCompanions = desk.roster->hasCompanions();
+    s.muted = desk.activities.sounds->isMuted();
+    s.hasCompanions = desk.society.roster->hasCompanions();
     s.updateTitle = desk.distribution->updateTitle();
-    if (desk.toys->activeToy())
-        s.activeToy = rawValue(*desk.toys->activeToy());
-    if (desk.keyboard->activeKeyboard())
-        s.activeKeyboard = rawValue(*desk.keyboard->activeKeyboard());
-    s.keyboardFollowing = desk.keyboard->keyboardFollowState();
-    s.typingReadout = desk.keyboard->shownTypingReadout();
-    s.broadcasting = desk.streaming->isBroadcasting();
-    s.broadcastOnly = desk.streaming->broadcastOnly();
-    s.captureMode = desk.streaming->captureMode() ? std::optional(rawValue(*desk.streaming->captureMode()))
-                                                  : std::nullopt;
+    if (desk.activities.toys->activeToy())
+        s.activeToy = rawValue(*desk.activities.toys->activeToy());
+    if (desk.activities.keyboard->activeKeyboard())
+        s.activeKeyboard = rawValue(*desk.activities.keyboard->activeKeyboard());
+    s.keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
+    s.typingReadout = desk.activities.keyboard->shownTypingReadout();
+    s.broadcasting = desk.activities.streaming->isBroadcasting();
+    s.broadcastOnly = desk.activities.streaming->broadcastOnly();
+    s.captureMode = desk.activities.streaming->captureMode()
+                        ? std::optional(rawValue(*desk.activities.streaming->captureMode()))
+                        : std::nullopt;
     if (const DeskSettingsModel* settings = desk.records->settings())
-        s.wearsProfession = settings->catsWearingProfessions().contains(desk.cat->id());
+        s.wearsProfession = settings->catsWearingProfessions().contains(desk.main.cat->id());
     if (const AccessibilitySettings* accessibility = desk.services.accessibility)
         s.reduceMotion = accessibility->reduceMotion();
     s.idleSleep = rawValue(cat.idleSleep());
@@ -424,8 +428,8 @@ DeskStatusMenuState StatusMenu::state() const
     const QList<ScreenInfo> screens = desk.services.screens->screens();
     for (const ScreenInfo& screen : screens)
         s.displays.append({screen.number, screen.name});
-    if (const DeskPetPanel* panel = desk.cat->panel()) {
-        if (const auto screen = desk.panel->screenNearPoint(panel->frame().center()))
+    if (const DeskPetPanel* panel = desk.main.cat->panel()) {
+        if (const auto screen = desk.main.panel->screenNearPoint(panel->frame().center()))
             s.catDisplay = screen->number;
     }
     return s;
@@ -504,8 +508,8 @@ void StatusMenu::menuWillOpen()
 {
     open = true;
     emit openChanged(true);
-    desk.keyboard->refreshKeyboardMonitor();
-    desk.keyboard->updateTypingReadout(desk.services.clock->uptime());
+    desk.activities.keyboard->refreshKeyboardMonitor();
+    desk.activities.keyboard->updateTypingReadout(desk.services.clock->uptime());
     refresh();
     QAction* focus = item(QStringLiteral("14"));
     if (focus && focus->menu())
@@ -582,7 +586,7 @@ void StatusMenu::idleSleepFromMenu(const QVariant& representedObject)
         return;
     for (DeskIdleSleep delay : allCases<DeskIdleSleep>()) {
         if (rawValue(delay) == seconds) {
-            desk.mainCat->setIdleSleep(delay);
+            desk.main.mainCat->setIdleSleep(delay);
             refresh();
             return;
         }
@@ -593,7 +597,7 @@ void StatusMenu::actionFromMenu(const QVariant& representedObject)
 {
     if (representedObject.typeId() != QMetaType::QString)
         return;
-    desk.mainCat->playAction(representedObject.toString());
+    desk.main.mainCat->playAction(representedObject.toString());
 }
 
 void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
@@ -605,7 +609,7 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
     const QList<ScreenInfo> screens = desk.services.screens->screens();
     for (int i = 0; i < screens.size(); ++i) {
         if (screens.at(i).number == display) {
-            desk.panel->moveToDisplay(i);
+            desk.main.panel->moveToDisplay(i);
             refresh();
             return;
         }
@@ -615,7 +619,7 @@ void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
 void StatusMenu::requestKeyboardPermission()
 {
     // Listening needs no permission here: a request only checks again.
-    desk.keyboard->refreshKeyboardMonitor();
+    desk.activities.keyboard->refreshKeyboardMonitor();
     refresh();
 }
 

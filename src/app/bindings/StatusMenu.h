@@ -1,7 +1,10 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "app/maincat/MainCatAreas.h"
 #include "center/model/DeskCenterPage.h"
 #include "pet/DesktopServices.h"
+#include "society/DeskSociety.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
@@ -52,24 +55,14 @@ class StatusMenu : public QObject {
 public:
     // What the status menu uses of the desktop; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its page and panel
+        MainCatAreas main; // its page and panel, its switches, hidden and tucked
         // The clock, the screens and the accessibility settings.
         DesktopServices services;
         CatRecordStore* records = nullptr;
-        MainCat* mainCat = nullptr;
-        MainPanel* panel = nullptr;
-        Visibility* visibility = nullptr;
-        CornerHideOut* corner = nullptr;
         PlannerHooks* planner = nullptr;
-        StudyMode* study = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        TabletPen* tabletPen = nullptr;
-        CaptureStreaming* streaming = nullptr;
-        ToyPlay* toys = nullptr;
-        DeskSounds* sounds = nullptr;
+        DeskActivities activities;
         AgentNotices* agents = nullptr;
-        CatRoster* roster = nullptr;
-        CatVisits* visits = nullptr;
+        DeskSociety society; // the companions and visits
         DeskDistribution* distribution = nullptr;
         DesktopLoop* loop = nullptr;
         Bindings* bindings = nullptr;

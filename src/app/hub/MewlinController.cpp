@@ -555,27 +555,37 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     return desk;
 }
 
+// The main cat's stack and the areas of what only it does, as the top floor's menus, bindings and loop
+// reach them.
+MainCatAreas mainCatAreas(MewlinController& hub)
+{
+    return {&hub.primaryCat(), &hub.mainCat(), &hub.mainPanel(), &hub.visibility(), &hub.corner()};
+}
+
+// The desk activities, one area per concern.
+DeskActivities deskActivities(MewlinController& hub)
+{
+    return {&hub.keyboard(),   &hub.toys(),  &hub.tabletPen(), &hub.streaming(),
+            &hub.cursorHunt(), &hub.study(), &hub.sounds()};
+}
+
+// The cats' society: companions, visits, bonds, the idle routine and the pibbin corner.
+DeskSociety deskSociety(MewlinController& hub)
+{
+    return {&hub.roster(), &hub.visits(), &hub.bonds(), &hub.routine(), &hub.pibbinCorner()};
+}
+
 // The status item sees the areas it shows and runs, the loop, bindings and termination among them.
 StatusMenu::Desk statusMenuDesk(MewlinController& hub)
 {
     StatusMenu::Desk desk;
-    desk.cat = &hub.primaryCat();
+    desk.main = mainCatAreas(hub);
     desk.services = hub.services();
     desk.records = &hub.records();
-    desk.mainCat = &hub.mainCat();
-    desk.panel = &hub.mainPanel();
-    desk.visibility = &hub.visibility();
-    desk.corner = &hub.corner();
     desk.planner = &hub.planner();
-    desk.study = &hub.study();
-    desk.keyboard = &hub.keyboard();
-    desk.tabletPen = &hub.tabletPen();
-    desk.streaming = &hub.streaming();
-    desk.toys = &hub.toys();
-    desk.sounds = &hub.sounds();
+    desk.activities = deskActivities(hub);
     desk.agents = &hub.agents();
-    desk.roster = &hub.roster();
-    desk.visits = &hub.visits();
+    desk.society = deskSociety(hub);
     desk.distribution = &hub.distribution();
     desk.loop = &hub.loop();
     desk.bindings = &hub.bindings();
@@ -588,20 +598,12 @@ StatusMenu::Desk statusMenuDesk(MewlinController& hub)
 Menus::Desk menusDesk(MewlinController& hub)
 {
     Menus::Desk desk;
-    desk.cat = &hub.primaryCat();
+    desk.main = mainCatAreas(hub);
     desk.services = hub.services();
     desk.records = &hub.records();
-    desk.mainCat = &hub.mainCat();
-    desk.panel = &hub.mainPanel();
-    desk.roster = &hub.roster();
-    desk.visits = &hub.visits();
-    desk.visibility = &hub.visibility();
+    desk.society = deskSociety(hub);
     desk.planner = &hub.planner();
-    desk.study = &hub.study();
-    desk.keyboard = &hub.keyboard();
-    desk.toys = &hub.toys();
-    desk.sounds = &hub.sounds();
-    desk.cursorHunt = &hub.cursorHunt();
+    desk.activities = deskActivities(hub);
     desk.bindings = &hub.bindings();
     desk.termination = &hub.termination();
     desk.status = statusMenuDesk(hub);
@@ -634,22 +636,11 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
 Bindings::Desk bindingsDesk(MewlinController& hub)
 {
     Bindings::Desk desk;
-    desk.cat = &hub.primaryCat();
+    desk.main = mainCatAreas(hub);
     desk.services = hub.services();
     desk.records = &hub.records();
-    desk.mainCat = &hub.mainCat();
-    desk.panel = &hub.mainPanel();
-    desk.visibility = &hub.visibility();
-    desk.study = &hub.study();
-    desk.sounds = &hub.sounds();
-    desk.toys = &hub.toys();
-    desk.tabletPen = &hub.tabletPen();
-    desk.keyboard = &hub.keyboard();
-    desk.streaming = &hub.streaming();
-    desk.roster = &hub.roster();
-    desk.visits = &hub.visits();
-    desk.bonds = &hub.bonds();
-    desk.pibbinCorner = &hub.pibbinCorner();
+    desk.activities = deskActivities(hub);
+    desk.society = deskSociety(hub);
     desk.planner = &hub.planner();
     desk.distribution = &hub.distribution();
     return desk;
@@ -679,26 +670,14 @@ Termination::Desk terminationDesk(MewlinController& hub)
 DesktopLoop::Desk loopDesk(MewlinController& hub)
 {
     DesktopLoop::Desk desk;
-    desk.cat = &hub.primaryCat();
+    desk.main = mainCatAreas(hub);
     desk.services = hub.services();
     desk.records = &hub.records();
-    desk.mainCat = &hub.mainCat();
-    desk.panel = &hub.mainPanel();
-    desk.corner = &hub.corner();
-    desk.visibility = &hub.visibility();
     desk.ground = &hub.ground();
-    desk.study = &hub.study();
-    desk.keyboard = &hub.keyboard();
-    desk.toys = &hub.toys();
-    desk.tabletPen = &hub.tabletPen();
-    desk.streaming = &hub.streaming();
-    desk.cursorHunt = &hub.cursorHunt();
+    desk.activities = deskActivities(hub);
     desk.agents = &hub.agents();
     desk.planner = &hub.planner();
-    desk.roster = &hub.roster();
-    desk.bonds = &hub.bonds();
-    desk.routine = &hub.routine();
-    desk.pibbinCorner = &hub.pibbinCorner();
+    desk.society = deskSociety(hub);
     desk.bindings = &hub.bindings();
     desk.termination = &hub.termination();
     desk.menus = [&hub]() -> CatMenus& { return hub.menus(); };

@@ -104,26 +104,26 @@ std::optional<double> DesktopLoop::desktopInterval() const
 {
     if (suspended || desk.termination->terminated())
         return std::nullopt;
-    const MainCat& cat = *desk.mainCat;
-    const DeskCat& pet = *desk.cat;
-    if (desk.streaming->isCapturing() || desk.streaming->isBroadcasting() || desk.corner->animation() ||
-        desk.corner->canRevealCorner())
+    const MainCat& cat = *desk.main.mainCat;
+    const DeskCat& pet = *desk.main.cat;
+    if (desk.activities.streaming->isCapturing() || desk.activities.streaming->isBroadcasting() ||
+        desk.main.corner->animation() || desk.main.corner->canRevealCorner())
         return fastInterval;
-    if (desk.roster->watchesDesktop())
+    if (desk.society.roster->watchesDesktop())
         return fastInterval;
-    if (!desk.visibility->showingPet() && !desk.pibbinCorner->cornerItemShown())
+    if (!desk.main.visibility->showingPet() && !desk.society.pibbinCorner->cornerItemShown())
         return hiddenInterval;
     if (!inputIdle)
         return fastInterval;
-    if (cat.isInteracting() || desk.menus().isOpen() || desk.toys->activeToy() ||
-        desk.keyboard->activeKeyboard() || cat.patrol())
+    if (cat.isInteracting() || desk.menus().isOpen() || desk.activities.toys->activeToy() ||
+        desk.activities.keyboard->activeKeyboard() || cat.patrol())
         return fastInterval;
-    const PetInputView* input = desk.cat->input();
+    const PetInputView* input = desk.main.cat->input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
         return fastInterval;
-    if (desk.cursorHunt->cursorGrip())
+    if (desk.activities.cursorHunt->cursorGrip())
         return fastInterval;
-    return restingInterval[desk.tabletPen->remembersTablet() ? 0 : 1];
+    return restingInterval[desk.activities.tabletPen->remembersTablet() ? 0 : 1];
 }
 
 void DesktopLoop::refreshDesktopTimer()
@@ -151,8 +151,8 @@ void DesktopLoop::refreshDesktopTimer()
 bool DesktopLoop::restsStill(double interval)
 {
     const double now = desk.services.clock->uptime();
-    if (interval < restingInterval[1] || now - stillSince < stillAfter || desk.cursorHunt->cursorGrip() ||
-        desk.planner->reminderMotionUntil() > now)
+    if (interval < restingInterval[1] || now - stillSince < stillAfter ||
+        desk.activities.cursorHunt->cursorGrip() || desk.planner->reminderMotionUntil() > now)
         return false;
     if (stillWatch)
         return true;
@@ -238,7 +238,7 @@ void DesktopLoop::pollDesktop()
     tick.now = desk.services.clock->uptime();
     tick.readButtons = [this] { return pressedMouseButtons(); };
 
-    desk.visibility->pollFullScreen(tick.now);
+    desk.main.visibility->pollFullScreen(tick.now);
     desk.planner->endExpiredReminderMotion(tick.now, desk.bindings->controlWindowShown());
     tick.mouse = desk.services.screens->pointerLocation();
     if (!tickMouse || *tickMouse != tick.mouse)
@@ -247,8 +247,8 @@ void DesktopLoop::pollDesktop()
     releaseExpiredGrip(tick);
     desk.planner->updateWorkPropVisibility();
     desk.agents->poll(tick.now);
-    desk.streaming->sampleBroadcast(tick.mouse);
-    tick.penNear = desk.tabletPen->pollTablet(tick.now, tick.mouse);
+    desk.activities.streaming->sampleBroadcast(tick.mouse);
+    tick.penNear = desk.activities.tabletPen->pollTablet(tick.now, tick.mouse);
     pollCorners(tick);
     desk.ground->updateGround();
     desk.menus().keepContextMenuClear();
@@ -258,21 +258,21 @@ void DesktopLoop::pollDesktop()
     if (tick.routineTick) {
         lastRoutineCheck = tick.now;
         desk.planner->updateFocusClock();
-        desk.bonds->updateBondVisits(tick.now);
+        desk.society.bonds->updateBondVisits(tick.now);
     }
-    desk.pibbinCorner->updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
+    desk.society.pibbinCorner->updatePibbinCorner(tick.mouse, tick.now, tick.routineTick);
 
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     tick.frame = panel ? panel->frame() : Rect();
     tick.local = tick.mouse - tick.frame.origin;
     if (pollStudy(tick)) {
         findPointerTarget(tick);
         pollDeskProp(tick);
         if (tick.routineTick)
-            desk.routine->pollRoutine(tick.now, tick.mouse,
-                                      tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
+            desk.society.routine->pollRoutine(
+                tick.now, tick.mouse, tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
         if (desk.menus().contextMenuOpen() || desk.bindings->controlWindowShown())
-            desk.keyboard->pollTypingReadout(tick.now);
+            desk.activities.keyboard->pollTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
             pollCursorHunt(tick);
@@ -288,32 +288,33 @@ void DesktopLoop::pollDesktop()
 // The cursor grip lets go when it expires, a button is pressed or the pointer moves away.
 void DesktopLoop::releaseExpiredGrip(Tick& tick)
 {
-    const auto& grip = desk.cursorHunt->cursorGrip();
+    const auto& grip = desk.activities.cursorHunt->cursorGrip();
     if (!grip)
         return;
     const bool keep = tick.now < grip->expiresAt && tick.buttons() == 0 &&
                       distance(tick.mouse, grip->point) < 105 * desk.records->preferences().scaleFactor();
     if (!keep)
-        desk.cursorHunt->releaseCursorCatch(true);
+        desk.activities.cursorHunt->releaseCursorCatch(true);
 }
 
 // The corner: which cat answers the pointer's approach on the pointer's display.
 void DesktopLoop::pollCorners(Tick& tick)
 {
-    const bool allowed = !desk.menus().isOpen() && !desk.planner->focus() && !desk.study->vocabularyFrame();
-    tick.others = desk.roster->orderedCompanions();
+    const bool allowed =
+        !desk.menus().isOpen() && !desk.planner->focus() && !desk.activities.study->vocabularyFrame();
+    tick.others = desk.society.roster->orderedCompanions();
     bool mainOwnsApproach = false;
     std::optional<QUuid> approachOwner;
-    CornerHideOut& corner = *desk.corner;
+    CornerHideOut& corner = *desk.main.corner;
     const bool reveal = corner.canRevealCorner();
     const bool companionWatches = std::any_of(tick.others.cbegin(), tick.others.cend(),
                                               [](const auto& c) { return c.second->canWatchCorner(); });
     if (reveal || companionWatches) {
         if (const auto under = ScreenPositions::screenUnder(desk.services.screens->screens(), tick.mouse)) {
-            const Panel* panel = desk.cat->panel();
+            const Panel* panel = desk.main.cat->panel();
             const auto panelScreen =
-                panel ? desk.panel->screenNearPoint(panel->frame().center()) : std::nullopt;
-            if (reveal && !corner.revealsReminderCat() && desk.cat->page().isReady() && panelScreen &&
+                panel ? desk.main.panel->screenNearPoint(panel->frame().center()) : std::nullopt;
+            if (reveal && !corner.revealsReminderCat() && desk.main.cat->page().isReady() && panelScreen &&
                 panelScreen->number == under->number) {
                 mainOwnsApproach = true;
             } else {
@@ -335,11 +336,11 @@ void DesktopLoop::pollCorners(Tick& tick)
 // Study mode: only the study rectangles take the mouse. False ends the tick.
 bool DesktopLoop::pollStudy(Tick& tick)
 {
-    const StudyMode& study = *desk.study;
+    const StudyMode& study = *desk.activities.study;
     if (!study.vocabularyFrame())
         return true;
-    desk.cursorHunt->resetCursorHunt();
-    Panel* panel = desk.cat->panel();
+    desk.activities.cursorHunt->resetCursorHunt();
+    Panel* panel = desk.main.cat->panel();
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
         const bool inside = std::any_of(bounds.cbegin(), bounds.cend(), [&](const Rect& r) {
@@ -359,8 +360,8 @@ void DesktopLoop::findPointerTarget(Tick& tick)
         desk.bindings->blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
     tick.onReminder = desk.agents->reminderContains(tick.local);
 
-    const MainCat& cat = *desk.mainCat;
-    const DeskCat& pet = *desk.cat;
+    const MainCat& cat = *desk.main.mainCat;
+    const DeskCat& pet = *desk.main.cat;
     const bool clickThrough = cat.clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
@@ -374,11 +375,11 @@ void DesktopLoop::findPointerTarget(Tick& tick)
         if (dragged != candidates.cend()) {
             tick.target = dragged->second;
         } else if (!cat.isInteracting()) {
-            const Panel* panel = desk.cat->panel();
-            const bool shown = desk.visibility->showingPet();
+            const Panel* panel = desk.main.cat->panel();
+            const bool shown = desk.main.visibility->showingPet();
             const bool overPet =
                 panel && tick.frame.contains(tick.mouse) &&
-                ((desk.corner->showingCornerPeek() && inAreas(tick.local, pet.hitAreas())) ||
+                ((desk.main.corner->showingCornerPeek() && inAreas(tick.local, pet.hitAreas())) ||
                  (shown && (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.toyAreas()) ||
                             inAreas(tick.local, pet.hatAreas()))));
             // Our windows from front to back: the first that takes the pointer wins.
@@ -404,9 +405,9 @@ void DesktopLoop::findPointerTarget(Tick& tick)
     for (const auto& [id, companion] : std::as_const(tick.others))
         companion->pointer(tick.mouse, tick.now, companion == tick.target);
 
-    tick.onPetArea = desk.visibility->showingPet() &&
+    tick.onPetArea = desk.main.visibility->showingPet() &&
                      (inAreas(tick.local, pet.hitAreas()) || inAreas(tick.local, pet.hatAreas()) ||
-                      (desk.toys->activeToy() && inAreas(tick.local, pet.toyAreas())) ||
+                      (desk.activities.toys->activeToy() && inAreas(tick.local, pet.toyAreas())) ||
                       (cat.keyboardArea() && cat.keyboardArea()->contains(tick.local)));
 }
 
@@ -416,8 +417,8 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     PlannerHooks& planner = *desk.planner;
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
-    const bool propFree = sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() &&
-                          !desk.menus().isOpen();
+    const bool propFree = sameScene && !desk.main.mainCat->isInteracting() &&
+                          !desk.main.mainCat->clickThrough() && !desk.menus().isOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
@@ -432,11 +433,11 @@ void DesktopLoop::pollDeskProp(Tick& tick)
 // ends the tick.
 bool DesktopLoop::pollCornerPeek(Tick& tick)
 {
-    Panel* panel = desk.cat->panel();
-    const MainCat& cat = *desk.mainCat;
-    const DeskCat& pet = *desk.cat;
-    if (desk.corner->showingCornerPeek()) {
-        desk.cursorHunt->resetCursorHunt();
+    Panel* panel = desk.main.cat->panel();
+    const MainCat& cat = *desk.main.mainCat;
+    const DeskCat& pet = *desk.main.cat;
+    if (desk.main.corner->showingCornerPeek()) {
+        desk.activities.cursorHunt->resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
                               (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
@@ -446,8 +447,9 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
         }
         return false;
     }
-    if (!desk.visibility->showingPet() || !desk.cat->page().isReady() || desk.corner->animation() || !panel) {
-        desk.cursorHunt->resetCursorHunt();
+    if (!desk.main.visibility->showingPet() || !desk.main.cat->page().isReady() ||
+        desk.main.corner->animation() || !panel) {
+        desk.activities.cursorHunt->resetCursorHunt();
         return false;
     }
     return true;
@@ -458,14 +460,14 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
 // with click-through on.
 void DesktopLoop::setClickThrough(Tick& tick)
 {
-    const MainCat& cat = *desk.mainCat;
-    const DeskCat& pet = *desk.cat;
+    const MainCat& cat = *desk.main.mainCat;
+    const DeskCat& pet = *desk.main.cat;
     if (pet.followsPullPointer() && !cat.isInteracting())
-        desk.cat->page().send(QStringLiteral("pullPointer"),
-                              QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
-    desk.keyboard->checkKeyboardPrivacy(tick.now);
+        desk.main.cat->page().send(QStringLiteral("pullPointer"),
+                                   QJsonObject{{"x", tick.local.x}, {"y", tick.local.y}});
+    desk.activities.keyboard->checkKeyboardPrivacy(tick.now);
 
-    Panel* panel = desk.cat->panel();
+    Panel* panel = desk.main.cat->panel();
     const bool ignore =
         cat.clickThrough() || (!cat.isInteracting() &&
                                (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
@@ -477,39 +479,41 @@ void DesktopLoop::setClickThrough(Tick& tick)
 void DesktopLoop::pollCursorHunt(Tick& tick)
 {
     // Only a pointer near the cat is hunted; the gate is asked only then.
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     const double scale = desk.records->preferences().scaleFactor();
     const bool inside = Rect(0, 0, tick.frame.width(), tick.frame.height()).contains(tick.local);
-    const bool near = cursorNear(tick.local, tick.zone, desk.cat->hitAreas(), scale);
-    const bool hunted = inside ? near || desk.toys->nearPet(tick.local) : near;
+    const bool near = cursorNear(tick.local, tick.zone, desk.main.cat->hitAreas(), scale);
+    const bool hunted = inside ? near || desk.activities.toys->nearPet(tick.local) : near;
     if (!hunted || tick.penNear || tick.overBlocker || tick.onReminder || tick.target ||
-        tick.now < desk.planner->reminderMotionUntil() || !desk.cursorHunt->canHuntSystemCursor()) {
-        desk.cursorHunt->resetCursorHunt();
+        tick.now < desk.planner->reminderMotionUntil() ||
+        !desk.activities.cursorHunt->canHuntSystemCursor()) {
+        desk.activities.cursorHunt->resetCursorHunt();
         return;
     }
-    desk.cursorHunt->huntCursor(tick.local, inside && !panel->ignoresMouseEvents(), tick.zone);
+    desk.activities.cursorHunt->huntCursor(tick.local, inside && !panel->ignoresMouseEvents(), tick.zone);
 }
 
 void DesktopLoop::pollPointerPlay(Tick& tick)
 {
     if (tick.penNear) {
-        desk.toys->penNearby();
+        desk.activities.toys->penNearby();
         return;
     }
-    const PetInputView* input = desk.cat->input();
+    const PetInputView* input = desk.main.cat->input();
     const bool canTouch = tick.buttons() == 0 || (tick.buttons() == 1 && input && input->isPressingPet());
-    desk.toys->updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch, tick.zone == zoneHead);
+    desk.activities.toys->updatePointerPlay(tick.local, tick.mouse, tick.now, canTouch,
+                                            tick.zone == zoneHead);
 }
 
 // The mouse hunt and the desktop-activity report.
 void DesktopLoop::reportActivity(Tick& tick)
 {
-    const MainCat& cat = *desk.mainCat;
+    const MainCat& cat = *desk.main.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
     const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
-                         !desk.menus().isOpen() && !desk.toys->activeToy() && !focusActive &&
-                         !desk.keyboard->keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
-                         !cat.patrol() && tick.zone != zoneHead;
+                         !desk.menus().isOpen() && !desk.activities.toys->activeToy() && !focusActive &&
+                         !desk.activities.keyboard->keyboardPrivacy() && tick.buttons() == 0 &&
+                         !tick.penNear && !cat.patrol() && tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
     if (mayHunt) {
@@ -521,6 +525,6 @@ void DesktopLoop::reportActivity(Tick& tick)
     }
     if (report) {
         lastReport = tick.now;
-        desk.toys->updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
+        desk.activities.toys->updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
     }
 }

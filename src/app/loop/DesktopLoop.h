@@ -1,8 +1,11 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
 #include "activities/model/DeskMouseHunt.h"
+#include "app/maincat/MainCatAreas.h"
 #include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
+#include "society/DeskSociety.h"
 
 #include <QList>
 #include <QObject>
@@ -48,27 +51,15 @@ class DesktopLoop : public QObject {
 public:
     // What the tick advances and asks; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, input view, page and shapes
+        MainCatAreas main; // its panel, input view, page and shapes, the corner and whether it shows
         // The clock, the screens and the global input (none: no buttons, no idle time, no activity monitor).
         DesktopServices services;
         CatRecordStore* records = nullptr;
-        MainCat* mainCat = nullptr;
-        MainPanel* panel = nullptr;
-        CornerHideOut* corner = nullptr;
-        Visibility* visibility = nullptr;
         GroundLayering* ground = nullptr;
-        StudyMode* study = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        ToyPlay* toys = nullptr;
-        TabletPen* tabletPen = nullptr;
-        CaptureStreaming* streaming = nullptr;
-        CursorHunt* cursorHunt = nullptr;
+        DeskActivities activities;
         AgentNotices* agents = nullptr;
         PlannerHooks* planner = nullptr;
-        CatRoster* roster = nullptr;
-        CatBonds* bonds = nullptr;
-        IdleRoutine* routine = nullptr;
-        PibbinCorner* pibbinCorner = nullptr;
+        DeskSociety society;                // the companions, bonds, the idle routine and the pibbin corner
         Bindings* bindings = nullptr;       // the control window
         Termination* termination = nullptr; // no timer once terminated
         // The menus (made after the loop): one is open; the context menu, its frame, kept clear of the cat.

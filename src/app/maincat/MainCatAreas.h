@@ -1,0 +1,17 @@
+#pragma once
+
+class CornerHideOut;
+class DeskCat;
+class MainCat;
+class MainPanel;
+class Visibility;
+
+// The main cat as the menus, the bindings and the loop reach it: its stack (panel, page, input view) and
+// the areas of what only the main cat does; the hub fills it.
+struct MainCatAreas {
+    DeskCat* cat = nullptr;
+    MainCat* mainCat = nullptr;
+    MainPanel* panel = nullptr;
+    Visibility* visibility = nullptr;
+    CornerHideOut* corner = nullptr;
+};
