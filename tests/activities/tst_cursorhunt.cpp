@@ -201,7 +201,7 @@ void TestCursorHunt::canHuntSystemCursor()
     else if (state == u"interacting")
         c.primaryCat().input()->pressed(true);
     else if (state == u"clickThrough")
-        c.mainCat().toggleClickThrough();
+        c.mainCat().switches().toggleClickThrough();
     else if (state == u"keyboard")
         c.keyboard().restore(DeskKeyboardSkin::amber, false);
     else if (state == u"button")
@@ -544,11 +544,11 @@ void TestCursorHunt::goHome()
     if (state == u"menu")
         c.menus().setStatusMenuOpen(true);
     else if (state == u"clickThrough")
-        c.mainCat().toggleClickThrough();
+        c.mainCat().switches().toggleClickThrough();
     else if (state == u"viewport")
         rig.web()->post({{"type", "cursorJumpViewport"}, {"token", 2}});
     rig.web()->scripts.clear();
-    const int generation = c.mainCat().generation();
+    const int generation = c.mainCat().takeGeneration(); // the walk home takes the next one
     rig.web()->post({{"type", "cursorHuntGoHome"}});
     const QStringList calls = rig.web()->calls();
     if (sent == u"sit") {

@@ -147,6 +147,12 @@ void DesktopLoop::refreshDesktopTimer()
     ticker = next;
 }
 
+void DesktopLoop::refreshRunningTimer()
+{
+    if (ticker)
+        refreshDesktopTimer();
+}
+
 bool DesktopLoop::restsStill(double interval)
 {
     const double now = desk.clock->uptime();
@@ -360,7 +366,7 @@ void DesktopLoop::findPointerTarget(Tick& tick)
 
     const MainCat& cat = *desk.mainCat;
     const DeskCat& pet = *desk.cat;
-    const bool clickThrough = cat.clickThrough();
+    const bool clickThrough = cat.switches().clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
         if (entry.second->isDragging() ||
@@ -415,8 +421,8 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     PlannerHooks& planner = *desk.planner;
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
-    const bool propFree =
-        sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() && !desk.menuOpen();
+    const bool propFree = sameScene && !desk.mainCat->isInteracting() &&
+                          !desk.mainCat->switches().clickThrough() && !desk.menuOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
@@ -438,7 +444,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
         desk.cursorHunt->resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
-                              (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
+                              (!cat.switches().clickThrough() && !tick.overBlocker && !tick.target &&
                                tick.frame.contains(tick.mouse) && inAreas(tick.local, pet.hitAreas()));
             if (panel->ignoresMouseEvents() != !take)
                 panel->setIgnoresMouseEvents(!take);
@@ -465,9 +471,9 @@ void DesktopLoop::setClickThrough(Tick& tick)
     desk.keyboard->checkKeyboardPrivacy(tick.now);
 
     Panel* panel = desk.cat->panel();
-    const bool ignore =
-        cat.clickThrough() || (!cat.isInteracting() &&
-                               (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
+    const bool ignore = cat.switches().clickThrough() ||
+                        (!cat.isInteracting() &&
+                         (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
     tick.zone = cursorZone(tick.local, pet.hitAreas(), desk.records->preferences().scaleFactor());
@@ -505,7 +511,7 @@ void DesktopLoop::reportActivity(Tick& tick)
 {
     const MainCat& cat = *desk.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
-    const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
+    const bool mayHunt = cat.nap().stage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
                          !desk.menuOpen() && !desk.toys->activeToy() && !focusActive &&
                          !desk.keyboard->keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
                          !cat.patrol() && tick.zone != zoneHead;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/maincat/MainCatDesk.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
+
+#include <functional>
+
+class CatNap;
+class CatWalker;
+
+// What every cat answers, as the main cat does: a menu's commands (`DeskCatActions`) and what the cats'
+// shared areas ask of it (`DeskCatCompany`). Its DeskCat hands these out.
+class MainCatCommands : public DeskCatActions, public DeskCatCompany {
+public:
+    struct Shape {
+        CatWalker* walker = nullptr;
+        const CatNap* nap = nullptr;
+        // What the main cat does itself: its walk and nap commands, a named action, and dropping its walk
+        // record.
+        std::function<void()> toggleWalk;
+        std::function<void()> toggleSleep;
+        std::function<void(const QString& name)> playAction;
+        std::function<void()> dropWalk;
+    };
+
+    MainCatCommands(const MainCatDesk& desk, Shape shape) : desk(desk), shape(std::move(shape)) {}
+
+    void describe(PetMenuState& state) const override;
+    std::optional<Rect> contextMenuHead() const override;
+    void stroke() override;
+    void toggleWalk() override { shape.toggleWalk(); }
+    void toggleSleep() override { shape.toggleSleep(); }
+    void meow() override;
+    void reload() override;
+    void playHat(bool flag) override;
+    void playProfession() override;
+    void giveNest(DeskNest nest) override;
+    void moveTo(const ScreenInfo& screen) override;
+
+    bool onScreen() const override;
+    void walkTo(const QString& action, Point destination, const Rect& area) override;
+    void stopWalking() override;
+    void savePlace() override;
+
+private:
+    const MainCatDesk& desk;
+    Shape shape;
+};
