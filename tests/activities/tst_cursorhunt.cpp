@@ -548,7 +548,7 @@ void TestCursorHunt::goHome()
     else if (state == u"viewport")
         rig.web()->post({{"type", "cursorJumpViewport"}, {"token", 2}});
     rig.web()->scripts.clear();
-    const int generation = c.mainCat().takeGeneration(); // the walk home takes the next one
+    const int generation = c.mainCat().generation();
     rig.web()->post({{"type", "cursorHuntGoHome"}});
     const QStringList calls = rig.web()->calls();
     if (sent == u"sit") {
