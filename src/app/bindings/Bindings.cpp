@@ -178,16 +178,16 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
 
     if (options.muted != desk.sounds->isMuted())
         desk.sounds->toggleSound();
-    if (options.automaticWalk != cat.isAutomatic())
-        cat.toggleAutomatic();
-    if (options.clickThrough != cat.clickThrough())
+    if (options.automaticWalk != cat.switches().isAutomatic())
+        cat.switches().toggleAutomatic();
+    if (options.clickThrough != cat.switches().clickThrough())
         toggleClickThrough();
-    if (options.idleSleep != cat.idleSleep())
-        cat.setIdleSleep(options.idleSleep);
+    if (options.idleSleep != cat.switches().idleSleep())
+        cat.switches().setIdleSleep(options.idleSleep);
     desk.visits->setAutomaticVisits(options.automaticVisits);
     desk.bonds->refreshPurr();
 
-    if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
+    if (preferences.volume != 0 && cat.nap().stage() == MainCat::SleepStage::asleep() &&
         desk.visibility->showingPet()) {
         // The playing loop takes the new volume too.
         if (SoundPlayer* sleep = desk.sounds->player(QStringLiteral("sleep")))
@@ -203,7 +203,7 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
 
 void Bindings::toggleClickThrough()
 {
-    desk.mainCat->toggleClickThrough();
+    desk.mainCat->switches().toggleClickThrough();
     refreshSettingsOptions();
 }
 
@@ -216,10 +216,10 @@ void Bindings::refreshSettingsOptions()
     options.muted = desk.sounds->isMuted();
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
-    options.automaticWalk = cat.isAutomatic();
+    options.automaticWalk = cat.switches().isAutomatic();
     options.automaticVisits = desk.visits->automaticVisits();
-    options.clickThrough = cat.clickThrough();
-    options.idleSleep = cat.idleSleep();
+    options.clickThrough = cat.switches().clickThrough();
+    options.idleSleep = cat.switches().idleSleep();
 
     DeskSettingsModel* model = desk.records->settings();
     if (options == model->options())

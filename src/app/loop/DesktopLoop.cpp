@@ -148,6 +148,12 @@ void DesktopLoop::refreshDesktopTimer()
     ticker = next;
 }
 
+void DesktopLoop::refreshRunningTimer()
+{
+    if (ticker)
+        refreshDesktopTimer();
+}
+
 bool DesktopLoop::restsStill(double interval)
 {
     const double now = desk.services.clock->uptime();
@@ -361,7 +367,7 @@ void DesktopLoop::findPointerTarget(Tick& tick)
 
     const MainCat& cat = *desk.mainCat;
     const DeskCat& pet = *desk.cat;
-    const bool clickThrough = cat.clickThrough();
+    const bool clickThrough = cat.switches().clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
         if (entry.second->isDragging() ||
@@ -416,8 +422,8 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     PlannerHooks& planner = *desk.planner;
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
-    const bool propFree = sameScene && !desk.mainCat->isInteracting() && !desk.mainCat->clickThrough() &&
-                          !desk.menus().isOpen();
+    const bool propFree = sameScene && !desk.mainCat->isInteracting() &&
+                          !desk.mainCat->switches().clickThrough() && !desk.menus().isOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
@@ -439,7 +445,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
         desk.cursorHunt->resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
-                              (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
+                              (!cat.switches().clickThrough() && !tick.overBlocker && !tick.target &&
                                tick.frame.contains(tick.mouse) && inAreas(tick.local, pet.hitAreas()));
             if (panel->ignoresMouseEvents() != !take)
                 panel->setIgnoresMouseEvents(!take);
@@ -466,9 +472,9 @@ void DesktopLoop::setClickThrough(Tick& tick)
     desk.keyboard->checkKeyboardPrivacy(tick.now);
 
     Panel* panel = desk.cat->panel();
-    const bool ignore =
-        cat.clickThrough() || (!cat.isInteracting() &&
-                               (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
+    const bool ignore = cat.switches().clickThrough() ||
+                        (!cat.isInteracting() &&
+                         (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
     tick.zone = cursorZone(tick.local, pet.hitAreas(), desk.records->preferences().scaleFactor());
@@ -506,7 +512,7 @@ void DesktopLoop::reportActivity(Tick& tick)
 {
     const MainCat& cat = *desk.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
-    const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
+    const bool mayHunt = cat.nap().stage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
                          !desk.menus().isOpen() && !desk.toys->activeToy() && !focusActive &&
                          !desk.keyboard->keyboardPrivacy() && tick.buttons() == 0 && !tick.penNear &&
                          !cat.patrol() && tick.zone != zoneHead;

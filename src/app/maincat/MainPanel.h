@@ -10,15 +10,15 @@
 #include <functional>
 #include <optional>
 
-class AgentNotices;
 class CatRecordStore;
+class CatRoster;
 class CornerHideOut;
-class CursorHunt;
 class DeskCat;
 class DeskCompanion;
 class GroundLayering;
 class KeyboardPlay;
 class Preferences;
+class QWidget;
 class StudyMode;
 class ToyPlay;
 class Visibility;
@@ -27,34 +27,23 @@ class Visibility;
 class MainPanel : public QObject {
     Q_OBJECT
 public:
-    // What the panel uses of the desktop; the hub hands it in.
+    // What the panel uses of the desktop; the hub hands it in. What it tells the areas made after it are
+    // its signals.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, page and input view
         Preferences* defaults = nullptr;
         Screens* screens = nullptr;
         CatRecordStore* records = nullptr;
         StudyMode* study = nullptr;
-        AgentNotices* agents = nullptr;
         Visibility* visibility = nullptr;
         CornerHideOut* corner = nullptr;
         GroundLayering* ground = nullptr;
         KeyboardPlay* keyboard = nullptr;
         ToyPlay* toys = nullptr;
-        CursorHunt* cursorHunt = nullptr;
+        CatRoster* roster = nullptr; // the companions find their places on new displays
         // The desktop has started.
         std::function<bool()> started;
-        // The main cat: its input callbacks are installed; it stops walking; it moves to a display.
-        std::function<void()> installInputCallbacks;
-        std::function<void()> stopWalk;
-        std::function<void(const ScreenInfo&)> moveTo;
-        // The work prop is put away; the companions find their places on the new displays.
-        std::function<void()> resetWorkProp;
-        std::function<void()> repositionCompanions;
-        // The control window's display list; the cat records are saved soon.
-        std::function<void()> updateControlDisplays;
-        std::function<void()> scheduleCatSave;
     };
-
     MainPanel(Desk desk, QObject* parent);
 
     // Makes the panel with its page and input view, places it and loads the page.
@@ -88,6 +77,21 @@ public:
     std::optional<ScreenInfo> displayNearPoint(Point point) const;
     // The frame of the display nearest a point; the panel's without one.
     Rect displayFrameNear(Point point) const;
+
+signals:
+    // The panel with its input view was made (before it is placed); its cat is drawn (`content` may hold
+    // the reminder card).
+    void panelCreated();
+    void catDrawn(QWidget* content);
+    // The panel changes size.
+    void resizing();
+    // The displays changed under the cat: before it is placed again; once the displays are applied.
+    void displaysChanging();
+    void displaysApplied();
+    // A companion's place was kept in the placement records.
+    void placementChanged();
+    // The status menu's display item chose a display for the cat.
+    void displayChosen(const ScreenInfo& screen);
 
 private:
     Desk desk;
