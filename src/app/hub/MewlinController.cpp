@@ -78,19 +78,9 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().comeToKeyboard(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.muted = [&hub] { return hub.sounds().isMuted(); };
-    desk.userVolume = [&hub] { return hub.records().preferences().volume; };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.volume = [&hub] { return hub.sounds().effectVolume(); };
     desk.playback = hub.services().sounds;
     desk.resources = Files::applicationResources();
     return desk;
@@ -116,7 +106,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     StudyMode::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.records = &hub.records();
-    desk.mayOpen = [&hub] { return !hub.visibility().keptOffScreen(); };
+    desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
     desk.waitForCornerArrival = [&hub](std::function<void()> again) {
@@ -131,8 +121,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     };
     desk.muted = [&hub] { return hub.sounds().isMuted(); };
     desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
-    desk.refreshKeyboardMonitor = [&hub] { hub.keyboard().refreshKeyboardMonitor(); };
-    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    desk.keyboard = &hub.keyboard();
     return desk;
 }
 
@@ -160,9 +149,12 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     ToyPlay::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.input = hub.services().globalInput;
-    desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
-    desk.resetCursorHunt = [&hub] { hub.cursorHunt().buttonPressed(); };
-    desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
+    desk.records = &hub.records();
+    desk.keyboard = &hub.keyboard();
+    desk.tablet = &hub.tabletPen();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -175,35 +167,8 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
-    desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
-    desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
-    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.records = &hub.records();
-    desk.keyboard = &hub.keyboard();
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.keyboardArea = [&hub] { return hub.mainCat().keyboardArea(); };
-    desk.strokeSample = [&hub](Point position, double height, double at) {
-        return hub.bonds().strokeSample(position, height, at);
-    };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().comeToToy(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     return desk;
 }
 
@@ -219,20 +184,9 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
     desk.records = &hub.records();
     desk.keyboard = &hub.keyboard();
     desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
-    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.availableForWalk = [&hub] {
-        return hub.routine().available(DeskCatProfile::primaryID, true, false);
-    };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
     return desk;
 }
 
@@ -401,7 +355,6 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
     h.refreshPurr = [c] { c->bonds().refreshPurr(); };
     h.asleepAndShown = [c] { return c->mainCat().asleepOnScreen(); };
-    h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
     };
@@ -870,6 +823,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
+    connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
+    connect(sounds_.get(), &DeskSounds::settingsOptionsChanged, this,
+            [this] { bindings_->refreshSettingsOptions(); });
+    connect(toys_.get(), &ToyPlay::inputIdleChanged, this, [this] { loop_->refreshDesktopTimer(); });
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);

@@ -799,3 +799,29 @@ void MainCat::moveTo(const ScreenInfo& screen)
     panel.savePosition();
     desk.visibility->updateFullScreenVisibility();
 }
+
+bool MainCat::waitForCornerArrival(std::function<void()> again)
+{
+    return desk.corner->waitForCornerArrival(std::move(again));
+}
+
+void MainCat::callOut()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.study->closeVocabulary(true);
+}
+
+std::optional<QJsonObject> MainCat::strokeSample(Point position, double height, double at)
+{
+    return desk.bonds->strokeSample(position, height, at);
+}
+
+bool MainCat::resetStroke()
+{
+    return desk.bonds->resetStroke();
+}
+
+bool MainCat::availableForWalk() const
+{
+    return desk.routine->available(cat.id(), true, false);
+}

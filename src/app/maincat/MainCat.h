@@ -3,6 +3,7 @@
 #include "pet/cat/CatDrag.h"
 #include "pet/cat/CatHolds.h"
 #include "pet/cat/CatNap.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
@@ -45,7 +46,11 @@ struct DeskWalkPlan;
 
 // What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
 // its naps, walks and named actions, its reactions to its input view, and the menu commands given to it.
-class MainCat : public QObject, public DeskCatActions, public DeskCatCompany, public CatWalker {
+class MainCat : public QObject,
+                public DeskCatActions,
+                public DeskCatCompany,
+                public CatWalker,
+                public CatPlaymate {
     Q_OBJECT
 public:
     using SleepStage = CatNap::Stage;
@@ -100,7 +105,7 @@ public:
     void resendNap();
 
     // The keyboard skin's area the page reports while one is out.
-    const std::optional<Rect>& keyboardArea() const { return keyboard; }
+    const std::optional<Rect>& keyboardArea() const override { return keyboard; }
 
     // Press, drag and release.
     bool isInteracting() const { return hold.isHeld(); }
@@ -121,7 +126,7 @@ public:
     bool isAwake() const { return sleepState.isAwake(); }
     void wake() override { setSleeping(false, false); }
     // Ends a yawn into an automatic nap.
-    void wakeFromAutomaticYawn();
+    void wakeFromAutomaticYawn() override;
     // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
     // time.
     void turnToNotice();
@@ -130,9 +135,9 @@ public:
     // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
     void recall();
     // A keyboard comes out: no longer hidden by the user, awake, its walk and toy put away.
-    void comeToKeyboard();
+    void comeToKeyboard() override;
     // A toy comes out: no longer hidden by the user, awake, its walk and keyboard put away.
-    void comeToToy();
+    void comeToToy() override;
     // Asleep (not yawning) and on screen.
     bool asleepOnScreen() const;
     // The pointer at `mouse` is near the toy of the shown cat.
@@ -163,7 +168,7 @@ public:
     double nextWalk() const { return walkAt; }
     void scheduleWalk(bool first) override;
     // Starts a walk record with the next token, for walks others start; answers the token.
-    int beginWalk(const QString& action, Point start, const Rect& screen);
+    int beginWalk(const QString& action, Point start, const Rect& screen) override;
     // A follow walk under way stops where it is.
     void stopFollowWalk();
 
@@ -192,6 +197,13 @@ public:
     void walkTo(const QString& action, Point destination, const Rect& area) override;
     void stopWalking() override;
     void savePlace() override;
+
+    // What the desk activities ask of it.
+    bool waitForCornerArrival(std::function<void()> again) override;
+    void callOut() override;
+    std::optional<QJsonObject> strokeSample(Point position, double height, double at) override;
+    bool resetStroke() override;
+    bool availableForWalk() const override;
 
     // The pointer went down on a hat and has not let go.
     bool isHoldingHat() const { return holdingHat; }
