@@ -366,7 +366,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
         now.keyboardOut = c->keyboard().activeKeyboard().has_value();
         now.keySoundsAllowed = c->keyboard().keySoundsAllowed();
         now.toyOut = c->toys().activeToy().has_value();
-        now.mainCatGreets = c->visits().greetingGuest() == DeskCatProfile::primaryID;
+        now.mainCatGreets = c->visits().greetingGuest() == c->primaryCat().id();
         return now;
     };
     SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
