@@ -2,6 +2,7 @@
 #include "activities/StudyMode.h"
 
 #include "activities/KeyboardPlay.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
 #include "pet/cat/DeskCat.h"
@@ -114,12 +115,13 @@ void StudyMode::openVocabulary(bool startNextRound)
     }
 
     QPointer<StudyMode> self(this);
-    if (desk.waitForCornerArrival([self, startNextRound] {
+    CatPlaymate& mainCat = desk.mainCat();
+    if (mainCat.waitForCornerArrival([self, startNextRound] {
             if (self)
                 self->openVocabulary(startNextRound);
         }))
         return;
-    desk.bringCatOut();
+    mainCat.comeToStudy();
 
     const Rect before = panel->frame();
     frame = before;

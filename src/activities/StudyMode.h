@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class CatPlaymate;
 class CatRecords;
 class CatVisibility;
 class DeskCat;
@@ -35,11 +36,8 @@ public:
         std::function<CatVisibility&()> visibility;
         std::function<std::optional<ScreenInfo>(Point)> screenNear;
         std::function<void()> dismissMenu;
-        // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival;
-        // The cat comes out for study: out of its corner, the reminder motion and the cursor toy ended, no
-        // walk, awake.
-        std::function<void()> bringCatOut;
+        // The main cat, waited for on its way out of the corner and brought out for study (made after study).
+        std::function<CatPlaymate&()> mainCat;
         std::function<bool()> muted;
         // The panel's frame after study, from its frame before it: the size of what is out, kept on a screen.
         std::function<Rect(const Rect& before)> restingFrame;

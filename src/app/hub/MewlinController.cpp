@@ -109,16 +109,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.bringCatOut = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.planner().endReminderMotion(false, false);
-        hub.toys().dropCursorToy();
-        hub.mainCat().stopWalk(false);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
     desk.muted = [&hub] { return hub.sounds().isMuted(); };
     desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
     desk.keyboard = &hub.keyboard();

@@ -811,6 +811,15 @@ void MainCat::callOut()
     desk.study->closeVocabulary(true);
 }
 
+void MainCat::comeToStudy()
+{
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.planner->endReminderMotion(false, false);
+    desk.toys->dropCursorToy();
+    stopWalk(false);
+    wake();
+}
+
 std::optional<QJsonObject> MainCat::strokeSample(Point position, double height, double at)
 {
     return desk.bonds->strokeSample(position, height, at);

@@ -201,6 +201,7 @@ public:
     // What the desk activities ask of it.
     bool waitForCornerArrival(std::function<void()> again) override;
     void callOut() override;
+    void comeToStudy() override;
     std::optional<QJsonObject> strokeSample(Point position, double height, double at) override;
     bool resetStroke() override;
     bool availableForWalk() const override;

@@ -24,6 +24,8 @@ public:
     // Shown, awake and standing for a toy or the keyboard, the other put away.
     virtual void comeToToy() = 0;
     virtual void comeToKeyboard() = 0;
+    // Out for study: out of its corner, the reminder motion and the cursor toy ended, no walk, awake.
+    virtual void comeToStudy() = 0;
     virtual void scheduleWalk(bool first) = 0;
     // The desk keyboard's area in panel points the page reports; none without a keyboard.
     virtual const std::optional<Rect>& keyboardArea() const = 0;
