@@ -58,11 +58,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] { return hub.mainCat().isFree(CatHoldSets::reminderCard); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
-    desk.turnToNotice = [&hub] { hub.mainCat().turnToNotice(); };
-    desk.recall = [&hub] { hub.corner().recallForNotice(); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
     };
@@ -124,10 +121,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.secure = hub.services().secureInput;
     desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.touched = [&hub](double at) {
-        hub.mainCat().noteInteraction(at);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat(); };
     desk.input = hub.services().globalInput;
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;

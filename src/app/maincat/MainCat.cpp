@@ -820,6 +820,11 @@ void MainCat::comeToStudy()
     wake();
 }
 
+void MainCat::recallForNotice()
+{
+    desk.corner->recallForNotice();
+}
+
 std::optional<QJsonObject> MainCat::strokeSample(Point position, double height, double at)
 {
     return desk.bonds->strokeSample(position, height, at);

@@ -111,7 +111,7 @@ public:
     bool isInteracting() const { return hold.isHeld(); }
     const CatDrag& drag() const { return hold; }
     double lastInteractionAt() const { return lastInteraction; }
-    void noteInteraction(double at) { lastInteraction = at; }
+    void noteInteraction(double at) override { lastInteraction = at; }
     bool clickThrough() const { return passThrough; }
     // Flips click-through and stores it under "clickThrough".
     void toggleClickThrough();
@@ -129,7 +129,7 @@ public:
     void wakeFromAutomaticYawn() override;
     // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
     // time.
-    void turnToNotice();
+    void turnToNotice() override;
     // Before a meal: out of the corner and study, a walk, performance, visit or follow stopped, awake.
     void readyForFood();
     // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
@@ -202,6 +202,7 @@ public:
     bool waitForCornerArrival(std::function<void()> again) override;
     void callOut() override;
     void comeToStudy() override;
+    void recallForNotice() override;
     std::optional<QJsonObject> strokeSample(Point position, double height, double at) override;
     bool resetStroke() override;
     bool availableForWalk() const override;

@@ -9,14 +9,19 @@
 #include <functional>
 #include <optional>
 
-// The main cat as the desk activities ask it: whether it is free, calling it out for a toy or the keyboard,
-// strokes on it, and the walk home after pointer play. `MainCat` answers it.
+// The main cat as the desk activities and the agents' notices ask it: whether it is free, calling it out
+// for a toy, the keyboard, study or a notice, strokes and touches on it, and the walk home after pointer
+// play. `MainCat` answers it.
 class CatPlaymate {
 public:
     // Whether none of `asked` holds the cat now; see CatHoldSets for the questions asked.
     virtual bool isFree(CatHolds asked) const = 0;
     // The user is active: a cat yawning on its way to an automatic nap wakes.
     virtual void wakeFromAutomaticYawn() = 0;
+    // Ends a nap or a yawn.
+    virtual void wake() = 0;
+    // The user touched the cat at uptime `at`.
+    virtual void noteInteraction(double at) = 0;
     // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
     virtual bool waitForCornerArrival(std::function<void()> again) = 0;
     // The cat leaves the corner at once and the study closes.
@@ -26,6 +31,10 @@ public:
     virtual void comeToKeyboard() = 0;
     // Out for study: out of its corner, the reminder motion and the cursor toy ended, no walk, awake.
     virtual void comeToStudy() = 0;
+    // A new first notice calls the cat out of its corner when it may come.
+    virtual void recallForNotice() = 0;
+    // Turns to a notice: it stops walking, wakes, and its idle routine waits.
+    virtual void turnToNotice() = 0;
     virtual void scheduleWalk(bool first) = 0;
     // The desk keyboard's area in panel points the page reports; none without a keyboard.
     virtual const std::optional<Rect>& keyboardArea() const = 0;
