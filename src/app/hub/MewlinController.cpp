@@ -55,11 +55,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] { return hub.mainCat().isFree(CatHoldSets::reminderCard); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
-    desk.turnToNotice = [&hub] { hub.mainCat().calls().turnToNotice(); };
-    desk.recall = [&hub] { hub.corner().recallForNotice(); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
     };
@@ -75,19 +72,9 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().calls().comeToKeyboard(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.muted = [&hub] { return hub.sounds().isMuted(); };
-    desk.userVolume = [&hub] { return hub.records().preferences().volume; };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.volume = [&hub] { return hub.sounds().effectVolume(); };
     desk.playback = hub.services().sounds;
     desk.resources = Files::applicationResources();
     return desk;
@@ -113,23 +100,13 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     StudyMode::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.records = &hub.records();
-    desk.mayOpen = [&hub] { return !hub.visibility().keptOffScreen(); };
+    desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.bringCatOut = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.planner().endReminderMotion(false, false);
-        hub.toys().dropCursorToy();
-        hub.mainCat().stopWalk(false);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.muted = [&hub] { return hub.sounds().isMuted(); };
     desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
-    desk.refreshKeyboardMonitor = [&hub] { hub.keyboard().refreshKeyboardMonitor(); };
-    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    desk.keyboard = &hub.keyboard();
     return desk;
 }
 
@@ -141,10 +118,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.secure = hub.services().secureInput;
     desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.touched = [&hub](double at) {
-        hub.mainCat().noteInteraction(at);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.input = hub.services().globalInput;
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;
@@ -157,9 +131,12 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     ToyPlay::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.input = hub.services().globalInput;
-    desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
-    desk.resetCursorHunt = [&hub] { hub.cursorHunt().buttonPressed(); };
-    desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
+    desk.records = &hub.records();
+    desk.keyboard = &hub.keyboard();
+    desk.tablet = &hub.tabletPen();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -172,35 +149,8 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.catAwake = [&hub] { return hub.mainCat().nap().isAwake(); };
-    desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
-    desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
-    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.records = &hub.records();
-    desk.keyboard = &hub.keyboard();
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().switches().clickThrough(); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.keyboardArea = [&hub] { return hub.mainCat().keyboardArea(); };
-    desk.strokeSample = [&hub](Point position, double height, double at) {
-        return hub.bonds().strokeSample(position, height, at);
-    };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().calls().comeToToy(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     return desk;
 }
 
@@ -216,20 +166,9 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
     desk.records = &hub.records();
     desk.keyboard = &hub.keyboard();
     desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().switches().clickThrough(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
-    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.availableForWalk = [&hub] {
-        return hub.routine().available(DeskCatProfile::primaryID, true, false);
-    };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
     return desk;
 }
 
@@ -341,7 +280,6 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
     h.refreshPurr = [c] { c->bonds().refreshPurr(); };
     h.asleepAndShown = [c] { return c->mainCat().asleepOnScreen(); };
-    h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
     };
@@ -665,6 +603,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
+    connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
+    connect(sounds_.get(), &DeskSounds::settingsOptionsChanged, this,
+            [this] { bindings_->refreshSettingsOptions(); });
+    connect(toys_.get(), &ToyPlay::inputIdleChanged, this, [this] { loop_->refreshDesktopTimer(); });
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);

@@ -77,17 +77,18 @@ MainCat::MainCat(Desk desk, QObject* parent)
              .menuRequested = [this](Point point) { emit contextMenuRequested(point, cat.id()); },
              .focusCenterRequested = [this] { emit focusCenterRequested(); }},
             this),
-      calling(this->desk, *this), commands(this->desk,
-                                           {.walker = this,
-                                            .nap = &sleepState,
-                                            .toggleWalk = [this] { toggleWalk(); },
-                                            .toggleSleep = [this] { toggleSleep(); },
-                                            .playAction = [this](const QString& name) { playAction(name); },
-                                            .dropWalk = [this] { walk.reset(); },
-                                            .napAutomatically = [this] { setSleeping(true, true); },
-                                            .lastInteractionAt = [this] { return lastInteraction; },
-                                            .readyForFood = [this] { calling.readyForFood(); }},
-                                           this)
+      calling(this->desk, {.walker = this, .nap = &sleepState, .keyboardArea = &keyboard}),
+      commands(this->desk,
+               {.walker = this,
+                .nap = &sleepState,
+                .toggleWalk = [this] { toggleWalk(); },
+                .toggleSleep = [this] { toggleSleep(); },
+                .playAction = [this](const QString& name) { playAction(name); },
+                .dropWalk = [this] { walk.reset(); },
+                .napAutomatically = [this] { setSleeping(true, true); },
+                .lastInteractionAt = [this] { return lastInteraction; },
+                .readyForFood = [this] { calling.readyForFood(); }},
+               this)
 {
     cat.setActions(&commands);
     cat.setCompany(&commands);
@@ -347,12 +348,6 @@ void MainCat::setSleeping(bool sleeping, bool automaticNap)
         desk.activities.sounds->stopSound(QStringLiteral("sleep"));
     }
     scheduleWalk(fromAutomaticNap);
-}
-
-void MainCat::wakeFromAutomaticYawn()
-{
-    if (sleepState.stage() == SleepStage::yawning(true))
-        wake();
 }
 
 bool MainCat::asleepOnScreen() const

@@ -65,8 +65,6 @@ public:
     void wake() override { setSleeping(false, false); }
     void setSleeping(bool sleeping, bool automatic);
     void toggleSleep();
-    // Ends a yawn into an automatic nap.
-    void wakeFromAutomaticYawn();
     // Asleep (not yawning) and on screen.
     bool asleepOnScreen() const;
 

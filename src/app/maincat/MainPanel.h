@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/cat/CatPanelPlace.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -24,7 +25,7 @@ class ToyPlay;
 class Visibility;
 
 // The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
-class MainPanel : public QObject {
+class MainPanel : public QObject, public CatPanelPlace {
     Q_OBJECT
 public:
     // What the panel uses of the desktop; the hub hands it in. What it tells the areas made after it are
@@ -51,7 +52,7 @@ public:
     // The panel's size: the keyboard skin's, else the toy's, else the cat's; times the cat's scale.
     Size baseSize() const;
     // Fits the panel to the base size, keeping its centre x and bottom.
-    void resizeOverlay(bool save);
+    void resizeOverlay(bool save) override;
     // Displays were added, removed or rearranged.
     void applicationDidChangeScreenParameters();
 
@@ -62,17 +63,17 @@ public:
     // nearest the old centre.
     Rect restingFrame(const Rect& before) const;
     // A panel origin of the base size kept inside `area`.
-    Point clamp(Point origin, const Rect& area, double margin) const;
+    Point clamp(Point origin, const Rect& area, double margin) const override;
     // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.
     void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
     // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
-    void savePosition();
+    void savePosition() override;
     // Keeps a companion's place on its display in the placement records.
     void savePlacement(DeskCompanion* companion);
     // The status menu's display item; `tag` is the screen's index.
     void moveToDisplay(int tag);
     // The screen whose frame holds the point, else the nearest.
-    std::optional<ScreenInfo> screenNearPoint(Point point) const;
+    std::optional<ScreenInfo> screenNearPoint(Point point) const override;
     // The screen near a point when it is a numbered display.
     std::optional<ScreenInfo> displayNearPoint(Point point) const;
     // The frame of the display nearest a point; the panel's without one.
