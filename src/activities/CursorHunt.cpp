@@ -1,6 +1,8 @@
 #include "activities/CursorHunt.h"
 
 #include "activities/KeyboardPlay.h"
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatGround.h"
@@ -73,11 +75,9 @@ bool CursorHunt::usesSystemCursor() const
 
 bool CursorHunt::canHuntSystemCursor() const
 {
-    const PetInputView* input = desk.cat->input();
-    return desk.cat->hatAreas().isEmpty() && desk.canPlayWithPointer() && !desk.interacting() &&
-           !desk.clickThrough() && !(input && input->isReturning()) && !desk.keyboard->activeKeyboard() &&
-           usesSystemCursor() && !(desk.input && desk.input->pressedMouseButtons() != 0) &&
-           !desk.keyboard->secureInputEnabled() && !desk.visiting();
+    return desk.canPlayWithPointer() && desk.mainCat().isFree(CatHoldSets::cursorHunt) &&
+           !desk.keyboard->activeKeyboard() && usesSystemCursor() &&
+           !(desk.input && desk.input->pressedMouseButtons() != 0) && !desk.keyboard->secureInputEnabled();
 }
 
 void CursorHunt::dropGrip(bool notify)
@@ -127,7 +127,7 @@ void CursorHunt::huntCursor(Point local, bool replaceable, const QString& zone)
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
     if (!jumpFrame && (zone == zoneAbove || zone == zoneSide)) {
-        if (const auto screen = desk.screenNear(frame.center())) {
+        if (const auto screen = desk.panel().screenNearPoint(frame.center())) {
             const Rect bounds = cursorJumpBounds(frame, screen->visibleFrame);
             if (bounds.width() > frame.width())
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
@@ -206,7 +206,7 @@ void CursorHunt::openCursorJumpViewport(const QJsonObject& body)
         return;
     DeskPetPanel* panel = desk.cat->panel();
     const std::optional<ScreenInfo> screen = panel && !jumpFrame && canHuntSystemCursor()
-                                                 ? desk.screenNear(panel->frame().center())
+                                                 ? desk.panel().screenNearPoint(panel->frame().center())
                                                  : std::nullopt;
     if (!screen) {
         desk.cat->page().send(QStringLiteral("cursorJumpViewport"),
@@ -251,7 +251,7 @@ void CursorHunt::closeCursorJumpViewport(const QJsonObject& body)
     const double offset = finite(body, QStringLiteral("offset")).value_or(0);
     Point target{base.minX() + offset, base.minY()};
     const Rect v = panel->frame();
-    if (const auto screen = desk.screenNear(v.center()))
+    if (const auto screen = desk.panel().screenNearPoint(v.center()))
         target = DeskCatGround::bounded(target, base.size, screen->visibleFrame);
     panel->setFrame(Rect(target, base.size));
     const Rect n = panel->frame();
@@ -265,7 +265,7 @@ void CursorHunt::closeCursorJumpViewport(const QJsonObject& body)
                                       {"shift", v.minX() - n.minX()},
                                       {"top", n.height() - v.height()}});
     if (std::abs(n.minX() - base.minX()) > 1)
-        desk.savePosition();
+        desk.panel().savePosition();
 }
 
 void CursorHunt::closeCursorJump()
@@ -277,23 +277,24 @@ void CursorHunt::closeCursorJump()
 void CursorHunt::returnAfterCursorPlay()
 {
     const DeskPetPanel* panel = desk.cat->panel();
-    if (!panel || !desk.availableForWalk() || desk.visiting() || jumpFrame || desk.menuOpen() ||
-        desk.clickThrough() || desk.keyboard->keyboardPrivacy() || !usesSystemCursor())
+    CatPlaymate& cat = desk.mainCat();
+    if (!panel || !cat.availableForWalk() || jumpFrame || !cat.isFree(CatHoldSets::cursorHuntHome) ||
+        desk.keyboard->keyboardPrivacy() || !usesSystemCursor())
         return;
     const Rect frame = panel->frame();
-    const auto screen = desk.screenNear(frame.center());
+    const auto screen = desk.panel().screenNearPoint(frame.center());
     if (!screen)
         return;
     const Rect work = screen->visibleFrame;
     const double s = scale();
     const double width = s * (desk.keyboard->activeKeyboard() ? keyboardWidth : petWidth);
-    const Point home = desk.clamp(Point{work.maxX() - width, work.minY() + 14}, work);
+    const Point home = desk.panel().clamp(Point{work.maxX() - width, work.minY() + 14}, work, 0);
     const Point d = home - frame.origin;
     if (std::hypot(d.x, d.y) < homeReach * s) {
         desk.cat->page().send(QStringLiteral("idleAction"), QStringLiteral("sit"));
         return;
     }
-    const int walk = desk.beginWalk(QStringLiteral("retreat"), frame.origin, work);
+    const int walk = cat.beginWalk(QStringLiteral("retreat"), frame.origin, work);
     desk.cat->page().send(QStringLiteral("meet"),
                           QJsonObject{{"x", d.x}, {"y", d.y}, {"token", walk}, {"home", true}});
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class CatPanelPlace;
+class CatPlaymate;
 class CatRecords;
 class Clock;
 class CursorArtwork;
@@ -33,23 +35,11 @@ public:
         KeyboardPlay* keyboard = nullptr;
         // Play with the pointer is allowed (the toy area's rule).
         std::function<bool()> canPlayWithPointer;
-        // The user presses or drags the main cat; click-through is on.
-        std::function<bool()> interacting;
-        std::function<bool()> clickThrough;
-        // The main cat takes part in a visit or meeting.
-        std::function<bool()> visiting;
-        // The status menu or a context menu is open.
-        std::function<bool()> menuOpen;
+        // The main cat and its panel (made after the hunt).
+        std::function<CatPlaymate&()> mainCat;
+        std::function<CatPanelPlace&()> panel;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
-        std::function<std::optional<ScreenInfo>(Point)> screenNear;
-        // `origin` clamped into `area` with no margin, for the main panel's size.
-        std::function<Point(Point origin, const Rect& area)> clamp;
-        std::function<void()> savePosition;
-        // The main cat may start the walk home (interrupting an idle gesture, not in place).
-        std::function<bool()> availableForWalk;
-        // Starts a walk record; answers its token.
-        std::function<int(const QString& action, Point start, const Rect& screen)> beginWalk;
     };
 
     // The pointer held by the cat.

@@ -113,8 +113,7 @@ void DeskSounds::toggleSound()
         if (hooks.asleepAndShown && hooks.asleepAndShown())
             playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
     }
-    if (hooks.refreshSettingsOptions)
-        hooks.refreshSettingsOptions();
+    emit settingsOptionsChanged();
 }
 
 void DeskSounds::handleSound(const QJsonObject& body, bool showingPet,

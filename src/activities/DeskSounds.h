@@ -31,7 +31,6 @@ public:
         std::function<void()> stopKeySounds;
         std::function<void()> refreshPurr;
         std::function<bool()> asleepAndShown; // the main cat sleeps on screen
-        std::function<void()> refreshSettingsOptions;
         // meow: true when the cat is on its way out of the screen corner; `again` then runs on arrival.
         std::function<bool(std::function<void()> again)> waitForCornerArrival;
         // meow: out of the corner, routine deferred, study closed, shown and awake.
@@ -68,6 +67,10 @@ public:
     SoundPlayer* player(const QString& key) const;
     void stopSound(const QString& key);
     void stopSounds();
+
+signals:
+    // The mute switch changed: the settings' options show it.
+    void settingsOptionsChanged();
 
 private:
     Preferences* defaults;

@@ -1,5 +1,7 @@
 #include "activities/KeyboardPlay.h"
 
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Clock.h"
@@ -106,23 +108,21 @@ void KeyboardPlay::toggleKeyboardFollowing()
 
 void KeyboardPlay::pickKeyboard(DeskKeyboardSkin skin)
 {
-    if (desk.waitForCornerArrival && desk.waitForCornerArrival([self = QPointer<KeyboardPlay>(this), skin] {
+    CatPlaymate& cat = desk.mainCat();
+    if (cat.waitForCornerArrival([self = QPointer<KeyboardPlay>(this), skin] {
             if (self)
                 self->pickKeyboard(skin);
         }))
         return;
-    if (desk.recall)
-        desk.recall();
+    cat.callOut();
     PetPage& page = desk.cat->page();
     if (!page.isReady())
         return;
-    if (desk.bringCatOut)
-        desk.bringCatOut();
+    cat.comeToKeyboard();
     keyboard = skin;
     desk.defaults->set(kSkinKey, rawValue(skin));
     emit keyboardChanged();
-    if (desk.resizeOverlay)
-        desk.resizeOverlay();
+    desk.panel().resizeOverlay(true);
     page.send(QStringLiteral("keyboard"), rawValue(skin));
     refreshKeyboardMonitor();
 }
@@ -137,10 +137,8 @@ void KeyboardPlay::clearKeyboard()
     desk.defaults->remove(kSkinKey);
     desk.cat->page().send(QStringLiteral("keyboard"), QJsonValue::Null);
     refreshKeyboardMonitor();
-    if (desk.resizeOverlay)
-        desk.resizeOverlay();
-    if (desk.scheduleWalk)
-        desk.scheduleWalk();
+    desk.panel().resizeOverlay(true);
+    desk.mainCat().scheduleWalk(false);
 }
 
 void KeyboardPlay::keyboardFromMenu(const QVariant& representedObject)
@@ -153,8 +151,8 @@ void KeyboardPlay::keyboardFromMenu(const QVariant& representedObject)
 
 void KeyboardPlay::playKeySound(const QString& name, double volume, double rate)
 {
-    const double userVolume = desk.userVolume ? desk.userVolume() : 1;
-    if ((desk.quiet && desk.quiet()) || (desk.muted && desk.muted()) || userVolume <= 0)
+    const double level = desk.volume();
+    if (level <= 0)
         return;
     auto pool = keyPlayers.find(name);
     if (pool == keyPlayers.end()) {
@@ -170,7 +168,7 @@ void KeyboardPlay::playKeySound(const QString& name, double volume, double rate)
     for (const auto& player : pool->second) {
         if (player->isPlaying())
             continue;
-        player->setVolume(float(volume * userVolume));
+        player->setVolume(float(volume * level));
         player->setRate(float(rate));
         player->rewind();
         player->play();

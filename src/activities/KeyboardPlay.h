@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class CatPanelPlace;
+class CatPlaymate;
 class Clock;
 class DeskCat;
 class GlobalInput;
@@ -37,20 +39,11 @@ public:
         std::function<bool()> keysShown;
         GlobalInput* input = nullptr;        // the keys; none are seen without it
         const SecureInput* secure = nullptr; // never secure without it
-        // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival;
-        // The cat leaves the corner at once and the study closes.
-        std::function<void()> recall;
-        // The cat is shown, awake and standing, and the toy is put away.
-        std::function<void()> bringCatOut;
-        // The panel takes the size of what is out and keeps its place.
-        std::function<void()> resizeOverlay;
-        // The next automatic walk is due later.
-        std::function<void()> scheduleWalk;
-        // Key clicks: do-not-disturb, the mute switch, the user volume (0…1).
-        std::function<bool()> quiet;
-        std::function<bool()> muted;
-        std::function<double()> userVolume;
+        // The main cat and its panel (made after the keyboard).
+        std::function<CatPlaymate&()> mainCat;
+        std::function<CatPanelPlace&()> panel;
+        // The level key clicks play at (0…1): none during do-not-disturb or while muted.
+        std::function<double()> volume;
         SoundPlayback* playback = nullptr; // silent without it
         QString resources;                 // the folder of the key-click files
     };

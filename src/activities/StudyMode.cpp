@@ -1,7 +1,10 @@
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 
+#include "activities/KeyboardPlay.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
+#include "pet/cat/CatVisibility.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
@@ -93,7 +96,7 @@ void StudyMode::openVocabulary(bool startNextRound)
 {
     DeskCat& cat = *desk.cat;
     DeskPetPanel* panel = cat.panel();
-    if (!panel || !cat.page().isReady() || !desk.mayOpen())
+    if (!panel || !cat.page().isReady() || desk.visibility().keptOffScreen())
         return;
     const auto screen = desk.screenNear(panel->frame().center());
     if (!screen)
@@ -112,12 +115,13 @@ void StudyMode::openVocabulary(bool startNextRound)
     }
 
     QPointer<StudyMode> self(this);
-    if (desk.waitForCornerArrival([self, startNextRound] {
+    CatPlaymate& mainCat = desk.mainCat();
+    if (mainCat.waitForCornerArrival([self, startNextRound] {
             if (self)
                 self->openVocabulary(startNextRound);
         }))
         return;
-    desk.bringCatOut();
+    mainCat.comeToStudy();
 
     const Rect before = panel->frame();
     frame = before;
@@ -138,7 +142,7 @@ void StudyMode::openVocabulary(bool startNextRound)
     activate();
     cat.page().send(QStringLiteral("visible"), true);
     sendPresentation();
-    desk.refreshKeyboardMonitor();
+    desk.keyboard->refreshKeyboardMonitor();
 }
 
 // The study window in front with the keyboard: the window manager is asked with the time of the user's
@@ -269,7 +273,7 @@ void StudyMode::closeVocabulary(bool restoreVisibility)
     cat.setFullWindow(false);
     if (DeskPetPanel* panel = cat.panel())
         panel->setFrame(desk.restingFrame(before));
-    desk.refreshKeyboardMonitor();
+    desk.keyboard->refreshKeyboardMonitor();
     if (restoreVisibility)
-        desk.updateVisibility();
+        desk.visibility().updateVisibility();
 }

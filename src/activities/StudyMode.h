@@ -13,8 +13,11 @@
 #include <functional>
 #include <optional>
 
+class CatPlaymate;
 class CatRecords;
+class CatVisibility;
 class DeskCat;
+class KeyboardPlay;
 class PetPage;
 class Preferences;
 class QTimer;
@@ -28,21 +31,18 @@ public:
     struct Desk {
         DeskCat* cat = nullptr;              // the main cat: its panel, page and input view
         const CatRecords* records = nullptr; // the name on the cards, the scale, the volume
-        // Study may open: no broadcast-only mode and the cat not hidden for a full-screen window.
-        std::function<bool()> mayOpen;
+        // Whether the cat is kept off screen (study does not open then) and showing it again after study
+        // (made after study).
+        std::function<CatVisibility&()> visibility;
         std::function<std::optional<ScreenInfo>(Point)> screenNear;
         std::function<void()> dismissMenu;
-        // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival;
-        // The cat comes out for study: out of its corner, the reminder motion and the cursor toy ended, no
-        // walk, awake.
-        std::function<void()> bringCatOut;
+        // The main cat, waited for on its way out of the corner and brought out for study (made after study).
+        std::function<CatPlaymate&()> mainCat;
         std::function<bool()> muted;
         // The panel's frame after study, from its frame before it: the size of what is out, kept on a screen.
         std::function<Rect(const Rect& before)> restingFrame;
         // Keyboard following pauses while studying and resumes after.
-        std::function<void()> refreshKeyboardMonitor;
-        std::function<void()> updateVisibility;
+        KeyboardPlay* keyboard = nullptr;
     };
 
     // The study's options and reviews are kept in `defaults`; the word catalog in `folder` (none: the

@@ -1,6 +1,7 @@
 #include "activities/TabletPen.h"
 
 #include "activities/CaptureStreaming.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
@@ -53,8 +54,11 @@ bool TabletPen::pollTablet(double at, Point mouse)
             lastTablet = sample;
             lastTabletDisplay = frame;
         }
-        if (sample->pressure > 0)
-            desk.touched(at);
+        if (sample->pressure > 0) {
+            CatPlaymate& cat = desk.mainCat();
+            cat.noteInteraction(at);
+            cat.wake();
+        }
     } else if (lastTablet) {
         page.send(QStringLiteral("tablet"));
         lastTablet.reset();

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CaptureStreaming;
+class CatPlaymate;
 class Clock;
 class DeskCat;
 class GlobalInput;
@@ -29,8 +30,8 @@ public:
         // The page may show the pen: the cat is shown and not studying.
         std::function<bool()> penShown;
         const SecureInput* secure = nullptr; // never secure without it
-        // The pen pressed at uptime `at`: the cat notes it and wakes.
-        std::function<void(double at)> touched;
+        // The main cat notes a pen press and wakes (made after the pen).
+        std::function<CatPlaymate&()> mainCat;
         GlobalInput* input = nullptr; // the pens; none are seen without it
         const Clock* clock = nullptr;
         Preferences* defaults = nullptr;

@@ -1,6 +1,10 @@
 #include "activities/ToyPlay.h"
 
+#include "activities/CursorHunt.h"
 #include "activities/KeyboardPlay.h"
+#include "activities/TabletPen.h"
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
@@ -45,8 +49,8 @@ void ToyPlay::monitorMouseClicks()
         desk.input->addMouseDownMonitor([self = QPointer<ToyPlay>(this)](const GlobalMouseDown& event) {
             if (!self)
                 return;
-            self->desk.resetCursorHunt();
-            if (self->desk.followsTablet() && event.tabletPoint)
+            self->desk.cursorHunt->buttonPressed();
+            if (self->desk.tablet->followsTablet() && event.tabletPoint)
                 return; // pen clicks are not mouse clicks
             self->playMouseClick(event.button == 0 ? 0 : 1, event.location, false);
         });
@@ -72,50 +76,56 @@ void ToyPlay::penNearby()
 
 void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
 {
-    const DeskActivityReport::Result r =
-        DeskActivityReport::report(desk.activity(), at, mouse, systemIdle, hunting, desk.catAwake());
+    const DeskActivityReport::Result r = DeskActivityReport::report(
+        desk.activity(), at, mouse, systemIdle, hunting, desk.mainCat().isFree(CatHold::asleep));
     desk.setActivity(r.state);
     if (r.active)
-        desk.wakeFromYawn();
+        desk.mainCat().wakeFromAutomaticYawn();
     if (r.send) {
         QJsonObject payload{{QStringLiteral("activity"), r.active}, {QStringLiteral("hunting"), hunting}};
         const Panel* panel = desk.cat->panel();
         if (r.moved && panel && (nearPet(mouse - panel->frame().origin) || hunting)) {
-            const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(), desk.scale());
+            const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(), scale());
             payload.insert(QStringLiteral("x"), d.x);
             payload.insert(QStringLiteral("y"), d.y);
         }
         desk.cat->page().send(QStringLiteral("pointer"), payload);
     }
     if (r.refreshTimer)
-        desk.refreshDesktopTimer();
+        emit inputIdleChanged();
 }
 
 bool ToyPlay::canPlayWithPointer() const
 {
-    return desk.showingPet() && desk.cat->page().isReady() && desk.catAwake() && !desk.menuOpen() && !toy &&
-           !desk.focusActive() && !desk.keyboard->keyboardPrivacy() && !desk.walking();
+    return desk.mainCat().isFree(CatHoldSets::pointerPlay) && !toy && !desk.focusActive() &&
+           !desk.keyboard->keyboardPrivacy();
+}
+
+double ToyPlay::scale() const
+{
+    return desk.records->preferences().scaleFactor();
 }
 
 bool ToyPlay::nearPet(Point local) const
 {
-    return inHeadOrBody(local, desk.cat->hitAreas(), nearPadding * desk.scale());
+    return inHeadOrBody(local, desk.cat->hitAreas(), nearPadding * scale());
 }
 
 void ToyPlay::pickToy(DeskToy picked)
 {
-    if (desk.waitForCornerArrival([self = QPointer<ToyPlay>(this), picked] {
+    CatPlaymate& cat = desk.mainCat();
+    if (cat.waitForCornerArrival([self = QPointer<ToyPlay>(this), picked] {
             if (self)
                 self->pickToy(picked);
         }))
         return;
-    desk.recall();
+    cat.callOut();
     PetPage& page = desk.cat->page();
     if (!page.isReady())
         return;
-    desk.bringCatOut();
+    cat.comeToToy();
     toy = picked;
-    desk.resizeOverlay();
+    desk.panel().resizeOverlay(true);
     page.send(QStringLiteral("toy"), rawValue(picked));
 }
 
@@ -124,11 +134,11 @@ void ToyPlay::clearToy()
     if (!toy)
         return;
     toy.reset();
-    desk.stopChew();
+    emit toyPutAway();
     desk.cat->clearToyAreas();
     desk.cat->page().send(QStringLiteral("toy"), QJsonValue::Null);
-    desk.resizeOverlay();
-    desk.scheduleWalk();
+    desk.panel().resizeOverlay(true);
+    desk.mainCat().scheduleWalk(false);
 }
 
 void ToyPlay::pickFromMenu(const QVariant& representedObject)
@@ -151,7 +161,7 @@ void ToyPlay::endStroke()
     if (!stroking)
         return;
     stroking = false;
-    if (desk.resetStroke())
+    if (desk.mainCat().resetStroke())
         desk.cat->page().send(QStringLiteral("stroke"));
 }
 
@@ -163,10 +173,11 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
         return;
     bool pettable = false;
     bool aimed = false;
-    if (!panel->ignoresMouseEvents() && !desk.clickThrough() && canPlayWithPointer() &&
+    CatPlaymate& cat = desk.mainCat();
+    if (!panel->ignoresMouseEvents() && cat.isFree(CatHold::clickThrough) && canPlayWithPointer() &&
         !desk.blocksPetInput(mouse)) {
         const Rect frame = panel->frame();
-        if (desk.interacting() || strokeCursor()) {
+        if (!cat.isFree(CatHold::held) || strokeCursor()) {
             pettable = canTouch;
         } else if (nearPet(p) && Rect(0, 0, frame.width(), frame.height()).contains(p)) {
             // A toy cursor: aimed at the head.
@@ -190,9 +201,9 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
     }
     if (!aimed)
         dropCursorToy();
-    if (pettable && !desk.keyboard->activeKeyboard() && !desk.visiting() && strokeCursor() &&
+    if (pettable && !desk.keyboard->activeKeyboard() && cat.isFree(CatHold::visiting) && strokeCursor() &&
         (onHead || inHeadOrBody(p, desk.cat->hitAreas(), 0))) {
-        if (std::optional<QJsonObject> sample = desk.strokeSample(p, panel->frame().height(), at)) {
+        if (std::optional<QJsonObject> sample = cat.strokeSample(p, panel->frame().height(), at)) {
             sample->insert(QStringLiteral("head"), onHead);
             stroking = true;
             desk.cat->page().send(QStringLiteral("stroke"), *sample);
@@ -205,11 +216,11 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
 void ToyPlay::playMouseClick(int button, Point at, bool onPet)
 {
     const Panel* panel = desk.cat->panel();
-    if (!panel || desk.interacting() || !canPlayWithPointer())
+    if (!panel || !desk.mainCat().isFree(CatHold::held) || !canPlayWithPointer())
         return;
     const Point local = at - panel->frame().origin;
     if (!onPet) {
-        const std::optional<Rect> keys = desk.keyboardArea();
+        const std::optional<Rect>& keys = desk.mainCat().keyboardArea();
         if (!nearPet(local) || (keys && keys->contains(local)))
             return;
     }

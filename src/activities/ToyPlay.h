@@ -11,10 +11,14 @@
 #include <memory>
 #include <optional>
 
+class CatPanelPlace;
+class CatPlaymate;
 class CatRecords;
+class CursorHunt;
 class DeskCat;
 class GlobalInput;
 class KeyboardPlay;
+class TabletPen;
 class QJsonObject;
 
 // Toys and pointer play with the main cat: the toy that is out, the cursor toy, petting strokes, mouse
@@ -26,49 +30,22 @@ public:
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel and page
         GlobalInput* input = nullptr;
-        // The pen is followed (its clicks are not mouse clicks).
-        std::function<bool()> followsTablet;
-        std::function<void()> resetCursorHunt;
-        // A stroke on the cat ends; true when one was under way.
-        std::function<bool()> resetStroke;
+        CatRecords* records = nullptr; // the look's cursor, the scale
+        KeyboardPlay* keyboard = nullptr;
+        // The pen's clicks are not mouse clicks while it is followed.
+        const TabletPen* tablet = nullptr;
+        // A mouse button resets the hunt.
+        CursorHunt* cursorHunt = nullptr;
+        // The main cat and its panel (made after play).
+        std::function<CatPlaymate&()> mainCat;
+        std::function<CatPanelPlace&()> panel;
         // The desktop loop's and the cat's fields the activity report reads and writes.
         std::function<DeskActivityReport::State()> activity;
         std::function<void(const DeskActivityReport::State&)> setActivity;
-        std::function<bool()> catAwake;
-        // The user is active: a cat yawning on its way to sleep wakes.
-        std::function<void()> wakeFromYawn;
-        std::function<void()> refreshDesktopTimer;
-        std::function<double()> scale;
-
-        CatRecords* records = nullptr; // the look's cursor
-        KeyboardPlay* keyboard = nullptr;
-        // The cat is shown by the visibility rules; awake; pressed or dragged; click-through is on.
-        std::function<bool()> showingPet;
-        std::function<bool()> interacting;
-        std::function<bool()> clickThrough;
-        // The status menu or a context menu is open; a focus session is active; a walk or patrol runs.
-        std::function<bool()> menuOpen;
+        // A focus session is active.
         std::function<bool()> focusActive;
-        std::function<bool()> walking;
-        // The main cat takes part in a visit or meeting.
-        std::function<bool()> visiting;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
-        // The desk keyboard's area in panel points; none without a keyboard.
-        std::function<std::optional<Rect>()> keyboardArea;
-        // A stroke sample at a panel point; none while throttled.
-        std::function<std::optional<QJsonObject>(Point, double height, double at)> strokeSample;
-        // Bringing a toy out: waits for a cat on its way out of the corner (true: `again` runs on
-        // arrival), calls the cat out of the corner and study, shows, wakes and stops it, puts a keyboard
-        // away.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival;
-        std::function<void()> recall;
-        std::function<void()> bringCatOut;
-        // The panel takes the size of what is out, saving its place.
-        std::function<void()> resizeOverlay;
-        std::function<void()> stopChew;
-        // The next automatic walk is due after the usual pause.
-        std::function<void()> scheduleWalk;
     };
 
     explicit ToyPlay(Desk desk, QObject* parent = nullptr);
@@ -102,8 +79,15 @@ public:
     // Sets the toy that is out without telling the page; for test rigs.
     void restore(std::optional<DeskToy> out) { toy = out; }
 
+signals:
+    // The toy was put away: its chewing ends.
+    void toyPutAway();
+    // Desktop input turned idle or active: the desktop timer's interval is chosen again.
+    void inputIdleChanged();
+
 private:
     void endStroke();
+    double scale() const;
     bool strokeCursor() const;
 
     Desk desk;

@@ -2,6 +2,7 @@
 #include "agents/AgentNotices.h"
 
 #include "agents/model/DeskAgentSource.h"
+#include "pet/cat/CatPlaymate.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Alerts.h"
@@ -73,7 +74,7 @@ void AgentNotices::updateAgentNotices()
         const DeskAgentNotice& first = agentNotices.first();
         if (first.key != previousFirst && !presentedAgentNotices.contains(first.key) &&
             first.status != DeskAgentStatus::working)
-            desk.recall();
+            desk.mainCat().recallForNotice();
     }
     showAgentReminder();
 }
@@ -145,7 +146,7 @@ void AgentNotices::showAgentReminder()
     const DeskAgentNotice& first = agentNotices.first();
     Panel* panel = desk.cat->panel();
     QWidget* content = panel ? panel->content() : nullptr;
-    if (!desk.cardMayShow() || !desk.cat->page().isReady() || !content) {
+    if (!desk.mainCat().isFree(CatHoldSets::reminderCard) || !desk.cat->page().isReady() || !content) {
         agentReminder.hide();
         return;
     }
@@ -157,9 +158,9 @@ void AgentNotices::showAgentReminder()
         available = screen->visibleFrame.offsetBy(-frame.origin.x, -frame.origin.y);
     agentReminder.show(bounds, available);
 
-    if (presentedAgentNotices.contains(first.key) || !desk.catIsFree())
+    if (presentedAgentNotices.contains(first.key) || !desk.mainCat().isFree(CatHoldSets::notice))
         return;
     presentedAgentNotices.insert(first.key);
-    desk.turnToNotice();
+    desk.mainCat().turnToNotice();
     desk.cat->page().send(QStringLiteral("agentAction"), key(first.status));
 }

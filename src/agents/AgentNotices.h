@@ -17,6 +17,7 @@
 
 class AccessibilitySettings;
 class Alerts;
+class CatPlaymate;
 class Clock;
 class DeskCat;
 class Preferences;
@@ -35,15 +36,10 @@ public:
         const Clock* clock = nullptr;
         AccessibilitySettings* accessibility = nullptr;
         UrlOpener* urls = nullptr;
-        // The card may show: the cat is shown, not studying and not moving to or from its corner.
-        std::function<bool()> cardMayShow;
+        // The main cat: whether the card may show and the cat react, turning it to a notice and calling it
+        // out of its corner (made after the notices).
+        std::function<CatPlaymate&()> mainCat;
         std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
-        // The cat may react to a notice now.
-        std::function<bool()> catIsFree;
-        // The cat turns to a notice: it stops walking, wakes, and its idle routine waits.
-        std::function<void()> turnToNotice;
-        // A new first notice calls the cat out of its corner when it may come.
-        std::function<void()> recall;
         // The streaming state's agent entry.
         std::function<void(std::optional<QVariantMap>)> setStreamingAgent;
     };

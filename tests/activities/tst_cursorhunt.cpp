@@ -201,7 +201,7 @@ void TestCursorHunt::canHuntSystemCursor()
     else if (state == u"interacting")
         c.primaryCat().input()->pressed(true);
     else if (state == u"clickThrough")
-        c.mainCat().toggleClickThrough();
+        c.mainCat().switches().toggleClickThrough();
     else if (state == u"keyboard")
         c.keyboard().restore(DeskKeyboardSkin::amber, false);
     else if (state == u"button")
@@ -544,7 +544,7 @@ void TestCursorHunt::goHome()
     if (state == u"menu")
         c.menus().setStatusMenuOpen(true);
     else if (state == u"clickThrough")
-        c.mainCat().toggleClickThrough();
+        c.mainCat().switches().toggleClickThrough();
     else if (state == u"viewport")
         rig.web()->post({{"type", "cursorJumpViewport"}, {"token", 2}});
     rig.web()->scripts.clear();

@@ -46,7 +46,6 @@ struct Rig {
         hooks.stopKeySounds = [this] { ++keySoundStops; };
         hooks.refreshPurr = [this] { ++purrRefreshes; };
         hooks.asleepAndShown = [this] { return asleepAndShown; };
-        hooks.refreshSettingsOptions = [this] { ++settingsRefreshes; };
         hooks.waitForCornerArrival = [this](std::function<void()> again) {
             if (leavingCorner)
                 cornerArrival = std::move(again);
@@ -56,6 +55,7 @@ struct Rig {
         hooks.sendMeow = [this] { ++meowsSent; };
         sounds = std::make_unique<DeskSounds>(&defaults, dir.path(), dir.path() + QStringLiteral("/Web"),
                                               playback, hooks);
+        QObject::connect(sounds.get(), &DeskSounds::settingsOptionsChanged, [this] { ++settingsRefreshes; });
     }
     QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
     void touch(const QString& relative) const

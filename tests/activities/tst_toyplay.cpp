@@ -137,7 +137,7 @@ void TestToyPlay::noStroke()
     if (state == u"keyboard")
         c.keyboard().restore(DeskKeyboardSkin::amber, false);
     else if (state == u"clickThrough")
-        c.mainCat().toggleClickThrough();
+        c.mainCat().switches().toggleClickThrough();
     else if (state == u"ignores")
         c.primaryCat().panel()->setIgnoresMouseEvents(true);
     else if (state == u"menu")
@@ -293,7 +293,7 @@ void TestToyPlay::pickToy()
     QVERIFY(!c.keyboard().activeKeyboard());
     if (state == u"keyboard")
         QCOMPARE(rig.web()->payloads(QStringLiteral("keyboard")), (QList<QJsonValue>{QJsonValue::Null}));
-    QVERIFY(c.mainCat().isAwake());
+    QVERIFY(c.mainCat().nap().isAwake());
     QVERIFY(!c.visibility().hidden());
     // The panel takes its toy height, the bottom kept.
     QVERIFY(c.primaryCat().panel()->frame().height() > before.height());

@@ -89,7 +89,7 @@ void setBusy(ControllerRig& rig, Busy busy, bool on)
         if (on)
             c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
         else
-            c.mainCat().dropPatrol();
+            c.mainCat().stopWalk(false);
         break;
     case Busy::performance:
         if (on)
@@ -202,7 +202,7 @@ void TestAgentReaction::reactionWakesAndStopsALocalWalk()
     d.agents().showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"done"});
     QVERIFY(!d.c->mainCat().patrol());
-    QCOMPARE(d.c->mainCat().sleepStage(), MainCat::SleepStage::awake());
+    QCOMPARE(d.c->mainCat().nap().stage(), MainCat::SleepStage::awake());
     QVERIFY(d.c->routine().hasIdleAction(DeskCatProfile::primaryID));
 }
 

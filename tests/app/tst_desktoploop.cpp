@@ -284,7 +284,7 @@ void TestDesktopLoop::clickThrough()
     // The stored switch is read at start-up.
     rig.prefs().set(QStringLiteral("clickThrough"), clickThrough);
     MewlinController& c = startReady(rig);
-    QCOMPARE(c.mainCat().clickThrough(), clickThrough);
+    QCOMPARE(c.mainCat().switches().clickThrough(), clickThrough);
     if (interacting)
         c.primaryCat().input()->pressed(true);
     Panel* panel = c.primaryCat().panel();

@@ -68,8 +68,8 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
 
     // A nap: the page answers with the same token and the cat falls asleep.
     c.mainCat().setSleeping(true, false);
-    QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::yawning(false));
-    QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().sleepStage(), MainCat::SleepStage::asleep(), 10000);
+    QCOMPARE(c.mainCat().nap().stage(), MainCat::SleepStage::yawning(false));
+    QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().nap().stage(), MainCat::SleepStage::asleep(), 10000);
 }
 
 // The cat tucks into the corner and comes out through the page's own corner motions.
@@ -107,17 +107,17 @@ void TestControllerPage::manualNapRoundTrip()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MainCat& cat = desktop.controller.mainCat();
-    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::awake());
-    const int token = cat.sleepToken() + 1;
+    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::awake());
+    const int token = cat.nap().token() + 1;
 
     cat.toggleSleep();
-    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::yawning(false));
-    QCOMPARE(cat.sleepToken(), token);
-    QTRY_COMPARE_WITH_TIMEOUT(cat.sleepStage(), MainCat::SleepStage::asleep(), 10000);
+    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::yawning(false));
+    QCOMPARE(cat.nap().token(), token);
+    QTRY_COMPARE_WITH_TIMEOUT(cat.nap().stage(), MainCat::SleepStage::asleep(), 10000);
 
     cat.toggleSleep();
-    QCOMPARE(cat.sleepStage(), MainCat::SleepStage::awake());
-    QCOMPARE(cat.sleepToken(), token + 1);
+    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::awake());
+    QCOMPARE(cat.nap().token(), token + 1);
     const QJsonArray expected{QJsonArray{"stop", false}, QJsonArray{"nap", QJsonObject{{"token", token}}},
                               QJsonArray{"action", "wake"}};
     QTRY_COMPARE_WITH_TIMEOUT(

@@ -72,7 +72,7 @@ void TestStatusItem::startsWithoutTray()
     QVERIFY(menu.statusItem());
     // Every item still works, and the menu opens where it is asked to.
     menu.item(QStringLiteral("8"))->trigger();
-    QVERIFY(c.mainCat().clickThrough());
+    QVERIFY(c.mainCat().switches().clickThrough());
     menu.menu()->popup(QPoint(200, 200));
     QTRY_VERIFY(c.menus().isOpen());
     menu.menu()->hide();
@@ -136,7 +136,7 @@ void TestStatusItem::docksInTheTrayAndItsItemsFire()
     QVERIFY(clickAt(at, 1));
     QTRY_VERIFY(!menu.menu()->isVisible());
     QVERIFY(!c.menus().isOpen());
-    QVERIFY(c.mainCat().clickThrough());
+    QVERIFY(c.mainCat().switches().clickThrough());
     QCOMPARE(rig.prefs().boolValue("clickThrough"), std::optional<bool>(true));
 
     // Opened again, the item shows its check mark.

@@ -192,15 +192,15 @@ void TestMainCatInput::hatEvents()
     s.setProps({{100, 200, 20, 10}}, {}, std::nullopt);
     s.setActivities(DeskToy::feather, std::nullopt); // the hat comes first
     s.input()->propEvent("pointerdown", {100, 200});
-    QVERIFY(s.cat().isHoldingHat());
     s.input()->propEvent("pointermove", {300, 20});
     s.input()->propEvent("pointerup", {300, 20});
-    QVERIFY(!s.cat().isHoldingHat());
+    // The hat was let go: the next move is the toy's.
+    s.input()->propEvent("pointermove", {310, 20});
     const QList<QJsonValue> hats = sentAs(s.web(), "hatInput");
     QCOMPARE(hats.size(), 3);
     QCOMPARE(hats[0], QJsonValue(QJsonObject{{"type", "pointerdown"}, {"x", 100}, {"y", 72}}));
     QCOMPARE(hats[2], QJsonValue(QJsonObject{{"type", "pointerup"}, {"x", 300}, {"y", 252}}));
-    QVERIFY(sentAs(s.web(), "toyInput").isEmpty());
+    QCOMPARE(sentAs(s.web(), "toyInput").size(), 1);
 }
 
 void TestMainCatInput::keyboardPoint_data()

@@ -336,7 +336,7 @@ void TestMenuCommands::statusFollowsTheNap()
     QVERIFY(menu);
 
     for (const QString& step : steps) {
-        const int token = desk.c->mainCat().sleepToken();
+        const int token = desk.c->mainCat().nap().token();
         if (step == u"sleep")
             menu->perform(PetCommand::Sleep{});
         else

@@ -103,18 +103,18 @@ void TestNaps::napRequests()
     Desk d;
     d.rig.nap(stage);
     d.web()->scripts.clear();
-    const int token = d.cat().sleepToken();
+    const int token = d.cat().nap().token();
     d.cat().setSleeping(sleeping, false);
     QCOMPARE(d.web()->calls(), calls);
-    QCOMPARE(d.cat().sleepStage(), after);
-    QCOMPARE(d.cat().sleepToken(), calls.isEmpty() ? token : token + 1);
+    QCOMPARE(d.cat().nap().stage(), after);
+    QCOMPARE(d.cat().nap().token(), calls.isEmpty() ? token : token + 1);
     if (calls.contains("nap")) {
         QCOMPARE(lastCall(d.web(), "nap"), QJsonValue(QJsonObject{{"token", token + 1}}));
         // A stale answer is ignored, the right one puts the cat to sleep.
         d.post({{"type", "napStarted"}, {"token", token}});
-        QCOMPARE(d.cat().sleepStage(), Stage::yawning(false));
+        QCOMPARE(d.cat().nap().stage(), Stage::yawning(false));
         d.post({{"type", "napStarted"}, {"token", token + 1}});
-        QCOMPARE(d.cat().sleepStage(), Stage::asleep());
+        QCOMPARE(d.cat().nap().stage(), Stage::asleep());
     }
     if (calls.contains("action"))
         QCOMPARE(lastCall(d.web(), "action"), QJsonValue("wake"));
@@ -135,7 +135,7 @@ void TestNaps::napsOfEveryCat()
 {
     QFETCH(bool, companion);
     Desk desk;
-    DeskCatActions* cat = &desk.cat();
+    DeskCatActions* cat = desk.c->primaryCat().actions();
     const CatNap* nap = &desk.cat().nap();
     FakeWebView* web = desk.web();
     if (companion) {
@@ -337,15 +337,15 @@ void TestNaps::idleSleepDuringAutomaticNap()
     Desk d;
     d.cat().setSleeping(true, true);
     if (asleep)
-        d.post({{"type", "napStarted"}, {"token", d.cat().sleepToken()}});
+        d.post({{"type", "napStarted"}, {"token", d.cat().nap().token()}});
     d.web()->scripts.clear();
     d.rig.clock.advance(3);
 
-    d.cat().setIdleSleep(delay);
-    QCOMPARE(d.cat().idleSleep(), delay);
+    d.cat().switches().setIdleSleep(delay);
+    QCOMPARE(d.cat().switches().idleSleep(), delay);
     QCOMPARE(d.rig.prefs().intValue("idleSleepSeconds").value_or(-1), qint64(rawValue(delay)));
     QCOMPARE(d.cat().lastInteractionAt(), d.rig.clock.uptime());
-    QCOMPARE(d.cat().sleepStage() == Stage::awake(), woken);
+    QCOMPARE(d.cat().nap().stage() == Stage::awake(), woken);
     QCOMPARE(d.web()->calls(), woken ? QStringList{"action"} : QStringList{});
 }
 
@@ -367,16 +367,16 @@ void TestNaps::nextWalkAfterWaking()
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         Desk d(seed);
         d.cat().setSleeping(true, automatic);
-        QCOMPARE(bool(d.cat().automaticNapEndsAt()), automatic);
+        QCOMPARE(bool(d.cat().nap().automaticEnd()), automatic);
         if (automatic) {
-            const double ends = *d.cat().automaticNapEndsAt() - d.rig.clock.uptime();
+            const double ends = *d.cat().nap().automaticEnd() - d.rig.clock.uptime();
             QVERIFY(ends >= 18 && ends <= 30);
         }
         d.rig.clock.advance(10);
         d.cat().setSleeping(false, false);
         const double ahead = d.cat().nextWalk() - d.rig.clock.uptime();
         QVERIFY2(ahead >= low && ahead <= high, qPrintable(QString::number(ahead)));
-        QVERIFY(!d.cat().automaticNapEndsAt());
+        QVERIFY(!d.cat().nap().automaticEnd());
     }
 }
 

@@ -83,7 +83,7 @@ void TestPetBridge::readyResendsInOrder()
     QCOMPARE(scripts[4], QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
     if (asleep)
         QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":%1})")
-                                     .arg(c.mainCat().sleepToken()));
+                                     .arg(c.mainCat().nap().token()));
 }
 
 void TestPetBridge::unserializableValueIsAnError()
@@ -131,17 +131,17 @@ void TestPetBridge::staleTokensAreIgnored()
     MainCat& cat = c.mainCat();
     using Stage = MainCat::SleepStage;
     rig.nap(Stage::yawning(false));
-    const int nap = cat.sleepToken();
+    const int nap = cat.nap().token();
     rig.web()->post({{"type", "napStarted"}, {"token", nap - 1}});
-    QCOMPARE(cat.sleepStage(), Stage::yawning(false));
+    QCOMPARE(cat.nap().stage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", nap + 0.5}}); // not an Int
-    QCOMPARE(cat.sleepStage(), Stage::yawning(false));
+    QCOMPARE(cat.nap().stage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", nap}});
-    QCOMPARE(cat.sleepStage(), Stage::asleep());
+    QCOMPARE(cat.nap().stage(), Stage::asleep());
     // Only a yawning cat falls asleep: an awake one ignores even its own token.
     cat.setSleeping(false, false);
-    rig.web()->post({{"type", "napStarted"}, {"token", cat.sleepToken()}});
-    QCOMPARE(cat.sleepStage(), Stage::awake());
+    rig.web()->post({{"type", "napStarted"}, {"token", cat.nap().token()}});
+    QCOMPARE(cat.nap().stage(), Stage::awake());
 
     cat.playAction(QStringLiteral("stretch"));
     const int performance = cat.performanceToken().value_or(-1);

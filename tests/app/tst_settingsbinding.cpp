@@ -187,11 +187,11 @@ void TestSettingsBinding::options()
     desk.settings().changeOptions(options);
 
     QCOMPARE(desk.c->records().preferences().volume, storedVolume);
-    QCOMPARE(desk.c->mainCat().clickThrough(), clickThrough);
+    QCOMPARE(desk.c->mainCat().switches().clickThrough(), clickThrough);
     QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("clickThrough")).value_or(false), clickThrough);
     QCOMPARE(desk.c->visits().automaticVisits(), automaticVisits);
     QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("automaticCatVisits")), automaticVisits);
-    QCOMPARE(desk.c->mainCat().idleSleep(), idleSleep);
+    QCOMPARE(desk.c->mainCat().switches().idleSleep(), idleSleep);
     options.volume = storedVolume;
     QCOMPARE(desk.settings().options(), options);
 
@@ -205,8 +205,8 @@ void TestSettingsBinding::volumeReachesTheSleepLoop()
 {
     Desk desk;
     desk.c->mainCat().setSleeping(true, false);
-    desk.web()->post({{"type", "napStarted"}, {"token", desk.c->mainCat().sleepToken()}});
-    QCOMPARE(desk.c->mainCat().sleepStage(), MainCat::SleepStage::asleep());
+    desk.web()->post({{"type", "napStarted"}, {"token", desk.c->mainCat().nap().token()}});
+    QCOMPARE(desk.c->mainCat().nap().stage(), MainCat::SleepStage::asleep());
     FakeSoundPlayer* loop = nullptr;
     for (FakeSoundPlayer* player : std::as_const(desk.rig.sounds.players)) {
         if (player->path.endsWith("/orvo-sleep.wav"))

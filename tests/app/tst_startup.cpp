@@ -26,8 +26,8 @@ void TestStartUp::constructionStartsNothing()
     MewlinController& c = rig.make();
     QVERIFY(!c.desktopStarted());
     QVERIFY(!c.sounds().isMuted()); // nothing is read before start-up
-    QCOMPARE(c.mainCat().sleepStage(), MainCat::SleepStage::awake());
-    QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
+    QCOMPARE(c.mainCat().nap().stage(), MainCat::SleepStage::awake());
+    QCOMPARE(c.mainCat().switches().idleSleep(), DeskIdleSleep::thirtySeconds);
     QCOMPARE(c.mainCat().nextWalk(), INFINITY);
     QVERIFY(rig.webs.isEmpty());
     QVERIFY(!c.primaryCat().panel());
@@ -39,10 +39,10 @@ void TestStartUp::defaultsWithoutStoredKeys()
     ControllerRig rig;
     MewlinController& c = rig.start();
     QVERIFY(c.desktopStarted());
-    QVERIFY(c.mainCat().isAutomatic());
-    QCOMPARE(c.mainCat().idleSleep(), DeskIdleSleep::thirtySeconds);
+    QVERIFY(c.mainCat().switches().isAutomatic());
+    QCOMPARE(c.mainCat().switches().idleSleep(), DeskIdleSleep::thirtySeconds);
     QVERIFY(!c.sounds().isMuted());
-    QVERIFY(!c.mainCat().clickThrough());
+    QVERIFY(!c.mainCat().switches().clickThrough());
     QVERIFY(c.planner().showsWorkProps());
     QVERIFY(c.bindings().controlWindow().showsWorkProps);
     QVERIFY(c.pibbinCorner().pibbinCornerSelection().isEmpty());
@@ -102,12 +102,12 @@ void TestStartUp::storedSwitches()
     rig.prefs().set(key, value);
     MewlinController& c = rig.start();
     if (field == u"idleSleep") {
-        QCOMPARE(rawValue(c.mainCat().idleSleep()), expected.toInt());
+        QCOMPARE(rawValue(c.mainCat().switches().idleSleep()), expected.toInt());
     } else if (field == u"showsWorkProps") {
         QCOMPARE(c.planner().showsWorkProps(), expected.toBool());
         QCOMPARE(c.bindings().controlWindow().showsWorkProps, expected.toBool());
     } else if (field == u"automatic") {
-        QCOMPARE(c.mainCat().isAutomatic(), expected.toBool());
+        QCOMPARE(c.mainCat().switches().isAutomatic(), expected.toBool());
     } else if (field == u"muted") {
         QCOMPARE(c.sounds().isMuted(), expected.toBool());
     } else if (field == u"followsTablet") {

@@ -90,7 +90,7 @@ void TestStatusMenu::idleSleepTakesOnlyKnownDelays()
     rig.prefs().set("idleSleepSeconds", 180);
     MewlinController& c = rig.start();
     statusMenu(c).idleSleepFromMenu(value);
-    QCOMPARE(rawValue(c.mainCat().idleSleep()), after);
+    QCOMPARE(rawValue(c.mainCat().switches().idleSleep()), after);
     // Only the chosen delay is ticked.
     for (int seconds : {30, 60, 180, 0})
         QCOMPARE(statusMenu(c).item(QStringLiteral("13/%1").arg(seconds))->isChecked(), seconds == after);
@@ -240,7 +240,7 @@ void TestStatusMenu::clickThroughIsStored()
     QAction* item = statusMenu(c).item(QStringLiteral("8"));
     QVERIFY(!item->isChecked());
     item->trigger();
-    QVERIFY(c.mainCat().clickThrough());
+    QVERIFY(c.mainCat().switches().clickThrough());
     QCOMPARE(rig.prefs().boolValue("clickThrough"), std::optional<bool>(true));
     QVERIFY(item->isChecked());
     item->trigger();

@@ -15,6 +15,7 @@ private slots:
     void settingOffShowsAtOnce();
     void loopChecksAtMostOncePerSecond();
     void toggleVisibility();
+    void noTimerBeforeTheDesktopStarts();
 };
 
 namespace {
@@ -185,6 +186,19 @@ void TestVisibility::toggleVisibility()
     QVERIFY(!c.visibility().hidden());
     QVERIFY(c.primaryCat().panel()->isVisible());
     QCOMPARE(rig.web()->scripts.last(), QStringLiteral("window.orvoDesktop?.visible(true)"));
+}
+
+// What is shown is applied before the desktop starts (displays, the page): no desktop timer starts early.
+void TestVisibility::noTimerBeforeTheDesktopStarts()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.make();
+    c.visibility().updateVisibility();
+    QVERIFY(!c.loop().timer());
+    c.startDesktop();
+    QVERIFY(c.loop().timer());
+    c.visibility().toggleVisibility();
+    QVERIFY(c.loop().timer());
 }
 
 QTEST_MAIN(TestVisibility)

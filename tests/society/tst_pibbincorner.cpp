@@ -254,7 +254,7 @@ void TestPibbinCorner::visitRefusals()
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, false));
     d.c.mainCat().setSleeping(true, false);
     QVERIFY(d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, true));
-    QCOMPARE(d.c.mainCat().sleepStage(), MainCat::SleepStage::awake());
+    QCOMPARE(d.c.mainCat().nap().stage(), MainCat::SleepStage::awake());
     d.corner.stopPibbinCornerVisit();
     QVERIFY(!d.corner.pibbinCornerVisit());
     QVERIFY(!d.c.mainCat().patrol());

@@ -52,7 +52,7 @@ void ControllerRig::nap(MainCat::SleepStage stage)
     MainCat& cat = controller->mainCat();
     cat.setSleeping(true, stage.automatic);
     if (stage.kind == Kind::asleep)
-        web()->post({{"type", "napStarted"}, {"token", cat.sleepToken()}});
+        web()->post({{"type", "napStarted"}, {"token", cat.nap().token()}});
 }
 
 bool ControllerRig::study()

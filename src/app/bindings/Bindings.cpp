@@ -181,16 +181,16 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
 
     if (options.muted != desk.activities.sounds->isMuted())
         desk.activities.sounds->toggleSound();
-    if (options.automaticWalk != cat.isAutomatic())
-        cat.toggleAutomatic();
-    if (options.clickThrough != cat.clickThrough())
+    if (options.automaticWalk != cat.switches().isAutomatic())
+        cat.switches().toggleAutomatic();
+    if (options.clickThrough != cat.switches().clickThrough())
         toggleClickThrough();
-    if (options.idleSleep != cat.idleSleep())
-        cat.setIdleSleep(options.idleSleep);
+    if (options.idleSleep != cat.switches().idleSleep())
+        cat.switches().setIdleSleep(options.idleSleep);
     desk.society.visits->setAutomaticVisits(options.automaticVisits);
     desk.society.bonds->refreshPurr();
 
-    if (preferences.volume != 0 && cat.sleepStage() == MainCat::SleepStage::asleep() &&
+    if (preferences.volume != 0 && cat.nap().stage() == MainCat::SleepStage::asleep() &&
         desk.main.visibility->showingPet()) {
         // The playing loop takes the new volume too.
         if (SoundPlayer* sleep = desk.activities.sounds->player(QStringLiteral("sleep")))
@@ -206,7 +206,7 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
 
 void Bindings::toggleClickThrough()
 {
-    desk.main.mainCat->toggleClickThrough();
+    desk.main.mainCat->switches().toggleClickThrough();
     refreshSettingsOptions();
 }
 
@@ -219,10 +219,10 @@ void Bindings::refreshSettingsOptions()
     options.muted = desk.activities.sounds->isMuted();
     options.hideInFullScreen = preferences.hideInFullScreen;
     options.focusChime = preferences.focusChime;
-    options.automaticWalk = cat.isAutomatic();
+    options.automaticWalk = cat.switches().isAutomatic();
     options.automaticVisits = desk.society.visits->automaticVisits();
-    options.clickThrough = cat.clickThrough();
-    options.idleSleep = cat.idleSleep();
+    options.clickThrough = cat.switches().clickThrough();
+    options.idleSleep = cat.switches().idleSleep();
 
     DeskSettingsModel* model = desk.records->settings();
     if (options == model->options())

@@ -226,7 +226,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Nest& c) { target->giveNest(c.nest); },
             [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
-            [&](const C::IdleSleep& c) { cat.setIdleSleep(c.delay); },
+            [&](const C::IdleSleep& c) { cat.switches().setIdleSleep(c.delay); },
             [&](const C::MoveToDisplay& c) {
                 if (const auto screen = displayNumbered(c.display))
                     target->moveTo(*screen);
@@ -260,7 +260,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, id); },
             [&](const C::Vocabulary&) { desk.activities.study->openVocabulary(false); },
             [&](const C::ToggleQuiet&) { planner.toggleTodayQuiet(); },
-            [&](const C::ToggleAutomaticWalk&) { cat.toggleAutomatic(); },
+            [&](const C::ToggleAutomaticWalk&) { cat.switches().toggleAutomatic(); },
             [&](const C::ToggleClickThrough&) { desk.bindings->toggleClickThrough(); },
             [&](const C::ToggleSound&) { desk.activities.sounds->toggleSound(); },
             [&](const C::Hide&) {

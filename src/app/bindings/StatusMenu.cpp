@@ -176,7 +176,7 @@ void StatusMenu::createMenus()
         [this] { desk.main.corner->callTuckedCats(); });
     add(menu, QStringLiteral("2"), QStringLiteral("散步"), [&cat] { cat.toggleWalk(); });
     add(menu, QStringLiteral("3"), QStringLiteral("自动散步"), [&cat] {
-        cat.toggleAutomatic();
+        cat.switches().toggleAutomatic();
     })->setCheckable(true);
     add(menu, QStringLiteral("4"), QStringLiteral("让栗糯睡觉"), [&cat] { cat.toggleSleep(); });
     add(menu, QStringLiteral("5"), QStringLiteral("喵一声"), [&sounds] { sounds.meow(); });
@@ -400,11 +400,11 @@ DeskStatusMenuState StatusMenu::state() const
     for (const auto& [id, companion] : desk.society.roster->orderedCompanions())
         s.catTucked = s.catTucked || companion->isTucked();
     s.walking = cat.patrol().has_value();
-    s.awake = cat.sleepStage().kind == MainCat::SleepStage::Kind::awake;
-    s.automatic = cat.isAutomatic();
+    s.awake = cat.nap().stage().kind == MainCat::SleepStage::Kind::awake;
+    s.automatic = cat.switches().isAutomatic();
     s.followsTablet = desk.activities.tabletPen->followsTablet();
     s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
-    s.clickThrough = cat.clickThrough();
+    s.clickThrough = cat.switches().clickThrough();
     s.muted = desk.activities.sounds->isMuted();
     s.hasCompanions = desk.society.roster->hasCompanions();
     s.updateTitle = desk.distribution->updateTitle();
@@ -423,7 +423,7 @@ DeskStatusMenuState StatusMenu::state() const
         s.wearsProfession = settings->catsWearingProfessions().contains(desk.main.cat->id());
     if (const AccessibilitySettings* accessibility = desk.services.accessibility)
         s.reduceMotion = accessibility->reduceMotion();
-    s.idleSleep = rawValue(cat.idleSleep());
+    s.idleSleep = rawValue(cat.switches().idleSleep());
 
     const QList<ScreenInfo> screens = desk.services.screens->screens();
     for (const ScreenInfo& screen : screens)
@@ -586,7 +586,7 @@ void StatusMenu::idleSleepFromMenu(const QVariant& representedObject)
         return;
     for (DeskIdleSleep delay : allCases<DeskIdleSleep>()) {
         if (rawValue(delay) == seconds) {
-            desk.main.mainCat->setIdleSleep(delay);
+            desk.main.mainCat->switches().setIdleSleep(delay);
             refresh();
             return;
         }

@@ -55,11 +55,8 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.cardMayShow = [&hub] { return hub.mainCat().isFree(CatHoldSets::reminderCard); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.catIsFree = [&hub] { return hub.mainCat().isFree(CatHoldSets::notice); };
-    desk.turnToNotice = [&hub] { hub.mainCat().turnToNotice(); };
-    desk.recall = [&hub] { hub.corner().recallForNotice(); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
     };
@@ -75,19 +72,9 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().comeToKeyboard(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.muted = [&hub] { return hub.sounds().isMuted(); };
-    desk.userVolume = [&hub] { return hub.records().preferences().volume; };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.volume = [&hub] { return hub.sounds().effectVolume(); };
     desk.playback = hub.services().sounds;
     desk.resources = Files::applicationResources();
     return desk;
@@ -113,23 +100,13 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     StudyMode::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.records = &hub.records();
-    desk.mayOpen = [&hub] { return !hub.visibility().keptOffScreen(); };
+    desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.bringCatOut = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.planner().endReminderMotion(false, false);
-        hub.toys().dropCursorToy();
-        hub.mainCat().stopWalk(false);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.muted = [&hub] { return hub.sounds().isMuted(); };
     desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
-    desk.refreshKeyboardMonitor = [&hub] { hub.keyboard().refreshKeyboardMonitor(); };
-    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
+    desk.keyboard = &hub.keyboard();
     return desk;
 }
 
@@ -141,10 +118,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.secure = hub.services().secureInput;
     desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.touched = [&hub](double at) {
-        hub.mainCat().noteInteraction(at);
-        hub.mainCat().wake();
-    };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
     desk.input = hub.services().globalInput;
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;
@@ -157,9 +131,12 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     ToyPlay::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.input = hub.services().globalInput;
-    desk.followsTablet = [&hub] { return hub.tabletPen().followsTablet(); };
-    desk.resetCursorHunt = [&hub] { hub.cursorHunt().buttonPressed(); };
-    desk.resetStroke = [&hub] { return hub.bonds().resetStroke(); };
+    desk.records = &hub.records();
+    desk.keyboard = &hub.keyboard();
+    desk.tablet = &hub.tabletPen();
+    desk.cursorHunt = &hub.cursorHunt();
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -172,35 +149,8 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.catAwake = [&hub] { return hub.mainCat().isAwake(); };
-    desk.wakeFromYawn = [&hub] { hub.mainCat().wakeFromAutomaticYawn(); };
-    desk.refreshDesktopTimer = [&hub] { hub.loop().refreshDesktopTimer(); };
-    desk.scale = [&hub] { return hub.records().preferences().scaleFactor(); };
-    desk.records = &hub.records();
-    desk.keyboard = &hub.keyboard();
-    desk.showingPet = [&hub] { return hub.visibility().showingPet(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.keyboardArea = [&hub] { return hub.mainCat().keyboardArea(); };
-    desk.strokeSample = [&hub](Point position, double height, double at) {
-        return hub.bonds().strokeSample(position, height, at);
-    };
-    desk.waitForCornerArrival = [&hub](std::function<void()> again) {
-        return hub.corner().waitForCornerArrival(std::move(again));
-    };
-    desk.recall = [&hub] {
-        hub.corner().leaveCorner(false, DeskCatCorner::Reason::recall);
-        hub.study().closeVocabulary(true);
-    };
-    desk.bringCatOut = [&hub] { hub.mainCat().comeToToy(); };
-    desk.resizeOverlay = [&hub] { hub.mainPanel().resizeOverlay(true); };
-    desk.stopChew = [&hub] { hub.sounds().chewEnded(); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
     return desk;
 }
 
@@ -216,20 +166,9 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
     desk.records = &hub.records();
     desk.keyboard = &hub.keyboard();
     desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.clickThrough = [&hub] { return hub.mainCat().clickThrough(); };
-    desk.visiting = [&hub] { return hub.visits().isVisiting(DeskCatProfile::primaryID); };
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
+    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
-    desk.savePosition = [&hub] { hub.mainPanel().savePosition(); };
-    desk.availableForWalk = [&hub] {
-        return hub.routine().available(DeskCatProfile::primaryID, true, false);
-    };
-    desk.beginWalk = [&hub](const QString& action, Point start, const Rect& screen) {
-        return hub.mainCat().beginWalk(action, start, screen);
-    };
     return desk;
 }
 
@@ -259,32 +198,12 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
     desk.windows = hub.services().windows;
     desk.records = &hub.records();
     desk.study = &hub.study();
-    desk.agents = &hub.agents();
     desk.streaming = &hub.streaming();
-    desk.sounds = &hub.sounds();
-    desk.keyboard = &hub.keyboard();
-    desk.toys = &hub.toys();
     desk.cursorHunt = &hub.cursorHunt();
-    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.roster = &hub.roster();
     desk.suspended = [&hub] { return hub.loop().isSuspended(); };
-    desk.resetPointerHunt = [&hub] { hub.loop().resetPointerHunt(); };
-    desk.dropCursorHold = [&hub] { hub.cursorHunt().resetCursorHunt(); };
-    desk.refreshTimer = [&hub] {
-        if (hub.loop().timer())
-            hub.loop().refreshDesktopTimer();
-    };
     desk.corner = [&hub]() -> CatHideOut& { return hub.corner(); };
     desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.updateWorkPropVisibility = [&hub] { hub.planner().updateWorkPropVisibility(); };
-    desk.dismissToday = [&hub] { hub.planner().today().dismiss(); };
-    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
-    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
-    desk.asleep = [&hub] { return hub.mainCat().sleepStage() == MainCat::SleepStage::asleep(); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
-    desk.resetStroke = [&hub] { hub.bonds().resetStroke(); };
-    desk.forgetPurrLevels = [&hub] { hub.bonds().forgetPurrLevels(); };
-    desk.updateCompanionVisibility = [&hub] { hub.roster().updateCompanionVisibility(); };
     return desk;
 }
 
@@ -295,26 +214,14 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.random = hub.services().random;
     desk.records = &hub.records();
+    desk.screens = hub.services().screens;
     desk.visibility = &hub.visibility();
     desk.ground = &hub.ground();
-    desk.streaming = &hub.streaming();
-    desk.toys = &hub.toys();
-    desk.keyboard = &hub.keyboard();
-    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
+    desk.input = hub.services().globalInput;
     desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
-    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
-    desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
     desk.startWaitingReminder = [&hub] { return hub.planner().startWaitingReminder(); };
     desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
-    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
     desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    desk.wake = [&hub] { hub.mainCat().wake(); };
-    desk.noteInteraction = [&hub](double at) { hub.mainCat().noteInteraction(at); };
-    desk.scheduleWalk = [&hub] { hub.mainCat().scheduleWalk(false); };
-    desk.stopPurr = [&hub] { hub.bonds().setPurr(0, DeskCatProfile::primaryID); };
-    desk.deferRoutine = [&hub] { hub.routine().deferRoutine(DeskCatProfile::primaryID); };
-    desk.callCompanionsOut = [&hub] { hub.roster().callCompanionsOut(); };
     return desk;
 }
 
@@ -326,21 +233,13 @@ MainPanel::Desk mainPanelDesk(MewlinController& hub)
     desk.screens = hub.services().screens;
     desk.records = &hub.records();
     desk.study = &hub.study();
-    desk.agents = &hub.agents();
     desk.visibility = &hub.visibility();
     desk.corner = &hub.corner();
     desk.ground = &hub.ground();
     desk.keyboard = &hub.keyboard();
     desk.toys = &hub.toys();
-    desk.cursorHunt = &hub.cursorHunt();
+    desk.roster = &hub.roster();
     desk.started = [&hub] { return hub.desktopStarted(); };
-    desk.installInputCallbacks = [&hub] { hub.mainCat().installInputCallbacks(); };
-    desk.stopWalk = [&hub] { hub.mainCat().stopWalk(false); };
-    desk.moveTo = [&hub](const ScreenInfo& screen) { hub.mainCat().moveTo(screen); };
-    desk.resetWorkProp = [&hub] { hub.planner().workProp().reset(); };
-    desk.repositionCompanions = [&hub] { hub.roster().repositionAfterDisplayChange(); };
-    desk.updateControlDisplays = [&hub] { hub.bindings().updateControlDisplays(); };
-    desk.scheduleCatSave = [&hub] { hub.bindings().scheduleCatSave(); };
     return desk;
 }
 
@@ -348,33 +247,16 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
 {
     MainCat::Desk desk;
     desk.cat = &hub.primaryCat();
-    desk.defaults = hub.services().defaults;
-    desk.random = hub.services().random;
-    desk.clock = hub.services().clock;
-    desk.accessibility = hub.services().accessibility;
+    desk.platform = &hub.services();
     desk.records = &hub.records();
-    desk.study = &hub.study();
-    desk.visibility = &hub.visibility();
-    desk.corner = &hub.corner();
-    desk.panel = &hub.mainPanel();
-    desk.ground = &hub.ground();
-    desk.sounds = &hub.sounds();
-    desk.toys = &hub.toys();
-    desk.keyboard = &hub.keyboard();
-    desk.cursorHunt = &hub.cursorHunt();
-    desk.streaming = &hub.streaming();
+    desk.places = {&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
+    desk.activities = {&hub.study(),    &hub.sounds(),     &hub.toys(),
+                       &hub.keyboard(), &hub.cursorHunt(), &hub.streaming()};
+    desk.society = {&hub.walks(), &hub.visits(), &hub.routine(), &hub.bonds(), &hub.roster()};
     desk.planner = &hub.planner();
-    desk.walks = &hub.walks();
-    desk.visits = &hub.visits();
-    desk.routine = &hub.routine();
-    desk.bonds = &hub.bonds();
-    desk.roster = &hub.roster();
-    desk.playCornerVisit = [&hub](int token) { hub.pibbinCorner().playPibbinCornerVisit(token); };
-    desk.dropCornerVisit = [&hub] { hub.pibbinCorner().dropPibbinCornerVisit(); };
-    desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
     desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
-    desk.pressedMouseButtons = [&hub] { return hub.loop().pressedMouseButtons(); };
+    desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
     return desk;
 }
 
@@ -398,11 +280,10 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
     h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
     h.refreshPurr = [c] { c->bonds().refreshPurr(); };
     h.asleepAndShown = [c] { return c->mainCat().asleepOnScreen(); };
-    h.refreshSettingsOptions = [c] { c->bindings().refreshSettingsOptions(); };
     h.waitForCornerArrival = [c](std::function<void()> again) {
         return c->corner().waitForCornerArrival(std::move(again));
     };
-    h.recall = [c] { c->mainCat().recall(); };
+    h.recall = [c] { c->mainCat().calls().recall(); };
     h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
     h.showingPet = [c] { return c->visibility().showingPet(); };
     h.conditions = [c] {
@@ -410,7 +291,7 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
         now.keyboardOut = c->keyboard().activeKeyboard().has_value();
         now.keySoundsAllowed = c->keyboard().keySoundsAllowed();
         now.toyOut = c->toys().activeToy().has_value();
-        now.mainCatGreets = c->visits().greetingGuest() == DeskCatProfile::primaryID;
+        now.mainCatGreets = c->mainCat().greetedOnVisit();
         return now;
     };
     SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
@@ -701,6 +582,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
+    connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
+    connect(sounds_.get(), &DeskSounds::settingsOptionsChanged, this,
+            [this] { bindings_->refreshSettingsOptions(); });
+    connect(toys_.get(), &ToyPlay::inputIdleChanged, this, [this] { loop_->refreshDesktopTimer(); });
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
@@ -732,7 +617,15 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
+    // The main cat leaving the screen ends what plays with it and what it sounds.
+    connect(visibility_.get(), &Visibility::hiding, toys_.get(), &ToyPlay::dropCursorToy);
+    connect(visibility_.get(), &Visibility::hiding, this, [this] { bonds_->resetStroke(); });
+    connect(visibility_.get(), &Visibility::offScreen, sounds_.get(), &DeskSounds::stopSounds);
+    connect(visibility_.get(), &Visibility::offScreen, this, [this] { bonds_->forgetPurrLevels(); });
+    connect(visibility_.get(), &Visibility::offScreen, keyboard_.get(), &KeyboardPlay::stopKeySounds);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
+    connect(corner_.get(), &CornerHideOut::tucked, keyboard_.get(), &KeyboardPlay::refreshKeyboardMonitor);
+    connect(corner_.get(), &CornerHideOut::calledOut, roster_.get(), &CatRoster::callCompanionsOut);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
     connect(planner_.get(), &PlannerHooks::focusStarted, toys_.get(), &ToyPlay::clearToy);
     connect(planner_.get(), &PlannerHooks::focusStarted, keyboard_.get(), &KeyboardPlay::clearKeyboard);
@@ -742,11 +635,31 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this] { study_->closeVocabulary(false); });
     connect(planner_.get(), &PlannerHooks::workspaceActivityChanged, this,
             &MewlinController::setWorkspaceActive);
+    // What is drawn beside the main cat follows what is shown; a reminder motion ends when the cat hides,
+    // is covered or moves into or out of its corner.
+    connect(visibility_.get(), &Visibility::applied, planner_.get(), &PlannerHooks::updateWorkPropVisibility);
+    connect(visibility_.get(), &Visibility::applied, keyboard_.get(), &KeyboardPlay::refreshKeyboardMonitor);
+    connect(visibility_.get(), &Visibility::applied, agents_.get(), &AgentNotices::showAgentReminder);
+    connect(visibility_.get(), &Visibility::coveredByFullScreen, planner_.get(), [this] {
+        planner_->today().dismiss();
+        planner_->endReminderMotion(false, false);
+    });
+    connect(visibility_.get(), &Visibility::toggling, planner_.get(),
+            [this] { planner_->endReminderMotion(false, false); });
+    connect(corner_.get(), &CornerHideOut::reminderInterrupted, planner_.get(),
+            [this] { planner_->endReminderMotion(false, false); });
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
             &MainPanel::applicationDidChangeScreenParameters);
+    connect(mainPanel_.get(), &MainPanel::catDrawn, agents_.get(), &AgentNotices::attachReminder);
+    connect(mainPanel_.get(), &MainPanel::resizing, cursorHunt_.get(), &CursorHunt::closeCursorJump);
+    connect(mainPanel_.get(), &MainPanel::displaysChanging, planner_.get(),
+            [this] { planner_->workProp().reset(); });
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
+    connect(mainCat_.get(), &MainCat::walkStopping, this, [this] { pibbinCorner_->dropPibbinCornerVisit(); });
+    connect(mainCat_.get(), &MainCat::pibbinCornerReached, this,
+            [this](int token) { pibbinCorner_->playPibbinCornerVisit(token); });
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
     connect(roster_.get(), &CatRoster::profileEdited, bindings_.get(), &Bindings::applyProfile);
     connect(roster_.get(), &CatRoster::catSelected, bindings_.get(), &Bindings::selectCat);
@@ -761,6 +674,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
         bindings_->openControlCenter(records_->settings()->selected(), DeskCenterPage::focus);
     });
     connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
+    connect(mainPanel_.get(), &MainPanel::displaysApplied, bindings_.get(), &Bindings::updateControlDisplays);
+    connect(mainPanel_.get(), &MainPanel::placementChanged, bindings_.get(), &Bindings::scheduleCatSave);
     connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
             &Bindings::openControlCenter);
     connect(planner_.get(), &PlannerHooks::thoughtRequested, bindings_.get(),
@@ -769,6 +684,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this](bool shown) { bindings_->setShowsWorkProps(shown); });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
+    connect(visibility_.get(), &Visibility::hiding, loop_.get(), &DesktopLoop::resetPointerHunt);
+    connect(visibility_.get(), &Visibility::applied, loop_.get(), &DesktopLoop::refreshRunningTimer);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
     connect(this, &MewlinController::workspaceAwake, loop_.get(), &DesktopLoop::resume);
     connect(this, &MewlinController::quitting, loop_.get(), &DesktopLoop::stop);
@@ -790,14 +707,11 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(visibility_.get(), &Visibility::leftScreen, menus_.get(), &Menus::dismissContextMenu);
     connect(bindings_.get(), &Bindings::controlCenterOpening, menus_.get(), &Menus::dismissContextMenu);
     connect(bindings_.get(), &Bindings::petCommand, menus_.get(), &Menus::perform);
-    connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(),
-            [this](Point point) { menus_->showContextMenu(point, primaryCat_->id()); });
+    connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(), &Menus::showContextMenu);
     connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
-    mainCat_->installPageHandlers(page);
-    corner_->installPageHandlers(page);
     visits_->installPageHandlers(page);
     bonds_->installPageHandlers(page);
     connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, primaryCat_->id()); });
@@ -875,7 +789,7 @@ void MewlinController::startDesktop()
 // The stored switches; a value of another type counts as missing.
 void MewlinController::readSwitches()
 {
-    mainCat_->readSwitches(platform.defaults);
+    mainCat_->switches().readSwitches(platform.defaults);
     sounds_->readSwitch();
     keyboard_->readSwitch(platform.defaults);
     tabletPen_->readSwitch(platform.defaults);

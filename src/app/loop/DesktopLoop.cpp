@@ -148,6 +148,12 @@ void DesktopLoop::refreshDesktopTimer()
     ticker = next;
 }
 
+void DesktopLoop::refreshRunningTimer()
+{
+    if (ticker)
+        refreshDesktopTimer();
+}
+
 bool DesktopLoop::restsStill(double interval)
 {
     const double now = desk.services.clock->uptime();
@@ -362,7 +368,7 @@ void DesktopLoop::findPointerTarget(Tick& tick)
 
     const MainCat& cat = *desk.main.mainCat;
     const DeskCat& pet = *desk.main.cat;
-    const bool clickThrough = cat.clickThrough();
+    const bool clickThrough = cat.switches().clickThrough();
     QList<std::pair<QUuid, DeskCompanion*>> candidates;
     for (const auto& entry : std::as_const(tick.others)) {
         if (entry.second->isDragging() ||
@@ -418,7 +424,7 @@ void DesktopLoop::pollDeskProp(Tick& tick)
     DeskWorkProp& workProp = planner.workProp();
     const bool sameScene = workProp.kind() == planner.workScene();
     const bool propFree = sameScene && !desk.main.mainCat->isInteracting() &&
-                          !desk.main.mainCat->clickThrough() && !desk.menus().isOpen();
+                          !desk.main.mainCat->switches().clickThrough() && !desk.menus().isOpen();
     std::optional<QString> hint;
     if (workProp.canDrag())
         hint = QStringLiteral("轻点选择喝水操作，拖动可移动");
@@ -440,7 +446,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
         desk.activities.cursorHunt->resetCursorHunt();
         if (panel) {
             const bool take = cat.isInteracting() ||
-                              (!cat.clickThrough() && !tick.overBlocker && !tick.target &&
+                              (!cat.switches().clickThrough() && !tick.overBlocker && !tick.target &&
                                tick.frame.contains(tick.mouse) && inAreas(tick.local, pet.hitAreas()));
             if (panel->ignoresMouseEvents() != !take)
                 panel->setIgnoresMouseEvents(!take);
@@ -469,7 +475,7 @@ void DesktopLoop::setClickThrough(Tick& tick)
 
     Panel* panel = desk.main.cat->panel();
     const bool ignore =
-        cat.clickThrough() || (!cat.isInteracting() &&
+        cat.switches().clickThrough() || (!cat.isInteracting() &&
                                (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
@@ -510,7 +516,7 @@ void DesktopLoop::reportActivity(Tick& tick)
 {
     const MainCat& cat = *desk.main.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
-    const bool mayHunt = cat.sleepStage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
+    const bool mayHunt = cat.nap().stage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
                          !desk.menus().isOpen() && !desk.activities.toys->activeToy() && !focusActive &&
                          !desk.activities.keyboard->keyboardPrivacy() && tick.buttons() == 0 &&
                          !tick.penNear && !cat.patrol() && tick.zone != zoneHead;

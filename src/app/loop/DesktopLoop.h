@@ -72,6 +72,8 @@ public:
     std::optional<double> desktopInterval() const;
     // Keeps the timer when its interval still holds, else replaces or removes it.
     void refreshDesktopTimer();
+    // The same for a running timer; before the desktop starts there is none to refresh.
+    void refreshRunningTimer();
     // Stops the timer for good (quitting).
     void stop();
     const QTimer* timer() const { return ticker; }

@@ -1,19 +1,18 @@
 // The main cat in the screen corner: tucking in, peeking out, leaving, and the page's corner motions.
 #include "app/maincat/CornerHideOut.h"
 
-#include "activities/CaptureStreaming.h"
-#include "activities/KeyboardPlay.h"
-#include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/Visibility.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/Workspace.h"
 
 using namespace BridgeFields;
 
@@ -21,7 +20,7 @@ CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat), corner(cat.corner().tucked),
       shared(cat, {.clock = this->desk.clock,
                    .random = this->desk.random,
-                   .screenNear = [this](Point point) { return this->desk.screenNearPoint(point); },
+                   .screenNear = [this](Point point) { return screenNear(point); },
                    .scale = [this] { return this->desk.records->preferences().scaleFactor(); },
                    .place =
                        [this](Point wanted, const Rect& work) {
@@ -32,12 +31,9 @@ CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
                            cat.panel()->setFrameOrigin(origin);
                        },
                    .held = [this] { return this->desk.interacting(); },
-                   .pressedMouseButtons = [this] { return this->desk.pressedMouseButtons(); },
+                   .pressedMouseButtons =
+                       [this] { return this->desk.input ? this->desk.input->pressedMouseButtons() : 0; },
                    .arrivalTaken = [this] { return this->desk.startWaitingReminder(); }})
-{
-}
-
-void CornerHideOut::installPageHandlers(PetPage&)
 {
     connect(&cat, &DeskCat::cornerFinished, this, &CornerHideOut::finishCornerAnimation);
 }
@@ -50,8 +46,7 @@ void CornerHideOut::recallForNotice()
 
 bool CornerHideOut::canRevealCorner() const
 {
-    return corner && !desk.suspended() && !desk.visibility->hidden() && !desk.visibility->keptOffScreen() &&
-           !desk.quiet();
+    return corner && desk.visibility->catsMayShow() && !desk.visibility->hiddenForFullScreen();
 }
 
 bool CornerHideOut::showingCornerPeek() const
@@ -70,7 +65,7 @@ void CornerHideOut::startCornerAnimation(DeskCatCorner::Motion motion, DeskCatCo
     if (motion == DeskCatCorner::Motion::enter) {
         placeOutsideCorner();
     } else {
-        const std::optional<ScreenInfo> screen = on ? on : desk.screenNearPoint(panel->frame().center());
+        const std::optional<ScreenInfo> screen = on ? on : screenNear(panel->frame().center());
         if (screen)
             panel->setFrameOrigin(
                 DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
@@ -92,7 +87,7 @@ void CornerHideOut::clearCornerAnimation()
 void CornerHideOut::placeOutsideCorner()
 {
     Panel* panel = cat.panel();
-    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = panel ? screenNear(panel->frame().center()) : std::nullopt;
     if (!screen)
         return;
     const Rect& work = screen->visibleFrame;
@@ -104,16 +99,12 @@ void CornerHideOut::placeOutsideCorner()
 
 void CornerHideOut::tuckCat(const ScreenInfo& screen)
 {
-    desk.endReminderMotion();
+    emit reminderInterrupted();
     Panel* panel = cat.panel();
     const std::optional<Point> start = panel ? std::optional<Point>(panel->frame().origin) : std::nullopt;
-    desk.toys->clearToy();
-    desk.keyboard->clearKeyboard();
-    desk.wake();
-    desk.toys->dropCursorToy();
-    desk.stopPurr();
+    emit tucking();
     shared.tuckIn(screen, start);
-    desk.keyboard->refreshKeyboardMonitor();
+    emit tucked();
 }
 
 void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
@@ -123,18 +114,16 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
     switch (shared.leave(animated, canAnimate, reason)) {
     case CatCorner::Left::notTucked:
         if (!animated && emerging && desk.reminderMotionUntil() == 0)
-            desk.endReminderMotion();
+            emit reminderInterrupted();
         return;
     case CatCorner::Left::atOnce:
-        desk.endReminderMotion();
-        desk.deferRoutine();
+        emit reminderInterrupted();
+        emit cameOut(false);
         desk.visibility->updateVisibility();
         return;
     case CatCorner::Left::animated:
-        desk.endReminderMotion();
-        desk.deferRoutine();
-        desk.noteInteraction(desk.clock->uptime());
-        desk.scheduleWalk();
+        emit reminderInterrupted();
+        emit cameOut(true);
         return;
     }
 }
@@ -154,20 +143,16 @@ void CornerHideOut::pollCorner(double at, Point mouse, bool allowed, bool ownsAp
 
 void CornerHideOut::callTuckedCats()
 {
-    Visibility& visibility = *desk.visibility;
-    if (visibility.hidden()) {
-        visibility.setHidden(false);
-        visibility.updateVisibility();
-    }
+    desk.visibility->unhide();
     leaveCorner(true, DeskCatCorner::Reason::recall);
-    desk.callCompanionsOut();
+    emit calledOut();
 }
 
 void CornerHideOut::returnFromReminder(bool animate)
 {
     revealReminderCat = false;
     Panel* panel = cat.panel();
-    const auto screen = corner && panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = corner && panel ? screenNear(panel->frame().center()) : std::nullopt;
     if (screen) {
         if (animate && canRevealCorner() && cat.page().isReady()) {
             startCornerAnimation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::reminderReturn, screen,
@@ -181,4 +166,9 @@ void CornerHideOut::returnFromReminder(bool animate)
     clearCornerAnimation();
     if (desk.visibility->hidden() || corner)
         desk.visibility->updateVisibility();
+}
+
+std::optional<ScreenInfo> CornerHideOut::screenNear(Point point) const
+{
+    return ScreenPositions::screenNear(desk.screens->screens(), point);
 }

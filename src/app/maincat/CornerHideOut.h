@@ -11,16 +11,13 @@
 #include <functional>
 #include <optional>
 
-class CaptureStreaming;
 class CatRecordStore;
 class Clock;
 class DeskCat;
+class GlobalInput;
 class GroundLayering;
-class KeyboardPlay;
 class Panel;
-class PetPage;
 class Random;
-class ToyPlay;
 class Visibility;
 
 // The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
@@ -28,42 +25,27 @@ class Visibility;
 class CornerHideOut : public QObject, public CatHideOut {
     Q_OBJECT
 public:
-    // What the hide-out uses of the desktop; the hub hands it in.
+    // What the hide-out uses of the desktop; the hub hands it in. What it tells the main cat and the
+    // planner are its signals.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, page and corner state
         const Clock* clock = nullptr;
         Random* random = nullptr;
         CatRecordStore* records = nullptr;
+        Screens* screens = nullptr;
         Visibility* visibility = nullptr;
         GroundLayering* ground = nullptr;
-        CaptureStreaming* streaming = nullptr;
-        ToyPlay* toys = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
-        // Keeps a panel origin inside an area.
+        GlobalInput* input = nullptr; // the mouse buttons held anywhere; none: no button held
+        // Keeps a panel origin of the main panel's size inside an area (the panel is made after).
         std::function<Point(Point origin, const Rect& area)> clamp;
-        // The desktop loop: suspended; the mouse buttons held.
-        std::function<bool()> suspended;
-        std::function<int()> pressedMouseButtons;
-        // The planner: do-not-disturb; a reminder motion waiting for the cat starts (true when one did);
-        // when the running one ends (0 while it waits); it ends.
-        std::function<bool()> quiet;
+        // The planner: a reminder motion waiting for the cat starts (true when one did); when the running
+        // one ends (0 while it waits).
         std::function<bool()> startWaitingReminder;
         std::function<double()> reminderMotionUntil;
-        std::function<void()> endReminderMotion;
-        // The main cat: held by the user; wakes; notes the user; plans its next walk.
+        // The main cat is held by the user.
         std::function<bool()> interacting;
-        std::function<void()> wake;
-        std::function<void(double at)> noteInteraction;
-        std::function<void()> scheduleWalk;
-        // The companions: the main cat stops purring; its idle routine waits; the tucked ones come out.
-        std::function<void()> stopPurr;
-        std::function<void()> deferRoutine;
-        std::function<void()> callCompanionsOut;
     };
-
     CornerHideOut(Desk desk, QObject* parent);
-    void installPageHandlers(PetPage& page);
 
     // The cat is tucked in the corner (perhaps shown for a reminder).
     bool isInCorner() const override { return corner.has_value(); }
@@ -95,7 +77,20 @@ public:
     // `animate` and it may be revealed, else at once to the peek origin; then its visibility is re-applied.
     void returnFromReminder(bool animate) override;
 
+signals:
+    // The cat went into or out of its corner: a reminder motion under way ends.
+    void reminderInterrupted();
+    // The cat goes into its corner (it stops playing and wakes); it is tucked.
+    void tucking();
+    void tucked();
+    // The cat came out of its corner, with the enter motion when `animated`.
+    void cameOut(bool animated);
+    // The status menu called the tucked cats out: the companions come too.
+    void calledOut();
+
 private:
+    std::optional<ScreenInfo> screenNear(Point point) const;
+
     Desk desk;
     DeskCat& cat;
     std::optional<DeskCatCorner>& corner;

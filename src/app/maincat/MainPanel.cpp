@@ -1,11 +1,9 @@
 // The main cat's panel: its creation and size, display changes, and its place on each display.
 #include "app/maincat/MainPanel.h"
 
-#include "activities/CursorHunt.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
-#include "agents/AgentNotices.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
@@ -18,6 +16,7 @@
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Preferences.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 
 #include <QPointer>
@@ -60,7 +59,7 @@ void MainPanel::createPanel()
     cat.createPanel(size, preferences.name);
     DeskPetPanel* window = cat.panel();
 
-    desk.installInputCallbacks();
+    emit panelCreated();
 
     // Place it: on the preferred display, else where the stored point lies, else on the main screen.
     Preferences* defaults = desk.defaults;
@@ -93,7 +92,7 @@ void MainPanel::createPanel()
         [this, content] {
             QTimer::singleShot(kReminderDelayMilliseconds, this, [this, content] {
                 if (content && content == cat.content())
-                    desk.agents->attachReminder(content);
+                    emit catDrawn(content);
             });
         },
         Qt::SingleShotConnection);
@@ -103,7 +102,7 @@ void MainPanel::resizeOverlay(bool save)
 {
     if (desk.study->vocabularyFrame())
         return;
-    desk.cursorHunt->closeCursorJump();
+    emit resizing();
     const Size size = baseSize();
     DeskPetPanel* window = cat.panel();
     if (!window)
@@ -128,8 +127,8 @@ void MainPanel::resizeOverlay(bool save)
         origin = clamp(origin, screen->visibleFrame, 0);
     window->setFrame(Rect(origin, size));
     if (const auto screen = screenNearPoint(window->frame().center())) {
-        if (const auto ground = desk.ground->groundPosition(
-                DeskCatProfile::primaryID, origin, screen->visibleFrame, DeskGroundMotion::placement()))
+        if (const auto ground = desk.ground->groundPosition(cat.id(), origin, screen->visibleFrame,
+                                                            DeskGroundMotion::placement()))
             window->setFrameOrigin(*ground);
     }
     if (save)
@@ -144,11 +143,10 @@ void MainPanel::applicationDidChangeScreenParameters()
     DeskPetPanel* window = cat.panel();
     const auto screen = window ? screenNearPoint(window->frame().center()) : std::nullopt;
     if (!screen) {
-        desk.updateControlDisplays();
+        emit displaysApplied();
         return;
     }
-    desk.resetWorkProp();
-    desk.stopWalk();
+    emit displaysChanging();
     if (!desk.corner->hiddenInCorner()) {
         restorePosition(*screen, window->frame().origin);
     } else {
@@ -156,10 +154,10 @@ void MainPanel::applicationDidChangeScreenParameters()
         window->setFrameOrigin(
             DeskCatCorner::peekOrigin(window->frame().size, screen->frame, screen->visibleFrame));
     }
-    desk.repositionCompanions();
+    desk.roster->repositionAfterDisplayChange();
     cat.page().send(QStringLiteral("separateWorkProps"), QJsonValue::Null);
     desk.visibility->updateFullScreenVisibility();
-    desk.updateControlDisplays();
+    emit displaysApplied();
 }
 
 std::optional<uint32_t> MainPanel::displayID(const ScreenInfo& screen)
@@ -225,9 +223,8 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
     if (!target)
         target = fallback.value_or(Point{visible.maxX() - 0.925 * size.width, visible.minY() + 14});
 
-    const Point origin =
-        desk.ground->groundPosition(DeskCatProfile::primaryID, *target, work, DeskGroundMotion::placement())
-            .value_or(clamp(*target, work, 0));
+    const Point origin = desk.ground->groundPosition(cat.id(), *target, work, DeskGroundMotion::placement())
+                             .value_or(clamp(*target, work, 0));
     window->setFrameOrigin(origin);
 }
 
@@ -271,7 +268,7 @@ void MainPanel::savePlacement(DeskCompanion* companion)
     placement.x = place.x;
     placement.y = place.y;
     desk.records->setPlacement(companion->profile().id, placement);
-    desk.scheduleCatSave();
+    emit placementChanged();
 }
 
 void MainPanel::moveToDisplay(int tag)
@@ -279,5 +276,5 @@ void MainPanel::moveToDisplay(int tag)
     const QList<ScreenInfo> screens = desk.screens->screens();
     if (tag < 0 || tag >= screens.size())
         return;
-    desk.moveTo(screens.at(tag));
+    emit displayChosen(screens.at(tag));
 }

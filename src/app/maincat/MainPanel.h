@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/cat/CatPanelPlace.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -10,51 +11,40 @@
 #include <functional>
 #include <optional>
 
-class AgentNotices;
 class CatRecordStore;
+class CatRoster;
 class CornerHideOut;
-class CursorHunt;
 class DeskCat;
 class DeskCompanion;
 class GroundLayering;
 class KeyboardPlay;
 class Preferences;
+class QWidget;
 class StudyMode;
 class ToyPlay;
 class Visibility;
 
 // The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
-class MainPanel : public QObject {
+class MainPanel : public QObject, public CatPanelPlace {
     Q_OBJECT
 public:
-    // What the panel uses of the desktop; the hub hands it in.
+    // What the panel uses of the desktop; the hub hands it in. What it tells the areas made after it are
+    // its signals.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, page and input view
         Preferences* defaults = nullptr;
         Screens* screens = nullptr;
         CatRecordStore* records = nullptr;
         StudyMode* study = nullptr;
-        AgentNotices* agents = nullptr;
         Visibility* visibility = nullptr;
         CornerHideOut* corner = nullptr;
         GroundLayering* ground = nullptr;
         KeyboardPlay* keyboard = nullptr;
         ToyPlay* toys = nullptr;
-        CursorHunt* cursorHunt = nullptr;
+        CatRoster* roster = nullptr; // the companions find their places on new displays
         // The desktop has started.
         std::function<bool()> started;
-        // The main cat: its input callbacks are installed; it stops walking; it moves to a display.
-        std::function<void()> installInputCallbacks;
-        std::function<void()> stopWalk;
-        std::function<void(const ScreenInfo&)> moveTo;
-        // The work prop is put away; the companions find their places on the new displays.
-        std::function<void()> resetWorkProp;
-        std::function<void()> repositionCompanions;
-        // The control window's display list; the cat records are saved soon.
-        std::function<void()> updateControlDisplays;
-        std::function<void()> scheduleCatSave;
     };
-
     MainPanel(Desk desk, QObject* parent);
 
     // Makes the panel with its page and input view, places it and loads the page.
@@ -62,7 +52,7 @@ public:
     // The panel's size: the keyboard skin's, else the toy's, else the cat's; times the cat's scale.
     Size baseSize() const;
     // Fits the panel to the base size, keeping its centre x and bottom.
-    void resizeOverlay(bool save);
+    void resizeOverlay(bool save) override;
     // Displays were added, removed or rearranged.
     void applicationDidChangeScreenParameters();
 
@@ -73,21 +63,36 @@ public:
     // nearest the old centre.
     Rect restingFrame(const Rect& before) const;
     // A panel origin of the base size kept inside `area`.
-    Point clamp(Point origin, const Rect& area, double margin) const;
+    Point clamp(Point origin, const Rect& area, double margin) const override;
     // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.
     void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
     // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
-    void savePosition();
+    void savePosition() override;
     // Keeps a companion's place on its display in the placement records.
     void savePlacement(DeskCompanion* companion);
     // The status menu's display item; `tag` is the screen's index.
     void moveToDisplay(int tag);
     // The screen whose frame holds the point, else the nearest.
-    std::optional<ScreenInfo> screenNearPoint(Point point) const;
+    std::optional<ScreenInfo> screenNearPoint(Point point) const override;
     // The screen near a point when it is a numbered display.
     std::optional<ScreenInfo> displayNearPoint(Point point) const;
     // The frame of the display nearest a point; the panel's without one.
     Rect displayFrameNear(Point point) const;
+
+signals:
+    // The panel with its input view was made (before it is placed); its cat is drawn (`content` may hold
+    // the reminder card).
+    void panelCreated();
+    void catDrawn(QWidget* content);
+    // The panel changes size.
+    void resizing();
+    // The displays changed under the cat: before it is placed again; once the displays are applied.
+    void displaysChanging();
+    void displaysApplied();
+    // A companion's place was kept in the placement records.
+    void placementChanged();
+    // The status menu's display item chose a display for the cat.
+    void displayChosen(const ScreenInfo& screen);
 
 private:
     Desk desk;

@@ -3,19 +3,17 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/CursorHunt.h"
-#include "activities/DeskSounds.h"
-#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
-#include "activities/ToyPlay.h"
-#include "agents/AgentNotices.h"
 #include "app/hub/CatRecordStore.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
+#include "society/CatRoster.h"
 
 #include <QJsonObject>
 
@@ -86,6 +84,14 @@ void Visibility::setHidden(bool hidden)
     emit hiddenChanged(hidden);
 }
 
+void Visibility::unhide()
+{
+    if (!hiddenByUser)
+        return;
+    setHidden(false);
+    updateVisibility();
+}
+
 void Visibility::pollFullScreen(double at)
 {
     if (!desk.records->preferences().hideInFullScreen ||
@@ -110,34 +116,23 @@ void Visibility::updateVisibility()
     Panel* panel = desk.cat->panel();
     PetPage& page = desk.cat->page();
     if (show) {
-        desk.noteInteraction(desk.clock->uptime());
         if (panel)
             panel->orderFront();
         page.send(QStringLiteral("visible"), true);
-        if (desk.asleep())
-            desk.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
-        desk.scheduleWalk();
+        emit shown();
     } else {
         if (keptOffScreen())
             emit leftScreen();
         desk.cursorHunt->resetCursorHunt();
-        desk.toys->dropCursorToy();
-        desk.resetStroke();
-        desk.resetPointerHunt();
-        desk.stopWalk();
+        emit hiding();
         page.send(QStringLiteral("toyInput"), QJsonObject{{"type", "pointercancel"}, {"x", 0}, {"y", 0}});
         if (panel)
             panel->orderOut();
         page.send(QStringLiteral("visible"), false);
-        desk.sounds->stopSounds();
-        desk.forgetPurrLevels();
-        desk.keyboard->stopKeySounds();
+        emit offScreen();
     }
-    desk.updateCompanionVisibility();
-    desk.updateWorkPropVisibility();
-    desk.keyboard->refreshKeyboardMonitor();
-    desk.agents->showAgentReminder();
-    desk.refreshTimer();
+    desk.roster->updateCompanionVisibility();
+    emit applied();
 }
 
 void Visibility::updateFullScreenVisibility()
@@ -172,33 +167,32 @@ void Visibility::updateFullScreenVisibility()
 void Visibility::applyFullScreen()
 {
     const Panel* panel = desk.cat->panel();
-    const auto screen = panel ? desk.screenNearPoint(panel->frame().center()) : std::nullopt;
+    const auto screen = panel ? screenNear(panel->frame().center()) : std::nullopt;
     if (!screen || screen->number == 0) {
         if (fullScreenHidden) {
             fullScreenHidden = false;
             updateVisibility();
         } else {
-            desk.updateCompanionVisibility();
+            desk.roster->updateCompanionVisibility();
         }
         return;
     }
     const bool covered = fullScreen.contains(screen->number);
     if (covered == fullScreenHidden) {
-        desk.updateCompanionVisibility();
+        desk.roster->updateCompanionVisibility();
         return;
     }
     fullScreenHidden = covered;
     if (covered) {
         desk.study->closeVocabulary(false);
-        desk.dismissToday();
-        desk.endReminderMotion();
+        emit coveredByFullScreen();
     }
     updateVisibility();
 }
 
 void Visibility::fullScreenEnvironmentChanged()
 {
-    desk.dropCursorHold();
+    desk.cursorHunt->resetCursorHunt();
     if (desk.records->preferences().hideInFullScreen && !desk.suspended())
         updateFullScreenVisibility();
 }
@@ -206,7 +200,12 @@ void Visibility::fullScreenEnvironmentChanged()
 void Visibility::toggleVisibility()
 {
     desk.study->closeVocabulary(false);
-    desk.endReminderMotion();
+    emit toggling();
     setHidden(!hiddenByUser);
     updateVisibility();
+}
+
+std::optional<ScreenInfo> Visibility::screenNear(Point point) const
+{
+    return ScreenPositions::screenNear(desk.screens->screens(), point);
 }

@@ -10,18 +10,15 @@
 #include <functional>
 #include <optional>
 
-class AgentNotices;
 class CaptureStreaming;
 class CatHideOut;
 class CatRecordStore;
+class CatRoster;
 class Clock;
 class CursorHunt;
 class DeskCat;
-class DeskSounds;
-class KeyboardPlay;
 class Screens;
 class StudyMode;
-class ToyPlay;
 class WindowList;
 struct ScreenInfo;
 
@@ -30,7 +27,8 @@ struct ScreenInfo;
 class Visibility : public QObject, public CatVisibility {
     Q_OBJECT
 public:
-    // What visibility uses of the desktop; the hub hands it in.
+    // What visibility uses of the desktop; the hub hands it in. What it tells the areas about the cat
+    // leaving or coming back on screen are its signals.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel and page
         const Clock* clock = nullptr;
@@ -38,37 +36,16 @@ public:
         WindowList* windows = nullptr;
         CatRecordStore* records = nullptr;
         StudyMode* study = nullptr;
-        AgentNotices* agents = nullptr;
         CaptureStreaming* streaming = nullptr;
-        DeskSounds* sounds = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        ToyPlay* toys = nullptr;
         CursorHunt* cursorHunt = nullptr;
-        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
-        // The desktop loop: suspended; its pointer hunt and held cursor end; its timer is chosen again.
+        CatRoster* roster = nullptr; // the companions' windows follow the main cat's
+        // The desktop loop (made after visibility) is suspended.
         std::function<bool()> suspended;
-        std::function<void()> resetPointerHunt;
-        std::function<void()> dropCursorHold;
-        std::function<void()> refreshTimer;
-        // The corner hide-out (made after visibility): the cat is in it, peeks out with a reminder, may come
-        // out; its motion ends.
+        // The corner hide-out (made after visibility).
         std::function<CatHideOut&()> corner;
-        // The planner: do-not-disturb, the work prop, the day's card and the reminder motion.
+        // The planner's do-not-disturb.
         std::function<bool()> quiet;
-        std::function<void()> updateWorkPropVisibility;
-        std::function<void()> dismissToday;
-        std::function<void()> endReminderMotion;
-        // The main cat: notes the user, sleeps, walks.
-        std::function<void(double at)> noteInteraction;
-        std::function<bool()> asleep;
-        std::function<void()> scheduleWalk;
-        std::function<void()> stopWalk;
-        // The companions: the stroke and the purring end; their windows follow the main cat's.
-        std::function<void()> resetStroke;
-        std::function<void()> forgetPurrLevels;
-        std::function<void()> updateCompanionVisibility;
     };
-
     Visibility(Desk desk, QObject* parent);
     ~Visibility() override;
 
@@ -85,6 +62,8 @@ public:
     // The user hid the cats; setting it mirrors into the control window and refreshes an open menu.
     bool hidden() const override { return hiddenByUser; }
     void setHidden(bool hidden);
+    // Clears the user's hiding (and applies it) before a command that shows the cat.
+    void unhide();
     bool hiddenForFullScreen() const override { return fullScreenHidden; }
     bool keptOffScreen() const override;
 
@@ -103,8 +82,20 @@ signals:
     void hiddenChanged(bool hidden);
     // The cats left the screen for a full-screen window or stream-only: an open context menu closes.
     void leftScreen();
+    // The main cat is shown again (its panel in front, its page told).
+    void shown();
+    // The main cat goes off screen: what plays with it ends (before its panel is ordered out); it went
+    // (after its page was told).
+    void hiding();
+    void offScreen();
+    // What is shown was applied again: what is drawn beside the cat and the desktop's timer follow.
+    void applied();
+    // A full-screen window now covers the cat's display; the user's hide or show command comes in.
+    void coveredByFullScreen();
+    void toggling();
 
 private:
+    std::optional<ScreenInfo> screenNear(Point point) const;
     // Whether the cat's display (and each companion's) is covered, from the windows last read.
     void applyFullScreen();
 

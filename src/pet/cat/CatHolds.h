@@ -77,6 +77,14 @@ inline constexpr CatHolds stepAside =
 inline constexpr CatHolds reminderCard = CatHold::notShown | CatHold::study | CatHold::cornerMotion;
 // Nothing is fed at all: the cat is away for a full-screen window or a stream, or a focus session runs.
 inline constexpr CatHolds feedingBlocked = CatHold::fullScreen | CatHold::broadcastOnly | CatHold::focus;
+// The cat plays with the pointer: on screen, ready, awake, no menu open and not walking.
+inline constexpr CatHolds pointerPlay =
+    CatHold::notShown | CatHold::pageNotReady | CatHold::asleep | CatHold::menuOpen | CatHold::walking;
+// It hunts the pointer: no loose hats, not held or sliding back, no click-through, no visit.
+inline constexpr CatHolds cursorHunt =
+    CatHold::looseHats | CatHold::held | CatHold::returning | CatHold::clickThrough | CatHold::visiting;
+// The walk home after pointer play waits for a visit, an open menu and click-through.
+inline constexpr CatHolds cursorHuntHome = CatHold::visiting | CatHold::menuOpen | CatHold::clickThrough;
 // An idle gesture or a nap of the idle routine, where the cat stands.
 inline constexpr CatHolds idleInPlace =
     CatHold::pibbinCornerVisit | CatHold::study | CatHold::notShown | CatHold::cornerMotion |

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/maincat/MainCatDesk.h"
+#include "pet/panel/PetInputView.h"
+#include "platform/Geometry.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CatDrag;
+class CatWalker;
+
+// What the main cat's input view and its desk prop report: presses, drags and drops (its CatDrag), clicks
+// that stroke it or bring it out of its corner, hats, keys and toys under the pointer, its context menu.
+class MainCatInput {
+public:
+    struct Shape {
+        CatDrag* drag = nullptr;
+        CatWalker* walker = nullptr;
+        // The keyboard skin's area the page reports while one is out.
+        const std::optional<Rect>* keyboardArea = nullptr;
+        // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
+        std::function<void(Point)> menuRequested;
+        std::function<void()> focusCenterRequested;
+    };
+
+    // `owner` answers the callbacks; once it is gone they do nothing.
+    MainCatInput(const MainCatDesk& desk, Shape shape, QObject* owner)
+        : desk(desk), shape(std::move(shape)), owner(owner)
+    {
+    }
+
+    // Hands the input view and the desk prop their callbacks (once the panel is made).
+    void install();
+
+private:
+    void pressed(bool onProp);
+    void moved(Point origin, Point mouse, const PetInputView::Drag& drag);
+    void released(const PetInputView::Release& release);
+    bool propHit(Point point) const;
+    void propEvent(const QString& type, Point point);
+    void showMenu(Point point);
+
+    const MainCatDesk& desk;
+    Shape shape;
+    QPointer<QObject> owner;
+    bool holdingHat = false;
+};

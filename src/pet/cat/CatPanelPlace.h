@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Screens.h"
+
+#include <optional>
+
+// The main cat's panel as the desk activities ask it: the screen near a point, keeping an origin inside an
+// area, its size after a prop came or went, and its stored place. `MainPanel` answers it.
+class CatPanelPlace {
+public:
+    virtual std::optional<ScreenInfo> screenNearPoint(Point point) const = 0;
+    // `origin` clamped into `area`, `margin` points inside, for the panel's size.
+    virtual Point clamp(Point origin, const Rect& area, double margin) const = 0;
+    // The panel takes the size of what is out; with `save` its place is stored.
+    virtual void resizeOverlay(bool save) = 0;
+    virtual void savePosition() = 0;
+
+protected:
+    ~CatPanelPlace() = default;
+};
