@@ -11,6 +11,8 @@ Grid {
     property DeskCenterState center
     property string layout: "column"
     property real minimumCell: 76
+    // Its controls made only once it is wider than 0 (a column whose width a layout gives later).
+    property bool waitsForWidth: false
     readonly property int cells: Math.max(1, Math.floor((width + columnSpacing) / (minimumCell + columnSpacing)))
     readonly property real cellWidth: (width - columnSpacing * (cells - 1)) / cells
 
@@ -38,5 +40,6 @@ Grid {
 
     DeskEditorControls {
         nodes: controls.nodes
+        waiting: controls.waitsForWidth && controls.slotWidth <= 0
     }
 }

@@ -55,10 +55,25 @@ void DeskEditorControls::setNodes(DeskEditorNodes* nodes)
     emit nodesChanged();
 }
 
+void DeskEditorControls::setWaiting(bool waiting)
+{
+    if (waiting == waiting_)
+        return;
+    waiting_ = waiting;
+    emit waitingChanged();
+    if (!drawn)
+        rebuild();
+}
+
 void DeskEditorControls::componentComplete()
 {
     complete = true;
     rebuild();
+}
+
+bool DeskEditorControls::ready() const
+{
+    return complete && list() && !waiting_;
 }
 
 QQuickItem* DeskEditorControls::list() const
@@ -66,45 +81,59 @@ QQuickItem* DeskEditorControls::list() const
     return qobject_cast<QQuickItem*>(parent());
 }
 
-QString DeskEditorControls::fileFor(const DeskEditorNode* node) const
+DeskEditorControls::Look DeskEditorControls::lookOf(const DeskEditorNode* node) const
 {
-    QString file = node->look();
+    Look look{node->look(), false};
     // A button at its natural width in a grid keeps its whole cell, so the columns stay even.
-    if (file == QLatin1String("DeskEditorButton.qml") && !node->fills() &&
-        list()->property("layout").toString() == QLatin1String("grid"))
-        file = QStringLiteral("DeskEditorButtonCell.qml");
-    return file;
+    look.cell = (look.file == QLatin1String("DeskEditorButton.qml") ||
+                 look.file == QLatin1String("DeskEditorCaptionButton.qml")) &&
+                !node->fills() && list()->property("layout").toString() == QLatin1String("grid");
+    return look;
 }
 
-DeskEditorControls::Made DeskEditorControls::make(int row) const
+QQuickItem* DeskEditorControls::create(const QString& file, QQuickItem* into, const QVariantMap& given) const
 {
-    DeskEditorNode* node = nodes_->at(row);
-    QQuickItem* into = list();
     QQmlContext* context = qmlContext(this);
-    if (!node || !into || !context)
-        return {};
-    const QString file = fileFor(node);
-    if (file.isEmpty())
-        return {};
     QQmlComponent* look = component(context, file);
     QObject* object = look->isReady() ? look->beginCreate(context) : nullptr;
     if (!object) {
         qWarning().noquote() << look->errorString();
-        return {};
+        return nullptr;
     }
-    look->setInitialProperties(object, {{QStringLiteral("node"), QVariant::fromValue<QObject*>(node)},
-                                        {QStringLiteral("list"), QVariant::fromValue<QObject*>(into)}});
+    look->setInitialProperties(object, given);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item) {
         object->setParent(into);
         item->setParentItem(into);
     }
     look->completeCreate();
-    if (!item) {
+    if (!item)
         delete object;
+    return item;
+}
+
+DeskEditorControls::Made DeskEditorControls::make(int row) const
+{
+    DeskEditorNode* node = nodes_->at(row);
+    QQuickItem* into = list();
+    if (!node || !into || !qmlContext(this))
         return {};
+    const Look look = lookOf(node);
+    if (look.file.isEmpty())
+        return {};
+    const QVariant listValue = QVariant::fromValue<QObject*>(into);
+    QQuickItem* cell = nullptr;
+    if (look.cell) {
+        cell = create(QStringLiteral("DeskEditorCell.qml"), into, {{QStringLiteral("list"), listValue}});
+        if (!cell)
+            return {};
     }
-    return {item, file};
+    QQuickItem* control = create(
+        look.file, cell ? cell : into,
+        {{QStringLiteral("node"), QVariant::fromValue<QObject*>(node)}, {QStringLiteral("list"), listValue}});
+    if (cell)
+        cell->setProperty("button", QVariant::fromValue<QObject*>(control));
+    return {cell ? cell : control, look};
 }
 
 QQuickItem* DeskEditorControls::drawnFrom(int row) const
@@ -129,13 +158,14 @@ void DeskEditorControls::rebuild()
     for (const Made& old : std::as_const(made))
         drop(old);
     made.clear();
-    if (complete && nodes_ && nodes_->count() > 0)
+    drawn = ready();
+    if (drawn && nodes_ && nodes_->count() > 0)
         insert(0, nodes_->count() - 1);
 }
 
 void DeskEditorControls::insert(int first, int last)
 {
-    if (!complete)
+    if (!drawn)
         return;
     for (int row = first; row <= last; ++row) {
         const Made control = make(row);
@@ -150,7 +180,7 @@ void DeskEditorControls::insert(int first, int last)
 
 void DeskEditorControls::remove(int first, int last)
 {
-    if (!complete)
+    if (!drawn)
         return;
     for (int row = last; row >= first && row < made.size(); --row)
         drop(made.takeAt(row));
@@ -158,7 +188,7 @@ void DeskEditorControls::remove(int first, int last)
 
 void DeskEditorControls::move(int first, int last, int destination)
 {
-    if (!complete)
+    if (!drawn)
         return;
     const int count = last - first + 1;
     const int to = destination > last ? destination - count : destination;
@@ -176,10 +206,10 @@ void DeskEditorControls::move(int first, int last, int destination)
 
 void DeskEditorControls::redraw(int first, int last)
 {
-    if (!complete)
+    if (!drawn)
         return;
     for (int row = first; row <= last && row < made.size(); ++row) {
-        if (fileFor(nodes_->at(row)) == made[row].file)
+        if (lookOf(nodes_->at(row)) == made[row].look)
             continue;
         drop(made.takeAt(row));
         insert(row, row);

@@ -191,8 +191,14 @@ QString DeskEditorNode::look() const
         const QString command = this->command();
         if (command == QLatin1String("wear-theme") || command == QLatin1String("week-day"))
             return QStringLiteral("DeskEditorOutfitRow.qml");
-        return command == QLatin1String("shape-section") ? QStringLiteral("DeskEditorSectionTile.qml")
-                                                         : QStringLiteral("DeskEditorButton.qml");
+        if (command == QLatin1String("shape-section"))
+            return QStringLiteral("DeskEditorSectionTile.qml");
+        // A caption alone needs none of the picture, swatch and symbol.
+        const bool captionAlone = image().isEmpty() &&
+                                  !DeskEditorRules::hex(node_.color.value_or(QString())) &&
+                                  symbol().isEmpty() && caption() && command != QLatin1String("personality");
+        return captionAlone ? QStringLiteral("DeskEditorCaptionButton.qml")
+                            : QStringLiteral("DeskEditorButton.qml");
     }
     if (is("range"))
         return QStringLiteral("DeskEditorSlider.qml");
@@ -300,10 +306,8 @@ void DeskEditorNodes::setNodes(const QList<DeskSurfaceControl>& nodes, bool byPo
     }
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!(rows[i]->node() == nodes[i])) {
-            const QString look = rows[i]->look();
             rows[i]->setNode(nodes[i]);
-            if (rows[i]->look() != look)
-                emit dataChanged(index(int(i)), index(int(i)));
+            emit dataChanged(index(int(i)), index(int(i)));
         }
         rows[i]->setDividerBefore(dividers && DeskEditorRules::dividerBefore(nodes, i));
     }

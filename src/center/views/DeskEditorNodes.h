@@ -141,7 +141,7 @@ private:
 
 // One node list of the tree, a row per drawn control: a new list keeps the rows, and so the controls,
 // of the identities it shares with the old one (by id, or by position in a section or card), moves
-// them into the new order, and only adds and removes the others. A kept row whose look changes reports
+// them into the new order, and only adds and removes the others. A kept row whose node changed reports
 // its data changed.
 class DeskEditorNodes : public QAbstractListModel {
     Q_OBJECT
