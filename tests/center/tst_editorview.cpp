@@ -58,15 +58,9 @@ struct EditorRig {
         sent.clear();
         return out;
     }
-    // The control around a node's drawing.
-    QQuickItem* control(const QString& id) const
-    {
-        QQuickItem* drawn = harness.item("node." + id);
-        return drawn && drawn->parentItem() ? drawn->parentItem()->parentItem() : nullptr;
-    }
     bool divider(const QString& id) const
     {
-        for (QQuickItem* child : control(id)->childItems()) {
+        for (QQuickItem* child : harness.item("node." + id)->childItems()) {
             if (child->objectName() == "divider")
                 return child->isVisible();
         }

@@ -4,21 +4,26 @@ import Mewlin
 
 // A plain button: a picture, a colour swatch or a symbol before its caption.
 DeskControlButton {
-    // The control this draws the node of.
-    property Item control
     id: button
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    // A button that does not fill takes its natural width, at most the width offered.
+    width: !node.fills ? Math.min(implicitWidth, list.room) : list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: (node.disabled ? 0.5 : 1) * (enabled ? 1 : 0.48)
     readonly property real iconWidth: picture.shown ? 38 : swatch.visible ? 15 : symbol.visible ? 18 : 0
-    kind: control.node.buttonKind
-    text: control.node.title
-    implicitHeight: Math.max(control.node.hasVariant ? 22 : 0, 28,
-                             row.implicitHeight + topPadding + bottomPadding)
-    Accessible.name: control.node.title
+    kind: node.buttonKind
+    text: node.title
+    implicitHeight: Math.max(node.hasVariant ? 22 : 0, 28, row.implicitHeight + topPadding + bottomPadding)
+    Accessible.name: node.title
     Accessible.role: Accessible.Button
-    Accessible.selected: control.node.selected
-    Basic.ToolTip.visible: hovered && control.node.title !== ""
+    Accessible.selected: node.selected
+    Basic.ToolTip.visible: hovered && node.title !== ""
     Basic.ToolTip.delay: 600
-    Basic.ToolTip.text: control.markupFree(control.node.title)
-    onClicked: control.send(control.node.click())
+    Basic.ToolTip.text: hovered ? list.markupFree(node.title) : ""
+    onClicked: list.send(node, node.click())
     contentItem: Item {
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
@@ -26,7 +31,7 @@ DeskControlButton {
             id: row
             spacing: 4
             anchors.verticalCenter: parent.verticalCenter
-            x: control.node.command === "personality" ? Math.max(0, (parent.width - width) / 2) : 0
+            x: button.node.command === "personality" ? Math.max(0, (parent.width - width) / 2) : 0
             ButtonImage {
                 id: picture
                 objectName: "buttonImage"
@@ -39,18 +44,18 @@ DeskControlButton {
                 id: swatch
                 objectName: "buttonSwatch"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !picture.shown && control.node.color.a > 0
+                visible: !picture.shown && button.node.color.a > 0
                 width: 11
                 height: 11
                 radius: 5.5
-                color: control.node.color
+                color: button.node.color
             }
             DeskSymbol {
                 id: symbol
                 objectName: "buttonSymbol"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !picture.shown && !swatch.visible && control.node.symbol !== ""
-                name: visible ? control.node.symbol : ""
+                visible: !picture.shown && !swatch.visible && button.node.symbol !== ""
+                name: visible ? button.node.symbol : ""
                 size: 14
                 tint: button.ink
             }
@@ -58,12 +63,12 @@ DeskControlButton {
                 id: label
                 objectName: "buttonCaption"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: control.node.caption
-                width: control.node.fills && control.node.command !== "personality"
+                visible: button.node.caption
+                width: button.node.fills && button.node.command !== "personality"
                        ? Math.max(0, button.availableWidth - button.iconWidth)
-                       : Math.min(implicitWidth, Math.max(0, control.room - button.leftPadding
+                       : Math.min(implicitWidth, Math.max(0, button.list.room - button.leftPadding
                                                                - button.rightPadding - button.iconWidth))
-                text: control.node.title
+                text: button.node.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -74,15 +79,9 @@ DeskControlButton {
         }
     }
 
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
-    }
-
     // A button picture, when the node's image resolves.
     component ButtonImage: Image {
-        source: control.node.image === "" ? "" : "image://center/button/" + encodeURIComponent(control.node.image)
+        source: button.node.image === "" ? "" : "image://center/button/" + encodeURIComponent(button.node.image)
         fillMode: Image.PreserveAspectFit
         asynchronous: false
         cache: false

@@ -3,8 +3,14 @@ import Mewlin
 
 // A look's card.
 Rectangle {
-    // The control this draws the node of.
-    property Item control
+    id: control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     implicitHeight: cardChildren.implicitHeight + 18
     radius: 10
     color: DeskTheme.fieldSurface
@@ -15,7 +21,7 @@ Rectangle {
         width: parent.width - 18
         spacing: 7
         nodes: control.node.children
-        center: control.center
+        center: control.list.center
     }
     Rectangle {
         anchors.fill: parent

@@ -4,15 +4,21 @@ import Mewlin
 
 // A card's heading: its controls and a note.
 RowLayout {
-    // The control this draws the node of.
-    property Item control
+    id: control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     spacing: 5
     DeskEditorChildren {
         Layout.fillWidth: true
         Layout.maximumWidth: implicitWidth
         layout: "row"
         nodes: control.node.children
-        center: control.center
+        center: control.list.center
     }
     Item { Layout.fillWidth: true }
     Text {
@@ -20,12 +26,6 @@ RowLayout {
         text: control.node.note
         textFormat: Text.PlainText
         font.pixelSize: 10
-        color: control.secondary
-    }
-
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
+        color: control.list.secondary
     }
 }

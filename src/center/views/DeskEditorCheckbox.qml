@@ -3,11 +3,16 @@ import Mewlin
 
 // A check box.
 DeskCheckbox {
-    // The control this draws the node of.
-    property Item control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: (node.disabled ? 0.5 : 1) * look.opacity
     checkable: false
-    checked: control.node.text === "true"
-    text: control.node.title
+    checked: node.text === "true"
+    text: node.title
     implicitHeight: Math.max(26, implicitIndicatorHeight)
-    onClicked: control.write(checked ? "false" : "true")
+    onClicked: list.send(node, node.write(checked ? "false" : "true"))
 }

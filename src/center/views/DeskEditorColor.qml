@@ -3,8 +3,14 @@ import Mewlin
 
 // A colour well.
 Item {
-    // The control this draws the node of.
-    property Item control
+    id: control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     implicitWidth: well.implicitWidth
     implicitHeight: well.implicitHeight
     DeskColorWell {
@@ -13,6 +19,6 @@ Item {
         title: control.node.title
         color: control.node.textColor
         hasColor: control.node.textColor.a > 0
-        onPicked: (red, green, blue) => control.send(control.node.pick(red, green, blue))
+        onPicked: (red, green, blue) => control.list.send(control.node, control.node.pick(red, green, blue))
     }
 }

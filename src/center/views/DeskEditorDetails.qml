@@ -5,9 +5,14 @@ import Mewlin
 // A collapsible group: the label toggles the node's `expanded`; the body shows while it is open.
 ColumnLayout {
     id: group
-    // The control this draws the node of.
-    property Item control
-    readonly property bool bold: control.kind === "outfit-details"
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
+    readonly property bool bold: node.kind === "outfit-details"
     spacing: 0
     DeskSelectionButton {
         id: header
@@ -17,21 +22,21 @@ ColumnLayout {
         selected: false
         leftPadding: 4
         rightPadding: 4
-        text: control.node.label
+        text: group.node.label
         implicitHeight: Math.max(group.bold ? 25 : 22, implicitContentHeight + topPadding + bottomPadding)
         Accessible.role: Accessible.Button
-        onClicked: control.node.expanded = !control.node.expanded
+        onClicked: group.node.expanded = !group.node.expanded
         contentItem: RowLayout {
             spacing: 5
             DeskSymbol {
                 name: "chevron.right"
                 size: 9
-                tint: control.secondary
-                rotation: control.node.expanded ? 90 : 0
+                tint: group.list.secondary
+                rotation: group.node.expanded ? 90 : 0
             }
             Text {
                 Layout.fillWidth: group.bold
-                text: control.node.label
+                text: group.node.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 13
@@ -44,9 +49,9 @@ ColumnLayout {
         objectName: "disclosureBody"
         Layout.fillWidth: true
         Layout.topMargin: group.bold ? 6 : 4
-        visible: control.node.expanded
+        visible: group.node.expanded
         spacing: group.bold ? 4 : 5
-        nodes: control.node.children
-        center: control.center
+        nodes: group.node.children
+        center: group.list.center
     }
 }

@@ -3,13 +3,18 @@ import Mewlin
 
 // A text or number field.
 DeskField {
-    // The control this draws the node of.
-    property Item control
-    text: control.node.text
-    placeholderText: control.node.title
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
+    text: node.text
+    placeholderText: node.title
     implicitHeight: 28
     implicitWidth: 120
-    Accessible.name: control.node.title
-    onTextEdited: control.write(text)
-    onAccepted: control.send(control.node.submit())
+    Accessible.name: node.title
+    onTextEdited: list.send(node, node.write(text))
+    onAccepted: list.send(node, node.submit())
 }

@@ -3,11 +3,16 @@ import Mewlin
 
 // A grid of controls.
 DeskEditorChildren {
-    // The control this draws the node of.
-    property Item control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     layout: "grid"
     spacing: 4
-    minimumCell: control.node.variant === "compact" ? 64 : 76
-    nodes: control.node.children
-    center: control.center
+    minimumCell: node.variant === "compact" ? 64 : 76
+    nodes: node.children
+    center: list.center
 }

@@ -175,6 +175,60 @@ QVariant DeskEditorNode::textColor() const
     return colour(text());
 }
 
+QString DeskEditorNode::look() const
+{
+    const QString& kind = node_.kind;
+    const auto is = [&kind](const char* name) { return kind == QLatin1String(name); };
+    if (kind.isEmpty())
+        return {};
+    if (is("h2"))
+        return QStringLiteral("DeskEditorHeading.qml");
+    if (is("h3"))
+        return QStringLiteral("DeskEditorSubheading.qml");
+    if (is("p") || is("span") || is("summary") || is("output"))
+        return QStringLiteral("DeskEditorNote.qml");
+    if (is("button")) {
+        const QString command = this->command();
+        if (command == QLatin1String("wear-theme") || command == QLatin1String("week-day"))
+            return QStringLiteral("DeskEditorOutfitRow.qml");
+        if (command == QLatin1String("shape-section"))
+            return QStringLiteral("DeskEditorSectionTile.qml");
+        // A caption alone needs none of the picture, swatch and symbol.
+        const bool captionAlone = image().isEmpty() &&
+                                  !DeskEditorRules::hex(node_.color.value_or(QString())) &&
+                                  symbol().isEmpty() && caption() && command != QLatin1String("personality");
+        return captionAlone ? QStringLiteral("DeskEditorCaptionButton.qml")
+                            : QStringLiteral("DeskEditorButton.qml");
+    }
+    if (is("range"))
+        return QStringLiteral("DeskEditorSlider.qml");
+    if (is("checkbox"))
+        return variant() == QLatin1String("switch") ? QStringLiteral("DeskEditorSwitch.qml")
+                                                    : QStringLiteral("DeskEditorCheckbox.qml");
+    if (is("select"))
+        return QStringLiteral("DeskEditorChoice.qml");
+    if (is("text") || is("number"))
+        return QStringLiteral("DeskEditorField.qml");
+    if (is("color"))
+        return QStringLiteral("DeskEditorColor.qml");
+    if (is("row"))
+        return standsAside() ? QStringLiteral("DeskEditorAsideRow.qml") : QStringLiteral("DeskEditorRow.qml");
+    if (is("outfit-card"))
+        return QStringLiteral("DeskEditorCard.qml");
+    if (is("outfit-heading"))
+        return QStringLiteral("DeskEditorCardHeading.qml");
+    if (is("buttons")) {
+        if (node_.id == QLatin1String("views"))
+            return QStringLiteral("DeskEditorViews.qml");
+        return node_.id == QLatin1String("mode") ? QStringLiteral("DeskEditorStrip.qml")
+                                                 : QStringLiteral("DeskEditorGrid.qml");
+    }
+    if (is("details") || is("outfit-details"))
+        return QStringLiteral("DeskEditorDetails.qml");
+    // Lists, sections and unknown kinds stack their children.
+    return QStringLiteral("DeskEditorStack.qml");
+}
+
 QVariantList DeskEditorNode::move(double number)
 {
     return write(DeskEditorRules::numberText(number));
@@ -227,7 +281,8 @@ void DeskEditorNodes::setNodes(const QList<DeskSurfaceControl>& nodes, bool byPo
             if (kept.contains(keys[row]))
                 continue;
             beginRemoveRows({}, int(row), int(row));
-            delete rows.takeAt(row);
+            // Deleted later, after the control drawn for it.
+            rows.takeAt(row)->deleteLater();
             keys.removeAt(row);
             endRemoveRows();
         }
@@ -250,7 +305,10 @@ void DeskEditorNodes::setNodes(const QList<DeskSurfaceControl>& nodes, bool byPo
         }
     }
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        rows[i]->setNode(nodes[i]);
+        if (!(rows[i]->node() == nodes[i])) {
+            rows[i]->setNode(nodes[i]);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
         rows[i]->setDividerBefore(dividers && DeskEditorRules::dividerBefore(nodes, i));
     }
     if (count() != before)

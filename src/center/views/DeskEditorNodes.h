@@ -107,6 +107,9 @@ public:
     double number() const;
     QString readout() const;
     QVariant textColor() const;
+    // The file that draws it, by kind (and a button's command, a row's first child, a group's id); none
+    // for a node without a kind.
+    QString look() const;
     bool expanded() const { return expanded_; }
     void setExpanded(bool expanded);
 
@@ -138,7 +141,8 @@ private:
 
 // One node list of the tree, a row per drawn control: a new list keeps the rows, and so the controls,
 // of the identities it shares with the old one (by id, or by position in a section or card), moves
-// them into the new order, and only adds and removes the others.
+// them into the new order, and only adds and removes the others. A kept row whose node changed reports
+// its data changed.
 class DeskEditorNodes : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

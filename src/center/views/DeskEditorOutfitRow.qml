@@ -5,25 +5,30 @@ import Mewlin
 
 // A look or a day of the week as a row with its thumbnail.
 DeskSelectionButton {
-    // The control this draws the node of.
-    property Item control
     id: rowButton
-    readonly property bool day: control.node.command === "week-day"
-    selected: control.node.selected
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: (node.disabled ? 0.5 : 1) * look.opacity
+    readonly property bool day: node.command === "week-day"
+    selected: node.selected
     recessed: true
     cornerRadius: 8
     leftPadding: 6
     rightPadding: 6
     topPadding: 4
     bottomPadding: 4
-    text: control.node.title
+    text: node.title
     implicitHeight: Math.max(day ? 34 : 39, implicitContentHeight + topPadding + bottomPadding)
-    Accessible.name: control.node.accessibility
-    Accessible.selected: control.node.selected
-    Basic.ToolTip.visible: hovered && control.node.accessibility !== ""
+    Accessible.name: node.accessibility
+    Accessible.selected: node.selected
+    Basic.ToolTip.visible: hovered && node.accessibility !== ""
     Basic.ToolTip.delay: 600
-    Basic.ToolTip.text: control.markupFree(control.node.accessibility)
-    onClicked: control.send(control.node.click())
+    Basic.ToolTip.text: hovered ? list.markupFree(node.accessibility) : ""
+    onClicked: list.send(node, node.click())
     contentItem: RowLayout {
         spacing: 7
         Rectangle {
@@ -31,8 +36,8 @@ DeskSelectionButton {
             Layout.preferredWidth: 35
             Layout.preferredHeight: rowButton.day ? 28 : 31
             radius: 6
-            color: control.node.wash.a > 0 ? Qt.rgba(control.node.wash.r, control.node.wash.g,
-                                                     control.node.wash.b, 0.8)
+            color: rowButton.node.wash.a > 0 ? Qt.rgba(rowButton.node.wash.r, rowButton.node.wash.g,
+                                                     rowButton.node.wash.b, 0.8)
                                            : DeskTheme.controlFill
             Accessible.ignored: true
             ButtonImage {
@@ -46,7 +51,7 @@ DeskSelectionButton {
                 visible: !thumb.shown
                 name: "tshirt"
                 size: 12
-                tint: control.secondary
+                tint: rowButton.list.secondary
             }
         }
         ColumnLayout {
@@ -58,7 +63,7 @@ DeskSelectionButton {
                 Text {
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
-                    text: control.node.title
+                    text: rowButton.node.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
@@ -67,7 +72,7 @@ DeskSelectionButton {
                 }
                 Rectangle {
                     objectName: "badge"
-                    visible: control.node.hasBadge
+                    visible: rowButton.node.hasBadge
                     implicitWidth: badgeText.implicitWidth + 8
                     implicitHeight: badgeText.implicitHeight + 2
                     radius: height / 2
@@ -75,7 +80,7 @@ DeskSelectionButton {
                     Text {
                         id: badgeText
                         anchors.centerIn: parent
-                        text: control.node.badge
+                        text: rowButton.node.badge
                         textFormat: Text.PlainText
                         font.pixelSize: 9
                         font.weight: Font.DemiBold
@@ -86,31 +91,25 @@ DeskSelectionButton {
             Text {
                 objectName: "subtitle"
                 Layout.fillWidth: true
-                visible: control.node.subtitle !== ""
-                text: control.node.subtitle
+                visible: rowButton.node.subtitle !== ""
+                text: rowButton.node.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 10
-                color: control.secondary
+                color: rowButton.list.secondary
             }
         }
         DeskSymbol {
             objectName: "mark"
-            name: control.node.selected ? "checkmark.circle.fill" : "chevron.right"
-            size: control.node.selected ? 12 : 9
-            tint: control.node.selected ? DeskTheme.selectionInk : control.secondary
+            name: rowButton.node.selected ? "checkmark.circle.fill" : "chevron.right"
+            size: rowButton.node.selected ? 12 : 9
+            tint: rowButton.node.selected ? DeskTheme.selectionInk : rowButton.list.secondary
         }
-    }
-
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
     }
 
     // A button picture, when the node's image resolves.
     component ButtonImage: Image {
-        source: control.node.image === "" ? "" : "image://center/button/" + encodeURIComponent(control.node.image)
+        source: rowButton.node.image === "" ? "" : "image://center/button/" + encodeURIComponent(rowButton.node.image)
         fillMode: Image.PreserveAspectFit
         asynchronous: false
         cache: false

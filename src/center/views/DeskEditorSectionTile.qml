@@ -4,22 +4,28 @@ import Mewlin
 
 // A tile that picks a section.
 DeskSelectionButton {
-    // The control this draws the node of.
-    property Item control
-    selected: control.node.selected
+    id: tile
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: (node.disabled ? 0.5 : 1) * look.opacity
+    selected: node.selected
     recessed: false
     cornerRadius: 7
     leftPadding: 8
     rightPadding: 8
-    text: control.node.title
+    text: node.title
     implicitHeight: Math.max(31, implicitContentHeight + topPadding + bottomPadding)
-    Accessible.selected: control.node.selected
-    onClicked: control.send(control.node.click())
+    Accessible.selected: node.selected
+    onClicked: list.send(node, node.click())
     contentItem: RowLayout {
         spacing: 5
         Text {
             Layout.fillWidth: true
-            text: control.node.title
+            text: tile.node.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -28,15 +34,9 @@ DeskSelectionButton {
             color: DeskTheme.label
         }
         DeskSymbol {
-            name: control.node.selected ? "checkmark" : "chevron.right"
+            name: tile.node.selected ? "checkmark" : "chevron.right"
             size: 9
             tint: DeskTheme.label
         }
-    }
-
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
     }
 }

@@ -5,25 +5,34 @@ import Mewlin
 
 // A slider under its title and readout.
 ColumnLayout {
-    // The control this draws the node of.
-    property Item control
+    id: control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     readonly property alias slider: bar
-    readonly property string readout: control.node.readout
+    readonly property string readout: node.readout
     spacing: 3
     RowLayout {
         Layout.topMargin: 1
         spacing: 6
         Accessible.ignored: true
-        PlainText {
+        Text {
             Layout.fillWidth: true
             text: control.node.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: DeskTheme.label
             font.pixelSize: 12
         }
         Text {
             objectName: "readout"
-            text: parent.parent.readout
+            text: control.readout
             font.pixelSize: 11
-            color: control.secondary
+            color: control.list.secondary
         }
     }
     DeskSlider {
@@ -39,7 +48,7 @@ ColumnLayout {
         snapMode: T.Slider.SnapAlways
         current: control.node.number
         Accessible.name: control.node.title
-        Accessible.description: parent.readout
+        Accessible.description: control.readout
         // Live values leave at most once a frame: a move in a frame that has sent one waits for
         // the next frame, and a later move in the same frame replaces it.
         property var waiting: null
@@ -50,7 +59,7 @@ ColumnLayout {
                 return
             }
             sentThisFrame = true
-            control.send(messages)
+            control.list.send(control.node, messages)
         }
         function nextFrame() {
             sentThisFrame = false
@@ -67,15 +76,9 @@ ColumnLayout {
             if (pressed)
                 return
             if (waiting)
-                control.send(waiting)
+                control.list.send(control.node, waiting)
             waiting = null
-            control.send(control.node.release())
+            control.list.send(control.node, control.node.release())
         }
-    }
-
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
     }
 }

@@ -3,10 +3,15 @@ import Mewlin
 
 // A list of controls stacked.
 DeskEditorChildren {
-    // The control this draws the node of.
-    property Item control
-    nodes: control.node.children
-    center: control.center
-    spacing: control.kind === "section" ? 4 : control.kind === "outfit-actions" ? 6
-           : control.kind === "outfit-list" || control.kind === "week-list" ? 3 : 5
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
+    nodes: node.children
+    center: list.center
+    spacing: node.kind === "section" ? 4 : node.kind === "outfit-actions" ? 6
+           : node.kind === "outfit-list" || node.kind === "week-list" ? 3 : 5
 }

@@ -3,10 +3,15 @@ import Mewlin
 
 // A strip of controls side by side.
 DeskEditorChildren {
-    // The control this draws the node of.
-    property Item control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     layout: "row"
     spacing: 4
-    nodes: control.node.children
-    center: control.center
+    nodes: node.children
+    center: list.center
 }

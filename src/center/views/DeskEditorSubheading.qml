@@ -3,14 +3,19 @@ import Mewlin
 
 // A smaller heading.
 Text {
-    // The control this draws the node of.
-    property Item control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    text: control.node.title
+    text: node.title
     font.pixelSize: 11
     font.weight: Font.DemiBold
-    color: control.secondary
+    color: list.secondary
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }

@@ -4,8 +4,14 @@ import Mewlin
 
 // The views button and its menu.
 Item {
-    // The control this draws the node of.
-    property Item control
+    id: control
+    required property DeskEditorNode node
+    // The list it stands in.
+    required property DeskEditorChildren list
+    objectName: "node." + node.nodeId
+    width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    enabled: !node.disabled
+    opacity: node.disabled ? 0.5 : 1
     implicitWidth: menuButton.implicitWidth
     implicitHeight: menuButton.implicitHeight
     DeskControlButton {
@@ -34,16 +40,10 @@ Item {
                     elide: Text.ElideRight
                 }
                 enabled: !modelData.disabled
-                onTriggered: if (control.center) control.center.activate(modelData.id, "", false)
+                onTriggered: if (control.list.center) control.list.center.activate(modelData.id, "", false)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
         }
-    }
-
-    component PlainText: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: DeskTheme.label
     }
 }

@@ -101,6 +101,7 @@ Item {
             DeskEditorChildren {
                 id: list
                 width: parent.width
+                waitsForWidth: true
                 visible: !loading.visible
                 spacing: page.wardrobe ? 10 : 12
                 nodes: panel.nodes
