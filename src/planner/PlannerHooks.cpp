@@ -8,6 +8,7 @@
 #include "pet/cat/CatVisibility.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatActions.h"
 #include "pet/page/PetPage.h"
 #include "planner/DeskTaskNoticePanel.h"
 #include "planner/model/DeskFocusRules.h"

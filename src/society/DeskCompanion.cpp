@@ -3,6 +3,8 @@
 #include "society/DeskCompanion.h"
 
 #include "pet/cat/CatProfileChange.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/model/records/DeskRecordSupport.h"
@@ -52,6 +54,44 @@ QJsonObject xy(double x, double y)
 
 } // namespace
 
+// What every cat answers, as a companion does: a menu's commands (`DeskCatActions`) and what the cats'
+// shared areas ask of it (`DeskCatCompany`). The companion owns it and its DeskCat hands it out.
+class DeskCompanion::Commands : public DeskCatActions, public DeskCatCompany {
+public:
+    explicit Commands(DeskCompanion& cat) : cat(cat) {}
+
+    void describe(PetMenuState& state) const override;
+    std::optional<Rect> contextMenuHead() const override;
+    void stroke() override;
+    void toggleWalk() override;
+    void toggleSleep() override;
+    void meow() override;
+    void reload() override;
+    void playHat(bool flag) override;
+    void playProfession() override;
+    // Asks for the profile with the nest (the companion's profileEdited).
+    void giveNest(DeskNest nest) override;
+    // Moves to the display, then tells the companion's moved.
+    void moveTo(const ScreenInfo& screen) override;
+
+    bool onScreen() const override;
+    void walkTo(const QString& action, Point destination, const Rect& area) override;
+    void stopWalking() override;
+    void savePlace() override;
+    void joinWalk(const QJsonObject& payload, const Rect& area) override;
+    void stopFollowWalk() override;
+    const CatNap& nap() const override;
+    void wake() override;
+    void napWhenIdle(double systemIdle, int delay, double at) override;
+    bool mayIdle(Idle what) const override;
+    bool mayBeWelcomed() const override;
+    void feed(std::function<void()> started) override;
+    bool playsWithDeskToy() const override { return false; }
+
+private:
+    DeskCompanion& cat;
+};
+
 DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const DesktopServices& services,
                              QObject* parent)
     : QObject(parent), profile_(profile), services(services),
@@ -68,8 +108,9 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
     stack->page().handle(QStringLiteral("studyRenderError"), {});
     stack->createPanel(size(profile), profile.displayName());
     stack->panel()->setFrame(Rect(origin, size(profile)));
-    stack->setActions(this);
-    stack->setCompany(this);
+    commands = std::make_unique<Commands>(*this);
+    stack->setActions(commands.get());
+    stack->setCompany(commands.get());
     hideOut = std::make_unique<CatCorner>(
         *stack,
         CatCorner::Shape{
@@ -129,16 +170,6 @@ std::optional<Point> DeskCompanion::dragGroundOrigin() const
 {
     const PetInputView* input = stack->input();
     return input ? input->dragGroundOrigin() : std::nullopt;
-}
-
-double DeskCompanion::heading() const
-{
-    return stack->heading();
-}
-
-double DeskCompanion::lying() const
-{
-    return stack->lying();
 }
 
 const DeskCat::Corner& DeskCompanion::corner() const
@@ -928,29 +959,129 @@ bool DeskCompanion::canVisit() const
     return !hatLoose() && canStartIdleAction();
 }
 
-// --- Menu
+// --- The commands
 
-void DeskCompanion::describe(PetMenuState& state) const
+void DeskCompanion::Commands::describe(PetMenuState& state) const
 {
-    state.ready = isReady();
-    state.hasHat = stack->canTossHat();
-    state.hatLoose = hatLoose();
-    if (isMoving())
+    state.ready = cat.isReady();
+    state.hasHat = cat.cat().canTossHat();
+    state.hatLoose = cat.hatLoose();
+    if (cat.isMoving())
         state.motion = QStringLiteral("walk");
-    state.sleeping = !sleepState.isAwake();
-    state.name = profile_.displayName();
-    state.nest = profile_.nest;
+    state.sleeping = !cat.sleepState.isAwake();
+    state.name = cat.profile().displayName();
+    state.nest = cat.profile().nest;
 }
 
-void DeskCompanion::giveNest(DeskNest nest)
+std::optional<Rect> DeskCompanion::Commands::contextMenuHead() const
 {
-    DeskCatProfile changed = profile_;
+    return cat.contextMenuHead();
+}
+
+void DeskCompanion::Commands::stroke()
+{
+    cat.pet();
+}
+
+void DeskCompanion::Commands::toggleWalk()
+{
+    cat.toggleWalk();
+}
+
+void DeskCompanion::Commands::toggleSleep()
+{
+    cat.toggleSleep();
+}
+
+void DeskCompanion::Commands::meow()
+{
+    cat.meow();
+}
+
+void DeskCompanion::Commands::reload()
+{
+    cat.reload();
+}
+
+void DeskCompanion::Commands::playHat(bool flag)
+{
+    cat.playHat(flag);
+}
+
+void DeskCompanion::Commands::playProfession()
+{
+    cat.playProfession();
+}
+
+void DeskCompanion::Commands::giveNest(DeskNest nest)
+{
+    DeskCatProfile changed = cat.profile();
     changed.nest = nest;
-    emit profileEdited(changed);
+    emit cat.profileEdited(changed);
 }
 
-void DeskCompanion::moveTo(const ScreenInfo& screen)
+void DeskCompanion::Commands::moveTo(const ScreenInfo& screen)
 {
-    move(screen);
-    emit moved();
+    cat.move(screen);
+    emit cat.moved();
+}
+
+bool DeskCompanion::Commands::onScreen() const
+{
+    return cat.visible();
+}
+
+void DeskCompanion::Commands::walkTo(const QString&, Point destination, const Rect&)
+{
+    cat.move(destination);
+}
+
+void DeskCompanion::Commands::stopWalking()
+{
+    cat.stopMoving(false);
+}
+
+void DeskCompanion::Commands::savePlace()
+{
+    cat.savePosition(&cat);
+}
+
+void DeskCompanion::Commands::joinWalk(const QJsonObject& payload, const Rect& area)
+{
+    cat.joinWalk(payload, area);
+}
+
+void DeskCompanion::Commands::stopFollowWalk()
+{
+    cat.stopMoving(false);
+}
+
+const CatNap& DeskCompanion::Commands::nap() const
+{
+    return cat.sleepState;
+}
+
+void DeskCompanion::Commands::wake()
+{
+    cat.setSleeping(false, false);
+}
+
+void DeskCompanion::Commands::napWhenIdle(double systemIdle, int delay, double at)
+{
+    cat.napWhenIdle(systemIdle, delay, at);
+}
+
+bool DeskCompanion::Commands::mayIdle(Idle what) const
+{
+    return what == Idle::away ? cat.canVisit() : cat.canStartIdleAction();
+}
+
+bool DeskCompanion::Commands::mayBeWelcomed() const
+{
+    return cat.canVisit();
+}
+
+void DeskCompanion::Commands::feed(std::function<void()> started)
+{
+    cat.feed(std::move(started));
 }

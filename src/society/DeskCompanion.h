@@ -5,8 +5,6 @@
 #include "pet/cat/CatDrag.h"
 #include "pet/cat/CatNap.h"
 #include "pet/cat/DeskCat.h"
-#include "pet/cat/DeskCatActions.h"
-#include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatBody.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
@@ -33,7 +31,7 @@ class PetPage;
 // signals below.
 // What the desktop loop, the ground update and quitting read or call is virtual, so a test double can
 // stand in.
-class DeskCompanion : public QObject, public DeskCatActions, public DeskCatCompany {
+class DeskCompanion : public QObject {
     Q_OBJECT
 public:
     // Made with its panel at `origin`, not shown; the page starts loading.
@@ -52,13 +50,9 @@ public:
 
     virtual bool isReady() const;
     virtual bool isMoving() const { return route.has_value(); }
-    const CatNap& nap() const override { return sleepState; }
-    void wake() override { setSleeping(false, false); }
     bool isDragging() const { return hold->isHeld(); }
     // The ground origin while a drag or a fall is in progress.
     virtual std::optional<Point> dragGroundOrigin() const;
-    double heading() const;
-    double lying() const;
 
     // The body, corner and input.
     virtual bool visible() const;
@@ -67,8 +61,6 @@ public:
     virtual bool canWatchCorner() const;
     virtual std::optional<ScreenInfo> screen() const;
     virtual DeskCatBody groundBody() const;
-    // The head box in screen points; none while the panel is hidden.
-    std::optional<Rect> contextMenuHead() const override;
     virtual bool hit(Point point) const;
     virtual void setVisible(bool visible);
     // The corner tick: `allowed` says corner behaviour may run; `ownsApproach` that this cat answers the
@@ -79,45 +71,19 @@ public:
     // The pointer tick; `enabled` when the desktop found this cat under the pointer.
     virtual void pointer(Point mouse, double time, bool enabled);
 
-    // Profile edits, closing and reloading.
+    // Profile edits and closing.
     virtual void apply(const DeskCatProfile& changed);
     virtual void close();
-    void reload() override;
 
-    // Motion and commands.
+    // Motion and commands; a menu's commands and what the cats' shared areas ask reach it through its
+    // DeskCat's actions() and company().
     void move(Point destination);
-    // What the cats' shared areas ask of it: shown, moved to a destination, its placement stored.
-    bool onScreen() const override { return visible(); }
-    void walkTo(const QString&, Point destination, const Rect&) override { move(destination); }
-    void stopWalking() override { stopMoving(false); }
-    void savePlace() override { savePosition(this); }
     virtual void move(const ScreenInfo& screen);
-    void joinWalk(const QJsonObject& payload, const Rect& area) override;
-    void stopFollowWalk() override { stopMoving(false); }
-    void toggleWalk() override;
     virtual void pet();
-    void feed(std::function<void()> onStart) override;
-    bool playsWithDeskToy() const override { return false; }
-    void meow() override;
-    void toggleSleep() override;
-    void playProfession() override;
-    void playHat(bool flag) override;
     bool collectNote();
     void setFocusRest(bool resting);
     void refreshWardrobe();
     virtual void idleAction(const QString& name);
-    // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting in seconds (0: never).
-    void napWhenIdle(double idle, int delay, double at) override;
-    bool mayIdle(Idle what) const override { return what == Idle::away ? canVisit() : canStartIdleAction(); }
-    bool mayBeWelcomed() const override { return canVisit(); }
-
-    // A menu's commands.
-    void describe(PetMenuState& state) const override;
-    void stroke() override { pet(); }
-    // Asks for the profile with the nest (profileEdited).
-    void giveNest(DeskNest nest) override;
-    // Moves to the display, then tells `moved`.
-    void moveTo(const ScreenInfo& screen) override;
 
     // The owner's callbacks; each default does nothing (receiveNote answers false, groundPosition none).
     std::function<void(DeskCompanion*)> savePosition = [](DeskCompanion*) {};
@@ -146,7 +112,27 @@ signals:
     // The page reports whether the cat wears its profession's outfit.
     void professionChanged(bool wearing);
 
+protected:
+    // What its commands run; a test double records them instead.
+    // The head box in screen points; none while the panel is hidden.
+    virtual std::optional<Rect> contextMenuHead() const;
+    virtual void reload();
+    virtual void toggleWalk();
+    virtual void toggleSleep();
+    virtual void meow();
+    virtual void playHat(bool flag);
+    virtual void playProfession();
+
 private:
+    // Its DeskCatActions and DeskCatCompany, handed out by its DeskCat.
+    class Commands;
+
+    // Follows a leader's walk as `payload` lays it out.
+    void joinWalk(const QJsonObject& payload, const Rect& area);
+    void feed(std::function<void()> onStart);
+    // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting in seconds (0: never).
+    void napWhenIdle(double idle, int delay, double at);
+
     // The movement under way: a meeting (with `to`), a free walk, or following another cat's walk.
     struct Route {
         int token = 0;
@@ -194,6 +180,7 @@ private:
     std::unique_ptr<DeskCat> stack;
     std::unique_ptr<CatDrag> hold;
     std::unique_ptr<CatCorner> hideOut;
+    std::unique_ptr<Commands> commands;
     bool wearingProfession = false;
     bool desktopVisible = false;
     CatNap sleepState;

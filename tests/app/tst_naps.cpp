@@ -1,4 +1,6 @@
 // Naps, walks and named actions of the main cat, over a fake page.
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "platform/qt/Panel.h"
 #include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
@@ -144,8 +146,8 @@ void TestNaps::napsOfEveryCat()
         QVERIFY(added);
         web = qobject_cast<FakeWebView*>(added->cat().page().view());
         web->post(QJsonObject{{"type", "ready"}});
-        cat = added;
-        nap = &added->nap();
+        cat = added->cat().actions();
+        nap = &added->cat().company()->nap();
     }
     const auto sleeping = [cat] {
         PetMenuState state;

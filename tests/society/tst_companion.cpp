@@ -1,6 +1,8 @@
 // A companion cat on its own stack over a fake page: the messages it accepts, its body, hit test and
 // pointer play, the corner hide-out, routes and their tokens, renderer recovery and the automatic nap.
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Random.h"
@@ -134,7 +136,7 @@ void TestCompanion::construction()
     QCOMPARE(DeskCompanion::clamp({-50, 2000}, {356, 272}, Rect(0, 0, 300, 1000)), (Point{0, 728}));
 
     // Nothing reaches the page before "ready".
-    c.cat->meow();
+    c.cat->cat().actions()->meow();
     c.cat->setVisible(true);
     QVERIFY(c.web->scripts.isEmpty());
     QVERIFY(!c.cat->isReady());
@@ -147,7 +149,7 @@ void TestCompanion::readySync()
     profile.nest = DeskNest::oat;
     Companion c(profile);
     c.start();
-    c.cat->toggleSleep();
+    c.cat->cat().actions()->toggleSleep();
     c.cat->setFocusRest(true);
     c.web->scripts.clear();
     c.post({{"type", "ready"}});
@@ -364,7 +366,7 @@ void TestCompanion::routes()
 
     // Following: the companion's own token replaces the leader's.
     c.events.clear();
-    c.cat->joinWalk(QJsonObject{{"token", 7}, {"leaderYaw", 1}}, {});
+    c.cat->cat().company()->joinWalk(QJsonObject{{"token", 7}, {"leaderYaw", 1}}, {});
     QCOMPARE(c.sent("follow").value(0).toObject(), (QJsonObject{{"token", 3}, {"leaderYaw", 1}}));
     c.post({{"type", "finished"}, {"token", 3}});
     QCOMPARE(c.events, QStringList{"routeEnded 1"});
@@ -393,12 +395,12 @@ void TestCompanion::freeWalk()
     const double x = 100;
     c.cat->panel()->setFrameOrigin({x, 30});
     c.start();
-    c.cat->toggleWalk();
+    c.cat->cat().actions()->toggleWalk();
     QCOMPARE(c.sent("walk").value(0).toObject(), walk);
     if (walk.isEmpty())
         return;
     // Toggling again settles the walk; it ends with the page's "finished".
-    c.cat->toggleWalk();
+    c.cat->cat().actions()->toggleWalk();
     QCOMPARE(c.sent("settle"), QList<QJsonValue>{true});
     QVERIFY(c.cat->isMoving());
     c.post({{"type", "finished"}, {"token", 1}, {"stoppedAt", 40}});
@@ -422,10 +424,10 @@ void TestCompanion::crashes()
     emit c.web->processTerminated();
     QCOMPARE(c.web->loads.size(), 2);
     QVERIFY(!c.cat->isReady());
-    c.cat->meow();
+    c.cat->cat().actions()->meow();
     QVERIFY(c.sent("action").isEmpty());
     // The user's reload loads it again.
-    c.cat->reload();
+    c.cat->cat().actions()->reload();
     QCOMPARE(c.web->loads.size(), 3);
 }
 
@@ -512,7 +514,7 @@ void TestCompanion::deferredCommands()
 
     // Tucked: a command calls it out and waits for the enter motion; only the last one runs.
     c.cat->pet();
-    c.cat->meow();
+    c.cat->cat().actions()->meow();
     QVERIFY(c.cat->isEmerging());
     QVERIFY(c.sent("action").isEmpty());
     c.post({{"type", "cornerFinished"}, {"id", c.sent("cornerMotion").value(0).toObject().value("id")}});
@@ -553,33 +555,33 @@ void TestCompanion::automaticNap()
     c.cat->setVisible(true);
     c.post({{"type", "ready"}});
     c.clock.advance(awake);
-    c.cat->napWhenIdle(idle, rawValue(delay), c.clock.uptime());
-    QCOMPARE(!c.cat->nap().isAwake(), asleep);
+    c.cat->cat().company()->napWhenIdle(idle, rawValue(delay), c.clock.uptime());
+    QCOMPARE(!c.cat->cat().company()->nap().isAwake(), asleep);
     if (!asleep)
         return;
     QCOMPARE(c.sent("nap").value(0).toObject(), (QJsonObject{{"animate", true}}));
     // The user comes back.
-    c.cat->napWhenIdle(1.5, rawValue(delay), c.clock.uptime() + 1);
-    QVERIFY(c.cat->nap().isAwake());
+    c.cat->cat().company()->napWhenIdle(1.5, rawValue(delay), c.clock.uptime() + 1);
+    QVERIFY(c.cat->cat().company()->nap().isAwake());
     QCOMPARE(c.sent("action"), QList<QJsonValue>{"wake"});
 
     // A nap ends after 18 to 30 s, or when the setting goes off.
     c.clock.advance(200);
-    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
-    QVERIFY(!c.cat->nap().isAwake());
-    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 17.9);
-    QVERIFY(!c.cat->nap().isAwake());
-    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 30);
-    QVERIFY(c.cat->nap().isAwake());
+    c.cat->cat().company()->napWhenIdle(300, rawValue(delay), c.clock.uptime());
+    QVERIFY(!c.cat->cat().company()->nap().isAwake());
+    c.cat->cat().company()->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 17.9);
+    QVERIFY(!c.cat->cat().company()->nap().isAwake());
+    c.cat->cat().company()->napWhenIdle(300, rawValue(delay), c.clock.uptime() + 30);
+    QVERIFY(c.cat->cat().company()->nap().isAwake());
     c.clock.advance(100);
-    c.cat->napWhenIdle(300, rawValue(delay), c.clock.uptime());
-    c.cat->napWhenIdle(300, 0, c.clock.uptime());
-    QVERIFY(c.cat->nap().isAwake());
+    c.cat->cat().company()->napWhenIdle(300, rawValue(delay), c.clock.uptime());
+    c.cat->cat().company()->napWhenIdle(300, 0, c.clock.uptime());
+    QVERIFY(c.cat->cat().company()->nap().isAwake());
 
     // A manual nap is never ended by the rule.
-    c.cat->toggleSleep();
-    c.cat->napWhenIdle(0, rawValue(delay), c.clock.uptime() + 1000);
-    QVERIFY(!c.cat->nap().isAwake());
+    c.cat->cat().actions()->toggleSleep();
+    c.cat->cat().company()->napWhenIdle(0, rawValue(delay), c.clock.uptime() + 1000);
+    QVERIFY(!c.cat->cat().company()->nap().isAwake());
 }
 
 void TestCompanion::commands()
@@ -588,25 +590,25 @@ void TestCompanion::commands()
     kitten.role = DeskCatRole::kitten;
     Companion c(kitten);
     c.start();
-    c.cat->meow();
+    c.cat->cat().actions()->meow();
     QCOMPARE(c.events, QStringList{"sound meow 0.68 1.08"});
 
     // The note motion blocks idle actions for 2.25 s; a drag ends the block.
-    QVERIFY(c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
+    QVERIFY(c.cat->cat().company()->mayIdle(DeskCatCompany::Idle::inPlace));
     QVERIFY(c.cat->collectNote());
     QCOMPARE(c.sent("remind"), QList<QJsonValue>{"takeNote"});
-    QVERIFY(!c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
+    QVERIFY(!c.cat->cat().company()->mayIdle(DeskCatCompany::Idle::inPlace));
     c.cat->cat().input()->pressed(false);
     c.cat->cat().input()->released(PetInputView::Release::touch());
-    QVERIFY(c.cat->mayIdle(DeskCatCompany::Idle::inPlace));
+    QVERIFY(c.cat->cat().company()->mayIdle(DeskCatCompany::Idle::inPlace));
 
     // Reduce Motion keeps the profession.
     c.post({{"type", "profileOptions"}, {"profession", true}});
     c.accessibility.setReduceMotion(true);
-    c.cat->playProfession();
+    c.cat->cat().actions()->playProfession();
     QVERIFY(!c.sent("action").contains("profession"));
     c.accessibility.setReduceMotion(false);
-    c.cat->playProfession();
+    c.cat->cat().actions()->playProfession();
     QVERIFY(c.sent("action").contains("profession"));
 
     // Moving to a display: 98 pt left of its bottom-right corner, 14 pt above the bottom.

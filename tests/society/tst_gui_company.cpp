@@ -4,6 +4,8 @@
 // (positions read from X) and the pair's history is stored.
 #include "app/hub/CatRecordStore.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -148,7 +150,7 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
     QTRY_VERIFY_WITH_TIMEOUT(!companion->cat().hitAreas().isEmpty(), 10000);
 
     // Strokes over the companion's head with the real pointer: a touch is stored, then the cat purrs.
-    QTRY_VERIFY_WITH_TIMEOUT(companion->mayIdle(DeskCatCompany::Idle::away), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(companion->cat().company()->mayIdle(DeskCatCompany::Idle::away), 10000);
     const QRect area = x11.rootGeometry(window);
     const QPointF head = headPoint(companion->cat());
     const int hx = area.left() + int(head.x()), hy = area.top() + int(head.y());
@@ -172,7 +174,7 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
     QTRY_VERIFY_WITH_TIMEOUT(!purrPlayer(sounds)->playing, 15000);
 
     // A visit from the menu: the main cat walks over, and the pair plays.
-    QTRY_VERIFY_WITH_TIMEOUT(companion->mayIdle(DeskCatCompany::Idle::away), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(companion->cat().company()->mayIdle(DeskCatCompany::Idle::away), 10000);
     c.visits().visitFromMenu();
     QVERIFY2(c.visits().pendingVisit(), qPrintable(c.records().settings()->feedback()));
     QTRY_VERIFY_WITH_TIMEOUT(c.visits().greeting(), 30000);

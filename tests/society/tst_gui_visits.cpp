@@ -2,6 +2,8 @@
 // both pages are told to play, and the pair's company is stored when it ends. Positions are read from X.
 #include "app/hub/CatRecordStore.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -47,7 +49,7 @@ void TestGuiVisits::mainCatVisitsCompanion()
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(window).left(), int(visible.minX() + 700), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(x11.rootGeometry(mainWindow).left(), int(visible.minX() + 200), 10000);
 
-    QTRY_VERIFY_WITH_TIMEOUT(companion->mayIdle(DeskCatCompany::Idle::away),
+    QTRY_VERIFY_WITH_TIMEOUT(companion->cat().company()->mayIdle(DeskCatCompany::Idle::away),
                              10000); // a cat just woken rests a second
     c.visits().startVisit(DeskCatProfile::primaryID, true);
     const auto visit = c.visits().pendingVisit();

@@ -1,5 +1,7 @@
 // Visits between cats and their company: on a controller over fakes with real companion stacks on fake
 // pages.
+#include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
@@ -108,7 +110,7 @@ void TestVisits::manualRefusals()
     c.visits().visitFromMenu();
     QCOMPARE(feedback(c), QStringLiteral("同一显示器上暂时没有空闲的伙伴。"));
     // Asleep: busy.
-    scene.companion(scene.a.id)->toggleSleep();
+    scene.companion(scene.a.id)->cat().actions()->toggleSleep();
     c.visits().startVisit(scene.a.id, true);
     QCOMPARE(feedback(c), QStringLiteral("猫咪现在有点忙，等它闲下来再找伙伴。"));
     QVERIFY(!c.visits().pendingVisit());
@@ -154,7 +156,7 @@ void TestVisits::arrival()
 
     // The guest's walk ends off the spot by (dx, dy).
     DeskCompanion* guest = scene.companion(scene.a.id);
-    guest->stopWalking();
+    guest->cat().company()->stopWalking();
     scene.place(scene.a.id, {visit->destination.x + dx, visit->destination.y + dy});
     const qsizetype stopsBefore = scene.stops(scene.a.id) + scene.stops(scene.b.id);
     if (change == u"hostBusy")
@@ -228,7 +230,7 @@ void TestVisits::companyHistory()
     c.visits().startVisit(scene.a.id, true);
     const auto visit = c.visits().pendingVisit();
     QVERIFY(visit);
-    scene.companion(scene.a.id)->stopWalking();
+    scene.companion(scene.a.id)->cat().company()->stopWalking();
     scene.place(scene.a.id, visit->destination);
     c.visits().completeVisit(scene.a.id);
     QVERIFY(c.visits().greeting());
@@ -307,7 +309,7 @@ void TestVisits::chaseRoom()
         c.visits().cancelVisit(scene.a.id);
     }
     QCOMPARE(c.visits().pendingVisit()->style, DeskCompany::chase);
-    scene.companion(scene.a.id)->stopWalking();
+    scene.companion(scene.a.id)->cat().company()->stopWalking();
     scene.place(scene.a.id, c.visits().pendingVisit()->destination);
     c.visits().completeVisit(scene.a.id);
     QVERIFY(c.visits().greeting());
@@ -334,7 +336,7 @@ void TestVisits::watchers()
     c.visits().startVisit(scene.a.id, true);
     const auto visit = c.visits().pendingVisit();
     QVERIFY(visit && visit->host == scene.b.id);
-    scene.companion(scene.a.id)->stopWalking();
+    scene.companion(scene.a.id)->cat().company()->stopWalking();
     scene.place(scene.a.id, visit->destination);
     const Point g = scene.companion(scene.a.id)->panel()->frame().center();
     const Point h = scene.companion(scene.b.id)->panel()->frame().center();
