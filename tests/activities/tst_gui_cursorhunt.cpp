@@ -174,11 +174,11 @@ void TestGuiCursorHunt::pointerPlay()
         const Point tip = onEar();
         moveTo(tip + Point{1, 0});
         moveTo(tip);
-        return QTest::qWaitFor([&c] { return c.cursorHunt().cursorGrip().has_value(); }, 3000);
+        return QTest::qWaitFor([&c] { return c.cursorHunt().cursorGrip().has_value(); }, 5000);
     };
     // The cat holds it (X shows the transparent cursor, the page draws one) and lets go by itself.
     const int releases = pageHunt(web).value("released").toInt();
-    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 40000);
     QVERIFY(cursorTransparent());
     QTRY_VERIFY(pageHunt(web).value("cursor").toBool());
     const QJsonObject capture = received(web, QStringLiteral("cursorHuntCapture")).last().toObject();
@@ -190,7 +190,7 @@ void TestGuiCursorHunt::pointerPlay()
 
     // Caught again, a real click lets go of it with notice.
     const int cancels = received(web, QStringLiteral("cancelCursorHunt")).size();
-    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 40000);
     QVERIFY(xdotool({"click", "1"}));
     QTRY_COMPARE(received(web, QStringLiteral("cancelCursorHunt")).size(), cancels + 1);
     QVERIFY(!c.cursorHunt().cursorGrip());

@@ -243,6 +243,13 @@ MainPanel::Desk mainPanelDesk(MewlinController& hub)
     return desk;
 }
 
+// The desk activities, one area per concern.
+DeskActivities deskActivities(MewlinController& hub)
+{
+    return {&hub.keyboard(),   &hub.toys(),  &hub.tabletPen(), &hub.streaming(),
+            &hub.cursorHunt(), &hub.study(), &hub.sounds()};
+}
+
 MainCat::Desk mainCatDesk(MewlinController& hub)
 {
     MainCat::Desk desk;
@@ -250,8 +257,7 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
     desk.platform = &hub.services();
     desk.records = &hub.records();
     desk.places = {&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
-    desk.activities = {&hub.study(),    &hub.sounds(),     &hub.toys(),
-                       &hub.keyboard(), &hub.cursorHunt(), &hub.streaming()};
+    desk.activities = deskActivities(hub);
     desk.society = {&hub.walks(), &hub.visits(), &hub.routine(), &hub.bonds(), &hub.roster()};
     desk.planner = &hub.planner();
     desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
@@ -441,13 +447,6 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 MainCatAreas mainCatAreas(MewlinController& hub)
 {
     return {&hub.primaryCat(), &hub.mainCat(), &hub.mainPanel(), &hub.visibility(), &hub.corner()};
-}
-
-// The desk activities, one area per concern.
-DeskActivities deskActivities(MewlinController& hub)
-{
-    return {&hub.keyboard(),   &hub.toys(),  &hub.tabletPen(), &hub.streaming(),
-            &hub.cursorHunt(), &hub.study(), &hub.sounds()};
 }
 
 // The cats' society: companions, visits, bonds, the idle routine and the pibbin corner.

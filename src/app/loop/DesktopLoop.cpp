@@ -474,9 +474,9 @@ void DesktopLoop::setClickThrough(Tick& tick)
     desk.activities.keyboard->checkKeyboardPrivacy(tick.now);
 
     Panel* panel = desk.main.cat->panel();
-    const bool ignore =
-        cat.switches().clickThrough() || (!cat.isInteracting() &&
-                               (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
+    const bool ignore = cat.switches().clickThrough() ||
+                        (!cat.isInteracting() &&
+                         (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
     tick.zone = cursorZone(tick.local, pet.hitAreas(), desk.records->preferences().scaleFactor());

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+
 #include <functional>
 
-class CaptureStreaming;
 class CatBonds;
 class CatRecordStore;
 class CatRoster;
 class CatVisits;
 class CatWalks;
 class CornerHideOut;
-class CursorHunt;
 class DeskCat;
-class DeskSounds;
 class GroundLayering;
 class IdleRoutine;
-class KeyboardPlay;
 class MainPanel;
 class PlannerHooks;
-class StudyMode;
-class ToyPlay;
 class Visibility;
 struct DesktopServices;
 
@@ -30,15 +26,6 @@ struct MainCatDesk {
         CornerHideOut* corner = nullptr;
         MainPanel* panel = nullptr;
         GroundLayering* ground = nullptr;
-    };
-    // The desk activities beside the main cat.
-    struct Activities {
-        StudyMode* study = nullptr;
-        DeskSounds* sounds = nullptr;
-        ToyPlay* toys = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        CursorHunt* cursorHunt = nullptr;
-        CaptureStreaming* streaming = nullptr;
     };
     // The companions as they concern the main cat: followers, visits and company, the idle routine,
     // strokes and purrs, the companions' wardrobes.
@@ -54,7 +41,7 @@ struct MainCatDesk {
     const DesktopServices* platform = nullptr;
     CatRecordStore* records = nullptr;
     Places places;
-    Activities activities;
+    DeskActivities activities;
     Society society;
     // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
     // the cat.
