@@ -384,16 +384,21 @@ ColumnLayout {
         x: (controls.width - width) / 2
         y: 64
         modal: true
-        width: Math.max(180, Math.min(320, controls.width + 24))
+        // The message wraps to a width taken from the panel, not from the dialog's own geometry: read
+        // through the dialog, its height fed back into the dialog's while the dialog laid itself out.
+        readonly property real dialogWidth: Math.max(180, Math.min(320, controls.width + 24))
+        readonly property real messageWidth: dialogWidth - leftPadding - rightPadding
+        width: dialogWidth
         visible: controls.confirmsReset
         title: controls.look.resetTitle + "？"
         onClosed: controls.confirmsReset = false
         contentItem: Item {
+            implicitWidth: confirmation.messageWidth
             implicitHeight: message.implicitHeight
             Text {
                 id: message
                 objectName: "resetMessage"
-                width: confirmation.width - confirmation.leftPadding - confirmation.rightPadding
+                width: confirmation.messageWidth
                 text: controls.look.resetMessage
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
