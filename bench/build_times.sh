@@ -8,6 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 commit="${1:-HEAD}"
 work="${WORK:-/tmp/mewlin-build-times}"
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+# scripts/build puts ccache in front of the compilers where it is installed; keep it out of the figures.
+export CCACHE_DISABLE=1
 rm -rf "$work" && mkdir -p "$work"
 git clone -q "$root" "$work/src" && git -C "$work/src" checkout -q "$(git -C "$root" rev-parse "$commit")" || exit 1
 export MEWLIN_BUILD_DIR="$work/src/build" WORK="$work"
