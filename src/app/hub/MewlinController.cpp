@@ -46,6 +46,22 @@
 
 namespace {
 
+// The main cat and its panel, made after the areas that ask them, handed in as their roles.
+std::function<CatPlaymate&()> playmate(MewlinController& hub)
+{
+    return [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+}
+
+std::function<CatPanelPlace&()> panelPlace(MewlinController& hub)
+{
+    return [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+}
+
+std::function<CatWalker&()> walker(MewlinController& hub)
+{
+    return [&hub]() -> CatWalker& { return hub.mainCat(); };
+}
+
 // The notices see the main cat and ask the areas around it whether it is free.
 AgentNotices::Desk agentDesk(MewlinController& hub)
 {
@@ -55,7 +71,7 @@ AgentNotices::Desk agentDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.accessibility = hub.services().accessibility;
     desk.urls = hub.services().urls;
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.mainCat = playmate(hub);
     desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
         hub.streaming().setBroadcastAgent(std::move(state));
@@ -72,8 +88,8 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
     desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
     desk.input = hub.services().globalInput;
     desk.secure = hub.services().secureInput;
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
-    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.mainCat = playmate(hub);
+    desk.panel = panelPlace(hub);
     desk.volume = [&hub] { return hub.sounds().effectVolume(); };
     desk.playback = hub.services().sounds;
     desk.resources = Files::applicationResources();
@@ -103,7 +119,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
     desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.mainCat = playmate(hub);
     desk.muted = [&hub] { return hub.sounds().isMuted(); };
     desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
     desk.keyboard = &hub.keyboard();
@@ -118,7 +134,7 @@ TabletPen::Desk penDesk(MewlinController& hub)
     desk.secure = hub.services().secureInput;
     desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
     desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    desk.mainCat = playmate(hub);
     desk.input = hub.services().globalInput;
     desk.clock = hub.services().clock;
     desk.defaults = hub.services().defaults;
@@ -135,8 +151,8 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.keyboard = &hub.keyboard();
     desk.tablet = &hub.tabletPen();
     desk.cursorHunt = &hub.cursorHunt();
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
-    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.mainCat = playmate(hub);
+    desk.panel = panelPlace(hub);
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -166,8 +182,8 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
     desk.records = &hub.records();
     desk.keyboard = &hub.keyboard();
     desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
-    desk.mainCat = [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
-    desk.panel = [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    desk.mainCat = playmate(hub);
+    desk.panel = panelPlace(hub);
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
     return desk;
 }
@@ -313,7 +329,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     desk.random = hub.services().random;
     desk.cat = &hub.primaryCat();
     desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.mainCat = walker(hub);
     desk.routine = &hub.routine();
     desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
     desk.toys = &hub.toys();
@@ -330,7 +346,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     desk.clock = hub.services().clock;
     desk.random = hub.services().random;
     desk.cat = &hub.primaryCat();
-    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.mainCat = walker(hub);
     desk.cats = [&hub] { return hub.records().settings()->cats(); };
     desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.visits = &hub.visits();
@@ -396,7 +412,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     desk.routine = &hub.routine();
     desk.study = &hub.study();
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.mainCat = walker(hub);
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.putToysAway = [&hub] {
         hub.toys().clearToy();
@@ -417,7 +433,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
     desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
     desk.routine = [&hub]() -> IdleRoutine& { return hub.routine(); };
-    desk.mainCat = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.mainCat = walker(hub);
     desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
     desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
     return desk;
@@ -499,7 +515,7 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
     desk.records = &hub.records();
     desk.visibility = &hub.visibility();
     desk.corner = &hub.corner();
-    desk.walker = [&hub]() -> CatWalker& { return hub.mainCat(); };
+    desk.walker = walker(hub);
     desk.sounds = &hub.sounds();
     desk.roster = &hub.roster();
     desk.visits = &hub.visits();
