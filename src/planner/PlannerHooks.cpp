@@ -3,6 +3,9 @@
 #include "planner/PlannerHooks.h"
 
 #include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
+#include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -181,7 +184,7 @@ void PlannerHooks::installPlannerCallbacks()
             return;
         }
         const auto voice = desk.records->appearance().voice(std::nullopt);
-        desk.sounds->playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
+        desk.activities.sounds->playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
     };
     plan.onSuppressAnimation = [self] {
         if (!self)
@@ -195,7 +198,7 @@ void PlannerHooks::installPlannerCallbacks()
         const Desk& desk = self->desk;
         emit self->menuStateChanged();
         if (self->quiet())
-            emit self->quietStarted();
+            desk.activities.study->closeVocabulary(false);
         desk.visibility->updateVisibility();
         self->updateFocusClock();
     };
@@ -241,7 +244,11 @@ bool PlannerHooks::startFocus(int minutes, const std::optional<QString>& title)
         visits.cancelVisit(visit->guest);
     else if (const auto guest = visits.greetingGuest())
         visits.cancelVisit(*guest);
-    emit focusStarted();
+    // What the cat plays with is put away.
+    ToyPlay& toys = *desk.activities.toys;
+    toys.clearToy();
+    desk.activities.keyboard->clearKeyboard();
+    toys.dropCursorToy();
     desk.walker().wake();
     setFocusPose(true);
     updateFocusClock();
@@ -275,7 +282,7 @@ bool PlannerHooks::takeFocusBreak()
         return false;
     if (desk.visibility->showingPet() &&
         desk.walker().isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays))
-        breakMotion = desk.playAction(QStringLiteral("stretch"));
+        breakMotion = desk.walker().playAction(QStringLiteral("stretch"));
     setFocus(std::nullopt);
     workSession.setTitle({});
     setFocusPose(false);
@@ -319,7 +326,7 @@ void PlannerHooks::updateFocusClock()
             page.send(QStringLiteral("focusFinished"), QJsonValue::Null);
         }
         if (desk.records->preferences().focusChime && !quietNow)
-            desk.sounds->playSound(QStringLiteral("bell"), 0.32, false, 1.0, std::nullopt);
+            desk.activities.sounds->playSound(QStringLiteral("bell"), 0.32, false, 1.0, std::nullopt);
     }
     syncWorkScene();
     std::optional<double> countdownLeft;

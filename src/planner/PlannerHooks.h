@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
 #include "center/model/DeskCenterPage.h"
 #include "pet/DesktopServices.h"
 #include "pet/cat/CatHolds.h"
@@ -23,7 +24,6 @@ class CatVisits;
 class CatWalker;
 class CatWalks;
 class DeskCat;
-class DeskSounds;
 class IdleRoutine;
 class PetPage;
 class Preferences;
@@ -41,16 +41,16 @@ public:
         CatRecords* records = nullptr;
         CatVisibility* visibility = nullptr;
         CatHideOut* corner = nullptr;
-        // The main cat (made after the planner): whether it is free, waking it, its walks.
+        // The main cat (made after the planner): whether it is free, waking it, its walks and actions.
         std::function<CatWalker&()> walker;
-        DeskSounds* sounds = nullptr;
+        // The desk activities: the toy and keyboard put away for a focus session, a study closed for
+        // do-not-disturb, the sounds.
+        DeskActivities activities;
         // The companions: their focus rest, visits, followers and the routine's quiet time.
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
         CatWalks* walks = nullptr;
         IdleRoutine* routine = nullptr;
-        // Plays a named action on the main cat; the token of the performance it runs, if any.
-        std::function<std::optional<int>(const QString& name)> playAction;
     };
 
     PlannerHooks(Desk desk, QObject* parent);
@@ -135,12 +135,8 @@ signals:
     void controlCenterRequested(const QUuid& cat, DeskCenterPage page);
     void thoughtRequested();
     void workPropsShownChanged(bool shown);
-    // A focus session starts: what the cat plays with is put away.
-    void focusStarted();
     // A focus session ended: the main cat was with the user just now.
     void focusEnded();
-    // Do-not-disturb was turned on: a study closes.
-    void quietStarted();
     // The plan saw the session go inactive or active again.
     void workspaceActivityChanged(bool active);
 

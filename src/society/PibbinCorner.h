@@ -38,9 +38,10 @@ public:
         DeskCat* cat = nullptr;
         // The preferences, clock, random numbers, screens and page views the items are made with.
         DesktopServices services;
-        // The areas made before the corner: the main cat and its walks, its visibility, the records, the
-        // planner, the keyboard, visits, the idle routine, the ground and the sounds.
-        CatWalker* mainCat = nullptr;
+        // The main cat (made after the corner) and its walks.
+        std::function<CatWalker&()> mainCat;
+        // The areas made before the corner: the main cat's visibility, the records, the planner, the
+        // keyboard, visits, the idle routine, the ground and the sounds.
         CatVisibility* visibility = nullptr;
         CatRecords* records = nullptr;
         PlannerHooks* planner = nullptr;

@@ -43,6 +43,7 @@ struct MainWalker final : CatWalker {
     int takeGeneration() override { return 0; }
     void startPatrol(const Patrol&) override {}
     void stopWalk(bool) override {}
+    std::optional<int> playAction(const QString&) override { return std::nullopt; }
     void scheduleWalk(bool) override {}
     int beginWalk(const QString&, Point, const Rect&) override { return 0; }
     bool isAutomatic() const override { return true; }

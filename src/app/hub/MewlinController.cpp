@@ -62,6 +62,26 @@ std::function<CatWalker&()> walker(MewlinController& hub)
     return [&hub]() -> CatWalker& { return hub.mainCat(); };
 }
 
+// The corner, the planner and the menus, made after the areas that ask them.
+std::function<CatHideOut&()> hideOut(MewlinController& hub)
+{
+    return [&hub]() -> CatHideOut& { return hub.corner(); };
+}
+
+std::function<PlannerHooks&()> planner(MewlinController& hub)
+{
+    return [&hub]() -> PlannerHooks& { return hub.planner(); };
+}
+
+std::function<CatMenus&()> menus(MewlinController& hub)
+{
+    return [&hub]() -> CatMenus& { return hub.menus(); };
+}
+
+// The groups of areas, filled below.
+DeskActivities deskActivities(MewlinController& hub);
+DeskSociety deskSociety(MewlinController& hub);
+
 // The notices see the main cat and ask the areas around it whether it is free.
 AgentNotices::Desk agentDesk(MewlinController& hub)
 {
@@ -188,75 +208,39 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
     return desk;
 }
 
+// The ground: the main cat, records, activities, the cats and their walks; the corner, the main cat and its
+// panel made after it.
 GroundLayering::Desk groundDesk(MewlinController& hub)
 {
-    GroundLayering::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.records = &hub.records();
-    desk.study = &hub.study();
-    desk.toys = &hub.toys();
-    desk.keyboard = &hub.keyboard();
-    desk.cornerMoving = [&hub] { return hub.corner().animation().has_value(); };
-    desk.hiddenInCorner = [&hub] { return hub.corner().hiddenInCorner(); };
-    desk.walking = [&hub] { return hub.mainCat().patrol().has_value(); };
-    desk.roster = &hub.roster();
-    desk.groundContact = [&hub](const QUuid& cat) { hub.walks().groundContact(cat); };
-    desk.displayNear = [&hub](Point point) { return hub.mainPanel().displayNearPoint(point); };
-    return desk;
+    return {&hub.primaryCat(), &hub.records(), deskActivities(hub), &hub.roster(),
+            &hub.walks(),      hideOut(hub),   walker(hub),         panelPlace(hub)};
 }
 
+// Visibility: the main cat, the platform, records, activities, the companions and bonds; the corner, the
+// planner and the loop made after it.
 Visibility::Desk visibilityDesk(MewlinController& hub)
 {
-    Visibility::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.clock = hub.services().clock;
-    desk.screens = hub.services().screens;
-    desk.windows = hub.services().windows;
-    desk.records = &hub.records();
-    desk.study = &hub.study();
-    desk.streaming = &hub.streaming();
-    desk.cursorHunt = &hub.cursorHunt();
-    desk.roster = &hub.roster();
-    desk.suspended = [&hub] { return hub.loop().isSuspended(); };
-    desk.corner = [&hub]() -> CatHideOut& { return hub.corner(); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
-    return desk;
+    return {&hub.primaryCat(),   hub.services(), &hub.records(),
+            deskActivities(hub), &hub.roster(),  &hub.bonds(),
+            hideOut(hub),        planner(hub),   [&hub] { return hub.loop().isSuspended(); }};
 }
 
+// The corner: the main cat, the platform, records, visibility, the ground, activities, the companions; the
+// panel, the planner and the main cat made after it.
 CornerHideOut::Desk cornerDesk(MewlinController& hub)
 {
-    CornerHideOut::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.clock = hub.services().clock;
-    desk.random = hub.services().random;
-    desk.records = &hub.records();
-    desk.screens = hub.services().screens;
-    desk.visibility = &hub.visibility();
-    desk.ground = &hub.ground();
-    desk.input = hub.services().globalInput;
-    desk.clamp = [&hub](Point origin, const Rect& area) { return hub.mainPanel().clamp(origin, area, 0); };
-    desk.startWaitingReminder = [&hub] { return hub.planner().startWaitingReminder(); };
-    desk.reminderMotionUntil = [&hub] { return hub.planner().reminderMotionUntil(); };
-    desk.interacting = [&hub] { return hub.mainCat().isInteracting(); };
-    return desk;
+    return {&hub.primaryCat(),   hub.services(), &hub.records(),  &hub.visibility(), &hub.ground(),
+            deskActivities(hub), &hub.roster(),  panelPlace(hub), planner(hub),      walker(hub)};
 }
 
+// The panel: the main cat, the platform, records, activities, its places, the companions, the agents' card
+// and the planner's desk prop.
 MainPanel::Desk mainPanelDesk(MewlinController& hub)
 {
-    MainPanel::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.defaults = hub.services().defaults;
-    desk.screens = hub.services().screens;
-    desk.records = &hub.records();
-    desk.study = &hub.study();
-    desk.visibility = &hub.visibility();
-    desk.corner = &hub.corner();
-    desk.ground = &hub.ground();
-    desk.keyboard = &hub.keyboard();
-    desk.toys = &hub.toys();
-    desk.roster = &hub.roster();
-    desk.started = [&hub] { return hub.desktopStarted(); };
-    return desk;
+    const auto started = [&hub] { return hub.desktopStarted(); };
+    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub),
+            &hub.visibility(), &hub.corner(),  &hub.ground(),  &hub.roster(),
+            &hub.agents(),     &hub.planner(), started};
 }
 
 // The desk activities, one area per concern.
@@ -266,20 +250,14 @@ DeskActivities deskActivities(MewlinController& hub)
             &hub.cursorHunt(), &hub.study(), &hub.sounds()};
 }
 
+// The main cat: its stack, the platform, records, its places, activities, society and walks, the planner;
+// the menus and the loop made after it.
 MainCat::Desk mainCatDesk(MewlinController& hub)
 {
-    MainCat::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.platform = &hub.services();
-    desk.records = &hub.records();
-    desk.places = {&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
-    desk.activities = deskActivities(hub);
-    desk.society = {&hub.walks(), &hub.visits(), &hub.routine(), &hub.bonds(), &hub.roster()};
-    desk.planner = &hub.planner();
-    desk.menuOpen = [&hub] { return hub.menus().isOpen(); };
-    desk.pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
-    desk.pibbinCornerVisit = [&hub] { return hub.pibbinCorner().pibbinCornerVisit().has_value(); };
-    return desk;
+    const MainCat::Desk::Places places{&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
+    const auto pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
+    return {&hub.primaryCat(), &hub.services(), &hub.records(), places,     deskActivities(hub),
+            deskSociety(hub),  &hub.walks(),    &hub.planner(), menus(hub), pointerHunting};
 }
 
 // Where the platform offers no audio: no player, so every sound stays silent.
@@ -445,7 +423,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
     PibbinCorner::Desk desk;
     desk.cat = &hub.primaryCat();
     desk.services = hub.services();
-    desk.mainCat = &hub.mainCat();
+    desk.mainCat = walker(hub);
     desk.visibility = &hub.visibility();
     desk.records = &hub.records();
     desk.planner = &hub.planner();
@@ -506,26 +484,13 @@ Menus::Desk menusDesk(MewlinController& hub)
     return desk;
 }
 
-// The planner sees the main cat's stack, the areas beside it and the companions.
+// The planner: the main cat's stack, the platform, records, visibility and corner, the main cat made after
+// it, the activities and the companions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
 {
-    PlannerHooks::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.visibility = &hub.visibility();
-    desk.corner = &hub.corner();
-    desk.walker = walker(hub);
-    desk.sounds = &hub.sounds();
-    desk.roster = &hub.roster();
-    desk.visits = &hub.visits();
-    desk.walks = &hub.walks();
-    desk.routine = &hub.routine();
-    desk.playAction = [&hub](const QString& name) {
-        hub.mainCat().playAction(name);
-        return hub.mainCat().performanceToken();
-    };
-    return desk;
+    return {&hub.primaryCat(), hub.services(), &hub.records(),      &hub.visibility(),
+            &hub.corner(),     walker(hub),    deskActivities(hub), &hub.roster(),
+            &hub.visits(),     &hub.walks(),   &hub.routine()};
 }
 
 // The bindings change the main cat's areas and ask the menus through functions.
@@ -545,21 +510,13 @@ Bindings::Desk bindingsDesk(MewlinController& hub)
 // Quitting stops the areas through the hub's signal, then writes the records.
 Termination::Desk terminationDesk(MewlinController& hub)
 {
-    Termination::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.defaults = hub.services().defaults;
-    desk.records = &hub.records();
-    desk.panel = &hub.mainPanel();
-    desk.bonds = &hub.bonds();
-    desk.roster = &hub.roster();
-    desk.planner = &hub.planner();
-    desk.bindings = &hub.bindings();
-    desk.started = [&hub] { return hub.desktopStarted(); };
-    desk.quitting = [&hub] {
+    const auto started = [&hub] { return hub.desktopStarted(); };
+    const auto quitting = [&hub] {
         emit hub.quitting();
         hub.stopObserving();
     };
-    return desk;
+    return {mainCatAreas(hub), hub.defaults(),  &hub.records(), deskSociety(hub),
+            &hub.planner(),    &hub.bindings(), started,        quitting};
 }
 
 // The loop ticks the main cat's areas and asks the menus through functions.
@@ -632,22 +589,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
-    // The main cat leaving the screen ends what plays with it and what it sounds.
-    connect(visibility_.get(), &Visibility::hiding, toys_.get(), &ToyPlay::dropCursorToy);
-    connect(visibility_.get(), &Visibility::hiding, this, [this] { bonds_->resetStroke(); });
-    connect(visibility_.get(), &Visibility::offScreen, sounds_.get(), &DeskSounds::stopSounds);
-    connect(visibility_.get(), &Visibility::offScreen, this, [this] { bonds_->forgetPurrLevels(); });
-    connect(visibility_.get(), &Visibility::offScreen, keyboard_.get(), &KeyboardPlay::stopKeySounds);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
-    connect(corner_.get(), &CornerHideOut::tucked, keyboard_.get(), &KeyboardPlay::refreshKeyboardMonitor);
-    connect(corner_.get(), &CornerHideOut::calledOut, roster_.get(), &CatRoster::callCompanionsOut);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
-    connect(planner_.get(), &PlannerHooks::focusStarted, toys_.get(), &ToyPlay::clearToy);
-    connect(planner_.get(), &PlannerHooks::focusStarted, keyboard_.get(), &KeyboardPlay::clearKeyboard);
-    connect(planner_.get(), &PlannerHooks::focusStarted, toys_.get(), &ToyPlay::dropCursorToy);
-    connect(planner_.get(), &PlannerHooks::focusEnded, this, [this] { mainCat_->noteInteraction(uptime()); });
-    connect(planner_.get(), &PlannerHooks::quietStarted, study_.get(),
-            [this] { study_->closeVocabulary(false); });
     connect(planner_.get(), &PlannerHooks::workspaceActivityChanged, this,
             &MewlinController::setWorkspaceActive);
     // What is drawn beside the main cat follows what is shown; a reminder motion ends when the cat hides,
@@ -666,22 +609,13 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
             &MainPanel::applicationDidChangeScreenParameters);
-    connect(mainPanel_.get(), &MainPanel::catDrawn, agents_.get(), &AgentNotices::attachReminder);
-    connect(mainPanel_.get(), &MainPanel::resizing, cursorHunt_.get(), &CursorHunt::closeCursorJump);
-    connect(mainPanel_.get(), &MainPanel::displaysChanging, planner_.get(),
-            [this] { planner_->workProp().reset(); });
-    mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
-    connect(mainCat_.get(), &MainCat::walkStopping, this, [this] { pibbinCorner_->dropPibbinCornerVisit(); });
-    connect(mainCat_.get(), &MainCat::pibbinCornerReached, this,
-            [this](int token) { pibbinCorner_->playPibbinCornerVisit(token); });
+    mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
     connect(roster_.get(), &CatRoster::profileEdited, bindings_.get(), &Bindings::applyProfile);
     connect(roster_.get(), &CatRoster::catSelected, bindings_.get(), &Bindings::selectCat);
-    connect(roster_.get(), &CatRoster::catRemoved, this, [this](const QUuid& cat) {
-        walks_->forgetCat(cat);
-        ground_->forgetRoute(cat);
-    });
+    connect(roster_.get(), &CatRoster::catRemoved, this,
+            [this](const QUuid& cat) { walks_->forgetCat(cat); });
     // The areas made before the bindings tell them what changed.
     connect(mainCat_.get(), &MainCat::settingsOptionsChanged, bindings_.get(),
             &Bindings::refreshSettingsOptions);

@@ -143,8 +143,8 @@ private:
     std::unique_ptr<CornerHideOut> corner_;
     std::unique_ptr<PlannerHooks> planner_;
     std::unique_ptr<MainPanel> mainPanel_;
-    std::unique_ptr<MainCat> mainCat_;
     std::unique_ptr<PibbinCorner> pibbinCorner_;
+    std::unique_ptr<MainCat> mainCat_;
     std::unique_ptr<Bindings> bindings_;
     std::unique_ptr<Termination> termination_;
     std::unique_ptr<DesktopLoop> loop_;

@@ -75,16 +75,16 @@ void Termination::applicationWillTerminate()
         return;
     done = true;
 
-    desk.bonds->markSeenCats();
+    desk.society.bonds->markSeenCats();
     desk.quitting();
-    if (WebView* web = desk.cat->page().view())
-        disconnect(web, &WebView::messageReceived, &desk.cat->page(), &PetPage::receive);
+    if (WebView* web = desk.main.cat->page().view())
+        disconnect(web, &WebView::messageReceived, &desk.main.cat->page(), &PetPage::receive);
 
     // The placements are stored before the records are written.
-    desk.roster->closeCompanions();
+    desk.society.roster->closeCompanions();
     desk.bindings->cancelCatSave();
     desk.records->saveCatProfiles();
-    desk.panel->savePosition();
+    desk.main.panel->savePosition();
     if (!desk.defaults->flush())
         qCWarning(lcDesktop, "Preferences could not be written at quit");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/maincat/MainCatAreas.h"
 #include "platform/Alerts.h"
+#include "society/DeskSociety.h"
 
 #include <QObject>
 
@@ -8,11 +10,7 @@
 #include <optional>
 
 class Bindings;
-class CatBonds;
 class CatRecordStore;
-class CatRoster;
-class DeskCat;
-class MainPanel;
 class PlannerHooks;
 class Preferences;
 
@@ -25,12 +23,10 @@ public:
 
     // What quitting stops and writes; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its page stops taking messages
+        MainCatAreas main; // its page stops taking messages, its place is stored
         Preferences* defaults = nullptr;
         CatRecordStore* records = nullptr;
-        MainPanel* panel = nullptr;
-        CatBonds* bonds = nullptr;
-        CatRoster* roster = nullptr;
+        DeskSociety society;             // the cats seen, the companions closed
         PlannerHooks* planner = nullptr; // the memo
         Bindings* bindings = nullptr;    // the pending save of the cat records
         // The desktop has started; nothing is written before.

@@ -6,6 +6,9 @@
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
+#include "pet/cat/CatHideOut.h"
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
@@ -14,6 +17,7 @@
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
+#include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
 
 #include <QVarLengthArray>
@@ -51,7 +55,10 @@ void appendDiscs(DiscList& list, const DeskCatBody& body)
 
 } // namespace
 
-GroundLayering::GroundLayering(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+GroundLayering::GroundLayering(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    connect(this->desk.roster, &CatRoster::catRemoved, this, &GroundLayering::forgetRoute);
+}
 
 std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& cat) const
 {
@@ -71,8 +78,9 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         const DeskCat& pet = *desk.cat;
         const Panel* panel = pet.panel();
         const PetInputView* input = pet.input();
-        if (!panel || desk.study->vocabularyFrame() || (desk.cornerMoving() && !reservingLanding) ||
-            desk.hiddenInCorner())
+        const CatHideOut& corner = desk.corner();
+        if (!panel || desk.activities.study->vocabularyFrame() ||
+            (corner.animation().has_value() && !reservingLanding) || corner.hiddenInCorner())
             return std::nullopt;
         const Rect frame = panel->frame();
         const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
@@ -84,8 +92,8 @@ std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool res
         body.yaw = pet.heading();
         body.lying = pet.lying();
         body.lift = pet.lift();
-        body.nest = preferences.nest != DeskNest::none && !desk.walking() && !sceneMoves(cat) &&
-                    !desk.toys->activeToy() && !desk.keyboard->activeKeyboard();
+        body.nest = preferences.nest != DeskNest::none && !desk.mainCat().patrol() && !sceneMoves(cat) &&
+                    !desk.activities.toys->activeToy() && !desk.activities.keyboard->activeKeyboard();
         return body;
     }
     const DeskCompanion* companion = desk.roster->companion(cat);
@@ -130,7 +138,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
                                             DeskCatGround::defaultLimit);
         const DeskCatGround::Move move = DeskCatGround::sweep(*body, target, span(obstacles), area);
         if (move.contact)
-            desk.groundContact(cat);
+            desk.walks->groundContact(cat);
         return move.origin;
     }
     case DeskGroundMotion::Kind::route: {
@@ -148,7 +156,7 @@ std::optional<Point> GroundLayering::groundPosition(const QUuid& cat, Point targ
         const DeskCatGround::Step step =
             DeskCatGround::advance(*body, target, from, side, span(obstacles), area);
         if (step.move.contact)
-            desk.groundContact(cat);
+            desk.walks->groundContact(cat);
         groundRoutes.insert(cat, GroundRoute{motion.token, target, step.move.origin, step.side});
         return step.move.origin;
     }
@@ -160,7 +168,7 @@ void GroundLayering::updateGround()
 {
     if (!desk.roster->hasCompanions()) {
         Panel* panel = desk.cat->panel();
-        if (panel && panel->level() != baseLevel && !desk.study->vocabularyFrame())
+        if (panel && panel->level() != baseLevel && !desk.activities.study->vocabularyFrame())
             panel->setLevel(baseLevel);
         return;
     }
@@ -218,7 +226,7 @@ void GroundLayering::updateGround()
             return;
         const Rect frame = window->frame();
         // A display without a number is skipped, as everywhere on the desktop.
-        const std::optional<ScreenInfo> screen = desk.displayNear(frame.center());
+        const std::optional<ScreenInfo> screen = desk.panel().displayNearPoint(frame.center());
         if (!screen)
             return;
         DiscList& discs = obstacles[screen->number];

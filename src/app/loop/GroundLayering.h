@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
 #include "pet/cat/CatGround.h"
 #include "pet/model/geometry/DeskCatBody.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
@@ -12,14 +13,15 @@
 #include <functional>
 #include <optional>
 
+class CatHideOut;
+class CatPanelPlace;
 class CatRecordStore;
 class CatRoster;
+class CatWalker;
+class CatWalks;
 class DeskCat;
 class DeskCompanion;
-class KeyboardPlay;
 class Panel;
-class StudyMode;
-class ToyPlay;
 struct ScreenInfo;
 
 // Cats on the ground: the body of each cat, where a moving cat may stand, and the per-tick update that
@@ -31,19 +33,15 @@ public:
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, input view and body
         CatRecordStore* records = nullptr;
-        StudyMode* study = nullptr;
-        ToyPlay* toys = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        // The main cat moves to or from its corner; it is tucked in its corner; it walks.
-        std::function<bool()> cornerMoving;
-        std::function<bool()> hiddenInCorner;
-        std::function<bool()> walking;
-        // The cats by id and the companions among them (made before the ground); a cat that bumped into
-        // another.
+        DeskActivities activities; // a study, the toy or keyboard out
+        // The cats by id and the companions among them; the walks, told of a cat that bumped into another.
         CatRoster* roster = nullptr;
-        std::function<void(const QUuid&)> groundContact;
-        // The display nearest a point, none when it has no number.
-        std::function<std::optional<ScreenInfo>(Point)> displayNear;
+        CatWalks* walks = nullptr;
+        // Made after the ground: the main cat's corner (moving to or from it, tucked), the main cat (its
+        // walks) and its panel (the display near a point).
+        std::function<CatHideOut&()> corner;
+        std::function<CatWalker&()> mainCat;
+        std::function<CatPanelPlace&()> panel;
     };
 
     GroundLayering(Desk desk, QObject* parent);

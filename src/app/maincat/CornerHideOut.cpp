@@ -1,25 +1,30 @@
 // The main cat in the screen corner: tucking in, peeking out, leaving, and the page's corner motions.
 #include "app/maincat/CornerHideOut.h"
 
+#include "activities/KeyboardPlay.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/Visibility.h"
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Workspace.h"
+#include "society/CatRoster.h"
 
 using namespace BridgeFields;
 
 CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat), corner(cat.corner().tucked),
-      shared(cat, {.clock = this->desk.clock,
-                   .random = this->desk.random,
+      shared(cat, {.clock = this->desk.services.clock,
+                   .random = this->desk.services.random,
                    .screenNear = [this](Point point) { return screenNear(point); },
                    .scale = [this] { return this->desk.records->preferences().scaleFactor(); },
                    .place =
@@ -27,13 +32,16 @@ CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
                            const Point origin =
                                this->desk.ground
                                    ->groundPosition(cat.id(), wanted, work, DeskGroundMotion::placement())
-                                   .value_or(this->desk.clamp(wanted, work));
+                                   .value_or(this->desk.panel().clamp(wanted, work, 0));
                            cat.panel()->setFrameOrigin(origin);
                        },
-                   .held = [this] { return this->desk.interacting(); },
+                   .held = [this] { return !this->desk.mainCat().isFree(CatHold::held); },
                    .pressedMouseButtons =
-                       [this] { return this->desk.input ? this->desk.input->pressedMouseButtons() : 0; },
-                   .arrivalTaken = [this] { return this->desk.startWaitingReminder(); }})
+                       [this] {
+                           const GlobalInput* input = this->desk.services.globalInput;
+                           return input ? input->pressedMouseButtons() : 0;
+                       },
+                   .arrivalTaken = [this] { return this->desk.planner().startWaitingReminder(); }})
 {
     connect(&cat, &DeskCat::cornerFinished, this, &CornerHideOut::finishCornerAnimation);
 }
@@ -93,7 +101,7 @@ void CornerHideOut::placeOutsideCorner()
     const Rect& work = screen->visibleFrame;
     const Point wanted{work.maxX() - panel->frame().width(), work.minY()};
     const Point origin = desk.ground->groundPosition(cat.id(), wanted, work, DeskGroundMotion::placement())
-                             .value_or(desk.clamp(wanted, work));
+                             .value_or(desk.panel().clamp(wanted, work, 0));
     panel->setFrameOrigin(origin);
 }
 
@@ -104,7 +112,7 @@ void CornerHideOut::tuckCat(const ScreenInfo& screen)
     const std::optional<Point> start = panel ? std::optional<Point>(panel->frame().origin) : std::nullopt;
     emit tucking();
     shared.tuckIn(screen, start);
-    emit tucked();
+    desk.activities.keyboard->refreshKeyboardMonitor();
 }
 
 void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
@@ -113,7 +121,7 @@ void CornerHideOut::leaveCorner(bool animated, DeskCatCorner::Reason reason)
     const auto canAnimate = [this] { return cat.page().isReady() && desk.visibility->showingPet(); };
     switch (shared.leave(animated, canAnimate, reason)) {
     case CatCorner::Left::notTucked:
-        if (!animated && emerging && desk.reminderMotionUntil() == 0)
+        if (!animated && emerging && desk.planner().reminderMotionUntil() == 0)
             emit reminderInterrupted();
         return;
     case CatCorner::Left::atOnce:
@@ -145,7 +153,7 @@ void CornerHideOut::callTuckedCats()
 {
     desk.visibility->unhide();
     leaveCorner(true, DeskCatCorner::Reason::recall);
-    emit calledOut();
+    desk.roster->callCompanionsOut();
 }
 
 void CornerHideOut::returnFromReminder(bool animate)
@@ -161,7 +169,7 @@ void CornerHideOut::returnFromReminder(bool animate)
         }
         panel->setFrameOrigin(
             DeskCatCorner::peekOrigin(panel->frame().size, screen->frame, screen->visibleFrame));
-        corner = DeskCatCorner(desk.clock->uptime(), *desk.random);
+        corner = DeskCatCorner(desk.services.clock->uptime(), *desk.services.random);
     }
     clearCornerAnimation();
     if (desk.visibility->hidden() || corner)
@@ -170,5 +178,5 @@ void CornerHideOut::returnFromReminder(bool animate)
 
 std::optional<ScreenInfo> CornerHideOut::screenNear(Point point) const
 {
-    return ScreenPositions::screenNear(desk.screens->screens(), point);
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/CatCorner.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/model/geometry/DeskCatCorner.h"
@@ -11,13 +13,14 @@
 #include <functional>
 #include <optional>
 
+class CatPanelPlace;
 class CatRecordStore;
-class Clock;
+class CatRoster;
+class CatWalker;
 class DeskCat;
-class GlobalInput;
 class GroundLayering;
 class Panel;
-class Random;
+class PlannerHooks;
 class Visibility;
 
 // The main cat's hide-out in the screen corner: tucking in, peeking out, leaving, and the page's corner
@@ -29,28 +32,26 @@ public:
     // planner are its signals.
     struct Desk {
         DeskCat* cat = nullptr; // the main cat: its panel, page and corner state
-        const Clock* clock = nullptr;
-        Random* random = nullptr;
+        // The clock, random numbers, the screens, the mouse buttons held anywhere.
+        DesktopServices services;
         CatRecordStore* records = nullptr;
-        Screens* screens = nullptr;
         Visibility* visibility = nullptr;
         GroundLayering* ground = nullptr;
-        GlobalInput* input = nullptr; // the mouse buttons held anywhere; none: no button held
-        // Keeps a panel origin of the main panel's size inside an area (the panel is made after).
-        std::function<Point(Point origin, const Rect& area)> clamp;
-        // The planner: a reminder motion waiting for the cat starts (true when one did); when the running
-        // one ends (0 while it waits).
-        std::function<bool()> startWaitingReminder;
-        std::function<double()> reminderMotionUntil;
-        // The main cat is held by the user.
-        std::function<bool()> interacting;
+        DeskActivities activities;   // the key monitor follows a tucked cat
+        CatRoster* roster = nullptr; // the companions come out when the status menu calls the cats
+        // Made after the hide-out: the main panel (keeping an origin of its size inside an area), the
+        // planner (a reminder motion waiting for the cat starts; when the running one ends), the main cat
+        // (held by the user).
+        std::function<CatPanelPlace&()> panel;
+        std::function<PlannerHooks&()> planner;
+        std::function<CatWalker&()> mainCat;
     };
     CornerHideOut(Desk desk, QObject* parent);
 
     // The cat is tucked in the corner (perhaps shown for a reminder).
     bool isInCorner() const override { return corner.has_value(); }
     // Tucked and not brought out for a reminder.
-    bool hiddenInCorner() const { return corner && !revealReminderCat; }
+    bool hiddenInCorner() const override { return corner && !revealReminderCat; }
     bool revealsReminderCat() const override { return revealReminderCat; }
     const std::optional<DeskCatCorner::Animation>& animation() const override { return shared.animation(); }
 
@@ -80,13 +81,10 @@ public:
 signals:
     // The cat went into or out of its corner: a reminder motion under way ends.
     void reminderInterrupted();
-    // The cat goes into its corner (it stops playing and wakes); it is tucked.
+    // The cat goes into its corner (it stops playing and wakes).
     void tucking();
-    void tucked();
     // The cat came out of its corner, with the enter motion when `animated`.
     void cameOut(bool animated);
-    // The status menu called the tucked cats out: the companions come too.
-    void calledOut();
 
 private:
     std::optional<ScreenInfo> screenNear(Point point) const;

@@ -13,6 +13,7 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DesktopServices.h"
+#include "pet/cat/CatMenus.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatGround.h"
 #include "pet/model/geometry/DeskGroundMotion.h"
@@ -34,6 +35,7 @@
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
 #include "society/IdleRoutine.h"
+#include "society/PibbinCorner.h"
 #include "society/model/DeskRoutine.h"
 #include "society/model/DeskWalkPlan.h"
 #include "ui/model/PetContextMenuPlacement.h"
@@ -144,6 +146,8 @@ void MainCat::connectAreas()
     connect(panel, &MainPanel::displaysChanging, this, [this] { stopWalk(false); });
     connect(panel, &MainPanel::displayChosen, this,
             [this](const ScreenInfo& screen) { commands.moveTo(screen); });
+    // A focus session ended: the cat was with the user just now.
+    connect(desk.planner, &PlannerHooks::focusEnded, this, [this] { noteInteraction(now()); });
 }
 
 void MainCat::installPageHandlers(PetPage& page)
@@ -157,7 +161,7 @@ void MainCat::installPageHandlers(PetPage& page)
         const auto token = integer(m, QStringLiteral("token"));
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
-                this->desk.society.walks->inviteFollowers(cat.id(), *plan);
+                this->desk.walks->inviteFollowers(cat.id(), *plan);
         }
     });
     page.handle(QStringLiteral("profileOptions"), [this](const QJsonObject& m) {
@@ -182,12 +186,13 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::visiting, [&] { return desk.society.visits->isVisiting(cat.id()); }},
         {CatHold::cornerMotion, [&] { return desk.places.corner->animation().has_value(); }},
         {CatHold::looseHats, [&] { return !cat.hatAreas().isEmpty(); }},
-        {CatHold::pibbinCornerVisit, [&] { return desk.pibbinCornerVisit(); }},
+        {CatHold::pibbinCornerVisit,
+         [&] { return desk.society.pibbinCorner->pibbinCornerVisit().has_value(); }},
         {CatHold::toy, [&] { return desk.activities.toys->activeToy().has_value(); }},
         {CatHold::keyboard, [&] { return desk.activities.keyboard->activeKeyboard().has_value(); }},
         {CatHold::keyboardPrivacy, [&] { return desk.activities.keyboard->keyboardPrivacy(); }},
         {CatHold::study, [&] { return desk.activities.study->vocabularyFrame().has_value(); }},
-        {CatHold::menuOpen, [&] { return desk.menuOpen(); }},
+        {CatHold::menuOpen, [&] { return desk.menus().isOpen(); }},
         {CatHold::fullScreen, [&] { return desk.places.visibility->hiddenForFullScreen(); }},
         {CatHold::broadcastOnly, [&] { return desk.activities.streaming->broadcastOnly(); }},
         {CatHold::pointerHunt, [&] { return desk.pointerHunting(); }},
@@ -254,7 +259,7 @@ void MainCat::handleFinished(const QJsonObject& body)
     const Patrol ended = *walk;
     std::optional<Point> target;
     if (ended.action == u"follow") {
-        desk.society.walks->finishFollowing(cat.id());
+        desk.walks->finishFollowing(cat.id());
     } else if (ended.action == u"retreat" || ended.action == u"pibbinCorner") {
         // no move
     } else if (ended.action == u"visit") {
@@ -280,7 +285,7 @@ void MainCat::handleFinished(const QJsonObject& body)
     if (ended.action == u"visit")
         desk.society.visits->completeVisit(cat.id());
     if (ended.action == u"pibbinCorner")
-        emit pibbinCornerReached(ended.token);
+        desk.society.pibbinCorner->playPibbinCornerVisit(ended.token);
     resumeManualAction();
 }
 
@@ -388,12 +393,12 @@ void MainCat::toggleSleep()
 
 void MainCat::stopWalk(bool preservingDrag)
 {
-    emit walkStopping();
+    desk.society.pibbinCorner->dropPibbinCornerVisit();
     if (PetInputView* input = cat.input(); input && !preservingDrag)
         input->finishReturn();
     desk.planner->endBreakMotion();
-    desk.society.walks->stopFollowers(cat.id());
-    desk.society.walks->forgetFollowers(cat.id());
+    desk.walks->stopFollowers(cat.id());
+    desk.walks->forgetFollowers(cat.id());
     desk.society.routine->clearIdleAction(cat.id());
     desk.society.visits->cancelVisit(cat.id());
     desk.places.ground->forgetRoute(cat.id());
@@ -426,17 +431,23 @@ void MainCat::toggleWalk()
             stopWalk(false);
         } else {
             // The walk ends when the page reports it finished.
-            desk.society.walks->stopFollowers(cat.id());
+            desk.walks->stopFollowers(cat.id());
             queuedAction.reset();
             cat.page().send(QStringLiteral("settle"), true);
         }
         return;
     }
     desk.places.visibility->unhide();
-    desk.society.walks->startWalk(false);
+    desk.walks->startWalk(false);
 }
 
-void MainCat::playAction(const QString& name)
+std::optional<int> MainCat::playAction(const QString& name)
+{
+    startAction(name);
+    return performance;
+}
+
+void MainCat::startAction(const QString& name)
 {
     if (name == u"profession") {
         const AccessibilitySettings* accessibility = desk.platform->accessibility;
@@ -465,7 +476,7 @@ void MainCat::playAction(const QString& name)
     if (performance || (walk && queueing.contains(walk->action))) {
         desk.planner->endBreakMotion();
         queuedAction = name;
-        desk.society.walks->stopFollowers(cat.id());
+        desk.walks->stopFollowers(cat.id());
         page.send(QStringLiteral("settle"), true);
         return;
     }
@@ -476,7 +487,7 @@ void MainCat::playAction(const QString& name)
         setSleeping(false, false);
 
     if (name == u"walk") {
-        desk.society.walks->startWalk(false);
+        desk.walks->startWalk(false);
         return;
     }
     MainPanel& mainPanel = *desk.places.panel;

@@ -76,8 +76,9 @@ public:
     // Walks and named actions.
     void stopWalk(bool preservingDrag) override;
     void toggleWalk();
-    // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn).
-    void playAction(const QString& name);
+    // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn); answers the
+    // token of the performance it runs, if any.
+    std::optional<int> playAction(const QString& name) override;
     void stopPerformance();
     void setWearingProfession(bool wearing, const QUuid& cat);
     void refreshWardrobes();
@@ -102,15 +103,12 @@ signals:
     // The user asked for the context menu of `cat` at `point`, or the desk prop's focus mat was clicked.
     void contextMenuRequested(Point point, const QUuid& cat);
     void focusCenterRequested();
-    // A walk or performance stops (a pibbin corner visit waiting for it is dropped); the walk to the pibbin
-    // corner of `token` arrived.
-    void walkStopping();
-    void pibbinCornerReached(int token);
 
 private:
     // Those of `asked` that hold the cat now.
     CatHolds holds(CatHolds asked) const;
     void installPageHandlers(PetPage& page);
+    void startAction(const QString& name);
     void handleFrame(const QJsonObject& body, bool hatsAppeared);
     void handleFinished(const QJsonObject& body);
     void performanceFinished(const QJsonObject& body);

@@ -31,7 +31,7 @@ void MainCatCalls::readyForFood()
     desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     desk.activities.study->closeVocabulary(true);
     if (shape.walker->patrol() || !shape.walker->isFree(CatHold::performing) ||
-        desk.society.visits->isVisiting(id) || desk.society.walks->isFollowing(id))
+        desk.society.visits->isVisiting(id) || desk.walks->isFollowing(id))
         shape.walker->stopWalk(false);
     shape.walker->wake();
 }

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "activities/DeskActivities.h"
+#include "society/DeskSociety.h"
 
 #include <functional>
 
-class CatBonds;
+class CatMenus;
 class CatRecordStore;
-class CatRoster;
-class CatVisits;
 class CatWalks;
 class CornerHideOut;
 class DeskCat;
 class GroundLayering;
-class IdleRoutine;
 class MainPanel;
 class PlannerHooks;
 class Visibility;
@@ -27,28 +25,20 @@ struct MainCatDesk {
         MainPanel* panel = nullptr;
         GroundLayering* ground = nullptr;
     };
-    // The companions as they concern the main cat: followers, visits and company, the idle routine,
-    // strokes and purrs, the companions' wardrobes.
-    struct Society {
-        CatWalks* walks = nullptr;
-        CatVisits* visits = nullptr;
-        IdleRoutine* routine = nullptr;
-        CatBonds* bonds = nullptr;
-        CatRoster* roster = nullptr;
-    };
 
     DeskCat* cat = nullptr; // the main cat's stack
     const DesktopServices* platform = nullptr;
     CatRecordStore* records = nullptr;
     Places places;
     DeskActivities activities;
-    Society society;
+    // The companions as they concern the main cat: visits and company, the idle routine, strokes and
+    // purrs, the companions' wardrobes, its visits to the pibbin corner; its followers.
+    DeskSociety society;
+    CatWalks* walks = nullptr;
     // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
     // the cat.
     PlannerHooks* planner = nullptr;
-    // Made after the main cat: the status menu or a context menu is open; the desktop loop hunts the
-    // pointer; the pibbin corner's visit plays.
-    std::function<bool()> menuOpen;
+    // Made after the main cat: the menus (whether one is open); the desktop loop hunts the pointer.
+    std::function<CatMenus&()> menus;
     std::function<bool()> pointerHunting;
-    std::function<bool()> pibbinCornerVisit;
 };

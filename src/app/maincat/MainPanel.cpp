@@ -1,9 +1,11 @@
 // The main cat's panel: its creation and size, display changes, and its place on each display.
 #include "app/maincat/MainPanel.h"
 
+#include "activities/CursorHunt.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "agents/AgentNotices.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
@@ -15,6 +17,7 @@
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
@@ -44,9 +47,9 @@ MainPanel::MainPanel(Desk desk, QObject* parent)
 Size MainPanel::baseSize() const
 {
     Size size = petSize;
-    if (desk.keyboard->activeKeyboard())
+    if (desk.activities.keyboard->activeKeyboard())
         size = keyboardSize;
-    else if (desk.toys->activeToy())
+    else if (desk.activities.toys->activeToy())
         size.height = playHeight;
     const double scale = desk.records->preferences().scaleFactor();
     return {size.width * scale, size.height * scale};
@@ -62,10 +65,10 @@ void MainPanel::createPanel()
     emit panelCreated();
 
     // Place it: on the preferred display, else where the stored point lies, else on the main screen.
-    Preferences* defaults = desk.defaults;
+    Preferences* defaults = desk.services.defaults;
     const std::optional<Point> stored = ScreenPositions::storedPoint(defaults->object(kPosition));
     const std::optional<QString> preferred = defaults->string(kPreferredDisplay);
-    const QList<ScreenInfo> screens = desk.screens->screens();
+    const QList<ScreenInfo> screens = desk.services.screens->screens();
     const auto match = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& screen) {
         return displayKey(screen) == preferred;
     });
@@ -74,7 +77,7 @@ void MainPanel::createPanel()
     } else {
         std::optional<ScreenInfo> screen = stored ? screenNearPoint(*stored) : std::nullopt;
         if (!screen)
-            screen = desk.screens->mainScreen();
+            screen = desk.services.screens->mainScreen();
         if (screen)
             restorePosition(*screen, stored);
     }
@@ -92,7 +95,7 @@ void MainPanel::createPanel()
         [this, content] {
             QTimer::singleShot(kReminderDelayMilliseconds, this, [this, content] {
                 if (content && content == cat.content())
-                    emit catDrawn(content);
+                    desk.agents->attachReminder(content);
             });
         },
         Qt::SingleShotConnection);
@@ -100,9 +103,9 @@ void MainPanel::createPanel()
 
 void MainPanel::resizeOverlay(bool save)
 {
-    if (desk.study->vocabularyFrame())
+    if (desk.activities.study->vocabularyFrame())
         return;
-    emit resizing();
+    desk.activities.cursorHunt->closeCursorJump();
     const Size size = baseSize();
     DeskPetPanel* window = cat.panel();
     if (!window)
@@ -146,6 +149,7 @@ void MainPanel::applicationDidChangeScreenParameters()
         emit displaysApplied();
         return;
     }
+    desk.planner->workProp().reset();
     emit displaysChanging();
     if (!desk.corner->hiddenInCorner()) {
         restorePosition(*screen, window->frame().origin);
@@ -202,7 +206,7 @@ Rect MainPanel::displayFrameNear(Point point) const
 
 std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
 {
-    return ScreenPositions::screenNear(desk.screens->screens(), point);
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }
 
 void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> fallback)
@@ -216,7 +220,8 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
 
     std::optional<Point> target;
     if (const auto key = displayKey(screen)) {
-        const QVariantMap positions = desk.defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
+        const QVariantMap positions =
+            desk.services.defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
         if (const auto relative = ScreenPositions::storedPoint(positions.value(*key)))
             target = ScreenPositions::originForRelative(*relative, size, visible);
     }
@@ -231,10 +236,10 @@ void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> f
 void MainPanel::savePosition()
 {
     DeskPetPanel* window = cat.panel();
-    if (desk.study->vocabularyFrame() || !window)
+    if (desk.activities.study->vocabularyFrame() || !window)
         return;
     PetInputView* inputView = cat.input();
-    Preferences* defaults = desk.defaults;
+    Preferences* defaults = desk.services.defaults;
     const Rect frame = window->frame();
     const std::optional<Point> ground = inputView ? inputView->dragGroundOrigin() : std::nullopt;
     const Rect rect(ground.value_or(frame.origin), frame.size);
@@ -273,7 +278,7 @@ void MainPanel::savePlacement(DeskCompanion* companion)
 
 void MainPanel::moveToDisplay(int tag)
 {
-    const QList<ScreenInfo> screens = desk.screens->screens();
+    const QList<ScreenInfo> screens = desk.services.screens->screens();
     if (tag < 0 || tag >= screens.size())
         return;
     emit displayChosen(screens.at(tag));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
@@ -11,17 +13,14 @@
 #include <functional>
 #include <optional>
 
+class AgentNotices;
 class CatRecordStore;
 class CatRoster;
 class CornerHideOut;
 class DeskCat;
 class DeskCompanion;
 class GroundLayering;
-class KeyboardPlay;
-class Preferences;
-class QWidget;
-class StudyMode;
-class ToyPlay;
+class PlannerHooks;
 class Visibility;
 
 // The main cat's panel (on its DeskCat): making it, its size, and where it stands on which display.
@@ -31,17 +30,17 @@ public:
     // What the panel uses of the desktop; the hub hands it in. What it tells the areas made after it are
     // its signals.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, page and input view
-        Preferences* defaults = nullptr;
-        Screens* screens = nullptr;
+        DeskCat* cat = nullptr;   // the main cat: its panel, page and input view
+        DesktopServices services; // the preferences and the screens
         CatRecordStore* records = nullptr;
-        StudyMode* study = nullptr;
+        DeskActivities activities; // a study, the keyboard or toy out
         Visibility* visibility = nullptr;
         CornerHideOut* corner = nullptr;
         GroundLayering* ground = nullptr;
-        KeyboardPlay* keyboard = nullptr;
-        ToyPlay* toys = nullptr;
         CatRoster* roster = nullptr; // the companions find their places on new displays
+        // The agents' reminder card goes over the drawn cat; the desk prop is reset when the displays change.
+        AgentNotices* agents = nullptr;
+        PlannerHooks* planner = nullptr;
         // The desktop has started.
         std::function<bool()> started;
     };
@@ -75,17 +74,13 @@ public:
     // The screen whose frame holds the point, else the nearest.
     std::optional<ScreenInfo> screenNearPoint(Point point) const override;
     // The screen near a point when it is a numbered display.
-    std::optional<ScreenInfo> displayNearPoint(Point point) const;
+    std::optional<ScreenInfo> displayNearPoint(Point point) const override;
     // The frame of the display nearest a point; the panel's without one.
     Rect displayFrameNear(Point point) const;
 
 signals:
-    // The panel with its input view was made (before it is placed); its cat is drawn (`content` may hold
-    // the reminder card).
+    // The panel with its input view was made (before it is placed).
     void panelCreated();
-    void catDrawn(QWidget* content);
-    // The panel changes size.
-    void resizing();
     // The displays changed under the cat: before it is placed again; once the displays are applied.
     void displaysChanging();
     void displaysApplied();

@@ -3,16 +3,21 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/CursorHunt.h"
+#include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
+#include "society/CatBonds.h"
 #include "society/CatRoster.h"
 
 #include <QJsonObject>
@@ -23,8 +28,8 @@
 Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
     // A list that tells of its changes is asked only then (and while a display waits out its grace).
-    if (this->desk.windows) {
-        watchingWindows = this->desk.windows->watch([this] {
+    if (this->desk.services.windows) {
+        watchingWindows = this->desk.services.windows->watch([this] {
             windowsChanged = true;
             if (this->desk.records->preferences().hideInFullScreen && !this->desk.suspended())
                 updateFullScreenVisibility();
@@ -35,12 +40,12 @@ Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::
 Visibility::~Visibility()
 {
     if (watchingWindows)
-        desk.windows->watch({});
+        desk.services.windows->watch({});
 }
 
 bool Visibility::keptOffScreen() const
 {
-    return fullScreenHidden || desk.streaming->broadcastOnly();
+    return fullScreenHidden || desk.activities.streaming->broadcastOnly();
 }
 
 bool Visibility::showingPet() const
@@ -49,22 +54,23 @@ bool Visibility::showingPet() const
         return false;
     if (keptOffScreen())
         return false;
-    if (desk.study->vocabularyFrame())
+    if (desk.activities.study->vocabularyFrame())
         return true;
     const CatHideOut& corner = desk.corner();
     if ((hiddenByUser || corner.isInCorner()) && !corner.revealsReminderCat())
         return false;
-    return !desk.quiet();
+    return !desk.planner().quiet();
 }
 
 bool Visibility::showingOutsideStudy() const
 {
-    return showingPet() && !desk.study->vocabularyFrame();
+    return showingPet() && !desk.activities.study->vocabularyFrame();
 }
 
 bool Visibility::catsMayShow() const
 {
-    return !desk.suspended() && !hiddenByUser && !desk.quiet() && !desk.streaming->broadcastOnly();
+    return !desk.suspended() && !hiddenByUser && !desk.planner().quiet() &&
+           !desk.activities.streaming->broadcastOnly();
 }
 
 bool Visibility::catsShowOn(const std::optional<ScreenInfo>& screen) const
@@ -123,13 +129,18 @@ void Visibility::updateVisibility()
     } else {
         if (keptOffScreen())
             emit leftScreen();
-        desk.cursorHunt->resetCursorHunt();
+        // What plays with the cat ends before it goes; its sounds and purrs once it went.
+        desk.activities.cursorHunt->resetCursorHunt();
+        desk.activities.toys->dropCursorToy();
+        desk.bonds->resetStroke();
         emit hiding();
         page.send(QStringLiteral("toyInput"), QJsonObject{{"type", "pointercancel"}, {"x", 0}, {"y", 0}});
         if (panel)
             panel->orderOut();
         page.send(QStringLiteral("visible"), false);
-        emit offScreen();
+        desk.activities.sounds->stopSounds();
+        desk.bonds->forgetPurrLevels();
+        desk.activities.keyboard->stopKeySounds();
     }
     desk.roster->updateCompanionVisibility();
     emit applied();
@@ -137,19 +148,19 @@ void Visibility::updateVisibility()
 
 void Visibility::updateFullScreenVisibility()
 {
-    const double now = desk.clock->uptime();
+    const double now = desk.services.clock->uptime();
     lastFullScreenCheck = now;
     windowsChanged = false;
     if (desk.records->preferences().hideInFullScreen) {
         QList<DeskFullScreen::Display> displays;
         QSet<uint32_t> connected;
-        for (const ScreenInfo& screen : desk.screens->screens()) {
+        for (const ScreenInfo& screen : desk.services.screens->screens()) {
             if (screen.number == 0)
                 continue;
             displays.append(DeskFullScreen::Display(screen.number, screen.frame, screen.visibleFrame));
             connected.insert(screen.number);
         }
-        WindowList* list = desk.windows;
+        WindowList* list = desk.services.windows;
         const std::optional<QList<WindowInfo>> windows = list ? list->onScreenWindows() : std::nullopt;
         // Every other process's window belongs to an application (our own are not listed).
         QSet<qint64> applications;
@@ -184,7 +195,7 @@ void Visibility::applyFullScreen()
     }
     fullScreenHidden = covered;
     if (covered) {
-        desk.study->closeVocabulary(false);
+        desk.activities.study->closeVocabulary(false);
         emit coveredByFullScreen();
     }
     updateVisibility();
@@ -192,14 +203,14 @@ void Visibility::applyFullScreen()
 
 void Visibility::fullScreenEnvironmentChanged()
 {
-    desk.cursorHunt->resetCursorHunt();
+    desk.activities.cursorHunt->resetCursorHunt();
     if (desk.records->preferences().hideInFullScreen && !desk.suspended())
         updateFullScreenVisibility();
 }
 
 void Visibility::toggleVisibility()
 {
-    desk.study->closeVocabulary(false);
+    desk.activities.study->closeVocabulary(false);
     emit toggling();
     setHidden(!hiddenByUser);
     updateVisibility();
@@ -207,5 +218,5 @@ void Visibility::toggleVisibility()
 
 std::optional<ScreenInfo> Visibility::screenNear(Point point) const
 {
-    return ScreenPositions::screenNear(desk.screens->screens(), point);
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }

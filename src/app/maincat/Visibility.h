@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/CatVisibility.h"
 #include "pet/model/geometry/DeskFullScreen.h"
 
@@ -10,16 +12,12 @@
 #include <functional>
 #include <optional>
 
-class CaptureStreaming;
+class CatBonds;
 class CatHideOut;
 class CatRecordStore;
 class CatRoster;
-class Clock;
-class CursorHunt;
 class DeskCat;
-class Screens;
-class StudyMode;
-class WindowList;
+class PlannerHooks;
 struct ScreenInfo;
 
 // Whether the main cat is on screen: hidden by the user, over full-screen windows, in the corner, during
@@ -30,21 +28,18 @@ public:
     // What visibility uses of the desktop; the hub hands it in. What it tells the areas about the cat
     // leaving or coming back on screen are its signals.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel and page
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;
-        WindowList* windows = nullptr;
+        DeskCat* cat = nullptr;   // the main cat: its panel and page
+        DesktopServices services; // the clock, the screens and the windows on them
         CatRecordStore* records = nullptr;
-        StudyMode* study = nullptr;
-        CaptureStreaming* streaming = nullptr;
-        CursorHunt* cursorHunt = nullptr;
+        // A study, stream-only, the pointer hunt; what plays with the cat or sounds ends when it goes.
+        DeskActivities activities;
         CatRoster* roster = nullptr; // the companions' windows follow the main cat's
-        // The desktop loop (made after visibility) is suspended.
-        std::function<bool()> suspended;
-        // The corner hide-out (made after visibility).
+        CatBonds* bonds = nullptr;   // strokes and purrs end when the cat goes
+        // Made after visibility: the corner hide-out, the planner's do-not-disturb; the desktop loop is
+        // suspended.
         std::function<CatHideOut&()> corner;
-        // The planner's do-not-disturb.
-        std::function<bool()> quiet;
+        std::function<PlannerHooks&()> planner;
+        std::function<bool()> suspended;
     };
     Visibility(Desk desk, QObject* parent);
     ~Visibility() override;
@@ -84,10 +79,8 @@ signals:
     void leftScreen();
     // The main cat is shown again (its panel in front, its page told).
     void shown();
-    // The main cat goes off screen: what plays with it ends (before its panel is ordered out); it went
-    // (after its page was told).
+    // The main cat goes off screen (before its panel is ordered out).
     void hiding();
-    void offScreen();
     // What is shown was applied again: what is drawn beside the cat and the desktop's timer follow.
     void applied();
     // A full-screen window now covers the cat's display; the user's hide or show command comes in.

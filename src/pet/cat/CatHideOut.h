@@ -12,6 +12,8 @@ class CatHideOut {
 public:
     // The cat is tucked in the corner (perhaps shown for a reminder).
     virtual bool isInCorner() const = 0;
+    // Tucked and not brought out for a reminder.
+    virtual bool hiddenInCorner() const = 0;
     virtual bool canRevealCorner() const = 0;
     virtual const std::optional<DeskCatCorner::Animation>& animation() const = 0;
     virtual void clearCornerAnimation() = 0;

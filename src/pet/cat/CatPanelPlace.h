@@ -5,11 +5,14 @@
 
 #include <optional>
 
-// The main cat's panel as the desk activities ask it: the screen near a point, keeping an origin inside an
-// area, its size after a prop came or went, and its stored place. `MainPanel` answers it.
+// The main cat's panel as the desk activities and the ground ask it: the screen or display near a point,
+// keeping an origin inside an area, its size after a prop came or went, and its stored place. `MainPanel`
+// answers it.
 class CatPanelPlace {
 public:
     virtual std::optional<ScreenInfo> screenNearPoint(Point point) const = 0;
+    // The screen near a point when it is a numbered display.
+    virtual std::optional<ScreenInfo> displayNearPoint(Point point) const = 0;
     // `origin` clamped into `area`, `margin` points inside, for the panel's size.
     virtual Point clamp(Point origin, const Rect& area, double margin) const = 0;
     // The panel takes the size of what is out; with `save` its place is stored.

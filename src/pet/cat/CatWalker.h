@@ -29,6 +29,8 @@ public:
     // A walk the page was asked to play elsewhere (with "meet"); it ends like every walk.
     virtual void startPatrol(const Patrol& patrol) = 0;
     virtual void stopWalk(bool preservingDrag) = 0;
+    // Plays a named action; answers the token of the performance it runs, if any.
+    virtual std::optional<int> playAction(const QString& name) = 0;
     virtual void scheduleWalk(bool first) = 0;
     // Starts a walk record; answers its token.
     virtual int beginWalk(const QString& action, Point start, const Rect& screen) = 0;
