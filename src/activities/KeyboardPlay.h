@@ -95,13 +95,6 @@ public:
     // The desktop loop's step while the readout shows: at most once a second.
     void pollTypingReadout(double at);
 
-    // Sets the keyboard that is out and the privacy pause; for test rigs.
-    void restore(std::optional<DeskKeyboardSkin> skin, bool secure)
-    {
-        keyboard = skin;
-        privacy = secure;
-    }
-
 signals:
     void typingReadoutChanged(const QString& text);
     // The keyboard was brought out or put away.

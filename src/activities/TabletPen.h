@@ -57,9 +57,6 @@ public:
     void sessionInactive();
     void stop() { tablet.stop(); }
 
-    // Sets the last sample sent to the page; for test rigs.
-    void restore(std::optional<DeskTabletSample> sample) { lastTablet = std::move(sample); }
-
 private:
     Desk desk;
     DeskTabletMonitor tablet;

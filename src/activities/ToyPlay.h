@@ -76,9 +76,6 @@ public:
     // The desktop loop's step: whether the user is active, and the pointer's direction for the page.
     void updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting);
 
-    // Sets the toy that is out without telling the page; for test rigs.
-    void restore(std::optional<DeskToy> out) { toy = out; }
-
 signals:
     // The toy was put away: its chewing ends.
     void toyPutAway();

@@ -99,18 +99,6 @@ void PlannerHooks::endExpiredReminderMotion(double at, bool centerOpen)
         endReminderMotion(true, false);
 }
 
-void PlannerHooks::restore(const State& s)
-{
-    if (s.focus)
-        focusSession = *s.focus;
-    if (s.breakMotionToken)
-        breakMotion = *s.breakMotionToken;
-    if (s.reminderMotion)
-        motion = *s.reminderMotion;
-    if (s.reminderMotionUntil)
-        motionUntil = *s.reminderMotionUntil;
-}
-
 CatHolds PlannerHooks::holds(CatHolds asked) const
 {
     CatHolds found;

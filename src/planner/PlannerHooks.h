@@ -117,15 +117,6 @@ public:
     bool startWaitingReminder();
     void endReminderMotion(bool animateReturn, bool keepWaterBowl);
 
-    // Sets what running sessions and motions set; for test rigs.
-    struct State {
-        std::optional<std::optional<DeskFocus>> focus;
-        std::optional<std::optional<int>> breakMotionToken;
-        std::optional<std::optional<DeskReminderMotion>> reminderMotion;
-        std::optional<double> reminderMotionUntil;
-    };
-    void restore(const State& state);
-
 signals:
     // Do-not-disturb or the focus changed what the menus show.
     void menuStateChanged();

@@ -193,7 +193,7 @@ void TestCursorHunt::canHuntSystemCursor()
                          {"hit", areasJson(catAreas)},
                          {"hats", QJsonArray{QJsonArray{10, 10, 5, 5}}}});
     else if (state == u"toy")
-        c.toys().restore(DeskToy::bell);
+        c.toys().pickToy(DeskToy::bell);
     else if (state == u"asleep")
         rig.nap(MainCat::SleepStage::asleep());
     else if (state == u"menu")
@@ -203,7 +203,7 @@ void TestCursorHunt::canHuntSystemCursor()
     else if (state == u"clickThrough")
         c.mainCat().switches().toggleClickThrough();
     else if (state == u"keyboard")
-        c.keyboard().restore(DeskKeyboardSkin::amber, false);
+        c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
     else if (state == u"button")
         rig.globalInput.buttons = 1;
     else if (state == u"secure")

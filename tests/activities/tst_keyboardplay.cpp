@@ -26,12 +26,12 @@ MewlinController& startIn(ControllerRig& rig, const Setup& s)
     rig.prefs().set(QStringLiteral("followKeyboard"), s.follow);
     rig.globalInput.keysAvailable = s.keysAvailable;
     MewlinController& c = rig.start();
-    if (s.pageReady)
-        rig.ready();
-    if (s.keyboardOut && s.pageReady)
+    rig.ready();
+    if (s.keyboardOut)
         c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
-    else if (s.keyboardOut)
-        c.keyboard().restore(DeskKeyboardSkin::amber, false);
+    // A page that failed is not ready; the keyboard stays out.
+    if (!s.pageReady)
+        emit rig.web()->loadFailed(QStringLiteral("net::ERR_FAILED"));
     if (s.studying)
         rig.study();
     if (s.hidden)
@@ -115,6 +115,7 @@ void TestKeyboardPlay::followStates()
 
     ControllerRig rig;
     MewlinController& c = startIn(rig, setup);
+    QCOMPARE(c.keyboard().activeKeyboard().has_value(), setup.keyboardOut);
     QCOMPARE(c.keyboard().keyboardFollowState(), state);
     QCOMPARE(c.keyboard().monitorRunning(), running);
     QCOMPARE(rig.globalInput.watchingKeys(), running);

@@ -204,12 +204,13 @@ void TestStudyMode::closingSize()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
+    if (out == u"keyboard")
+        c.keyboard().pickKeyboard(DeskKeyboardSkin::ice);
+    if (out == u"toy")
+        c.toys().pickToy(DeskToy::yarn);
     QVERIFY(rig.study());
     // What is out when the study closes decides the size, whatever the panel was before.
-    if (out == u"keyboard")
-        c.keyboard().restore(DeskKeyboardSkin::ice, false);
-    if (out == u"toy")
-        c.toys().restore(DeskToy::yarn);
+    QVERIFY(!(c.primaryCat().panel()->frame().size == size));
     c.study().closeVocabulary(true);
     QCOMPARE(c.primaryCat().panel()->frame().size, size);
 }

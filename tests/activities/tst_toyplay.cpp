@@ -135,7 +135,7 @@ void TestToyPlay::noStroke()
                                           : state == u"feather" ? QStringLiteral("feather")
                                                                 : QStringLiteral("system"));
     if (state == u"keyboard")
-        c.keyboard().restore(DeskKeyboardSkin::amber, false);
+        c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
     else if (state == u"clickThrough")
         c.mainCat().switches().toggleClickThrough();
     else if (state == u"ignores")
@@ -202,7 +202,7 @@ void TestToyPlay::mouseClicks()
     ControllerRig rig;
     MewlinController& c = startReady(rig);
     if (state == u"keyboardArea") {
-        c.keyboard().restore(DeskKeyboardSkin::amber, false);
+        c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
         rig.web()->post(
             {{"type", "frame"}, {"hit", areasJson(catAreas)}, {"keyboard", QJsonArray{0, 0, 356, 40}}});
         QVERIFY(c.mainCat().keyboardArea());
@@ -210,12 +210,13 @@ void TestToyPlay::mouseClicks()
     } else if (state == u"interacting") {
         c.primaryCat().input()->pressed(true);
     } else if (state == u"toy") {
-        c.toys().restore(DeskToy::yarn);
+        c.toys().pickToy(DeskToy::yarn);
     } else if (state == u"asleep") {
         rig.nap(MainCat::SleepStage::asleep());
     }
     rig.web()->scripts.clear();
-    c.toys().playMouseClick(button, petFrame.origin + local, onPet);
+    // A keyboard or toy out sizes the panel anew: `local` stays in the panel's points.
+    c.toys().playMouseClick(button, c.primaryCat().panel()->frame().origin + local, onPet);
     const QList<QJsonValue> sent = rig.web()->payloads(QStringLiteral("mousePlay"));
     QCOMPARE(sent, passed ? QList<QJsonValue>{button} : QList<QJsonValue>{});
 }
@@ -272,7 +273,7 @@ void TestToyPlay::pickToy()
         c.primaryCat().panel()->setFrame(petFrame);
     }
     if (state == u"keyboard") {
-        c.keyboard().restore(DeskKeyboardSkin::amber, false);
+        c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
     } else if (state == u"hiddenAsleep") {
         c.visibility().setHidden(true);
         c.visibility().updateVisibility();

@@ -51,8 +51,7 @@ void report(ControllerRig& rig, const QList<std::pair<char, QString>>& sessions)
     rig.controller->agents().poll(rig.clock.uptime());
 }
 
-// What keeps the main cat busy, set and cleared through the areas' operations and the page's reports
-// (the rig setters where no operation sets it yet).
+// What keeps the main cat busy, set and cleared through the areas' operations and the page's reports.
 enum class Busy { pressed, toy, keyboard, focus, reminderMotion, walk, performance, statusMenu };
 
 void setBusy(ControllerRig& rig, Busy busy, bool on)
@@ -65,26 +64,35 @@ void setBusy(ControllerRig& rig, Busy busy, bool on)
         else
             c.primaryCat().input()->released(PetInputView::Release::prop());
         break;
-    case Busy::toy: {
-        c.toys().restore(on ? std::optional(DeskToy::yarn) : std::nullopt);
+    case Busy::toy:
+        if (on)
+            c.toys().pickToy(DeskToy::yarn);
+        else
+            c.toys().clearToy();
         break;
-    }
-    case Busy::keyboard: {
-        c.keyboard().restore(on ? std::optional(DeskKeyboardSkin::amber) : std::nullopt, false);
+    case Busy::keyboard:
+        if (on)
+            c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
+        else
+            c.keyboard().clearKeyboard();
         break;
-    }
-    case Busy::focus: {
-        PlannerHooks::State s;
-        s.focus = on ? std::optional(DeskFocus::finished()) : std::nullopt;
-        c.planner().restore(s);
+    case Busy::focus:
+        // A session left to run out: finished, it still holds the cat until it ends.
+        if (on) {
+            QVERIFY(c.planner().startFocus(25, std::nullopt));
+            rig.clock.advance(25 * 60);
+            c.planner().updateFocusClock();
+            QVERIFY(c.planner().focus() == DeskFocus::finished());
+        } else {
+            QVERIFY(c.planner().performWork({DeskWorkCommand::End{}}));
+        }
         break;
-    }
-    case Busy::reminderMotion: {
-        PlannerHooks::State s;
-        s.reminderMotion = on ? std::optional(DeskReminderMotion::drink) : std::nullopt;
-        c.planner().restore(s);
+    case Busy::reminderMotion:
+        if (on)
+            QVERIFY(c.planner().playReminderMotion(DeskReminderMotion::drink, std::nullopt));
+        else
+            c.planner().endReminderMotion(false, false);
         break;
-    }
     case Busy::walk:
         if (on)
             c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});

@@ -95,7 +95,7 @@ void TestDesktopLoop::interval_data()
     QTest::newRow("companion visible") << QStringList{"companionVisible"} << fast;
     QTest::newRow("cat hidden") << QStringList{"catHidden"} << 0.5;
     QTest::newRow("cat hidden while busy")
-        << QStringList{"catHidden", "interacting", "inputBusy", "tablet"} << 0.5;
+        << QStringList{"tablet", "catHidden", "interacting", "inputBusy"} << 0.5;
     QTest::newRow("cat hidden, companion visible") << QStringList{"catHidden", "companionVisible"} << fast;
     QTest::newRow("cat hidden, companion watches the corner")
         << QStringList{"catHidden", "companionWatches"} << fast;
@@ -113,18 +113,27 @@ void TestDesktopLoop::interval()
     MewlinController& c = startReady(rig);
     DesktopLoop& loop = c.loop();
     for (const QString& s : state) {
-        if (s == u"tablet")
-            c.tabletPen().restore(DeskTabletSample{{10, 10}, 0.5, false});
-        else if (s == u"inputBusy")
+        if (s == u"tablet") {
+            // A pen the tablet monitor reports, sent to the page by the loop.
+            TabletEvent pen;
+            pen.subtype = TabletEvent::Subtype::tabletPoint;
+            pen.device = 9;
+            pen.pressure = 0.5;
+            pen.location = {10, 10};
+            rig.globalInput.tablet(pen);
+            loop.pollDesktop();
+            QVERIFY(c.tabletPen().remembersTablet());
+            loop.setInputIdle(true);
+        } else if (s == u"inputBusy")
             loop.setInputIdle(false);
         else if (s == u"interacting")
             c.primaryCat().input()->pressed(true);
         else if (s == u"statusMenu")
             c.menus().setStatusMenuOpen(true);
         else if (s == u"toy")
-            c.toys().restore(DeskToy::yarn);
+            c.toys().pickToy(DeskToy::yarn);
         else if (s == u"keyboard")
-            c.keyboard().restore(DeskKeyboardSkin::amber, false);
+            c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
         else if (s == u"patrol")
             c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
         else if (s == u"pullPointer")

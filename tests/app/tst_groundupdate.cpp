@@ -352,11 +352,12 @@ void TestGroundUpdate::bodies()
         QCOMPARE(body.size, catSize);
         QVERIFY(!body.nest);
         // The nest counts only while the cat stands still with nothing out.
+        rig.ready();
         DeskPreferences preferences = c.records().preferences();
         preferences.nest = DeskNest::oat;
         c.records().setPreferences(preferences);
         QVERIFY(c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
-        c.toys().restore(DeskToy::yarn);
+        c.toys().pickToy(DeskToy::yarn);
         QVERIFY(!c.ground().groundBody(DeskCatProfile::primaryID, false)->nest);
     }
     QVERIFY(mainWindow(c));

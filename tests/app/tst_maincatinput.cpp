@@ -45,12 +45,22 @@ struct StartedRig {
         web()->post(frame);
         QCOMPARE(c->mainCat().keyboardArea(), keyboard);
     }
-    // What the desk activities have out.
+    // Puts a toy or a keyboard out as the menus do; secure input seen a moment ago pauses the keys. The
+    // panel takes a toy's height (367) or a keyboard's (301); the page's y runs downwards from its top.
     void setActivities(std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard,
-                       bool keyboardPrivacy = false) const
+                       bool keyboardPrivacy = false)
     {
-        c->toys().restore(toy);
-        c->keyboard().restore(keyboard, keyboardPrivacy);
+        if (toy)
+            c->toys().pickToy(*toy);
+        if (keyboard)
+            c->keyboard().pickKeyboard(*keyboard);
+        if (keyboardPrivacy) {
+            rig.secureInput.on = true;
+            c->keyboard().checkKeyboardPrivacy(rig.clock.uptime());
+            rig.secureInput.on = false;
+            QVERIFY(c->keyboard().keyboardPrivacy());
+        }
+        web()->scripts.clear();
     }
 
     // A mouse event on the input view at a screen point.
@@ -181,8 +191,13 @@ void TestMainCatInput::propHit()
     QFETCH(bool, hit);
 
     StartedRig s;
-    s.setActivities(toyOut ? std::optional(DeskToy::mouse) : std::nullopt, DeskKeyboardSkin::amber);
-    s.setProps({{100, 200, 20, 10}}, {{300, 50, 15, 15}}, Rect(0, 0, 60, 30));
+    // A toy puts the keyboard away.
+    if (toyOut)
+        s.setActivities(DeskToy::mouse, std::nullopt);
+    else
+        s.setActivities(std::nullopt, DeskKeyboardSkin::amber);
+    s.setProps({{100, 200, 20, 10}}, {{300, 50, 15, 15}},
+               toyOut ? std::nullopt : std::optional(Rect(0, 0, 60, 30)));
     QCOMPARE(s.input()->propHit(point), hit);
 }
 
@@ -198,8 +213,8 @@ void TestMainCatInput::hatEvents()
     s.input()->propEvent("pointermove", {310, 20});
     const QList<QJsonValue> hats = sentAs(s.web(), "hatInput");
     QCOMPARE(hats.size(), 3);
-    QCOMPARE(hats[0], QJsonValue(QJsonObject{{"type", "pointerdown"}, {"x", 100}, {"y", 72}}));
-    QCOMPARE(hats[2], QJsonValue(QJsonObject{{"type", "pointerup"}, {"x", 300}, {"y", 252}}));
+    QCOMPARE(hats[0], QJsonValue(QJsonObject{{"type", "pointerdown"}, {"x", 100}, {"y", 367 - 200}}));
+    QCOMPARE(hats[2], QJsonValue(QJsonObject{{"type", "pointerup"}, {"x", 300}, {"y", 367 - 20}}));
     QCOMPARE(sentAs(s.web(), "toyInput").size(), 1);
 }
 
@@ -225,7 +240,7 @@ void TestMainCatInput::keyboardPoint()
     s.input()->propEvent("pointerup", {45, 30});
     QCOMPARE(sentAs(s.web(), "keyPoint").size(), points);
     if (points)
-        QCOMPARE(sentAs(s.web(), "keyPoint")[0], QJsonValue(QJsonObject{{"x", 40}, {"y", 242}}));
+        QCOMPARE(sentAs(s.web(), "keyPoint")[0], QJsonValue(QJsonObject{{"x", 40}, {"y", 301 - 30}}));
     QCOMPARE(s.web()->scripts.size(), points);
 }
 
@@ -237,7 +252,7 @@ void TestMainCatInput::toyEvents()
         s.input()->propEvent(type, {300, 50});
     const QList<QJsonValue> toys = sentAs(s.web(), "toyInput");
     QCOMPARE(toys.size(), 3);
-    QCOMPARE(toys[1], QJsonValue(QJsonObject{{"type", "pointermove"}, {"x", 300}, {"y", 222}}));
+    QCOMPARE(toys[1], QJsonValue(QJsonObject{{"type", "pointermove"}, {"x", 300}, {"y", 367 - 50}}));
 }
 
 void TestMainCatInput::groundMovePullsThePanel()

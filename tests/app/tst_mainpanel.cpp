@@ -18,11 +18,13 @@ void setPreferences(MewlinController& c, const std::function<void(DeskPreference
     c.records().setPreferences(preferences);
 }
 
-// Puts out a toy and a keyboard as the desk activities would.
+// Puts out a toy, then a keyboard, as the menus do (the page must be ready); a keyboard puts the toy away.
 void setDeskProps(MewlinController& c, std::optional<DeskToy> toy, std::optional<DeskKeyboardSkin> keyboard)
 {
-    c.toys().restore(toy);
-    c.keyboard().restore(keyboard, false);
+    if (toy)
+        c.toys().pickToy(*toy);
+    if (keyboard)
+        c.keyboard().pickKeyboard(*keyboard);
 }
 
 } // namespace
@@ -92,7 +94,7 @@ void TestMainPanel::baseSize_data()
     QTest::newRow("the cat") << false << false << 100.0 << Size{356, 272};
     QTest::newRow("a toy is out") << true << false << 100.0 << Size{356, 367};
     QTest::newRow("a keyboard is out") << false << true << 100.0 << Size{444, 301};
-    QTest::newRow("the keyboard wins over the toy") << true << true << 100.0 << Size{444, 301};
+    QTest::newRow("a keyboard after a toy") << true << true << 100.0 << Size{444, 301};
     QTest::newRow("scaled") << true << false << 120.0 << Size{356 * 1.2, 367 * 1.2};
 }
 
@@ -106,6 +108,8 @@ void TestMainPanel::baseSize()
     ControllerRig rig;
     MewlinController& c = rig.make();
     setPreferences(c, [&](DeskPreferences& p) { p.scalePercent = percent; });
+    rig.start();
+    rig.ready();
     setDeskProps(c, toy ? std::optional(DeskToy::yarn) : std::nullopt,
                  keyboard ? std::optional(DeskKeyboardSkin::ice) : std::nullopt);
     QCOMPARE(c.mainPanel().baseSize(), size);
@@ -128,14 +132,16 @@ void TestMainPanel::resizeKeepsCentreAndBottom()
     ControllerRig rig;
     MewlinController& c = rig.start();
     DeskPetPanel* panel = c.primaryCat().panel();
-    panel->setFrameOrigin(origin);
+    rig.ready();
+    setDeskProps(c, std::nullopt, DeskKeyboardSkin::amber);
+    // The cat's own size where it stood before the keyboard came out.
+    panel->setFrame(Rect(origin, Size{356, 272}));
     rig.prefs().remove("position");
-    setDeskProps(c, DeskToy::yarn, DeskKeyboardSkin::amber);
     c.mainPanel().resizeOverlay(false);
     QCOMPARE(panel->frame(), frame);
     QVERIFY(!rig.prefs().contains("position"));
+    // A toy puts the keyboard away; the panel takes the toy's height and the place is stored.
     setDeskProps(c, DeskToy::yarn, std::nullopt);
-    c.mainPanel().resizeOverlay(true);
     QCOMPARE(panel->frame().size, (Size{356, 367}));
     QCOMPARE(panel->frame().minY(), frame.minY());
     QVERIFY(rig.prefs().contains("position"));
@@ -165,16 +171,18 @@ void TestMainPanel::resizeWhileTuckedGoesToThePeekOrigin()
     DeskPetPanel* panel = c.primaryCat().panel();
     rig.tuck();
     panel->setFrameOrigin({1564, 30});
-    setDeskProps(c, DeskToy::bell, std::nullopt);
+    // Tucking puts toys away: a new scale is what resizes a tucked cat (the window has whole pixels).
+    setPreferences(c, [](DeskPreferences& p) { p.scalePercent = 120; });
     c.mainPanel().resizeOverlay(true);
-    QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 367));
+    QCOMPARE(panel->frame(), Rect(1920 - 427, 0, 427, 326));
     QVERIFY(rig.prefs().contains("position"));
 
     // Revealed for a reminder, it is resized in place.
     c.corner().setRevealsReminderCat(true);
-    setDeskProps(c, std::nullopt, std::nullopt);
+    setPreferences(c, [](DeskPreferences& p) { p.scalePercent = 100; });
     c.mainPanel().resizeOverlay(false);
-    QCOMPARE(panel->frame(), Rect(1920 - 356, 0, 356, 272));
+    // Its centre kept to the pixel, not at the peek origin (1564).
+    QCOMPARE(panel->frame(), Rect(1529, 0, 356, 272));
 }
 
 void TestMainPanel::resizeDuringStudyDoesNothing()
@@ -183,9 +191,9 @@ void TestMainPanel::resizeDuringStudyDoesNothing()
     MewlinController& c = rig.start();
     DeskPetPanel* panel = c.primaryCat().panel();
     rig.ready();
+    setDeskProps(c, std::nullopt, DeskKeyboardSkin::dusk);
     QVERIFY(rig.study());
     const Rect before = panel->frame();
-    setDeskProps(c, std::nullopt, DeskKeyboardSkin::dusk);
     c.mainPanel().resizeOverlay(true);
     QCOMPARE(panel->frame(), before);
 }

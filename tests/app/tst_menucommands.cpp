@@ -293,7 +293,7 @@ void TestMenuCommands::snapshot()
     DeskCatProfile nested = desk.companion->profile();
     nested.nest = DeskNest::oat;
     desk.companion->apply(nested);
-    desk.c->toys().restore(DeskToy::yarn);
+    desk.c->toys().pickToy(DeskToy::yarn);
 
     const auto companion = desk.c->menus().contextMenuState(desk.companion->profile().id);
     QVERIFY(companion);

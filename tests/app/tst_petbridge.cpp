@@ -143,9 +143,12 @@ void TestPetBridge::staleTokensAreIgnored()
     rig.web()->post({{"type", "napStarted"}, {"token", cat.nap().token()}});
     QCOMPARE(cat.nap().stage(), Stage::awake());
 
-    cat.playAction(QStringLiteral("stretch"));
+    // A focus session runs out and the break is taken: the cat stretches.
+    QVERIFY(c.planner().startFocus(25, std::nullopt));
+    rig.clock.advance(25 * 60);
+    c.planner().updateFocusClock();
+    QVERIFY(c.planner().performWork({DeskWorkCommand::TakeBreak{}}));
     const int performance = cat.performanceToken().value_or(-1);
-    c.planner().restore({.breakMotionToken = performance});
     c.routine().setIdleActionUntil(DeskCatProfile::primaryID, 50);
     rig.web()->post({{"type", "performanceFinished"}, {"token", performance - 1}});
     QCOMPARE(cat.performanceToken(), std::optional<int>(performance));

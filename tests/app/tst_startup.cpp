@@ -186,7 +186,13 @@ void TestStartUp::suspendAndResume()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.tabletPen().restore(DeskTabletSample{});
+    // A pen the tablet monitor reports, sent to the page by the loop.
+    TabletEvent near;
+    near.subtype = TabletEvent::Subtype::tabletPoint;
+    near.device = 9;
+    rig.globalInput.tablet(near);
+    c.loop().pollDesktop();
+    QVERIFY(c.tabletPen().remembersTablet());
     c.loop().setInputIdle(true);
     c.setWorkspaceActive(false);
     QVERIFY(c.loop().isSuspended());

@@ -94,6 +94,15 @@ struct Desk {
         QCOMPARE(phase(), state);
         rig.web()->scripts.clear();
     }
+    // Lets a session run out and takes the break: the session ends and the cat stretches.
+    void takeBreak()
+    {
+        bring(QStringLiteral("finished"));
+        QVERIFY(work(DeskWorkCommand::TakeBreak{}));
+        QVERIFY(planner().busy(CatHold::breakMotion));
+    }
+    // The cat drinks beside the cup, as a water invitation starts it.
+    void drink() const { QVERIFY(planner().playReminderMotion(DeskReminderMotion::drink, std::nullopt)); }
 };
 
 // A "workProp" body with a small picture, `dx` points right of the cat's panel.
@@ -136,6 +145,8 @@ private slots:
     void focusMenu();
     void scene_data();
     void scene();
+    void sceneRules_data();
+    void sceneRules();
     void sceneSentOnChange();
     void focusMatContact();
     void propVisibility_data();
@@ -408,10 +419,6 @@ void TestDeskFocus::scene_data()
                            << "" << 0.0;
     QTest::newRow("water during a session") << "running" << false << true << 0.0 << "focus"
                                             << "running" << 0.04;
-    QTest::newRow("paused with a break motion") << "paused" << true << false << 0.0 << ""
-                                                << "paused" << 0.04;
-    QTest::newRow("finished with a break motion") << "finished" << true << false << 0.0 << "focus"
-                                                  << "finished" << 1.0;
     QTest::newRow("water after the break motion") << "none" << true << true << 0.0 << ""
                                                   << "" << 0.0;
     QTest::newRow("progress floored") << "running" << false << false << 1439.4 << "focus"
@@ -433,12 +440,15 @@ void TestDeskFocus::scene()
     desk.bring(session);
     desk.store(false, water);
     desk.advance(elapsed);
-    // A page loaded anew is told the scene when it is ready.
-    desk.c->primaryCat().page().reloadPet();
-    desk.rig.web()->scripts.clear();
-    if (breakMotion)
-        desk.planner().restore({.breakMotionToken = 41});
-    desk.rig.web()->post({{"type", "ready"}});
+    if (breakMotion) {
+        // Taking the break tells the page its scene (a reload would end the motion).
+        desk.takeBreak();
+    } else {
+        // A page loaded anew is told the scene when it is ready.
+        desk.c->primaryCat().page().reloadPet();
+        desk.rig.web()->scripts.clear();
+        desk.rig.web()->post({{"type", "ready"}});
+    }
     QCOMPARE(desk.planner().workScene(), scene);
     const QList<QJsonValue> works = desk.sent(QStringLiteral("work"));
     QCOMPARE(works.size(), 1);
@@ -447,6 +457,27 @@ void TestDeskFocus::scene()
     QCOMPARE(work.value("phase").toString(), phase);
     QCOMPARE(work.value("progress").toDouble(), progress);
     QCOMPARE(work.value("showsProps").toBool(), true);
+}
+
+void TestDeskFocus::sceneRules_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<bool>("breakMotion");
+    QTest::addColumn<QString>("scene");
+
+    QTest::newRow("paused with a break motion") << "paused" << true << "";
+    QTest::newRow("paused") << "paused" << false << "focus";
+    QTest::newRow("finished with a break motion") << "finished" << true << "focus";
+}
+
+// A break motion hides a paused session's mat; a finished session keeps it.
+void TestDeskFocus::sceneRules()
+{
+    QFETCH(QString, session);
+    QFETCH(bool, breakMotion);
+    QFETCH(QString, scene);
+    const DeskFocus focus = session == u"paused" ? DeskFocus::paused(60) : DeskFocus::finished();
+    QCOMPARE(DeskFocusRules::scene(focus, breakMotion, false), scene);
 }
 
 void TestDeskFocus::sceneSentOnChange()
@@ -498,8 +529,8 @@ void TestDeskFocus::propVisibility_data()
 
     QTest::newRow("focus mat") << "focus"
                                << "running" << false << "" << true;
-    QTest::newRow("paused with a break motion") << "focus"
-                                                << "paused" << false << "break" << false;
+    QTest::newRow("cup during a break motion") << "water"
+                                               << "none" << true << "break" << false;
     QTest::newRow("cup") << "water"
                          << "none" << true << "" << true;
     QTest::newRow("cup during a session") << "water"
@@ -538,9 +569,9 @@ void TestDeskFocus::propVisibility()
     desk.bring(session);
     desk.store(false, water);
     if (situation == u"break")
-        desk.planner().restore({.breakMotionToken = 41});
+        desk.takeBreak();
     if (situation == u"drinking" || situation == u"awayDrinking")
-        desk.planner().restore({.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
+        desk.drink();
     if (situation == u"study")
         QVERIFY(desk.rig.study());
     if (situation == u"hidden") {
@@ -564,8 +595,7 @@ void TestDeskFocus::propVisibility()
         // Putting the props away ends the drink at once.
         if (situation == u"awayDrinking") {
             QVERIFY(!desk.planner().reminderMotion());
-            desk.planner().restore(
-                {.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
+            desk.drink();
         }
     }
     desk.planner().updateWorkPropVisibility();
@@ -653,7 +683,7 @@ void TestDeskFocus::reminderMotion()
     if (situation == u"quiet")
         desk.store(true, false);
     if (situation == u"keyboard")
-        desk.c->keyboard().restore(DeskKeyboardSkin::amber, false);
+        desk.c->keyboard().pickKeyboard(DeskKeyboardSkin::amber);
     desk.rig.web()->scripts.clear();
     companion->web()->scripts.clear();
 
@@ -723,7 +753,7 @@ void TestDeskFocus::waterAnswer()
     QVERIFY(!desk.planner().canAnimateWater());
     desk.rig.globalInput.buttons = 0;
     QVERIFY(desk.planner().canAnimateWater());
-    desk.planner().restore({.reminderMotion = DeskReminderMotion::drink, .reminderMotionUntil = 2000.0});
+    desk.drink();
     desk.rig.web()->scripts.clear();
     QCOMPARE(desk.work(DeskWorkCommand::WaterResponse{confirmed}), result);
     QCOMPARE(desk.sent(QStringLiteral("waterConfirmed")).size(), confirmations);

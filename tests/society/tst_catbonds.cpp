@@ -85,12 +85,12 @@ void TestCatBonds::events()
     rig.ready();
     setMainNest(c, DeskNest::oat);
     if (toy == 1)
-        c.toys().restore(DeskToy::yarn);
+        c.toys().pickToy(DeskToy::yarn);
     const QDateTime start = rig.clock.now();
     rig.web()->post(first);
     rig.clock.advance(gap);
     if (toy == 2)
-        c.toys().restore(DeskToy::yarn);
+        c.toys().pickToy(DeskToy::yarn);
     rig.web()->post(second);
 
     QCOMPARE(rig.web()->payloads("bond").size(), recorded);
