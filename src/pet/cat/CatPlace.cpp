@@ -37,7 +37,8 @@ void CatPlacePreferences::keep(const QString& key, const Rect& rect, const Rect&
 
 std::optional<Point> CatPlacePreferences::kept(const QString& key) const
 {
-    return ScreenPositions::storedPoint(defaults->dictionary(kDisplayPositions).value_or(QVariantMap{}).value(key));
+    return ScreenPositions::storedPoint(
+        defaults->dictionary(kDisplayPositions).value_or(QVariantMap{}).value(key));
 }
 
 std::optional<QString> CatPlacePreferences::lastDisplay() const
@@ -126,7 +127,8 @@ std::optional<Point> CatPlace::start(Size size) const
                                     [&](const ScreenInfo& screen) { return displayKey(screen) == last; });
     if (match != screens.cend())
         return origin(*match, anywhere, size);
-    std::optional<ScreenInfo> screen = anywhere ? ScreenPositions::screenNear(screens, *anywhere) : std::nullopt;
+    std::optional<ScreenInfo> screen =
+        anywhere ? ScreenPositions::screenNear(screens, *anywhere) : std::nullopt;
     if (!screen)
         screen = shape.screens->mainScreen();
     if (!screen)
