@@ -77,6 +77,7 @@ QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 void CatRoster::insertCompanion(DeskCompanion* companion)
 {
     companions.insert(companion->profile().id, companion);
+    companion->keepPlace(placeOf(companion->profile()));
     connect(companion, &DeskCompanion::profileEdited, this, &CatRoster::profileEdited);
     connect(companion, &DeskCompanion::moved, this, &CatRoster::updateCompanionVisibility);
 }
@@ -86,7 +87,6 @@ DeskCompanion* CatRoster::makeCompanion(const DeskCatProfile& profile, Point ori
     auto* companion = new DeskCompanion(profile, origin, desk.services, this);
     const QUuid id = profile.id;
     const QPointer<CatRoster> self(this);
-    companion->keepPlace(placeOf(profile));
     companion->cancelVisit = [self](const QUuid& cat) {
         if (self)
             self->desk.visits->cancelVisit(cat);

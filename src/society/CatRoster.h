@@ -59,7 +59,7 @@ public:
     DeskCat* stack(const QUuid& cat) const;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
-    // Takes a companion made elsewhere.
+    // Takes a companion made elsewhere; its place is kept in its placement record.
     void insertCompanion(DeskCompanion* companion);
     // Makes a companion for `profile` with its panel at `origin`, wires its callbacks and takes it; it is
     // not shown yet.
