@@ -2,6 +2,7 @@
 #include "society/CatRoster.h"
 
 #include "activities/DeskSounds.h"
+#include "pet/cat/CatPlace.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
@@ -76,6 +77,7 @@ QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 void CatRoster::insertCompanion(DeskCompanion* companion)
 {
     companions.insert(companion->profile().id, companion);
+    companion->keepPlace(placeOf(companion->profile()));
     connect(companion, &DeskCompanion::profileEdited, this, &CatRoster::profileEdited);
     connect(companion, &DeskCompanion::moved, this, &CatRoster::updateCompanionVisibility);
 }
@@ -85,10 +87,6 @@ DeskCompanion* CatRoster::makeCompanion(const DeskCatProfile& profile, Point ori
     auto* companion = new DeskCompanion(profile, origin, desk.services, this);
     const QUuid id = profile.id;
     const QPointer<CatRoster> self(this);
-    companion->savePosition = [self](DeskCompanion* c) {
-        if (self)
-            self->desk.savePlacement(c);
-    };
     companion->cancelVisit = [self](const QUuid& cat) {
         if (self)
             self->desk.visits->cancelVisit(cat);
@@ -167,7 +165,7 @@ void CatRoster::repositionAfterDisplayChange()
 void CatRoster::closeCompanions()
 {
     for (const auto& [id, companion] : orderedCompanions()) {
-        desk.savePlacement(companion);
+        companion->cat().company()->savePlace();
         companion->close();
     }
 }
@@ -333,32 +331,45 @@ QList<DeskCatBody::Disc> CatRoster::obstacles(const QUuid& skipped, const Rect& 
     return discs;
 }
 
-Point CatRoster::spawnPoint(const DeskCatProfile& profile) const
+Point CatRoster::spawnPoint(const DeskCatProfile& profile)
+{
+    return placeOf(profile)->start(DeskCompanion::size(profile)).value_or(Point{});
+}
+
+std::unique_ptr<CatPlace> CatRoster::placeOf(const DeskCatProfile& profile)
+{
+    const QPointer<CatRoster> self(this);
+    const auto changed = [self] {
+        if (self)
+            emit self->placementChanged();
+    };
+    return std::make_unique<CatPlace>(
+        std::make_unique<CatPlaceRecord>(desk.records, profile.id, changed),
+        CatPlace::Shape{
+            .screens = desk.services.screens,
+            .settle =
+                [self, profile](Point target, Size, const Rect& area) {
+                    return self ? self->settle(profile, target, area) : target;
+                },
+            .unkept = [self, profile](const ScreenInfo&,
+                                      Size) { return self ? self->besideMainCat(profile) : Point{}; }});
+}
+
+Point CatRoster::settle(const DeskCatProfile& profile, Point target, const Rect& area) const
+{
+    DeskCatBody body;
+    body.origin = target;
+    body.size = DeskCompanion::size(profile);
+    body.scale = profile.factor();
+    const QList<DeskCatBody::Disc> discs = obstacles(profile.id, area);
+    return DeskCatGround::placement(body, target, {discs.constData(), size_t(discs.size())}, area);
+}
+
+Point CatRoster::besideMainCat(const DeskCatProfile& profile) const
 {
     const Size size = DeskCompanion::size(profile);
     const double w = size.width;
     const double h = size.height;
-    DeskCatBody body;
-    body.size = size;
-    body.scale = profile.factor();
-
-    // The saved place, on a display that is connected (a display without a number has no key).
-    const auto saved = desk.records->placements().constFind(profile.id);
-    if (saved != desk.records->placements().cend() && std::isfinite(saved->x) && std::isfinite(saved->y)) {
-        const QList<ScreenInfo> screens = desk.services.screens->screens();
-        const auto screen = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& s) {
-            return s.number != 0 && !s.key.isEmpty() && s.key == saved->display;
-        });
-        if (screen != screens.cend()) {
-            const Rect& v = screen->visibleFrame;
-            const Rect area = DeskCatCorner::dragArea(v, w);
-            body.origin = {v.minX() + saved->x * std::max(v.width() - w, 1.0),
-                           v.minY() + saved->y * std::max(v.height() - h, 0.0)};
-            const QList<DeskCatBody::Disc> discs = obstacles(profile.id, area);
-            return DeskCatGround::placement(body, body.origin, {discs.constData(), size_t(discs.size())},
-                                            area);
-        }
-    }
 
     // Beside the main cat: the first free place of a grid around it.
     const DeskPetPanel* mainPanel = desk.mainCat->panel();
@@ -392,11 +403,10 @@ Point CatRoster::spawnPoint(const DeskCatProfile& profile) const
         });
     };
     const auto free = std::find_if_not(candidates.cbegin(), candidates.cend(), conflicts);
-    body.origin = free != candidates.cend()
-                      ? *free
-                      : candidates.at(std::min<qsizetype>(companions.size(), candidates.size() - 1));
-    const QList<DeskCatBody::Disc> discs = obstacles(profile.id, v);
-    return DeskCatGround::placement(body, body.origin, {discs.constData(), size_t(discs.size())}, v);
+    const Point chosen = free != candidates.cend()
+                             ? *free
+                             : candidates.at(std::min<qsizetype>(companions.size(), candidates.size() - 1));
+    return settle(profile, chosen, v);
 }
 
 void CatRoster::callCompanionsOut()

@@ -11,9 +11,11 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CatBonds;
+class CatPlace;
 class CatRecords;
 class CatVisits;
 class DeskCat;
@@ -37,8 +39,6 @@ public:
         CatBonds* bonds = nullptr;
         IdleRoutine* routine = nullptr;
         DeskSounds* sounds = nullptr;
-        // Stores where the companion stands.
-        std::function<void(DeskCompanion*)> savePlacement = [](DeskCompanion*) {};
         std::function<bool()> focusActive = [] { return false; };
         // Companions on this display (none: unknown) may show now.
         std::function<bool(const std::optional<ScreenInfo>&)> showsOn = [](const auto&) { return false; };
@@ -59,7 +59,7 @@ public:
     DeskCat* stack(const QUuid& cat) const;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
-    // Takes a companion made elsewhere.
+    // Takes a companion made elsewhere; its place is kept in its placement record.
     void insertCompanion(DeskCompanion* companion);
     // Makes a companion for `profile` with its panel at `origin`, wires its callbacks and takes it; it is
     // not shown yet.
@@ -81,7 +81,7 @@ public:
     // The first cat becomes a mother, the others (at least two) her kittens.
     void makeFamily();
     // Where a new companion of `profile` stands: its saved place, else beside the main cat.
-    Point spawnPoint(const DeskCatProfile& profile) const;
+    Point spawnPoint(const DeskCatProfile& profile);
     void updateCompanionVisibility();
     // Every companion tucked in a corner comes out.
     void callCompanionsOut();
@@ -95,11 +95,18 @@ signals:
     void catSelected(const QUuid& cat);
     // A removed cat: its followers stop and it follows nobody; its ground route and contact cue go.
     void catRemoved(const QUuid& cat);
+    // A companion's place was kept in the placement records.
+    void placementChanged();
 
 private:
     QList<DeskCatProfile> cats() const;
     void relaySound(const QUuid& id, const QString& name, double volume, double rate);
     QList<DeskCatBody::Disc> obstacles(const QUuid& skipped, const Rect& area) const;
+    // A companion's stored place: its placement record; with nothing kept it stands beside the main cat.
+    std::unique_ptr<CatPlace> placeOf(const DeskCatProfile& profile);
+    // Where the ground lets a new companion stand near `target` inside `area`.
+    Point settle(const DeskCatProfile& profile, Point target, const Rect& area) const;
+    Point besideMainCat(const DeskCatProfile& profile) const;
     void sendGroupSize();
 
     Desk desk;

@@ -2,6 +2,7 @@
 // naps and commands.
 #include "society/DeskCompanion.h"
 
+#include "pet/cat/CatPlace.h"
 #include "pet/cat/CatProfileChange.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
@@ -308,7 +309,7 @@ void DeskCompanion::handleFinished(const QJsonObject& body)
         }
     }
     route.reset();
-    savePosition(this);
+    savePosition();
     if (ended.to)
         arrived(profile_.id);
     else if (ended.following)
@@ -342,6 +343,17 @@ void DeskCompanion::place(Point origin, const Rect& area, const DeskGroundMotion
         window->setFrameOrigin(target);
 }
 
+void DeskCompanion::keepPlace(std::unique_ptr<CatPlace> place)
+{
+    storedPlace = std::move(place);
+}
+
+void DeskCompanion::savePosition()
+{
+    if (storedPlace)
+        storedPlace->save(*stack);
+}
+
 void DeskCompanion::stopMoving(bool preservingDrag)
 {
     if (!preservingDrag) {
@@ -351,7 +363,7 @@ void DeskCompanion::stopMoving(bool preservingDrag)
     noteUntil = 0;
     const std::optional<Route> ended = route;
     if (ended)
-        savePosition(this);
+        savePosition();
     route.reset();
     send(QStringLiteral("stop"), preservingDrag);
     if (ended)
@@ -377,7 +389,7 @@ void DeskCompanion::apply(const DeskCatProfile& changed)
         window->setFrame(Rect(origin, newSize));
         if (screen && !isTucked())
             place(origin, area, DeskGroundMotion::placement());
-        savePosition(this);
+        savePosition();
     }};
     if (!closed)
         change.apply(*stack, old, changed);
@@ -616,7 +628,7 @@ void DeskCompanion::released(const PetInputView::Release& release)
         break;
     }
     hold->drop(release, [this](const ScreenInfo& screen) { tuck(screen); });
-    savePosition(this);
+    savePosition();
 }
 
 bool DeskCompanion::hit(Point point) const
@@ -809,7 +821,7 @@ void DeskCompanion::move(const ScreenInfo& screen)
     const Rect& work = screen.visibleFrame;
     place({work.maxX() - window->frame().width() - 98, work.minY() + 14}, work,
           DeskGroundMotion::placement());
-    savePosition(this);
+    savePosition();
 }
 
 void DeskCompanion::pet()
@@ -1043,7 +1055,7 @@ void DeskCompanion::Commands::stopWalking()
 
 void DeskCompanion::Commands::savePlace()
 {
-    cat.savePosition(&cat);
+    cat.savePosition();
 }
 
 void DeskCompanion::Commands::joinWalk(const QJsonObject& payload, const Rect& area)

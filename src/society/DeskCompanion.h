@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class CatPlace;
 class DeskPetPanel;
 class PetPage;
 
@@ -85,8 +86,10 @@ public:
     void refreshWardrobe();
     virtual void idleAction(const QString& name);
 
+    // Its stored place is kept by `place` from now on; without one it is not kept.
+    void keepPlace(std::unique_ptr<CatPlace> place);
+
     // The owner's callbacks; each default does nothing (receiveNote answers false, groundPosition none).
-    std::function<void(DeskCompanion*)> savePosition = [](DeskCompanion*) {};
     std::function<bool(const QString&)> receiveNote = [](const QString&) { return false; };
     std::function<void(const QUuid&)> cancelVisit = [](const QUuid&) {};
     std::function<void(const QUuid&)> arrived = [](const QUuid&) {};
@@ -154,6 +157,7 @@ private:
     void handleFinished(const QJsonObject& body);
     void handleSound(const QJsonObject& body);
     void place(Point origin, const Rect& area, const DeskGroundMotion& motion);
+    void savePosition();
     std::optional<ScreenInfo> screenNear(Point point) const;
     void setSleeping(bool asleep, bool automatic);
     void startRoute(std::optional<Point> to, bool following);
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<CatDrag> hold;
     std::unique_ptr<CatCorner> hideOut;
     std::unique_ptr<Commands> commands;
+    std::unique_ptr<CatPlace> storedPlace;
     bool wearingProfession = false;
     bool desktopVisible = false;
     CatNap sleepState;

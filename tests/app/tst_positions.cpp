@@ -1,5 +1,6 @@
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
@@ -31,17 +32,15 @@ QVariantList pair(double x, double y)
     return {x, y};
 }
 
-// A companion whose panel the test places.
-class PlacedCompanion final : public DeskCompanion {
-public:
-    PlacedCompanion(MewlinController& c, const Rect& frame)
-        : DeskCompanion(DeskCatProfile{}, frame.origin, c.services())
-    {
-        panel()->setFrame(frame);
-    }
-    std::optional<Point> dragGroundOrigin() const override { return ground; }
-    std::optional<Point> ground;
-};
+// A mouse event on a cat's input view at a screen point.
+void sendMouse(DeskCat& cat, QEvent::Type type, Point p)
+{
+    const QPointF global = QtScreens::coordinates().toQt(p);
+    const QPointF local = global - QPointF(cat.panel()->geometry().topLeft());
+    QMouseEvent event(type, local, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cat.input(), &event);
+}
 
 } // namespace
 
@@ -199,7 +198,7 @@ void TestPositions::startPlacement()
     rig.screens.setScreens(twoDisplays());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         rig.prefs().set(it.key(), it.value());
-    MainPanel& mainPanel = rig.start().mainPanel();
+    rig.start();
     const Point placed = rig.controller->primaryCat().panel()->frame().origin;
     // Window frames are whole pixels.
     QVERIFY2(std::abs(placed.x - origin.x) <= 0.5 && std::abs(placed.y - origin.y) <= 0.5,
@@ -252,34 +251,42 @@ void TestPositions::moveToDisplayIgnoresUnknownTags()
 void TestPositions::companionPlacement_data()
 {
     QTest::addColumn<Rect>("frame");
-    QTest::addColumn<std::optional<Point>>("ground");
+    QTest::addColumn<bool>("lifted"); // held 400 pt up by the pointer before the save
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
 
-    QTest::newRow("on the floor") << Rect(782, 0, 356, 272) << std::optional<Point>() << 0.5 << 0.0;
-    QTest::newRow("partly beyond the right edge")
-        << Rect(1720, 0, 356, 272) << std::optional<Point>() << 1720.0 / 1564 << 0.0;
-    QTest::newRow("held high: where it lands")
-        << Rect(782, 900, 356, 272) << std::optional<Point>({782, 389}) << 0.5 << 0.5;
-    QTest::newRow("above the top, left of the edge")
-        << Rect(-20, 900, 356, 272) << std::optional<Point>() << 0.0 << 1.0;
+    QTest::newRow("on the floor") << Rect(782, 0, 356, 272) << false << 0.5 << 0.0;
+    QTest::newRow("partly beyond the right edge") << Rect(1720, 0, 356, 272) << false << 1720.0 / 1564 << 0.0;
+    QTest::newRow("held high: where it lands") << Rect(782, 389, 356, 272) << true << 0.5 << 0.5;
+    QTest::newRow("above the top, left of the edge") << Rect(-20, 900, 356, 272) << false << 0.0 << 1.0;
 }
 
 void TestPositions::companionPlacement()
 {
     QFETCH(Rect, frame);
-    QFETCH(std::optional<Point>, ground);
+    QFETCH(bool, lifted);
     QFETCH(double, x);
     QFETCH(double, y);
 
     ControllerRig rig;
     rig.screens.setScreens({makeScreen(1, Rect(0, 0, 1920, 1200), Rect(0, 0, 1920, 1050), kA)});
     MewlinController& c = rig.start();
-    MainPanel& mainPanel = c.mainPanel();
-    PlacedCompanion companion(c, frame);
-    companion.ground = ground;
-    mainPanel.savePlacement(&companion);
-    const DeskCatPlacement placement = c.records().placements().value(companion.profile().id);
+    DeskCatProfile profile;
+    profile.id = QUuid::createUuid();
+    c.records().settings()->setCats({c.records().settings()->cats().first(), profile});
+    c.roster().synchronizeCompanions();
+    DeskCompanion* companion = c.roster().companion(profile.id);
+    companion->panel()->setFrame(frame);
+    if (lifted) {
+        // The pointer holds the cat 0.54 of its width from its left edge: it hangs straight above.
+        DeskCat& cat = companion->cat();
+        const Point press{frame.minX() + 0.54 * frame.width(), frame.minY() + 100};
+        sendMouse(cat, QEvent::MouseButtonPress, press);
+        sendMouse(cat, QEvent::MouseMove, press + Point{0, 400});
+        QVERIFY(cat.panel()->frame().minY() > frame.minY() + 200);
+    }
+    companion->cat().company()->savePlace();
+    const DeskCatPlacement placement = c.records().placements().value(profile.id);
     QCOMPARE(placement.display, kA);
     QCOMPARE(placement.x, x);
     QCOMPARE(placement.y, y);

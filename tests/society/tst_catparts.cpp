@@ -1,6 +1,8 @@
 // What every cat does, driven alike for the main cat and for a companion: held and dropped, fallen to
 // the ground and pulled along it, tucked into the corner, peeking and coming out, a nap, an edited
-// profile. Each body reaches its cat through the roster's one lookup and its input view's callbacks.
+// profile, its stored place. Each body reaches its cat through the roster's one lookup and its input
+// view's callbacks.
+#include "pet/cat/DeskCatCompany.h"
 #include "platform/qt/QtScreens.h"
 #include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
@@ -13,11 +15,23 @@ namespace {
 using Release = PetInputView::Release;
 using Drag = PetInputView::Drag;
 
-// The main cat at (300, 30) and a companion at (1000, 30), both ready and shown on one 1920 x 1080
-// display; `cat` is the one under test.
+const QString kA = QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001");
+const QString kB = QStringLiteral("BBBBBBBB-0000-0000-0000-000000000002");
+
+// A 1920 x 1080 primary (key A) and a 1280 x 1024 display to its right (key B).
+QList<ScreenInfo> twoDisplays()
+{
+    return {makeScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050), kA),
+            makeScreen(2, Rect(1920, 0, 1280, 1024), Rect(1920, 0, 1280, 1024), kB)};
+}
+
+// The main cat at (300, 30) and a companion at (1000, 30), both ready and shown on a 1920 x 1080
+// display (of `screens` when given, the first); `cat` is the one under test.
 struct TwoCats {
-    explicit TwoCats(bool main)
+    explicit TwoCats(bool main, const QList<ScreenInfo>& screens = {})
     {
+        if (!screens.isEmpty())
+            rig.screens.setScreens(screens);
         MewlinController& c = rig.start();
         rig.ready();
         rig.clock.advance(100);
@@ -96,6 +110,8 @@ private slots:
     void nap();
     void profile_data() { twoKinds(); }
     void profile();
+    void storedPlace_data();
+    void storedPlace();
 };
 
 void TestCatParts::dropAndFall()
@@ -205,6 +221,86 @@ void TestCatParts::profile()
     QCOMPARE(look.value("fur").toString(), profile.look.fur);
     QCOMPARE(t.cat->panel()->windowTitle(), QStringLiteral("团子"));
     QCOMPARE(t.input()->accessibleName(), QStringLiteral("桌宠团子"));
+}
+
+void TestCatParts::storedPlace_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<Point>("relative"); // kept for display B, as fractions of its free width and height
+    QTest::addColumn<bool>("gone");      // display B is unplugged before the next run
+    QTest::addColumn<Point>("restored");
+
+    // The main cat's panel is 356 x 272; the companion's (82 %) 292 x 223.
+    const Point mainOnB{480.0 / 924, 100.0 / 752};
+    const Point companionOnB{480.0 / 988, 100.0 / 801};
+    QTest::newRow("main cat, same display") << true << mainOnB << false << Point{2400, 100};
+    // The point kept wherever it stood, on the nearest display, inside its drag area.
+    QTest::newRow("main cat, display gone") << true << mainOnB << true << Point{1920 + 89 - 356, 100};
+    QTest::newRow("companion, same display") << false << companionOnB << false << Point{2400, 100};
+    // Beside the main cat, back at (300, 30): two columns to its right, level with it.
+    QTest::newRow("companion, display gone") << false << companionOnB << true << Point{478 + 320 - 146, 30};
+}
+
+void TestCatParts::storedPlace()
+{
+    QFETCH(bool, main);
+    QFETCH(Point, relative);
+    QFETCH(bool, gone);
+    QFETCH(Point, restored);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.json"));
+    QUuid id; // the companion's
+    {
+        TwoCats t(main, twoDisplays());
+        for (const char* key : {"position", "displayPositions", "preferredDisplay"})
+            t.rig.prefs().remove(key);
+        t.c().records().removePlacement(t.other.id);
+        t.cat->panel()->setFrameOrigin({2400, 100});
+        t.cat->company()->savePlace();
+
+        // The main cat keeps its preference keys, a companion its placement record; neither the other's.
+        Preferences& prefs = t.rig.prefs();
+        const auto placement = t.c().records().placements().constFind(t.other.id);
+        if (main) {
+            QCOMPARE(prefs.object("position"), QVariant(QVariantList{2400.0, 100.0}));
+            QCOMPARE(prefs.dictionary("displayPositions"),
+                     (QVariantMap{{kB, QVariantList{relative.x, relative.y}}}));
+            QCOMPARE(prefs.string("preferredDisplay"), kB);
+            QVERIFY(placement == t.c().records().placements().cend());
+        } else {
+            QVERIFY(placement != t.c().records().placements().cend());
+            QCOMPARE(*placement, (DeskCatPlacement{kB, relative.x, relative.y}));
+            QVERIFY(!prefs.contains("position") && !prefs.contains("preferredDisplay"));
+        }
+
+        // Quitting writes the records; the file is what the next run reads.
+        t.c().termination().applicationWillTerminate();
+        QVERIFY(prefs.flush());
+        QVERIFY(QFile::copy(prefs.filePath(), file));
+        id = t.other.id;
+    }
+    Preferences stored(file);
+    CatRecordStore records(&stored);
+    records.loadCatProfiles();
+    if (main) {
+        QCOMPARE(stored.dictionary("displayPositions")->value(kB),
+                 QVariant(QVariantList{relative.x, relative.y}));
+        QCOMPARE(stored.string("preferredDisplay"), kB);
+    } else {
+        QCOMPARE(records.placements().value(id), (DeskCatPlacement{kB, relative.x, relative.y}));
+    }
+
+    // The next run, on the same displays or without B.
+    ControllerRig next;
+    next.preferences = std::make_unique<Preferences>(file);
+    next.screens.setScreens(gone ? twoDisplays().mid(0, 1) : twoDisplays());
+    MewlinController& c = next.start();
+    const DeskCat* cat = c.roster().stack(main ? DeskCatProfile::primaryID : id);
+    QVERIFY(cat && cat->panel());
+    const Point origin = cat->panel()->frame().origin;
+    // Window frames are whole pixels.
+    QVERIFY2(std::abs(origin.x - restored.x) <= 0.5 && std::abs(origin.y - restored.y) <= 0.5,
+             qPrintable(QStringLiteral("restored at %1, %2").arg(origin.x).arg(origin.y)));
 }
 
 QTEST_MAIN(TestCatParts)

@@ -368,7 +368,6 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     desk.bonds = &hub.bonds();
     desk.routine = &hub.routine();
     desk.sounds = &hub.sounds();
-    desk.savePlacement = [&hub](DeskCompanion* companion) { hub.mainPanel().savePlacement(companion); };
     desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
         return hub.visibility().catsShowOn(screen);
@@ -624,7 +623,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     });
     connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
     connect(mainPanel_.get(), &MainPanel::displaysApplied, bindings_.get(), &Bindings::updateControlDisplays);
-    connect(mainPanel_.get(), &MainPanel::placementChanged, bindings_.get(), &Bindings::scheduleCatSave);
+    connect(roster_.get(), &CatRoster::placementChanged, bindings_.get(), &Bindings::scheduleCatSave);
     connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
             &Bindings::openControlCenter);
     connect(planner_.get(), &PlannerHooks::thoughtRequested, bindings_.get(),

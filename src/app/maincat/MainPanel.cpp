@@ -10,6 +10,7 @@
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
+#include "pet/cat/CatPlace.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
@@ -20,19 +21,11 @@
 #include "planner/PlannerHooks.h"
 #include "platform/Preferences.h"
 #include "society/CatRoster.h"
-#include "society/DeskCompanion.h"
 
 #include <QPointer>
 #include <QTimer>
 
 namespace {
-
-const QString kPosition = QStringLiteral("position");
-const QString kDisplayPositions = QStringLiteral("displayPositions");
-const QString kPreferredDisplay = QStringLiteral("preferredDisplay");
-
-// Half of the cat's unscaled base width: "position" stores the centre less this.
-constexpr double kHalfBaseWidth = 178;
 
 // After the page says it is ready, its first frame is still on its way.
 constexpr int kReminderDelayMilliseconds = 500;
@@ -42,7 +35,25 @@ constexpr int kReminderDelayMilliseconds = 500;
 MainPanel::MainPanel(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat)
 {
+    // Put down where the ground lets it stand, else clamped; with nothing kept, at the right-hand start.
+    const auto settle = [this](Point target, Size, const Rect& area) {
+        return this->desk.ground->groundPosition(cat.id(), target, area, DeskGroundMotion::placement())
+            .value_or(clamp(target, area, 0));
+    };
+    place = std::make_unique<CatPlace>(
+        std::make_unique<CatPlacePreferences>(this->desk.services.defaults),
+        CatPlace::Shape{.screens = this->desk.services.screens,
+                        .settle = settle,
+                        .unkept =
+                            [settle](const ScreenInfo& screen, Size size) {
+                                const Rect& visible = screen.visibleFrame;
+                                return settle({visible.maxX() - 0.925 * size.width, visible.minY() + 14},
+                                              size, DeskCatCorner::dragArea(visible, size.width));
+                            },
+                        .keeps = [this] { return !this->desk.activities.study->vocabularyFrame(); }});
 }
+
+MainPanel::~MainPanel() = default;
 
 Size MainPanel::baseSize() const
 {
@@ -64,23 +75,9 @@ void MainPanel::createPanel()
 
     emit panelCreated();
 
-    // Place it: on the preferred display, else where the stored point lies, else on the main screen.
-    Preferences* defaults = desk.services.defaults;
-    const std::optional<Point> stored = ScreenPositions::storedPoint(defaults->object(kPosition));
-    const std::optional<QString> preferred = defaults->string(kPreferredDisplay);
-    const QList<ScreenInfo> screens = desk.services.screens->screens();
-    const auto match = std::find_if(screens.cbegin(), screens.cend(), [&](const ScreenInfo& screen) {
-        return displayKey(screen) == preferred;
-    });
-    if (match != screens.cend()) {
-        restorePosition(*match, stored);
-    } else {
-        std::optional<ScreenInfo> screen = stored ? screenNearPoint(*stored) : std::nullopt;
-        if (!screen)
-            screen = desk.services.screens->mainScreen();
-        if (screen)
-            restorePosition(*screen, stored);
-    }
+    // Place it where it was kept; without any screen it stays where it was made.
+    if (const auto origin = place->start(size))
+        window->setFrameOrigin(*origin);
 
     desk.visibility->updateFullScreenVisibility();
     if (desk.visibility->showingPet())
@@ -173,9 +170,7 @@ std::optional<uint32_t> MainPanel::displayID(const ScreenInfo& screen)
 
 std::optional<QString> MainPanel::displayKey(const ScreenInfo& screen)
 {
-    if (!displayID(screen) || screen.key.isEmpty())
-        return std::nullopt;
-    return screen.key;
+    return CatPlace::displayKey(screen);
 }
 
 Rect MainPanel::restingFrame(const Rect& before) const
@@ -211,69 +206,13 @@ std::optional<ScreenInfo> MainPanel::screenNearPoint(Point point) const
 
 void MainPanel::restorePosition(const ScreenInfo& screen, std::optional<Point> fallback)
 {
-    DeskPetPanel* window = cat.panel();
-    if (!window)
-        return;
-    const Rect& visible = screen.visibleFrame;
-    const Size size = baseSize();
-    const Rect work = DeskCatCorner::dragArea(visible, size.width);
-
-    std::optional<Point> target;
-    if (const auto key = displayKey(screen)) {
-        const QVariantMap positions =
-            desk.services.defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
-        if (const auto relative = ScreenPositions::storedPoint(positions.value(*key)))
-            target = ScreenPositions::originForRelative(*relative, size, visible);
-    }
-    if (!target)
-        target = fallback.value_or(Point{visible.maxX() - 0.925 * size.width, visible.minY() + 14});
-
-    const Point origin = desk.ground->groundPosition(cat.id(), *target, work, DeskGroundMotion::placement())
-                             .value_or(clamp(*target, work, 0));
-    window->setFrameOrigin(origin);
+    if (DeskPetPanel* window = cat.panel())
+        window->setFrameOrigin(place->origin(screen, fallback, baseSize()));
 }
 
 void MainPanel::savePosition()
 {
-    DeskPetPanel* window = cat.panel();
-    if (desk.activities.study->vocabularyFrame() || !window)
-        return;
-    PetInputView* inputView = cat.input();
-    Preferences* defaults = desk.services.defaults;
-    const Rect frame = window->frame();
-    const std::optional<Point> ground = inputView ? inputView->dragGroundOrigin() : std::nullopt;
-    const Rect rect(ground.value_or(frame.origin), frame.size);
-    defaults->set(kPosition, ScreenPositions::storedValue({rect.midX() - kHalfBaseWidth, rect.minY()}));
-
-    const auto screen = screenNearPoint(rect.center());
-    const auto key = screen ? displayKey(*screen) : std::nullopt;
-    if (!key)
-        return;
-    QVariantMap positions = defaults->dictionary(kDisplayPositions).value_or(QVariantMap{});
-    positions.insert(
-        *key, ScreenPositions::storedValue(ScreenPositions::relativePosition(rect, screen->visibleFrame)));
-    defaults->set(kDisplayPositions, positions);
-    defaults->set(kPreferredDisplay, *key);
-}
-
-void MainPanel::savePlacement(DeskCompanion* companion)
-{
-    Panel* panel = companion ? companion->panel() : nullptr;
-    if (!panel)
-        return;
-    const Rect frame = panel->frame();
-    const Rect rect(companion->dragGroundOrigin().value_or(frame.origin), frame.size);
-    const auto screen = screenNearPoint(rect.center());
-    const auto key = screen ? displayKey(*screen) : std::nullopt;
-    if (!key)
-        return;
-    const Point place = ScreenPositions::placementPosition(rect, screen->visibleFrame);
-    DeskCatPlacement placement;
-    placement.display = *key;
-    placement.x = place.x;
-    placement.y = place.y;
-    desk.records->setPlacement(companion->profile().id, placement);
-    emit placementChanged();
+    place->save(cat);
 }
 
 void MainPanel::moveToDisplay(int tag)

@@ -11,14 +11,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AgentNotices;
+class CatPlace;
 class CatRecordStore;
 class CatRoster;
 class CornerHideOut;
 class DeskCat;
-class DeskCompanion;
 class GroundLayering;
 class PlannerHooks;
 class Visibility;
@@ -45,6 +46,7 @@ public:
         std::function<bool()> started;
     };
     MainPanel(Desk desk, QObject* parent);
+    ~MainPanel() override;
 
     // Makes the panel with its page and input view, places it and loads the page.
     void createPanel();
@@ -67,8 +69,6 @@ public:
     void restorePosition(const ScreenInfo& screen, std::optional<Point> fallback);
     // Writes "position", and for a display with a key "displayPositions" and "preferredDisplay".
     void savePosition() override;
-    // Keeps a companion's place on its display in the placement records.
-    void savePlacement(DeskCompanion* companion);
     // The status menu's display item; `tag` is the screen's index.
     void moveToDisplay(int tag);
     // The screen whose frame holds the point, else the nearest.
@@ -84,8 +84,6 @@ signals:
     // The displays changed under the cat: before it is placed again; once the displays are applied.
     void displaysChanging();
     void displaysApplied();
-    // A companion's place was kept in the placement records.
-    void placementChanged();
     // The status menu's display item chose a display for the cat.
     void displayChosen(const ScreenInfo& screen);
 
@@ -95,4 +93,5 @@ private:
     Size petSize{356, 272};
     double playHeight = 367;
     Size keyboardSize{444, 301};
+    std::unique_ptr<CatPlace> place;
 };
