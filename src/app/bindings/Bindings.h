@@ -68,6 +68,8 @@ public:
     // Installs the settings model's callbacks.
     void bindSettingsModel();
     void selectCat(const QUuid& cat);
+    // Tells the main cat's page its size, the number of cats, its nest and its look.
+    void sendProfile();
     // Applies an edited profile to the live cat, the pages and the records.
     void applyProfile(const DeskCatProfile& profile);
     // The settings pages changed the global options.

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "activities/DeskActivities.h"
-#include "app/maincat/MainCatAreas.h"
+#include "app/bindings/MenusDesk.h"
 #include "center/model/DeskCenterPage.h"
-#include "pet/DesktopServices.h"
-#include "society/DeskSociety.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
@@ -53,21 +50,8 @@ class Visibility;
 class StatusMenu : public QObject {
     Q_OBJECT
 public:
-    // What the status menu uses of the desktop; the hub hands it in.
-    struct Desk {
-        MainCatAreas main; // its page and panel, its switches, hidden and tucked
-        // The clock, the screens and the accessibility settings.
-        DesktopServices services;
-        CatRecordStore* records = nullptr;
-        PlannerHooks* planner = nullptr;
-        DeskActivities activities;
-        AgentNotices* agents = nullptr;
-        DeskSociety society; // the companions and visits
-        DeskDistribution* distribution = nullptr;
-        DesktopLoop* loop = nullptr;
-        Bindings* bindings = nullptr;
-        Termination* termination = nullptr;
-    };
+    // What the status menu uses of the desktop: the menus' own.
+    using Desk = MenusDesk;
 
     explicit StatusMenu(Desk desk, QObject* parent = nullptr);
     ~StatusMenu() override;
