@@ -18,29 +18,12 @@
 #include <functional>
 #include <memory>
 
-class CaptureStreaming;
-class CatBonds;
 class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class DeskCat;
 class DeskDistribution;
-class DeskSounds;
 class DeskStudioFiles;
-class MainCat;
-class MainPanel;
-class PibbinCorner;
 class PlannerHooks;
-class Preferences;
 class QTimer;
 class SoundPlayback;
-class StudyMode;
-class TabletPen;
-class UrlOpener;
-class KeyboardPlay;
-class ToyPlay;
-class Visibility;
 struct DeskGlobalOptions;
 
 // The settings model's and the control center's bindings to the desktop, and the delayed save of the

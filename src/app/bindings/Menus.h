@@ -1,8 +1,6 @@
 #pragma once
 
 #include "app/bindings/MenusDesk.h"
-#include "center/model/DeskCenterPage.h"
-#include "pet/DesktopServices.h"
 #include "pet/cat/CatMenus.h"
 #include "platform/Geometry.h"
 #include "ui/model/PetMenuState.h"
@@ -15,28 +13,9 @@
 #include <functional>
 #include <optional>
 
-class AccessibilitySettings;
-class Bindings;
-class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class CursorHunt;
-class DeskCat;
 class DeskCatActions;
-class DeskSounds;
-class GlobalInput;
-class KeyboardPlay;
-class MainCat;
-class MainPanel;
 class PetContextMenu;
 class StatusMenu;
-class PlannerHooks;
-class Screens;
-class StudyMode;
-class Termination;
-class ToyPlay;
-class Visibility;
 struct ScreenInfo;
 
 // The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,

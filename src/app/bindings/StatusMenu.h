@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/bindings/MenusDesk.h"
-#include "center/model/DeskCenterPage.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
@@ -15,35 +14,11 @@
 #include <memory>
 #include <optional>
 
-class AccessibilitySettings;
-class AgentNotices;
-class Alerts;
-class Bindings;
-class CaptureStreaming;
-class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class CornerHideOut;
-class DeskCat;
-class DeskDistribution;
-class DeskSounds;
-class DesktopLoop;
-class KeyboardPlay;
 class LoginItem;
-class MainCat;
-class MainPanel;
-class PlannerHooks;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
-class Screens;
-class StudyMode;
-class TabletPen;
-class Termination;
-class ToyPlay;
-class Visibility;
 
 // The status item in the tray with its menu, and the application-wide shortcuts of the main menu. Items
 // are found by the keys of `DeskStatusMenuLooks`; every item runs on the operations of the areas.

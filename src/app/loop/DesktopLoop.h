@@ -17,30 +17,11 @@
 #include <optional>
 
 class AgentNotices;
-class CaptureStreaming;
-class CatBonds;
 class CatMenus;
 class CatRecordStore;
-class CatRoster;
-class Clock;
-class CornerHideOut;
-class CursorHunt;
-class DeskCat;
-class DeskCompanion;
-class GlobalInput;
 class GroundLayering;
-class IdleRoutine;
-class KeyboardPlay;
-class MainCat;
-class MainPanel;
-class PibbinCorner;
 class PlannerHooks;
 class QTimer;
-class Screens;
-class StudyMode;
-class TabletPen;
-class ToyPlay;
-class Visibility;
 
 // The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
 // advances the monitors, the corner, the ground and the pointer over the cats.
