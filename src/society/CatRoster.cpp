@@ -150,6 +150,12 @@ bool CatRoster::watchesDesktop() const
     });
 }
 
+bool CatRoster::companionTucked() const
+{
+    return std::any_of(companions.cbegin(), companions.cend(),
+                       [](const DeskCompanion* companion) { return companion->isTucked(); });
+}
+
 void CatRoster::refreshWardrobes()
 {
     for (const auto& [id, companion] : orderedCompanions())

@@ -66,6 +66,8 @@ public:
     DeskCompanion* makeCompanion(const DeskCatProfile& profile, Point origin);
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
+    // A companion is tucked in its corner.
+    bool companionTucked() const;
     void repositionAfterDisplayChange();
     // Each companion puts on what the day and the season call for.
     void refreshWardrobes();

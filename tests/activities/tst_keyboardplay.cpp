@@ -1,5 +1,6 @@
 // The desk keyboard on a controller over fakes: the follow states with the status menu and the control
 // center, keys reaching the page, the privacy pause, bringing the keyboard out and away, and key clicks.
+#include "app/bindings/StatusMenu.h"
 #include "planner/PlannerHooks.h"
 #include "support/ControllerRig.h"
 

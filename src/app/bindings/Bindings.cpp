@@ -17,6 +17,7 @@
 #include "pet/cat/CatProfileChange.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/records/DeskCatOptions.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "pet/page/PetPage.h"
 #include "planner/PlannerHooks.h"
 #include "planner/views/DeskPlanPage.h"
@@ -62,17 +63,29 @@ Bindings::Bindings(Desk given, QObject* parent)
              this)
 {
     // The keyboard mirrors follow the desk while a settings page shows them.
-    if (desk.activities.keyboard) {
-        connect(desk.activities.keyboard, &KeyboardPlay::keyboardChanged, this,
-                &Bindings::publishControlState);
-        connect(desk.activities.keyboard, &KeyboardPlay::keyboardFollowChanged, this,
-                &Bindings::publishControlState);
-        connect(desk.activities.keyboard, &KeyboardPlay::typingReadoutChanged, this,
-                [this](const QString& text) {
-                    center.typingStatus = text;
-                    center.publish();
-                });
-    }
+    KeyboardPlay* keyboard = desk.activities.keyboard;
+    connect(keyboard, &KeyboardPlay::keyboardChanged, this, &Bindings::publishControlState);
+    connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Bindings::publishControlState);
+    connect(keyboard, &KeyboardPlay::typingReadoutChanged, this, [this](const QString& text) {
+        center.typingStatus = text;
+        center.publish();
+    });
+    // The areas made before the bindings tell them what changed.
+    connect(desk.activities.sounds, &DeskSounds::settingsOptionsChanged, this,
+            &Bindings::refreshSettingsOptions);
+    connect(desk.society.roster, &CatRoster::profileEdited, this, &Bindings::applyProfile);
+    connect(desk.society.roster, &CatRoster::catSelected, this, &Bindings::selectCat);
+    MainCat* cat = desk.main.mainCat;
+    connect(cat, &MainCat::settingsOptionsChanged, this, &Bindings::refreshSettingsOptions);
+    connect(cat, &MainCat::focusCenterRequested, this,
+            [this] { openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus); });
+    connect(desk.main.visibility, &Visibility::hiddenChanged, this, &Bindings::setPetHidden);
+    connect(desk.main.panel, &MainPanel::displaysApplied, this, &Bindings::updateControlDisplays);
+    connect(desk.society.roster, &CatRoster::placementChanged, this, &Bindings::scheduleCatSave);
+    PlannerHooks* planner = desk.planner;
+    connect(planner, &PlannerHooks::controlCenterRequested, this, &Bindings::openControlCenter);
+    connect(planner, &PlannerHooks::thoughtRequested, this, [this] { center.requestThought(); });
+    connect(planner, &PlannerHooks::workPropsShownChanged, this, &Bindings::setShowsWorkProps);
 }
 
 Bindings::~Bindings() = default;
@@ -230,6 +243,17 @@ void Bindings::refreshSettingsOptions()
     model->setOptions(options);
     emit menuStateChanged();
     center.sendReport(std::nullopt);
+}
+
+void Bindings::sendProfile()
+{
+    const CatRecordStore& records = *desk.records;
+    PetPage& page = desk.main.cat->page();
+    page.send(QStringLiteral("scale"), records.preferences().scaleFactor());
+    page.send(QStringLiteral("groupSize"), int(records.settings()->cats().size()));
+    page.send(QStringLiteral("nest"), rawValue(records.preferences().nest));
+    page.send(QStringLiteral("appearance"),
+              stringMapJson(records.appearance().payload(records.preferences().name)));
 }
 
 void Bindings::applyProfile(const DeskCatProfile& edited)

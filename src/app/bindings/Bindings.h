@@ -18,29 +18,12 @@
 #include <functional>
 #include <memory>
 
-class CaptureStreaming;
-class CatBonds;
 class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class DeskCat;
 class DeskDistribution;
-class DeskSounds;
 class DeskStudioFiles;
-class MainCat;
-class MainPanel;
-class PibbinCorner;
 class PlannerHooks;
-class Preferences;
 class QTimer;
 class SoundPlayback;
-class StudyMode;
-class TabletPen;
-class UrlOpener;
-class KeyboardPlay;
-class ToyPlay;
-class Visibility;
 struct DeskGlobalOptions;
 
 // The settings model's and the control center's bindings to the desktop, and the delayed save of the
@@ -68,6 +51,8 @@ public:
     // Installs the settings model's callbacks.
     void bindSettingsModel();
     void selectCat(const QUuid& cat);
+    // Tells the main cat's page its size, the number of cats, its nest and its look.
+    void sendProfile();
     // Applies an edited profile to the live cat, the pages and the records.
     void applyProfile(const DeskCatProfile& profile);
     // The settings pages changed the global options.

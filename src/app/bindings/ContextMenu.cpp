@@ -8,6 +8,7 @@
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
 #include "app/bindings/Bindings.h"
+#include "app/bindings/StatusMenu.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/Termination.h"
 #include "app/maincat/CornerHideOut.h"
@@ -138,6 +139,22 @@ std::optional<Rect> Menus::contextMenuFrame() const
     if (!contextMenu)
         return std::nullopt;
     return contextMenu->frame();
+}
+
+bool Menus::controlWindowShown() const
+{
+    return desk.bindings->controlWindowShown();
+}
+
+bool Menus::showsTypingReadout() const
+{
+    return contextMenu || controlWindowShown();
+}
+
+bool Menus::takesPointer(Point point) const
+{
+    const std::optional<Rect> menuFrame = contextMenuFrame();
+    return desk.bindings->blocksPetInput(point) || (menuFrame && menuFrame->contains(point));
 }
 
 void Menus::keepContextMenuClear()

@@ -4,8 +4,14 @@
 #include "activities/KeyboardPlay.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/StatusMenu.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/Visibility.h"
 #include "center/DeskControlWindow.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
+#include "planner/PlannerHooks.h"
 #include "ui/PetContextMenu.h"
+#include "updates/DeskDistribution.h"
 
 #include <QTimer>
 
@@ -20,12 +26,29 @@ constexpr int kPrepareDelayMilliseconds = 500;
 
 Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
-    if (!this->desk.activities.keyboard)
-        return;
+    // The areas made before the menus tell them what changed.
     KeyboardPlay* keyboard = this->desk.activities.keyboard;
     connect(keyboard, &KeyboardPlay::typingReadoutChanged, this, &Menus::showTypingReadout);
     connect(keyboard, &KeyboardPlay::keyboardChanged, this, &Menus::showKeyboard);
     connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Menus::showKeyboard);
+    MainCat* cat = this->desk.main.mainCat;
+    PlannerHooks* planner = this->desk.planner;
+    Bindings* bindings = this->desk.bindings;
+    Visibility* visibility = this->desk.main.visibility;
+    connect(cat, &MainCat::menuStateChanged, this, &Menus::refreshContextMenu);
+    connect(planner, &PlannerHooks::menuStateChanged, this, &Menus::refreshContextMenu);
+    connect(planner, &PlannerHooks::statusTextChanged, this, &Menus::refreshStatusTitle);
+    connect(bindings, &Bindings::menuStateChanged, this, &Menus::refreshContextMenu);
+    connect(visibility, &Visibility::hiddenChanged, this, &Menus::refreshContextMenu);
+    connect(visibility, &Visibility::leftScreen, this, &Menus::dismissContextMenu);
+    connect(bindings, &Bindings::controlCenterOpening, this, &Menus::dismissContextMenu);
+    connect(bindings, &Bindings::petCommand, this, &Menus::perform);
+    connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
+    // The status item says whether the main cat's page failed.
+    PetPage& page = this->desk.main.cat->page();
+    connect(&page, &PetPage::loading, this, [this] { setStatusToolTip(QStringLiteral("Mewlin")); });
+    connect(&page, &PetPage::failed, this,
+            [this] { setStatusToolTip(QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。")); });
 }
 
 // The keyboard submenu, the control center's mirrors and an open context menu.
@@ -33,10 +56,8 @@ void Menus::showKeyboard()
 {
     if (status)
         status->refresh();
-    if (desk.bindings) {
-        desk.bindings->controlWindow().keyboard = desk.activities.keyboard->activeKeyboard();
-        desk.bindings->controlWindow().keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
-    }
+    desk.bindings->controlWindow().keyboard = desk.activities.keyboard->activeKeyboard();
+    desk.bindings->controlWindow().keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     refreshContextMenu();
 }
 
@@ -45,7 +66,7 @@ void Menus::showTypingReadout(const QString& text)
 {
     if (status)
         status->refresh();
-    if (desk.bindings && desk.bindings->controlWindow().typingStatus != text)
+    if (desk.bindings->controlWindow().typingStatus != text)
         desk.bindings->controlWindow().typingStatus = text;
     refreshContextMenu();
 }
@@ -62,10 +83,11 @@ void Menus::createMenus()
 {
     if (status)
         return;
-    status = new StatusMenu(desk.status, this);
+    status = new StatusMenu(desk, this);
     connect(status, &StatusMenu::openChanged, this, &Menus::setStatusMenuOpen);
     status->createMenus();
     status->setPageToolTip(pageToolTip);
+    desk.distribution->updateChanged = [this] { refreshStatusTitle(); };
 }
 
 void Menus::rendererReady()

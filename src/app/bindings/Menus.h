@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/bindings/StatusMenu.h"
-#include "center/model/DeskCenterPage.h"
-#include "pet/DesktopServices.h"
+#include "app/bindings/MenusDesk.h"
 #include "pet/cat/CatMenus.h"
 #include "platform/Geometry.h"
 #include "ui/model/PetMenuState.h"
@@ -15,27 +13,9 @@
 #include <functional>
 #include <optional>
 
-class AccessibilitySettings;
-class Bindings;
-class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class CursorHunt;
-class DeskCat;
 class DeskCatActions;
-class DeskSounds;
-class GlobalInput;
-class KeyboardPlay;
-class MainCat;
-class MainPanel;
 class PetContextMenu;
-class PlannerHooks;
-class Screens;
-class StudyMode;
-class Termination;
-class ToyPlay;
-class Visibility;
+class StatusMenu;
 struct ScreenInfo;
 
 // The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
@@ -44,19 +24,7 @@ class Menus : public QObject, public CatMenus {
     Q_OBJECT
 public:
     // What the menus use of the desktop; the hub hands it in.
-    struct Desk {
-        MainCatAreas main; // its page, panel and switches
-        // The clock, the screens, the global input and the accessibility settings.
-        DesktopServices services;
-        CatRecordStore* records = nullptr;
-        DeskSociety society; // the companions and visits
-        PlannerHooks* planner = nullptr;
-        DeskActivities activities;
-        Bindings* bindings = nullptr;
-        Termination* termination = nullptr;
-        // The status item's own.
-        StatusMenu::Desk status;
-    };
+    using Desk = MenusDesk;
 
     Menus(Desk desk, QObject* parent);
     ~Menus() override;
@@ -70,7 +38,10 @@ public:
     void setStatusToolTip(const QString& text);
     // The status menu or a context menu is open.
     bool isOpen() const override { return statusMenuOpen || contextMenu; }
-    bool contextMenuOpen() const override { return contextMenu; }
+    bool contextMenuOpen() const { return contextMenu; }
+    bool controlWindowShown() const override;
+    bool showsTypingReadout() const override;
+    bool takesPointer(Point point) const override;
     PetContextMenu* contextMenuPanel() const { return contextMenu; }
 
     void showContextMenu(Point at, const QUuid& cat);
@@ -84,7 +55,8 @@ public:
     std::optional<PetMenuState> contextMenuState(const QUuid& cat) const;
     // Rebuilds an open context menu's state, or dismisses it when its cat is gone.
     void refreshContextMenu();
-    std::optional<Rect> contextMenuFrame() const override;
+    // The open context menu's frame in screen points; none without one.
+    std::optional<Rect> contextMenuFrame() const;
     void keepContextMenuClear() override;
     void dismissContextMenu();
     // Carries out one command of a menu or the control center for one cat.

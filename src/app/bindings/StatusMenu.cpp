@@ -32,7 +32,6 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
-#include "society/DeskCompanion.h"
 #include "ui/kit/DeskCenterAssets.h"
 #include "ui/kit/SymbolImageProvider.h"
 #include "ui/model/PetMenuVocabulary.h"
@@ -396,9 +395,7 @@ DeskStatusMenuState StatusMenu::state() const
     s.focusRunning = planner.focus() && planner.focus()->isRunning();
     s.showsWorkProps = planner.showsWorkProps();
     s.quiet = planner.quiet();
-    s.catTucked = desk.main.corner->isInCorner();
-    for (const auto& [id, companion] : desk.society.roster->orderedCompanions())
-        s.catTucked = s.catTucked || companion->isTucked();
+    s.catTucked = desk.main.corner->isInCorner() || desk.society.roster->companionTucked();
     s.walking = cat.patrol().has_value();
     s.awake = cat.nap().stage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.switches().isAutomatic();

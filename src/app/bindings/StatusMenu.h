@@ -1,10 +1,6 @@
 #pragma once
 
-#include "activities/DeskActivities.h"
-#include "app/maincat/MainCatAreas.h"
-#include "center/model/DeskCenterPage.h"
-#include "pet/DesktopServices.h"
-#include "society/DeskSociety.h"
+#include "app/bindings/MenusDesk.h"
 #include "ui/model/DeskStatusMenuRules.h"
 
 #include <QHash>
@@ -18,56 +14,19 @@
 #include <memory>
 #include <optional>
 
-class AccessibilitySettings;
-class AgentNotices;
-class Alerts;
-class Bindings;
-class CaptureStreaming;
-class CatRecordStore;
-class CatRoster;
-class CatVisits;
-class Clock;
-class CornerHideOut;
-class DeskCat;
-class DeskDistribution;
-class DeskSounds;
-class DesktopLoop;
-class KeyboardPlay;
 class LoginItem;
-class MainCat;
-class MainPanel;
-class PlannerHooks;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
-class Screens;
-class StudyMode;
-class TabletPen;
-class Termination;
-class ToyPlay;
-class Visibility;
 
 // The status item in the tray with its menu, and the application-wide shortcuts of the main menu. Items
 // are found by the keys of `DeskStatusMenuLooks`; every item runs on the operations of the areas.
 class StatusMenu : public QObject {
     Q_OBJECT
 public:
-    // What the status menu uses of the desktop; the hub hands it in.
-    struct Desk {
-        MainCatAreas main; // its page and panel, its switches, hidden and tucked
-        // The clock, the screens and the accessibility settings.
-        DesktopServices services;
-        CatRecordStore* records = nullptr;
-        PlannerHooks* planner = nullptr;
-        DeskActivities activities;
-        AgentNotices* agents = nullptr;
-        DeskSociety society; // the companions and visits
-        DeskDistribution* distribution = nullptr;
-        DesktopLoop* loop = nullptr;
-        Bindings* bindings = nullptr;
-        Termination* termination = nullptr;
-    };
+    // What the status menu uses of the desktop: the menus' own.
+    using Desk = MenusDesk;
 
     explicit StatusMenu(Desk desk, QObject* parent = nullptr);
     ~StatusMenu() override;

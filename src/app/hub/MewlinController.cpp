@@ -448,39 +448,13 @@ DeskSociety deskSociety(MewlinController& hub)
     return {&hub.roster(), &hub.visits(), &hub.bonds(), &hub.routine(), &hub.pibbinCorner()};
 }
 
-// The status item sees the areas it shows and runs, the loop, bindings and termination among them.
-StatusMenu::Desk statusMenuDesk(MewlinController& hub)
-{
-    StatusMenu::Desk desk;
-    desk.main = mainCatAreas(hub);
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.planner = &hub.planner();
-    desk.activities = deskActivities(hub);
-    desk.agents = &hub.agents();
-    desk.society = deskSociety(hub);
-    desk.distribution = &hub.distribution();
-    desk.loop = &hub.loop();
-    desk.bindings = &hub.bindings();
-    desk.termination = &hub.termination();
-    return desk;
-}
-
-// The context menus see the cats and the areas their commands go to, the bindings and termination among
-// them; made last, they are asked by the areas before them through functions.
+// The menus see the cats and the areas their commands go to, the status item's among them; made last, they
+// are asked by the areas before them through functions.
 Menus::Desk menusDesk(MewlinController& hub)
 {
-    Menus::Desk desk;
-    desk.main = mainCatAreas(hub);
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.society = deskSociety(hub);
-    desk.planner = &hub.planner();
-    desk.activities = deskActivities(hub);
-    desk.bindings = &hub.bindings();
-    desk.termination = &hub.termination();
-    desk.status = statusMenuDesk(hub);
-    return desk;
+    return {mainCatAreas(hub), hub.services(),      &hub.records(),  deskSociety(hub),
+            &hub.planner(),    deskActivities(hub), &hub.bindings(), &hub.termination(),
+            &hub.agents(),     &hub.distribution(), &hub.loop()};
 }
 
 // The planner: the main cat's stack, the platform, records, visibility and corner, the main cat made after
@@ -492,18 +466,11 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
             &hub.visits(),     &hub.walks(),   &hub.routine()};
 }
 
-// The bindings change the main cat's areas and ask the menus through functions.
+// The bindings change the main cat's areas and the society and are told by them.
 Bindings::Desk bindingsDesk(MewlinController& hub)
 {
-    Bindings::Desk desk;
-    desk.main = mainCatAreas(hub);
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.activities = deskActivities(hub);
-    desk.society = deskSociety(hub);
-    desk.planner = &hub.planner();
-    desk.distribution = &hub.distribution();
-    return desk;
+    return {mainCatAreas(hub), hub.services(), &hub.records(),     deskActivities(hub),
+            deskSociety(hub),  &hub.planner(), &hub.distribution()};
 }
 
 // Quitting stops the areas through the hub's signal, then writes the records.
@@ -518,22 +485,12 @@ Termination::Desk terminationDesk(MewlinController& hub)
             &hub.planner(),    &hub.bindings(), started,        quitting};
 }
 
-// The loop ticks the main cat's areas and asks the menus through functions.
+// The loop ticks the main cat's areas and asks the menus, made after it, through a function.
 DesktopLoop::Desk loopDesk(MewlinController& hub)
 {
-    DesktopLoop::Desk desk;
-    desk.main = mainCatAreas(hub);
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.ground = &hub.ground();
-    desk.activities = deskActivities(hub);
-    desk.agents = &hub.agents();
-    desk.planner = &hub.planner();
-    desk.society = deskSociety(hub);
-    desk.bindings = &hub.bindings();
-    desk.termination = &hub.termination();
-    desk.menus = [&hub]() -> CatMenus& { return hub.menus(); };
-    return desk;
+    return {mainCatAreas(hub), hub.services(),      &hub.records(),
+            &hub.ground(),     deskActivities(hub), &hub.agents(),
+            &hub.planner(),    deskSociety(hub),    [&hub]() -> CatMenus& { return hub.menus(); }};
 }
 
 } // namespace
@@ -554,9 +511,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
     connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
-    connect(sounds_.get(), &DeskSounds::settingsOptionsChanged, this,
-            [this] { bindings_->refreshSettingsOptions(); });
-    connect(toys_.get(), &ToyPlay::inputIdleChanged, this, [this] { loop_->refreshDesktopTimer(); });
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
@@ -611,29 +565,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
-    connect(roster_.get(), &CatRoster::profileEdited, bindings_.get(), &Bindings::applyProfile);
-    connect(roster_.get(), &CatRoster::catSelected, bindings_.get(), &Bindings::selectCat);
     connect(roster_.get(), &CatRoster::catRemoved, this,
             [this](const QUuid& cat) { walks_->forgetCat(cat); });
-    // The areas made before the bindings tell them what changed.
-    connect(mainCat_.get(), &MainCat::settingsOptionsChanged, bindings_.get(),
-            &Bindings::refreshSettingsOptions);
-    connect(mainCat_.get(), &MainCat::focusCenterRequested, bindings_.get(), [this] {
-        bindings_->openControlCenter(records_->settings()->selected(), DeskCenterPage::focus);
-    });
-    connect(visibility_.get(), &Visibility::hiddenChanged, bindings_.get(), &Bindings::setPetHidden);
-    connect(mainPanel_.get(), &MainPanel::displaysApplied, bindings_.get(), &Bindings::updateControlDisplays);
-    connect(roster_.get(), &CatRoster::placementChanged, bindings_.get(), &Bindings::scheduleCatSave);
-    connect(planner_.get(), &PlannerHooks::controlCenterRequested, bindings_.get(),
-            &Bindings::openControlCenter);
-    connect(planner_.get(), &PlannerHooks::thoughtRequested, bindings_.get(),
-            [this] { bindings_->controlWindow().requestThought(); });
-    connect(planner_.get(), &PlannerHooks::workPropsShownChanged, bindings_.get(),
-            [this](bool shown) { bindings_->setShowsWorkProps(shown); });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
-    connect(visibility_.get(), &Visibility::hiding, loop_.get(), &DesktopLoop::resetPointerHunt);
-    connect(visibility_.get(), &Visibility::applied, loop_.get(), &DesktopLoop::refreshRunningTimer);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
     connect(this, &MewlinController::workspaceAwake, loop_.get(), &DesktopLoop::resume);
     connect(this, &MewlinController::quitting, loop_.get(), &DesktopLoop::stop);
@@ -646,16 +581,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
-    // The areas made before the menus tell them what changed.
-    connect(mainCat_.get(), &MainCat::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
-    connect(planner_.get(), &PlannerHooks::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
-    connect(planner_.get(), &PlannerHooks::statusTextChanged, menus_.get(), &Menus::refreshStatusTitle);
-    connect(bindings_.get(), &Bindings::menuStateChanged, menus_.get(), &Menus::refreshContextMenu);
-    connect(visibility_.get(), &Visibility::hiddenChanged, menus_.get(), &Menus::refreshContextMenu);
-    connect(visibility_.get(), &Visibility::leftScreen, menus_.get(), &Menus::dismissContextMenu);
-    connect(bindings_.get(), &Bindings::controlCenterOpening, menus_.get(), &Menus::dismissContextMenu);
-    connect(bindings_.get(), &Bindings::petCommand, menus_.get(), &Menus::perform);
-    connect(mainCat_.get(), &MainCat::contextMenuRequested, menus_.get(), &Menus::showContextMenu);
     connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
 
     // The page's messages go to the areas that own them.
@@ -669,9 +594,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     study_->installPageHandlers(page);
     planner_->installPageHandlers(page);
     connect(&page, &PetPage::started, this, &MewlinController::mainPageStarted);
-    // A failed page: each area above forgets what it showed in it; the status item says so.
-    connect(&page, &PetPage::failed, menus_.get(),
-            [this] { menus_->setStatusToolTip(QStringLiteral("Mewlin 无法载入桌宠。请从菜单重新载入。")); });
     connect(&page, &PetPage::loading, this, &MewlinController::mainPageLoading);
 }
 
@@ -703,7 +625,6 @@ void MewlinController::applicationDidFinishLaunching()
     // The launch task runs once the event loop has started.
     QTimer::singleShot(0, this, [this] {
         startDesktop();
-        distribution_->updateChanged = [this] { menus_->refreshStatusTitle(); };
         menus_->refreshStatusTitle();
         distribution_->checkUpdates(false);
     });
@@ -714,7 +635,11 @@ void MewlinController::startDesktop()
     started = true;
     mainCat_->noteInteraction(uptime());
     readSwitches();
-    readRecords();
+    // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
+    records_->loadPreferences();
+    records_->loadCatProfiles();
+    visits_->readRecords();
+    bonds_->readRecords();
 
     // The menus, the panel with its page, the companions and the bindings.
     bindings_->refreshSettingsOptions();
@@ -745,15 +670,6 @@ void MewlinController::readSwitches()
     planner_->readSwitches(platform.defaults);
     pibbinCorner_->readSwitches();
     visits_->readSwitches();
-}
-
-// The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
-void MewlinController::readRecords()
-{
-    records_->loadPreferences();
-    records_->loadCatProfiles();
-    visits_->readRecords();
-    bonds_->readRecords();
 }
 
 void MewlinController::registerObservers()
@@ -789,11 +705,7 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("separateWorkProps"));
     page.send(QStringLiteral("visible"), visibility_->showingPet());
     agents_->showAgentReminder();
-    page.send(QStringLiteral("scale"), records_->preferences().scaleFactor());
-    page.send(QStringLiteral("groupSize"), int(records_->settings()->cats().size()));
-    page.send(QStringLiteral("nest"), rawValue(records_->preferences().nest));
-    page.send(QStringLiteral("appearance"),
-              stringMapJson(records_->appearance().payload(records_->preferences().name)));
+    bindings_->sendProfile();
     cursorHunt_->sendCursorArtwork();
     bonds_->sendBond(primaryCat_->id());
     planner_->syncWorkScene();
@@ -806,10 +718,8 @@ void MewlinController::mainPageStarted()
 void MewlinController::mainPageLoading()
 {
     cursorHunt_->resetCursorHunt();
-    study_->closeVocabulary(true);
     mainCat_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();
     bonds_->setPurr(0, primaryCat_->id());
-    menus_->setStatusToolTip(QStringLiteral("Mewlin"));
 }

@@ -110,7 +110,6 @@ signals:
 
 private:
     void readSwitches();
-    void readRecords();
     void registerObservers();
     // The main cat's page started or is loaded anew: what it shows is sent or cleared, in order.
     void mainPageStarted();

@@ -9,9 +9,7 @@
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
-#include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
-#include "app/hub/Termination.h"
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainCat.h"
@@ -92,7 +90,13 @@ struct DesktopLoop::Tick {
     }
 };
 
-DesktopLoop::DesktopLoop(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+DesktopLoop::DesktopLoop(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    // The areas made before the loop tell it what changed.
+    connect(this->desk.activities.toys, &ToyPlay::inputIdleChanged, this, &DesktopLoop::refreshDesktopTimer);
+    connect(this->desk.main.visibility, &Visibility::hiding, this, &DesktopLoop::resetPointerHunt);
+    connect(this->desk.main.visibility, &Visibility::applied, this, &DesktopLoop::refreshRunningTimer);
+}
 
 void DesktopLoop::resume()
 {
@@ -102,7 +106,7 @@ void DesktopLoop::resume()
 
 std::optional<double> DesktopLoop::desktopInterval() const
 {
-    if (suspended || desk.termination->terminated())
+    if (suspended || stopped)
         return std::nullopt;
     const MainCat& cat = *desk.main.mainCat;
     const DeskCat& pet = *desk.main.cat;
@@ -136,7 +140,7 @@ void DesktopLoop::refreshDesktopTimer()
     const int milliseconds = interval ? qRound(*interval * 1000) : 0;
     if (interval && ticker && ticker->interval() == milliseconds)
         return;
-    stop();
+    dropTimer();
     if (!interval)
         return;
     // Coarse timers may fire up to 5 % of the interval early or late, so the system can coalesce wake-ups.
@@ -185,6 +189,12 @@ void DesktopLoop::wakeFromStill()
 }
 
 void DesktopLoop::stop()
+{
+    stopped = true;
+    dropTimer();
+}
+
+void DesktopLoop::dropTimer()
 {
     if (ticker) {
         // This may run inside the old timer's own tick.
@@ -245,7 +255,7 @@ void DesktopLoop::pollDesktop()
     tick.readButtons = [this] { return pressedMouseButtons(); };
 
     desk.main.visibility->pollFullScreen(tick.now);
-    desk.planner->endExpiredReminderMotion(tick.now, desk.bindings->controlWindowShown());
+    desk.planner->endExpiredReminderMotion(tick.now, desk.menus().controlWindowShown());
     tick.mouse = desk.services.screens->pointerLocation();
     if (!tickMouse || *tickMouse != tick.mouse)
         stillSince = tick.now;
@@ -277,7 +287,7 @@ void DesktopLoop::pollDesktop()
         if (tick.routineTick)
             desk.society.routine->pollRoutine(
                 tick.now, tick.mouse, tick.overBlocker || tick.onReminder || tick.target || tick.penNear);
-        if (desk.menus().contextMenuOpen() || desk.bindings->controlWindowShown())
+        if (desk.menus().showsTypingReadout())
             desk.activities.keyboard->pollTypingReadout(tick.now);
         if (pollCornerPeek(tick)) {
             setClickThrough(tick);
@@ -361,9 +371,7 @@ bool DesktopLoop::pollStudy(Tick& tick)
 // The pointer over the cats: which companion takes it, if any.
 void DesktopLoop::findPointerTarget(Tick& tick)
 {
-    const std::optional<Rect> menuFrame = desk.menus().contextMenuFrame();
-    tick.overBlocker =
-        desk.bindings->blocksPetInput(tick.mouse) || (menuFrame && menuFrame->contains(tick.mouse));
+    tick.overBlocker = desk.menus().takesPointer(tick.mouse);
     tick.onReminder = desk.agents->reminderContains(tick.local);
 
     const MainCat& cat = *desk.main.mainCat;

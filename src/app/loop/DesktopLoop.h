@@ -17,32 +17,11 @@
 #include <optional>
 
 class AgentNotices;
-class Bindings;
-class CaptureStreaming;
-class CatBonds;
 class CatMenus;
 class CatRecordStore;
-class CatRoster;
-class Clock;
-class CornerHideOut;
-class CursorHunt;
-class DeskCat;
-class DeskCompanion;
-class GlobalInput;
 class GroundLayering;
-class IdleRoutine;
-class KeyboardPlay;
-class MainCat;
-class MainPanel;
-class PibbinCorner;
 class PlannerHooks;
 class QTimer;
-class Screens;
-class StudyMode;
-class TabletPen;
-class Termination;
-class ToyPlay;
-class Visibility;
 
 // The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
 // advances the monitors, the corner, the ground and the pointer over the cats.
@@ -59,10 +38,8 @@ public:
         DeskActivities activities;
         AgentNotices* agents = nullptr;
         PlannerHooks* planner = nullptr;
-        DeskSociety society;                // the companions, bonds, the idle routine and the pibbin corner
-        Bindings* bindings = nullptr;       // the control window
-        Termination* termination = nullptr; // no timer once terminated
-        // The menus (made after the loop): one is open; the context menu, its frame, kept clear of the cat.
+        DeskSociety society; // the companions, bonds, the idle routine and the pibbin corner
+        // The menus and the control center (made after the loop): what is open and takes the pointer.
         std::function<CatMenus&()> menus;
     };
 
@@ -74,7 +51,7 @@ public:
     void refreshDesktopTimer();
     // The same for a running timer; before the desktop starts there is none to refresh.
     void refreshRunningTimer();
-    // Stops the timer for good (quitting).
+    // Stops the timer for good (quitting): no timer after it.
     void stop();
     const QTimer* timer() const { return ticker; }
     // One tick of the desktop.
@@ -120,6 +97,7 @@ private:
     // At rest with the pointer still the timer slows down and input anywhere wakes it.
     bool restsStill(double interval);
     void wakeFromStill();
+    void dropTimer();
 
     Desk desk;
     QPointer<QTimer> ticker;
@@ -127,6 +105,7 @@ private:
     double stillSince = 0;
     std::shared_ptr<void> stillWatch;
     bool suspended = false;
+    bool stopped = false;
     bool inputIdle = false;
     bool pointerHunting = false;
     std::optional<Point> lastMouse;

@@ -2,17 +2,18 @@
 
 #include "platform/Geometry.h"
 
-#include <optional>
-
-// The menus as the areas beside them ask them: whether one is open, and the cats' context menu kept clear
-// of the cat. `Menus` answers it.
+// Our windows over the cats as the desktop loop asks them each tick: the menus and the control center.
+// `Menus` answers it.
 class CatMenus {
 public:
     // The status menu or a context menu is open.
     virtual bool isOpen() const = 0;
-    virtual bool contextMenuOpen() const = 0;
-    // The open context menu's frame in screen points; none without one.
-    virtual std::optional<Rect> contextMenuFrame() const = 0;
+    // The control center's window is shown.
+    virtual bool controlWindowShown() const = 0;
+    // A context menu or the control center shows the typing readout.
+    virtual bool showsTypingReadout() const = 0;
+    // The control center or an open context menu takes the pointer at this screen point.
+    virtual bool takesPointer(Point point) const = 0;
     // Moves an open context menu off the cat it would cover.
     virtual void keepContextMenuClear() = 0;
 
