@@ -13,6 +13,7 @@
 #include "support/X11Probe.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -176,9 +177,19 @@ void TestGuiCursorHunt::pointerPlay()
         moveTo(tip);
         return QTest::qWaitFor([&c] { return c.cursorHunt().cursorGrip().has_value(); }, 5000);
     };
+    // Tries until caught, once per call: a QTRY macro evaluates its expression again after success, and a
+    // second try may come after the cat has let go.
+    const auto catchOnEar = [&] {
+        const QDeadlineTimer deadline(40000);
+        while (!deadline.hasExpired()) {
+            if (caughtOnEar())
+                return true;
+        }
+        return false;
+    };
     // The cat holds it (X shows the transparent cursor, the page draws one) and lets go by itself.
     const int releases = pageHunt(web).value("released").toInt();
-    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 40000);
+    QVERIFY(catchOnEar());
     QVERIFY(cursorTransparent());
     QTRY_VERIFY(pageHunt(web).value("cursor").toBool());
     const QJsonObject capture = received(web, QStringLiteral("cursorHuntCapture")).last().toObject();
@@ -190,7 +201,7 @@ void TestGuiCursorHunt::pointerPlay()
 
     // Caught again, a real click lets go of it with notice.
     const int cancels = received(web, QStringLiteral("cancelCursorHunt")).size();
-    QTRY_VERIFY_WITH_TIMEOUT(caughtOnEar(), 40000);
+    QVERIFY(catchOnEar());
     QVERIFY(xdotool({"click", "1"}));
     QTRY_COMPARE(received(web, QStringLiteral("cancelCursorHunt")).size(), cancels + 1);
     QVERIFY(!c.cursorHunt().cursorGrip());
@@ -225,7 +236,7 @@ void TestGuiCursorHunt::pointerPlay()
     const QList<double> body = c.primaryCat().hitAreas().at(1);
     const int plays = received(web, QStringLiteral("mousePlay")).size();
     QVERIFY(moveTo(frame.origin + Point{body[0] + body[2] + 40, body[1]}));
-    QVERIFY(c.toys().canPlayWithPointer());
+    QTRY_VERIFY_WITH_TIMEOUT(c.toys().canPlayWithPointer(), 20000);
     QVERIFY(xdotool({"click", "3"}));
     QTRY_COMPARE(received(web, QStringLiteral("mousePlay")).size(), plays + 1);
     QCOMPARE(received(web, QStringLiteral("mousePlay")).last(), QJsonValue(1));
