@@ -75,7 +75,7 @@ bool CursorHunt::usesSystemCursor() const
 
 bool CursorHunt::canHuntSystemCursor() const
 {
-    return desk.canPlayWithPointer() && desk.main.playmate().isFree(CatHoldSets::cursorHunt) &&
+    return desk.main.playmate().isFree(CatHoldSets::pointerPlay | CatHoldSets::cursorHunt) &&
            !desk.keyboard->activeKeyboard() && usesSystemCursor() &&
            !(desk.services.globalInput && desk.services.globalInput->pressedMouseButtons() != 0) &&
            !desk.keyboard->secureInputEnabled();

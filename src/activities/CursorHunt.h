@@ -30,8 +30,6 @@ public:
         DesktopServices services;
         CatRecords* records = nullptr;
         KeyboardPlay* keyboard = nullptr;
-        // Play with the pointer is allowed (the toy area's rule).
-        std::function<bool()> canPlayWithPointer;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
     };

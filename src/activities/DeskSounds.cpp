@@ -27,6 +27,8 @@ QString existing(const QString& path)
 DeskSounds::DeskSounds(Desk desk, QString resources, QString web, QObject* parent)
     : QObject(parent), desk(std::move(desk)), resources(std::move(resources)), web(std::move(web))
 {
+    // A toy put away ends its chewing.
+    connect(this->desk.toys, &ToyPlay::toyPutAway, this, &DeskSounds::chewEnded);
 }
 
 void DeskSounds::installPageHandlers(PetPage& page)

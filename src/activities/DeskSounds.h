@@ -33,7 +33,7 @@ public:
         const CatRecords* records = nullptr; // the user's volume, the main cat's voice
         // Key clicks: whether they may sound, and their players.
         KeyboardPlay* keyboard = nullptr;
-        const ToyPlay* toys = nullptr; // a toy is out: chewing and chatter may sound
+        const ToyPlay* toys = nullptr; // a toy out: chewing and chatter may sound; put away, chewing ends
         std::function<bool()> quiet;   // the planner's do-not-disturb
     };
 

@@ -97,8 +97,7 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
 
 bool ToyPlay::canPlayWithPointer() const
 {
-    return desk.main.playmate().isFree(CatHoldSets::pointerPlay | CatHold::focusActive) && !toy &&
-           !desk.keyboard->keyboardPrivacy();
+    return desk.main.playmate().isFree(CatHoldSets::pointerPlay);
 }
 
 double ToyPlay::scale() const

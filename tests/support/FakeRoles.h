@@ -86,10 +86,16 @@ public:
     const DeskPreferences& preferences() const override { return prefs; }
     const DeskAppearance& appearance() const override { return look; }
     const QHash<QUuid, DeskCatPlacement>& placements() const override { return places; }
-    void setPlacement(const QUuid& cat, const DeskCatPlacement& placement) override { places[cat] = placement; }
+    void setPlacement(const QUuid& cat, const DeskCatPlacement& placement) override
+    {
+        places[cat] = placement;
+    }
     void removePlacement(const QUuid& cat) override { places.remove(cat); }
     void saveCatProfiles() override {}
-    bool decodeStored(const QString&, const std::function<bool(const QJsonValue&)>&) override { return false; }
+    bool decodeStored(const QString&, const std::function<bool(const QJsonValue&)>&) override
+    {
+        return false;
+    }
     void storeJson(const QString&, const QJsonValue&) override {}
 
     DeskPreferences prefs;

@@ -110,11 +110,7 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
 
 CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub),
-            hub.services(),
-            &hub.records(),
-            &hub.keyboard(),
-            [&hub] { return hub.toys().canPlayWithPointer(); },
+    return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard(),
             [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
 }
 
@@ -496,7 +492,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
-    connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
     connect(sounds_.get(), &DeskSounds::unmuted, this, [this] { bonds_->refreshPurr(); });
     connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, this, [this] {
         study_->closeVocabulary(false);
@@ -508,13 +503,11 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
-    connect(this, &MewlinController::quitting, this, [this] {
-        cursorHunt_->resetCursorHunt();
-        toys_->stop();
-        keyboard_->stop();
-        tabletPen_->stop();
-        streaming_->stop();
-    });
+    connect(this, &MewlinController::quitting, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
+    connect(this, &MewlinController::quitting, toys_.get(), &ToyPlay::stop);
+    connect(this, &MewlinController::quitting, keyboard_.get(), &KeyboardPlay::stop);
+    connect(this, &MewlinController::quitting, tabletPen_.get(), &TabletPen::stop);
+    connect(this, &MewlinController::quitting, streaming_.get(), &CaptureStreaming::stop);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     // The context menu closes where the menus' slots always ran.
