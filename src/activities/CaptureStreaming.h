@@ -25,8 +25,8 @@ class CaptureStreaming : public QObject {
 public:
     // What streaming uses of the desktop.
     struct Desk {
-        // The main cat: the frame of the display nearest a point (its panel's frame without one), and it
-        // shown or hidden again after broadcast-only mode changed.
+        // The main cat: the frame of the display nearest a point (its panel's frame without one), and its
+        // visibility applied again after broadcast-only mode changed.
         MainCatRoles main;
         // Secure input (never on without it); the capture window's clock, defaults, screens and web views.
         DesktopServices services;

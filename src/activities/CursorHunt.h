@@ -22,8 +22,8 @@ class CursorHunt : public QObject {
     Q_OBJECT
 public:
     struct Desk {
-        // The main cat: its panel, input view, page and areas, whether it is free to hunt, and its panel
-        // kept on a screen and stored.
+        // The main cat: its panel, input view, page and areas, whether it is free to play with and hunt the
+        // pointer, and its panel kept on a screen and stored.
         MainCatRoles main;
         // The clock, the pointer's location (`screens`), pressed buttons (`globalInput`, none pressed
         // without it) and the arrow the page draws (`cursorArtwork`, none is sent without it).
