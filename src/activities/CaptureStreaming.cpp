@@ -1,5 +1,8 @@
 #include "activities/CaptureStreaming.h"
 
+#include "pet/cat/CatPanelPlace.h"
+#include "pet/cat/CatRecords.h"
+#include "pet/cat/CatVisibility.h"
 #include "platform/Alerts.h"
 #include "platform/SecureInput.h"
 
@@ -8,8 +11,16 @@
 #include <QPointer>
 
 CaptureStreaming::CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), capture(this->desk.capture), broadcast(std::move(options))
+    : QObject(parent), desk(std::move(desk)),
+      capture({this->desk.services.clock, this->desk.services.defaults, this->desk.services.screens,
+               this->desk.services.makeWebView}),
+      broadcast(std::move(options))
 {
+}
+
+DeskStringMap CaptureStreaming::look() const
+{
+    return desk.records->appearance().payload(desk.records->preferences().name);
 }
 
 void CaptureStreaming::showCapture(const QVariant& representedObject)
@@ -18,7 +29,7 @@ void CaptureStreaming::showCapture(const QVariant& representedObject)
         return;
     const auto mode = fromRaw<DeskCaptureMode>(representedObject.toString());
     if (mode)
-        showCapture(*mode, desk.look());
+        showCapture(*mode, look());
 }
 
 void CaptureStreaming::showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
@@ -30,7 +41,7 @@ void CaptureStreaming::showCapture(DeskCaptureMode mode, const DeskStringMap& ap
 
 void CaptureStreaming::copyBroadcastURL()
 {
-    broadcast.setAppearance(desk.look());
+    broadcast.setAppearance(look());
     QPointer<CaptureStreaming> self(this);
     broadcast.start([self](const DeskBroadcast::Result& result) {
         if (!self)
@@ -41,7 +52,7 @@ void CaptureStreaming::copyBroadcastURL()
             clipboard->setText(result.url->toString());
             return;
         }
-        self->desk.updateVisibility();
+        self->desk.main.visibility().updateVisibility();
         if (self->questions)
             self->questions->run(AlertRequest{AlertRequest::Style::warning,
                                               QStringLiteral("无法打开 OBS 浏览器源"),
@@ -54,12 +65,11 @@ void CaptureStreaming::copyBroadcastURL()
 void CaptureStreaming::toggleBroadcastOnly()
 {
     if (!broadcast.only()) {
-        desk.closeStudy();
-        desk.endReminderMotion();
+        emit broadcastOnlyStarting();
         capture.close();
     }
     broadcast.toggleOnly();
-    desk.updateVisibility();
+    desk.main.visibility().updateVisibility();
 }
 
 void CaptureStreaming::stopBroadcast()
@@ -67,7 +77,7 @@ void CaptureStreaming::stopBroadcast()
     const bool wasOnly = broadcast.only();
     broadcast.stop();
     if (wasOnly)
-        desk.updateVisibility();
+        desk.main.visibility().updateVisibility();
 }
 
 void CaptureStreaming::updatePen(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display,
@@ -81,8 +91,8 @@ void CaptureStreaming::sampleBroadcast(Point mouse)
 {
     if (!broadcast.url())
         return;
-    broadcast.sample(DeskTabletSample::direction(mouse, desk.displayFrame(mouse)),
-                     secureInputEnabled(desk.secure), desk.quiet());
+    broadcast.sample(DeskTabletSample::direction(mouse, desk.main.panel().displayFrameNear(mouse)),
+                     secureInputEnabled(desk.services.secureInput), desk.quiet());
 }
 
 void CaptureStreaming::sessionInactive()

@@ -4,6 +4,8 @@
 #include "activities/DeskCapture.h"
 #include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskTabletSample.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 #include "pet/model/records/DeskRecordSupport.h"
 #include "platform/Geometry.h"
 
@@ -15,27 +17,21 @@ class Alerts;
 #include <functional>
 #include <optional>
 
-class SecureInput;
+class CatRecords;
 
 // The capture window for streaming tools and the loopback streaming source, both with the main cat's look.
 class CaptureStreaming : public QObject {
     Q_OBJECT
 public:
-    // What streaming uses of the desktop: the frame of the display nearest a point (the cat's panel's
-    // frame without one) and the planner's do-not-disturb.
+    // What streaming uses of the desktop.
     struct Desk {
-        std::function<Rect(Point)> displayFrame;
-        std::function<bool()> quiet;
-        const SecureInput* secure = nullptr; // never secure without it
-        // The main cat's look as the page takes it.
-        std::function<DeskStringMap()> look;
-        // The cat shown or hidden again after broadcast-only mode changed.
-        std::function<void()> updateVisibility;
-        // What broadcast-only mode ends: study mode (visibility left alone) and a reminder motion.
-        std::function<void()> closeStudy;
-        std::function<void()> endReminderMotion;
-        // What the capture window is made with.
-        DeskCapture::Services capture;
+        // The main cat: the frame of the display nearest a point (its panel's frame without one), and its
+        // visibility applied again after broadcast-only mode changed.
+        MainCatRoles main;
+        // Secure input (never on without it); the capture window's clock, defaults, screens and web views.
+        DesktopServices services;
+        const CatRecords* records = nullptr; // the main cat's look as the page takes it
+        std::function<bool()> quiet;         // the planner's do-not-disturb
     };
 
     CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent = nullptr);
@@ -84,7 +80,13 @@ public:
     // Quitting: the window closes and the source stops.
     void stop();
 
+signals:
+    // Broadcast-only mode is turning on: it ends study mode (visibility left alone) and a reminder motion.
+    void broadcastOnlyStarting();
+
 private:
+    DeskStringMap look() const;
+
     Desk desk;
     Alerts* questions = nullptr;
     DeskCapture capture;

@@ -75,9 +75,10 @@ bool CursorHunt::usesSystemCursor() const
 
 bool CursorHunt::canHuntSystemCursor() const
 {
-    return desk.canPlayWithPointer() && desk.mainCat().isFree(CatHoldSets::cursorHunt) &&
+    return desk.main.playmate().isFree(CatHoldSets::pointerPlay | CatHoldSets::cursorHunt) &&
            !desk.keyboard->activeKeyboard() && usesSystemCursor() &&
-           !(desk.input && desk.input->pressedMouseButtons() != 0) && !desk.keyboard->secureInputEnabled();
+           !(desk.services.globalInput && desk.services.globalInput->pressedMouseButtons() != 0) &&
+           !desk.keyboard->secureInputEnabled();
 }
 
 void CursorHunt::dropGrip(bool notify)
@@ -85,10 +86,10 @@ void CursorHunt::dropGrip(bool notify)
     if (!grip)
         return;
     grip.reset();
-    if (PetInputView* input = desk.cat->input())
+    if (PetInputView* input = desk.main.cat->input())
         input->showCursorHeld(false);
     if (notify)
-        desk.cat->page().send(QStringLiteral("cancelCursorHunt"));
+        desk.main.cat->page().send(QStringLiteral("cancelCursorHunt"));
 }
 
 void CursorHunt::resetCursorHunt()
@@ -96,7 +97,7 @@ void CursorHunt::resetCursorHunt()
     dropGrip(false);
     if (sample) {
         sample.reset();
-        desk.cat->page().send(QStringLiteral("cursorHuntPoint"));
+        desk.main.cat->page().send(QStringLiteral("cursorHuntPoint"));
     }
 }
 
@@ -115,7 +116,7 @@ void CursorHunt::huntCursor(Point local, bool replaceable, const QString& zone)
 {
     if (!replaceable)
         dropGrip(true);
-    PetInputView* input = desk.cat->input();
+    PetInputView* input = desk.main.cat->input();
     if (grip && input)
         input->showCursorHeld(true);
     if (sample && sample->replaceable == replaceable && sample->zone == zone &&
@@ -123,39 +124,39 @@ void CursorHunt::huntCursor(Point local, bool replaceable, const QString& zone)
         return;
     sample = Sample{local, replaceable, zone};
 
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     const Rect frame = panel ? panel->frame() : Rect();
     double anchor = 0;
     if (!jumpFrame && (zone == zoneAbove || zone == zoneSide)) {
-        if (const auto screen = desk.panel().screenNearPoint(frame.center())) {
+        if (const auto screen = desk.main.panel().screenNearPoint(frame.center())) {
             const Rect bounds = cursorJumpBounds(frame, screen->visibleFrame);
             if (bounds.width() > frame.width())
                 anchor = (frame.minX() - bounds.minX()) / (bounds.width() - frame.width());
         }
     }
-    desk.cat->page().send(QStringLiteral("cursorHuntPoint"),
-                          QJsonObject{{"x", local.x},
-                                      {"y", Coordinates::flipped(local, frame.height()).y},
-                                      {"replaceable", replaceable},
-                                      {"scale", scale()},
-                                      {"zone", zone},
-                                      {"viewportAnchorX", anchor}});
+    desk.main.cat->page().send(QStringLiteral("cursorHuntPoint"),
+                               QJsonObject{{"x", local.x},
+                                           {"y", Coordinates::flipped(local, frame.height()).y},
+                                           {"replaceable", replaceable},
+                                           {"scale", scale()},
+                                           {"zone", zone},
+                                           {"viewportAnchorX", anchor}});
 }
 
 void CursorHunt::sendCursorArtwork()
 {
-    if (!desk.artwork)
+    if (!desk.services.cursorArtwork)
         return;
-    const std::optional<CursorImage> arrow = desk.artwork->arrow();
+    const std::optional<CursorImage> arrow = desk.services.cursorArtwork->arrow();
     if (!arrow || arrow->png.isEmpty())
         return;
-    desk.cat->page().send(QStringLiteral("cursorHuntArtwork"),
-                          QJsonObject{{"image", QStringLiteral("data:image/png;base64,") +
-                                                    QString::fromLatin1(arrow->png.toBase64())},
-                                      {"width", arrow->size.width},
-                                      {"height", arrow->size.height},
-                                      {"hotX", arrow->hotSpot.x},
-                                      {"hotY", arrow->hotSpot.y}});
+    desk.main.cat->page().send(QStringLiteral("cursorHuntArtwork"),
+                               QJsonObject{{"image", QStringLiteral("data:image/png;base64,") +
+                                                         QString::fromLatin1(arrow->png.toBase64())},
+                                           {"width", arrow->size.width},
+                                           {"height", arrow->size.height},
+                                           {"hotX", arrow->hotSpot.x},
+                                           {"hotY", arrow->hotSpot.y}});
 }
 
 void CursorHunt::claimCursorCatch(const QJsonObject& body)
@@ -164,25 +165,25 @@ void CursorHunt::claimCursorCatch(const QJsonObject& body)
     if (!t)
         return;
     QJsonObject reply{{"token", *t}, {"accepted", false}};
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     const auto x = finite(body, QStringLiteral("x"));
     const auto y = finite(body, QStringLiteral("y"));
     if (!grip && sample && sample->replaceable && sample->zone != zoneHead && panel &&
         canHuntSystemCursor() && !panel->ignoresMouseEvents() && x && y) {
-        const Point m = desk.screens->pointerLocation();
+        const Point m = desk.services.screens->pointerLocation();
         const Rect frame = panel->frame();
         const Point caught{m.x - frame.minX(), frame.maxY() - m.y};
         if (!desk.blocksPetInput(m) && frame.contains(m) &&
             std::hypot(caught.x - *x, caught.y - *y) <= catchReach * scale()) {
-            grip = Grip{*t, m, desk.clock->uptime() + gripSeconds};
-            if (PetInputView* input = desk.cat->input())
+            grip = Grip{*t, m, desk.services.clock->uptime() + gripSeconds};
+            if (PetInputView* input = desk.main.cat->input())
                 input->showCursorHeld(true);
             reply.insert(QStringLiteral("accepted"), true);
             reply.insert(QStringLiteral("x"), caught.x);
             reply.insert(QStringLiteral("y"), caught.y);
         }
     }
-    desk.cat->page().send(QStringLiteral("cursorHuntCapture"), reply);
+    desk.main.cat->page().send(QStringLiteral("cursorHuntCapture"), reply);
 }
 
 Rect CursorHunt::cursorJumpBounds(const Rect& base, const Rect& work) const
@@ -204,13 +205,13 @@ void CursorHunt::openCursorJumpViewport(const QJsonObject& body)
     const auto t = token(body);
     if (!t)
         return;
-    DeskPetPanel* panel = desk.cat->panel();
+    DeskPetPanel* panel = desk.main.cat->panel();
     const std::optional<ScreenInfo> screen = panel && !jumpFrame && canHuntSystemCursor()
-                                                 ? desk.panel().screenNearPoint(panel->frame().center())
+                                                 ? desk.main.panel().screenNearPoint(panel->frame().center())
                                                  : std::nullopt;
     if (!screen) {
-        desk.cat->page().send(QStringLiteral("cursorJumpViewport"),
-                              QJsonObject{{"token", *t}, {"accepted", false}});
+        desk.main.cat->page().send(QStringLiteral("cursorJumpViewport"),
+                                   QJsonObject{{"token", *t}, {"accepted", false}});
         return;
     }
     const Rect base = panel->frame();
@@ -220,11 +221,11 @@ void CursorHunt::openCursorJumpViewport(const QJsonObject& body)
     // What the window really got: a window manager may move or clamp it.
     const Rect f = panel->frame();
     const double shift = base.minX() - f.minX();
-    desk.cat->shiftHitAreas(shift);
+    desk.main.cat->shiftHitAreas(shift);
     if (sample)
         sample->point.x += shift;
     const double top = f.height() - base.height();
-    desk.cat->page().send(
+    desk.main.cat->page().send(
         QStringLiteral("cursorJumpViewport"),
         QJsonObject{{"token", *t},
                     {"accepted", true},
@@ -241,7 +242,7 @@ void CursorHunt::openCursorJumpViewport(const QJsonObject& body)
 void CursorHunt::closeCursorJumpViewport(const QJsonObject& body)
 {
     const auto t = integer(body, QStringLiteral("token"));
-    DeskPetPanel* panel = desk.cat->panel();
+    DeskPetPanel* panel = desk.main.cat->panel();
     if (!jumpFrame || !t || *t != jumpFrame->token)
         return;
     const Rect base = jumpFrame->base;
@@ -251,21 +252,21 @@ void CursorHunt::closeCursorJumpViewport(const QJsonObject& body)
     const double offset = finite(body, QStringLiteral("offset")).value_or(0);
     Point target{base.minX() + offset, base.minY()};
     const Rect v = panel->frame();
-    if (const auto screen = desk.panel().screenNearPoint(v.center()))
+    if (const auto screen = desk.main.panel().screenNearPoint(v.center()))
         target = DeskCatGround::bounded(target, base.size, screen->visibleFrame);
     panel->setFrame(Rect(target, base.size));
     const Rect n = panel->frame();
-    desk.cat->shiftHitAreas(v.minX() - n.minX());
+    desk.main.cat->shiftHitAreas(v.minX() - n.minX());
     sample.reset();
-    desk.cat->page().send(QStringLiteral("cursorJumpRestored"),
-                          QJsonObject{{"token", *t},
-                                      {"offset", n.minX() - base.minX()},
-                                      {"width", n.width()},
-                                      {"height", n.height()},
-                                      {"shift", v.minX() - n.minX()},
-                                      {"top", n.height() - v.height()}});
+    desk.main.cat->page().send(QStringLiteral("cursorJumpRestored"),
+                               QJsonObject{{"token", *t},
+                                           {"offset", n.minX() - base.minX()},
+                                           {"width", n.width()},
+                                           {"height", n.height()},
+                                           {"shift", v.minX() - n.minX()},
+                                           {"top", n.height() - v.height()}});
     if (std::abs(n.minX() - base.minX()) > 1)
-        desk.panel().savePosition();
+        desk.main.panel().savePosition();
 }
 
 void CursorHunt::closeCursorJump()
@@ -276,25 +277,25 @@ void CursorHunt::closeCursorJump()
 
 void CursorHunt::returnAfterCursorPlay()
 {
-    const DeskPetPanel* panel = desk.cat->panel();
-    CatPlaymate& cat = desk.mainCat();
+    const DeskPetPanel* panel = desk.main.cat->panel();
+    CatPlaymate& cat = desk.main.playmate();
     if (!panel || !cat.availableForWalk() || jumpFrame || !cat.isFree(CatHoldSets::cursorHuntHome) ||
         desk.keyboard->keyboardPrivacy() || !usesSystemCursor())
         return;
     const Rect frame = panel->frame();
-    const auto screen = desk.panel().screenNearPoint(frame.center());
+    const auto screen = desk.main.panel().screenNearPoint(frame.center());
     if (!screen)
         return;
     const Rect work = screen->visibleFrame;
     const double s = scale();
     const double width = s * (desk.keyboard->activeKeyboard() ? keyboardWidth : petWidth);
-    const Point home = desk.panel().clamp(Point{work.maxX() - width, work.minY() + 14}, work, 0);
+    const Point home = desk.main.panel().clamp(Point{work.maxX() - width, work.minY() + 14}, work, 0);
     const Point d = home - frame.origin;
     if (std::hypot(d.x, d.y) < homeReach * s) {
-        desk.cat->page().send(QStringLiteral("idleAction"), QStringLiteral("sit"));
+        desk.main.cat->page().send(QStringLiteral("idleAction"), QStringLiteral("sit"));
         return;
     }
     const int walk = cat.beginWalk(QStringLiteral("retreat"), frame.origin, work);
-    desk.cat->page().send(QStringLiteral("meet"),
-                          QJsonObject{{"x", d.x}, {"y", d.y}, {"token", walk}, {"home", true}});
+    desk.main.cat->page().send(QStringLiteral("meet"),
+                               QJsonObject{{"x", d.x}, {"y", d.y}, {"token", walk}, {"home", true}});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
 
@@ -9,13 +11,7 @@
 #include <functional>
 #include <optional>
 
-class CatPanelPlace;
-class CatPlaymate;
 class CatRecords;
-class Clock;
-class CursorArtwork;
-class DeskCat;
-class GlobalInput;
 class KeyboardPlay;
 class PetPage;
 class QJsonObject;
@@ -26,18 +22,14 @@ class CursorHunt : public QObject {
     Q_OBJECT
 public:
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, input view, page and areas
-        const Clock* clock = nullptr;
-        Screens* screens = nullptr;       // the pointer's location
-        GlobalInput* input = nullptr;     // pressed buttons; none pressed without one
-        CursorArtwork* artwork = nullptr; // the arrow the page draws; none is sent without one
+        // The main cat: its panel, input view, page and areas, whether it is free to play with and hunt the
+        // pointer, and its panel kept on a screen and stored.
+        MainCatRoles main;
+        // The clock, the pointer's location (`screens`), pressed buttons (`globalInput`, none pressed
+        // without it) and the arrow the page draws (`cursorArtwork`, none is sent without it).
+        DesktopServices services;
         CatRecords* records = nullptr;
         KeyboardPlay* keyboard = nullptr;
-        // Play with the pointer is allowed (the toy area's rule).
-        std::function<bool()> canPlayWithPointer;
-        // The main cat and its panel (made after the hunt).
-        std::function<CatPlaymate&()> mainCat;
-        std::function<CatPanelPlace&()> panel;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
     };

@@ -1,5 +1,11 @@
 #include "activities/DeskSounds.h"
 
+#include "activities/KeyboardPlay.h"
+#include "activities/ToyPlay.h"
+#include "pet/cat/CatPlaymate.h"
+#include "pet/cat/CatRecords.h"
+#include "pet/cat/CatVisibility.h"
+#include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
 
@@ -18,39 +24,58 @@ QString existing(const QString& path)
 
 } // namespace
 
-DeskSounds::DeskSounds(Preferences* defaults, QString resources, QString web, SoundPlayback& playback,
-                       Hooks hooks, QObject* parent)
-    : QObject(parent), defaults(defaults), resources(std::move(resources)), web(std::move(web)),
-      playback(playback), hooks(std::move(hooks))
+DeskSounds::DeskSounds(Desk desk, QString resources, QString web, QObject* parent)
+    : QObject(parent), desk(std::move(desk)), resources(std::move(resources)), web(std::move(web))
 {
+    // A toy put away ends its chewing.
+    connect(this->desk.toys, &ToyPlay::toyPutAway, this, &DeskSounds::chewEnded);
 }
 
 void DeskSounds::installPageHandlers(PetPage& page)
 {
     page.handle(QStringLiteral("sound"), [this](const QJsonObject& m) {
-        handleSound(m, hooks.showingPet && hooks.showingPet(),
-                    hooks.conditions ? hooks.conditions() : DeskSoundRequest::Conditions{});
+        handleSound(m, desk.main.visibility().showingPet(), conditions());
     });
     page.handle(QStringLiteral("chewEnded"), [this](const QJsonObject&) { chewEnded(); });
 }
 
+DeskSoundRequest::Conditions DeskSounds::conditions() const
+{
+    DeskSoundRequest::Conditions now;
+    now.keyboardOut = desk.keyboard->activeKeyboard().has_value();
+    now.keySoundsAllowed = desk.keyboard->keySoundsAllowed();
+    now.toyOut = desk.toys->activeToy().has_value();
+    now.mainCatGreets = desk.main.playmate().greetedOnVisit();
+    return now;
+}
+
+DeskCatOptions::VoiceChoice DeskSounds::catVoice() const
+{
+    return desk.records->appearance().voice(std::nullopt);
+}
+
+double DeskSounds::userVolume() const
+{
+    return desk.records->preferences().volume;
+}
+
 void DeskSounds::readSwitch()
 {
-    muted = defaults && defaults->boolean(QStringLiteral("muted"));
+    muted = desk.services.defaults && desk.services.defaults->boolean(QStringLiteral("muted"));
 }
 
 double DeskSounds::effectVolume() const
 {
-    if ((hooks.quiet && hooks.quiet()) || muted)
+    if ((desk.quiet && desk.quiet()) || muted)
         return 0;
-    return hooks.userVolume ? hooks.userVolume() : 0;
+    return userVolume();
 }
 
 void DeskSounds::playSound(const QString& name, double volume, bool looping, double rate,
                            const std::optional<QString>& voice)
 {
-    const double userVolume = hooks.userVolume ? hooks.userVolume() : 0;
-    if ((hooks.quiet && hooks.quiet()) || muted || !(userVolume > 0))
+    const double level = effectVolume();
+    if (!(level > 0))
         return;
     const QString base = voice.value_or(kFamily) + u'-' + name;
     const QString key = !voice || *voice == kFamily ? name : base;
@@ -64,9 +89,9 @@ void DeskSounds::playSound(const QString& name, double volume, bool looping, dou
         QString path = existing(resources + u'/' + base + QStringLiteral(".wav"));
         if (path.isEmpty())
             path = existing(web + QStringLiteral("/sounds/") + base + QStringLiteral(".mp3"));
-        if (path.isEmpty())
+        if (path.isEmpty() || !desk.services.sounds)
             return;
-        std::shared_ptr<SoundPlayer> made = playback.open(path);
+        std::shared_ptr<SoundPlayer> made = desk.services.sounds->open(path);
         if (!made)
             return;
         found = players.insert(key, std::move(made));
@@ -77,7 +102,7 @@ void DeskSounds::playSound(const QString& name, double volume, bool looping, dou
         return;
     if (name == u"chew" || name == u"meow")
         p.setRate(float(rate));
-    p.setVolume(float(volume * userVolume));
+    p.setVolume(float(volume * level));
     p.setLooping(looping);
     p.rewind();
     p.play();
@@ -85,32 +110,29 @@ void DeskSounds::playSound(const QString& name, double volume, bool looping, dou
 
 void DeskSounds::meow()
 {
-    if (hooks.waitForCornerArrival && hooks.waitForCornerArrival([self = QPointer<DeskSounds>(this)] {
+    CatPlaymate& cat = desk.main.playmate();
+    if (cat.waitForCornerArrival([self = QPointer<DeskSounds>(this)] {
             if (self)
                 self->meow();
         }))
         return;
-    if (hooks.recall)
-        hooks.recall();
-    if (hooks.sendMeow)
-        hooks.sendMeow();
-    const auto voice = hooks.voice ? hooks.voice() : DeskCatOptions::VoiceChoice{kFamily, 1};
-    playSound(QStringLiteral("meow"), 0.67, false, voice.rate, voice.sample);
+    cat.recall();
+    desk.main.cat->page().send(QStringLiteral("action"), QStringLiteral("meow"));
+    const auto sung = catVoice();
+    playSound(QStringLiteral("meow"), 0.67, false, sung.rate, sung.sample);
 }
 
 void DeskSounds::toggleSound()
 {
     muted = !muted;
-    if (defaults)
-        defaults->set(QStringLiteral("muted"), muted);
+    if (desk.services.defaults)
+        desk.services.defaults->set(QStringLiteral("muted"), muted);
     if (muted) {
         stopSounds();
-        if (hooks.stopKeySounds)
-            hooks.stopKeySounds();
+        desk.keyboard->stopKeySounds();
     } else {
-        if (hooks.refreshPurr)
-            hooks.refreshPurr();
-        if (hooks.asleepAndShown && hooks.asleepAndShown())
+        emit unmuted();
+        if (desk.main.playmate().asleepOnScreen())
             playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
     }
     emit settingsOptionsChanged();
@@ -125,11 +147,10 @@ void DeskSounds::handleSound(const QJsonObject& body, bool showingPet,
     if (!play)
         return;
     if (play->key) {
-        if (hooks.playKeySound)
-            hooks.playKeySound(play->name, play->volume, play->rate);
+        desk.keyboard->playKeySound(play->name, play->volume, play->rate);
     } else if (play->inVoice) {
-        const auto voice = hooks.voice ? hooks.voice() : DeskCatOptions::VoiceChoice{kFamily, 1};
-        playSound(play->name, play->volume, false, voice.rate, voice.sample);
+        const auto sung = catVoice();
+        playSound(play->name, play->volume, false, sung.rate, sung.sample);
     } else {
         playSound(play->name, play->volume, false, play->rate, std::nullopt);
     }

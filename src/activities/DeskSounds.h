@@ -1,6 +1,8 @@
 #pragma once
 
 #include "activities/model/DeskSoundRequest.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 #include "pet/model/records/DeskCatOptions.h"
 #include "platform/SoundPlayback.h"
 
@@ -12,38 +14,31 @@
 #include <memory>
 #include <optional>
 
+class CatRecords;
+class KeyboardPlay;
 class PetPage;
-class Preferences;
+class ToyPlay;
 
 // The main cat's effect sounds: one player per sound, made on first use from the resources, the mute
 // switch, the status menu's meow and the page's "sound" and "chewEnded" messages.
 class DeskSounds : public QObject {
     Q_OBJECT
 public:
-    // What the sounds use of the rest of the desktop. Unset hooks do nothing (answer false, volume 0, the
-    // "orvo" voice).
-    struct Hooks {
-        std::function<bool()> quiet;                        // the planner's do-not-disturb
-        std::function<double()> userVolume;                 // the preferences' volume, 0…1
-        std::function<DeskCatOptions::VoiceChoice()> voice; // the main cat's voice sample and rate
-        // Key clicks: the key-sound pools.
-        std::function<void(const QString& name, double volume, double rate)> playKeySound;
-        std::function<void()> stopKeySounds;
-        std::function<void()> refreshPurr;
-        std::function<bool()> asleepAndShown; // the main cat sleeps on screen
-        // meow: true when the cat is on its way out of the screen corner; `again` then runs on arrival.
-        std::function<bool(std::function<void()> again)> waitForCornerArrival;
-        // meow: out of the corner, routine deferred, study closed, shown and awake.
-        std::function<void()> recall;
-        std::function<void()> sendMeow; // "action" with "meow" to the page
-        // The page's sounds: the main cat is shown, and what may sound now.
-        std::function<bool()> showingPet;
-        std::function<DeskSoundRequest::Conditions()> conditions;
+    // What the sounds use of the desktop.
+    struct Desk {
+        // The main cat: its page (the meow); whether it sleeps on screen, is greeted on a visit or is on its
+        // way out of the corner, and calling it back for a meow; whether it is shown.
+        MainCatRoles main;
+        DesktopServices services;            // the "muted" switch in `defaults`; silent without `sounds`
+        const CatRecords* records = nullptr; // the user's volume, the main cat's voice
+        // Key clicks: whether they may sound, and their players.
+        KeyboardPlay* keyboard = nullptr;
+        const ToyPlay* toys = nullptr; // a toy out: chewing and chatter may sound; put away, chewing ends
+        std::function<bool()> quiet;   // the planner's do-not-disturb
     };
 
     // `resources` is the top of the application's resources, `web` its "Web" folder.
-    DeskSounds(Preferences* defaults, QString resources, QString web, SoundPlayback& playback, Hooks hooks,
-               QObject* parent = nullptr);
+    DeskSounds(Desk desk, QString resources, QString web, QObject* parent = nullptr);
 
     // The page's "sound" and "chewEnded".
     void installPageHandlers(PetPage& page);
@@ -71,13 +66,18 @@ public:
 signals:
     // The mute switch changed: the settings' options show it.
     void settingsOptionsChanged();
+    // The sounds were switched on again: the purr comes back.
+    void unmuted();
 
 private:
-    Preferences* defaults;
+    // What the page's sounds may play now.
+    DeskSoundRequest::Conditions conditions() const;
+    DeskCatOptions::VoiceChoice catVoice() const;
+    double userVolume() const;
+
+    Desk desk;
     QString resources;
     QString web;
-    SoundPlayback& playback;
-    Hooks hooks;
     bool muted = false;
     QHash<QString, std::shared_ptr<SoundPlayer>> players;
 };

@@ -2,6 +2,7 @@
 
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
+#include "pet/cat/CatVisibility.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Clock.h"
@@ -24,9 +25,10 @@ constexpr int kPlayersPerSound = 3;
 } // namespace
 
 KeyboardPlay::KeyboardPlay(Desk desk, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), keys(this->desk.input, this->desk.secure)
+    : QObject(parent), desk(std::move(desk)),
+      keys(this->desk.services.globalInput, this->desk.services.secureInput)
 {
-    connect(&this->desk.cat->page(), &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
+    connect(&this->desk.main.cat->page(), &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
 }
 
 KeyboardPlay::~KeyboardPlay() = default;
@@ -38,7 +40,7 @@ void KeyboardPlay::readSwitch(Preferences* defaults)
 
 void KeyboardPlay::pageStarted(bool catFree)
 {
-    const auto stored = desk.defaults->string(kSkinKey);
+    const auto stored = desk.services.defaults->string(kSkinKey);
     const auto skin = stored ? fromRaw<DeskKeyboardSkin>(*stored) : std::nullopt;
     if (catFree && !keyboard && skin)
         pickKeyboard(*skin);
@@ -48,12 +50,12 @@ void KeyboardPlay::pageStarted(bool catFree)
 
 bool KeyboardPlay::keysMayShow() const
 {
-    return keyboard && desk.cat->page().isReady() && desk.keysShown();
+    return keyboard && desk.main.cat->page().isReady() && desk.main.visibility().showingOutsideStudy();
 }
 
 void KeyboardPlay::refreshKeyboardMonitor()
 {
-    const double now = desk.clock->uptime();
+    const double now = desk.services.clock->uptime();
     lastKeyboardPermissionCheck = now;
     updateKeyboardPrivacy(now);
     // Listening needs no permission on this desktop, so the state never asks for one.
@@ -95,34 +97,34 @@ bool KeyboardPlay::updateKeyboardPrivacy(double at)
     privacy = now;
     if (privacy)
         stopKeySounds();
-    desk.cat->page().send(QStringLiteral("keyboardPrivacy"), privacy);
+    desk.main.cat->page().send(QStringLiteral("keyboardPrivacy"), privacy);
     return true;
 }
 
 void KeyboardPlay::toggleKeyboardFollowing()
 {
     followKeyboard = !followKeyboard;
-    desk.defaults->set(kFollowKey, followKeyboard);
+    desk.services.defaults->set(kFollowKey, followKeyboard);
     refreshKeyboardMonitor();
 }
 
 void KeyboardPlay::pickKeyboard(DeskKeyboardSkin skin)
 {
-    CatPlaymate& cat = desk.mainCat();
+    CatPlaymate& cat = desk.main.playmate();
     if (cat.waitForCornerArrival([self = QPointer<KeyboardPlay>(this), skin] {
             if (self)
                 self->pickKeyboard(skin);
         }))
         return;
     cat.callOut();
-    PetPage& page = desk.cat->page();
+    PetPage& page = desk.main.cat->page();
     if (!page.isReady())
         return;
     cat.comeToKeyboard();
     keyboard = skin;
-    desk.defaults->set(kSkinKey, rawValue(skin));
+    desk.services.defaults->set(kSkinKey, rawValue(skin));
     emit keyboardChanged();
-    desk.panel().resizeOverlay(true);
+    desk.main.panel().resizeOverlay(true);
     page.send(QStringLiteral("keyboard"), rawValue(skin));
     refreshKeyboardMonitor();
 }
@@ -134,11 +136,11 @@ void KeyboardPlay::clearKeyboard()
     keyboard.reset();
     emit keyboardChanged();
     stopKeySounds();
-    desk.defaults->remove(kSkinKey);
-    desk.cat->page().send(QStringLiteral("keyboard"), QJsonValue::Null);
+    desk.services.defaults->remove(kSkinKey);
+    desk.main.cat->page().send(QStringLiteral("keyboard"), QJsonValue::Null);
     refreshKeyboardMonitor();
-    desk.panel().resizeOverlay(true);
-    desk.mainCat().scheduleWalk(false);
+    desk.main.panel().resizeOverlay(true);
+    desk.main.playmate().scheduleWalk(false);
 }
 
 void KeyboardPlay::keyboardFromMenu(const QVariant& representedObject)
@@ -157,11 +159,11 @@ void KeyboardPlay::playKeySound(const QString& name, double volume, double rate)
     auto pool = keyPlayers.find(name);
     if (pool == keyPlayers.end()) {
         const QString path = desk.resources + QStringLiteral("/orvo-") + name + QStringLiteral(".wav");
-        if (!desk.playback || !QFileInfo(path).isFile())
+        if (!desk.services.sounds || !QFileInfo(path).isFile())
             return;
         std::vector<std::unique_ptr<SoundPlayer>> players;
         for (int i = 0; i < kPlayersPerSound; ++i)
-            if (auto player = desk.playback->open(path))
+            if (auto player = desk.services.sounds->open(path))
                 players.push_back(std::move(player));
         pool = keyPlayers.emplace(name, std::move(players)).first;
     }
@@ -189,11 +191,13 @@ void KeyboardPlay::installKeyCallback()
         if (!self)
             return;
         KeyboardPlay& k = *self;
-        PetPage& page = k.desk.cat->page();
-        if (!k.followKeyboard || !k.keyboard || !page.isReady() || k.privacy || !k.desk.keysShown())
+        PetPage& page = k.desk.main.cat->page();
+        if (!k.followKeyboard || !k.keyboard || !page.isReady() || k.privacy ||
+            !k.desk.main.visibility().showingOutsideStudy())
             return;
         page.send(QStringLiteral("key"), key);
-        k.typingStats.record(k.desk.clock->uptime(), k.desk.defaults, k.desk.clock->now());
+        k.typingStats.record(k.desk.services.clock->uptime(), k.desk.services.defaults,
+                             k.desk.services.clock->now());
         if (k.following == DeskKeyFollowState::waitingForKey)
             k.updateKeyboardFollow(DeskKeyFollowState::following);
     };
@@ -207,13 +211,14 @@ void KeyboardPlay::checkKeyboardPrivacy(double at)
 
 QString KeyboardPlay::typingReadout()
 {
-    return typingStats.readout(desk.clock->uptime(), desk.defaults, desk.clock->now());
+    return typingStats.readout(desk.services.clock->uptime(), desk.services.defaults,
+                               desk.services.clock->now());
 }
 
 void KeyboardPlay::updateTypingReadout(double at)
 {
     lastTypingReadout = at;
-    shownReadout = typingStats.readout(at, desk.defaults, desk.clock->now());
+    shownReadout = typingStats.readout(at, desk.services.defaults, desk.services.clock->now());
     emit typingReadoutChanged(shownReadout);
 }
 

@@ -4,6 +4,8 @@
 #include "activities/model/DeskKeyFollowState.h"
 #include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskTypingStats.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 
 #include <QObject>
 #include <QVariant>
@@ -15,14 +17,7 @@
 #include <optional>
 #include <vector>
 
-class CatPanelPlace;
-class CatPlaymate;
-class Clock;
-class DeskCat;
-class GlobalInput;
 class Preferences;
-class SecureInput;
-class SoundPlayback;
 class SoundPlayer;
 
 // The keyboard beside the main cat: following the keys, the skin, secure input, the typing readout and the
@@ -32,20 +27,15 @@ class KeyboardPlay : public QObject {
 public:
     // What the keyboard uses of the desktop.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its page
-        Preferences* defaults = nullptr;
-        const Clock* clock = nullptr;
-        // The page may show keys: the cat is shown and not studying.
-        std::function<bool()> keysShown;
-        GlobalInput* input = nullptr;        // the keys; none are seen without it
-        const SecureInput* secure = nullptr; // never secure without it
-        // The main cat and its panel (made after the keyboard).
-        std::function<CatPlaymate&()> mainCat;
-        std::function<CatPanelPlace&()> panel;
+        // The main cat: its page, coming to the keyboard and walking on after it, its panel sized to the
+        // keyboard, and whether it is shown outside a study (the page may show keys).
+        MainCatRoles main;
+        // The defaults, the clock, the keys (`globalInput`, none seen without it), secure input (never on
+        // without it) and the key clicks' players (`sounds`, silent without it).
+        DesktopServices services;
         // The level key clicks play at (0…1): none during do-not-disturb or while muted.
         std::function<double()> volume;
-        SoundPlayback* playback = nullptr; // silent without it
-        QString resources;                 // the folder of the key-click files
+        QString resources; // the folder of the key-click files
     };
 
     explicit KeyboardPlay(Desk desk, QObject* parent = nullptr);

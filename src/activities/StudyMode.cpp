@@ -1,7 +1,9 @@
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 
+#include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
+#include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -94,11 +96,11 @@ Rect StudyMode::studyFrame(const Rect& before, const Rect& visible, double scale
 
 void StudyMode::openVocabulary(bool startNextRound)
 {
-    DeskCat& cat = *desk.cat;
+    DeskCat& cat = *desk.main.cat;
     DeskPetPanel* panel = cat.panel();
-    if (!panel || !cat.page().isReady() || desk.visibility().keptOffScreen())
+    if (!panel || !cat.page().isReady() || desk.main.visibility().keptOffScreen())
         return;
-    const auto screen = desk.screenNear(panel->frame().center());
+    const auto screen = desk.main.panel().screenNearPoint(panel->frame().center());
     if (!screen)
         return;
     desk.dismissMenu();
@@ -115,7 +117,7 @@ void StudyMode::openVocabulary(bool startNextRound)
     }
 
     QPointer<StudyMode> self(this);
-    CatPlaymate& mainCat = desk.mainCat();
+    CatPlaymate& mainCat = desk.main.playmate();
     if (mainCat.waitForCornerArrival([self, startNextRound] {
             if (self)
                 self->openVocabulary(startNextRound);
@@ -149,12 +151,12 @@ void StudyMode::openVocabulary(bool startNextRound)
 // last event (the menu click), and may still refuse.
 void StudyMode::activate()
 {
-    DeskPetPanel* panel = desk.cat->panel();
+    DeskPetPanel* panel = desk.main.cat->panel();
     panel->orderFront();
     panel->activateWindow();
     if (QWindow* window = panel->windowHandle())
         window->requestActivate();
-    if (WebView* web = desk.cat->page().view(); web && web->widget())
+    if (WebView* web = desk.main.cat->page().view(); web && web->widget())
         web->widget()->setFocus(Qt::ActiveWindowFocusReason);
     QPointer<DeskPetPanel> watched(panel);
     QTimer::singleShot(500, this, [watched] {
@@ -165,8 +167,8 @@ void StudyMode::activate()
 
 void StudyMode::sendPresentation(const std::optional<QString>& motion)
 {
-    desk.cat->page().send(QStringLiteral("vocabulary"),
-                          vocabulary.presentation(desk.records->preferences().name, motion));
+    desk.main.cat->page().send(QStringLiteral("vocabulary"),
+                               vocabulary.presentation(desk.records->preferences().name, motion));
 }
 
 void StudyMode::handleVocabulary(const QJsonValue& value)
@@ -186,7 +188,7 @@ void StudyMode::handleVocabulary(const QJsonValue& value)
         auto id = wordID(body, QStringLiteral("id"));
         if (!id)
             id = wordID(body, QStringLiteral("wordID"));
-        vocabulary.pronounce(id, desk.muted() ? 0 : desk.records->preferences().volume);
+        vocabulary.pronounce(id, desk.sounds->isMuted() ? 0 : desk.records->preferences().volume);
         return;
     } else if (*command == u"library") {
         vocabulary.showLibrary(DeskVocabulary::LibraryFilter::all);
@@ -226,15 +228,15 @@ void StudyMode::requestVocabularyExit()
 {
     if (!frame || studyExitToken)
         return;
-    DeskPetPanel* panel = desk.cat->panel();
-    if (!desk.cat->page().isReady() || !panel || !panel->isVisible()) {
+    DeskPetPanel* panel = desk.main.cat->panel();
+    if (!desk.main.cat->page().isReady() || !panel || !panel->isVisible()) {
         closeVocabulary(true);
         return;
     }
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     studyExitToken = token;
     bounds = QList<Rect>{};
-    desk.cat->page().send(QStringLiteral("vocabularyExit"), token);
+    desk.main.cat->page().send(QStringLiteral("vocabularyExit"), token);
     auto* fallback = new QTimer(this);
     fallback->setSingleShot(true);
     QPointer<StudyMode> self(this);
@@ -260,7 +262,7 @@ void StudyMode::closeVocabulary(bool restoreVisibility)
     frame.reset();
     bounds.reset();
     vocabulary.stop();
-    DeskCat& cat = *desk.cat;
+    DeskCat& cat = *desk.main.cat;
     cat.page().send(QStringLiteral("vocabulary"), QJsonValue::Null);
     if (DeskPetPanel* panel = cat.panel()) {
         panel->orderOut();
@@ -272,8 +274,8 @@ void StudyMode::closeVocabulary(bool restoreVisibility)
     cat.clearShapes();
     cat.setFullWindow(false);
     if (DeskPetPanel* panel = cat.panel())
-        panel->setFrame(desk.restingFrame(before));
+        panel->setFrame(desk.main.panel().restingFrame(before));
     desk.keyboard->refreshKeyboardMonitor();
     if (restoreVisibility)
-        desk.visibility().updateVisibility();
+        desk.main.visibility().updateVisibility();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/model/DeskVocabulary.h"
+#include "pet/cat/MainCatRoles.h"
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
 #include "platform/Random.h"
@@ -13,10 +14,8 @@
 #include <functional>
 #include <optional>
 
-class CatPlaymate;
 class CatRecords;
-class CatVisibility;
-class DeskCat;
+class DeskSounds;
 class KeyboardPlay;
 class PetPage;
 class Preferences;
@@ -29,20 +28,15 @@ class StudyMode : public QObject {
 public:
     // What study mode uses of the desktop.
     struct Desk {
-        DeskCat* cat = nullptr;              // the main cat: its panel, page and input view
+        // The main cat: its panel, page and input view; waited for on its way out of the corner and brought
+        // out for study; the screen near its panel and the panel's frame after study; whether it is kept
+        // off screen (study does not open then) and showing it again after study.
+        MainCatRoles main;
         const CatRecords* records = nullptr; // the name on the cards, the scale, the volume
-        // Whether the cat is kept off screen (study does not open then) and showing it again after study
-        // (made after study).
-        std::function<CatVisibility&()> visibility;
-        std::function<std::optional<ScreenInfo>(Point)> screenNear;
-        std::function<void()> dismissMenu;
-        // The main cat, waited for on its way out of the corner and brought out for study (made after study).
-        std::function<CatPlaymate&()> mainCat;
-        std::function<bool()> muted;
-        // The panel's frame after study, from its frame before it: the size of what is out, kept on a screen.
-        std::function<Rect(const Rect& before)> restingFrame;
         // Keyboard following pauses while studying and resumes after.
         KeyboardPlay* keyboard = nullptr;
+        const DeskSounds* sounds = nullptr; // muted: the words are pronounced silently
+        std::function<void()> dismissMenu;
     };
 
     // The study's options and reviews are kept in `defaults`; the word catalog in `folder` (none: the

@@ -1,7 +1,9 @@
 #include "activities/TabletPen.h"
 
 #include "activities/CaptureStreaming.h"
+#include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
+#include "pet/cat/CatVisibility.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
@@ -10,7 +12,8 @@
 #include <QJsonValue>
 
 TabletPen::TabletPen(Desk desk, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), tablet(this->desk.input, this->desk.clock)
+    : QObject(parent), desk(std::move(desk)),
+      tablet(this->desk.services.globalInput, this->desk.services.clock)
 {
 }
 
@@ -26,8 +29,8 @@ void TabletPen::toggleTabletFollowing()
     followTablet = !followTablet;
     if (desk.followingChanged)
         desk.followingChanged(followTablet);
-    if (desk.defaults)
-        desk.defaults->set(QStringLiteral("followTablet"), followTablet);
+    if (desk.services.defaults)
+        desk.services.defaults->set(QStringLiteral("followTablet"), followTablet);
     if (followTablet)
         tablet.start();
     else
@@ -40,22 +43,22 @@ bool TabletPen::pollTablet(double at, Point mouse)
     if (!current && !lastTablet && !desk.capture->isCapturing())
         return false;
     std::optional<DeskTabletSample> sample = current;
-    const bool secure = secureInputEnabled(desk.secure);
+    const bool secure = secureInputEnabled(desk.services.secureInput);
     if (secure) {
         tablet.reset();
         sample.reset();
     }
-    const Rect frame = desk.displayFrame(sample ? sample->position : mouse);
+    const Rect frame = desk.main.panel().displayFrameNear(sample ? sample->position : mouse);
     desk.capture->updatePen(mouse, sample, frame, secure);
-    PetPage& page = desk.cat->page();
-    if (page.isReady() && desk.penShown() && sample) {
+    PetPage& page = desk.main.cat->page();
+    if (page.isReady() && desk.main.visibility().showingOutsideStudy() && sample) {
         if (!(lastTablet == sample && lastTabletDisplay == frame)) {
             page.send(QStringLiteral("tablet"), sample->payload(frame));
             lastTablet = sample;
             lastTabletDisplay = frame;
         }
         if (sample->pressure > 0) {
-            CatPlaymate& cat = desk.mainCat();
+            CatPlaymate& cat = desk.main.playmate();
             cat.noteInteraction(at);
             cat.wake();
         }
@@ -71,5 +74,5 @@ void TabletPen::sessionInactive()
 {
     tablet.reset();
     lastTablet.reset();
-    desk.cat->page().send(QStringLiteral("tablet"), QJsonValue::Null);
+    desk.main.cat->page().send(QStringLiteral("tablet"), QJsonValue::Null);
 }

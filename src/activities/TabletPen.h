@@ -2,6 +2,8 @@
 
 #include "activities/DeskTabletMonitor.h"
 #include "activities/model/DeskTabletSample.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 #include "platform/Geometry.h"
 
 #include <QObject>
@@ -10,12 +12,7 @@
 #include <optional>
 
 class CaptureStreaming;
-class CatPlaymate;
-class Clock;
-class DeskCat;
-class GlobalInput;
 class Preferences;
-class SecureInput;
 
 // The tablet pen beside the main cat: its samples go to the page and the capture window.
 class TabletPen : public QObject {
@@ -23,18 +20,13 @@ class TabletPen : public QObject {
 public:
     // What the pen uses of the desktop.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its page
+        // The main cat: its page, noting a pen press and waking, the frame of the display nearest a point
+        // (the panel's without one), and whether it is shown outside a study (the page may show the pen).
+        MainCatRoles main;
+        // The pens (`globalInput`, none seen without it), the clock, the defaults and secure input (never on
+        // without it).
+        DesktopServices services;
         CaptureStreaming* capture = nullptr;
-        // The frame of the display nearest a point (the cat's panel's frame without one).
-        std::function<Rect(Point)> displayFrame;
-        // The page may show the pen: the cat is shown and not studying.
-        std::function<bool()> penShown;
-        const SecureInput* secure = nullptr; // never secure without it
-        // The main cat notes a pen press and wakes (made after the pen).
-        std::function<CatPlaymate&()> mainCat;
-        GlobalInput* input = nullptr; // the pens; none are seen without it
-        const Clock* clock = nullptr;
-        Preferences* defaults = nullptr;
         // The switch changed: its mirrors follow.
         std::function<void(bool follows)> followingChanged;
     };

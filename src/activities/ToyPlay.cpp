@@ -60,7 +60,7 @@ void ToyPlay::dropCursorToy()
 {
     if (cursorToyPoint) {
         cursorToyPoint.reset();
-        desk.cat->page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
+        desk.main.cat->page().send(QStringLiteral("cursorToy"), QJsonValue::Null);
     }
 }
 
@@ -68,7 +68,7 @@ void ToyPlay::penNearby()
 {
     if (cursorToyPoint) {
         cursorToyPoint.reset();
-        desk.cat->page().send(QStringLiteral("cursorToy"));
+        desk.main.cat->page().send(QStringLiteral("cursorToy"));
     }
     stroking = true; // whatever the page was sent, it hears the end
     endStroke();
@@ -77,19 +77,19 @@ void ToyPlay::penNearby()
 void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
 {
     const DeskActivityReport::Result r = DeskActivityReport::report(
-        desk.activity(), at, mouse, systemIdle, hunting, desk.mainCat().isFree(CatHold::asleep));
+        desk.activity(), at, mouse, systemIdle, hunting, desk.main.playmate().isFree(CatHold::asleep));
     desk.setActivity(r.state);
     if (r.active)
-        desk.mainCat().wakeFromAutomaticYawn();
+        desk.main.playmate().wakeFromAutomaticYawn();
     if (r.send) {
         QJsonObject payload{{QStringLiteral("activity"), r.active}, {QStringLiteral("hunting"), hunting}};
-        const Panel* panel = desk.cat->panel();
+        const Panel* panel = desk.main.cat->panel();
         if (r.moved && panel && (nearPet(mouse - panel->frame().origin) || hunting)) {
             const Point d = DeskActivityReport::pointerDirection(mouse, panel->frame(), scale());
             payload.insert(QStringLiteral("x"), d.x);
             payload.insert(QStringLiteral("y"), d.y);
         }
-        desk.cat->page().send(QStringLiteral("pointer"), payload);
+        desk.main.cat->page().send(QStringLiteral("pointer"), payload);
     }
     if (r.refreshTimer)
         emit inputIdleChanged();
@@ -97,8 +97,7 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
 
 bool ToyPlay::canPlayWithPointer() const
 {
-    return desk.mainCat().isFree(CatHoldSets::pointerPlay) && !toy && !desk.focusActive() &&
-           !desk.keyboard->keyboardPrivacy();
+    return desk.main.playmate().isFree(CatHoldSets::pointerPlay);
 }
 
 double ToyPlay::scale() const
@@ -108,24 +107,24 @@ double ToyPlay::scale() const
 
 bool ToyPlay::nearPet(Point local) const
 {
-    return inHeadOrBody(local, desk.cat->hitAreas(), nearPadding * scale());
+    return inHeadOrBody(local, desk.main.cat->hitAreas(), nearPadding * scale());
 }
 
 void ToyPlay::pickToy(DeskToy picked)
 {
-    CatPlaymate& cat = desk.mainCat();
+    CatPlaymate& cat = desk.main.playmate();
     if (cat.waitForCornerArrival([self = QPointer<ToyPlay>(this), picked] {
             if (self)
                 self->pickToy(picked);
         }))
         return;
     cat.callOut();
-    PetPage& page = desk.cat->page();
+    PetPage& page = desk.main.cat->page();
     if (!page.isReady())
         return;
     cat.comeToToy();
     toy = picked;
-    desk.panel().resizeOverlay(true);
+    desk.main.panel().resizeOverlay(true);
     page.send(QStringLiteral("toy"), rawValue(picked));
 }
 
@@ -135,10 +134,10 @@ void ToyPlay::clearToy()
         return;
     toy.reset();
     emit toyPutAway();
-    desk.cat->clearToyAreas();
-    desk.cat->page().send(QStringLiteral("toy"), QJsonValue::Null);
-    desk.panel().resizeOverlay(true);
-    desk.mainCat().scheduleWalk(false);
+    desk.main.cat->clearToyAreas();
+    desk.main.cat->page().send(QStringLiteral("toy"), QJsonValue::Null);
+    desk.main.panel().resizeOverlay(true);
+    desk.main.playmate().scheduleWalk(false);
 }
 
 void ToyPlay::pickFromMenu(const QVariant& representedObject)
@@ -161,19 +160,19 @@ void ToyPlay::endStroke()
     if (!stroking)
         return;
     stroking = false;
-    if (desk.mainCat().resetStroke())
-        desk.cat->page().send(QStringLiteral("stroke"));
+    if (desk.main.playmate().resetStroke())
+        desk.main.cat->page().send(QStringLiteral("stroke"));
 }
 
 void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, bool onHead)
 {
-    const Panel* panel = desk.cat->panel();
+    const Panel* panel = desk.main.cat->panel();
     // The pointer is off the cat with nothing under way: nothing to end.
     if (!panel || (panel->ignoresMouseEvents() && !cursorToyPoint && !stroking))
         return;
     bool pettable = false;
     bool aimed = false;
-    CatPlaymate& cat = desk.mainCat();
+    CatPlaymate& cat = desk.main.playmate();
     if (!panel->ignoresMouseEvents() && cat.isFree(CatHold::clickThrough) && canPlayWithPointer() &&
         !desk.blocksPetInput(mouse)) {
         const Rect frame = panel->frame();
@@ -181,12 +180,12 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
             pettable = canTouch;
         } else if (nearPet(p) && Rect(0, 0, frame.width(), frame.height()).contains(p)) {
             // A toy cursor: aimed at the head.
-            const QList<QList<double>>& areas = desk.cat->hitAreas();
+            const QList<QList<double>>& areas = desk.main.cat->hitAreas();
             if ((!cursorToyPoint || distance(*cursorToyPoint, p) >= aimStep) && !areas.isEmpty() &&
                 areas[0].size() == 4 && areas[0][2] > 0 && areas[0][3] > 0) {
                 const QList<double>& head = areas[0];
                 cursorToyPoint = p;
-                desk.cat->page().send(
+                desk.main.cat->page().send(
                     QStringLiteral("cursorToy"),
                     QJsonObject{{"x", p.x},
                                 {"y", Coordinates::flipped(p, frame.height()).y},
@@ -202,11 +201,11 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
     if (!aimed)
         dropCursorToy();
     if (pettable && !desk.keyboard->activeKeyboard() && cat.isFree(CatHold::visiting) && strokeCursor() &&
-        (onHead || inHeadOrBody(p, desk.cat->hitAreas(), 0))) {
+        (onHead || inHeadOrBody(p, desk.main.cat->hitAreas(), 0))) {
         if (std::optional<QJsonObject> sample = cat.strokeSample(p, panel->frame().height(), at)) {
             sample->insert(QStringLiteral("head"), onHead);
             stroking = true;
-            desk.cat->page().send(QStringLiteral("stroke"), *sample);
+            desk.main.cat->page().send(QStringLiteral("stroke"), *sample);
         }
         return;
     }
@@ -215,14 +214,14 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
 
 void ToyPlay::playMouseClick(int button, Point at, bool onPet)
 {
-    const Panel* panel = desk.cat->panel();
-    if (!panel || !desk.mainCat().isFree(CatHold::held) || !canPlayWithPointer())
+    const Panel* panel = desk.main.cat->panel();
+    if (!panel || !desk.main.playmate().isFree(CatHold::held) || !canPlayWithPointer())
         return;
     const Point local = at - panel->frame().origin;
     if (!onPet) {
-        const std::optional<Rect>& keys = desk.mainCat().keyboardArea();
+        const std::optional<Rect>& keys = desk.main.playmate().keyboardArea();
         if (!nearPet(local) || (keys && keys->contains(local)))
             return;
     }
-    desk.cat->page().send(QStringLiteral("mousePlay"), button);
+    desk.main.cat->page().send(QStringLiteral("mousePlay"), button);
 }

@@ -2,6 +2,7 @@
 
 #include "activities/model/DeskActivityReport.h"
 #include "activities/model/DeskToy.h"
+#include "pet/cat/MainCatRoles.h"
 #include "platform/Geometry.h"
 
 #include <QObject>
@@ -11,11 +12,8 @@
 #include <memory>
 #include <optional>
 
-class CatPanelPlace;
-class CatPlaymate;
 class CatRecords;
 class CursorHunt;
-class DeskCat;
 class GlobalInput;
 class KeyboardPlay;
 class TabletPen;
@@ -28,7 +26,9 @@ class ToyPlay : public QObject {
 public:
     // What play uses of the desktop.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel and page
+        // The main cat: its panel, page and hit areas, whether it is free to play, its strokes and walks,
+        // and its panel sized to the toy.
+        MainCatRoles main;
         GlobalInput* input = nullptr;
         CatRecords* records = nullptr; // the look's cursor, the scale
         KeyboardPlay* keyboard = nullptr;
@@ -36,14 +36,9 @@ public:
         const TabletPen* tablet = nullptr;
         // A mouse button resets the hunt.
         CursorHunt* cursorHunt = nullptr;
-        // The main cat and its panel (made after play).
-        std::function<CatPlaymate&()> mainCat;
-        std::function<CatPanelPlace&()> panel;
         // The desktop loop's and the cat's fields the activity report reads and writes.
         std::function<DeskActivityReport::State()> activity;
         std::function<void(const DeskActivityReport::State&)> setActivity;
-        // A focus session is active.
-        std::function<bool()> focusActive;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
     };

@@ -1,7 +1,9 @@
 // Agent notices on the desktop: the inbox, the Codex reader and the card over the main cat.
 #include "agents/AgentNotices.h"
 
+#include "activities/CaptureStreaming.h"
 #include "agents/model/DeskAgentSource.h"
+#include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
@@ -15,10 +17,10 @@
 #include <algorithm>
 
 AgentNotices::AgentNotices(Desk desk, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), codexActivity(this->desk.defaults),
-      agentReminder(this->desk.accessibility)
+    : QObject(parent), desk(std::move(desk)), codexActivity(this->desk.services.defaults),
+      agentReminder(this->desk.services.accessibility)
 {
-    if (const Clock* clock = this->desk.clock)
+    if (const Clock* clock = this->desk.services.clock)
         agentInbox.setWallClock([clock] { return double(clock->now().toMSecsSinceEpoch()) / 1000; });
 }
 
@@ -67,14 +69,14 @@ void AgentNotices::updateAgentNotices()
     presentedAgentNotices.intersect(listed);
 
     agentReminder.update(agentNotices);
-    desk.setStreamingAgent(
+    desk.streaming->setBroadcastAgent(
         agentNotices.isEmpty() ? std::nullopt : std::optional<QVariantMap>(agentNotices.first().payload()));
 
     if (!agentNotices.isEmpty()) {
         const DeskAgentNotice& first = agentNotices.first();
         if (first.key != previousFirst && !presentedAgentNotices.contains(first.key) &&
             first.status != DeskAgentStatus::working)
-            desk.mainCat().recallForNotice();
+            desk.main.playmate().recallForNotice();
     }
     showAgentReminder();
 }
@@ -86,7 +88,7 @@ void AgentNotices::openAgentNotice(const DeskAgentNotice& notice)
     if (listed == agentNotices.cend())
         return;
     if (notice.destination) {
-        UrlOpener* urls = desk.urls;
+        UrlOpener* urls = desk.services.urls;
         if (!urls || !urls->open(*notice.destination)) {
             if (questions)
                 questions->run(
@@ -144,9 +146,10 @@ void AgentNotices::showAgentReminder()
         return;
     }
     const DeskAgentNotice& first = agentNotices.first();
-    Panel* panel = desk.cat->panel();
+    Panel* panel = desk.main.cat->panel();
     QWidget* content = panel ? panel->content() : nullptr;
-    if (!desk.mainCat().isFree(CatHoldSets::reminderCard) || !desk.cat->page().isReady() || !content) {
+    if (!desk.main.playmate().isFree(CatHoldSets::reminderCard) || !desk.main.cat->page().isReady() ||
+        !content) {
         agentReminder.hide();
         return;
     }
@@ -154,13 +157,13 @@ void AgentNotices::showAgentReminder()
     const Rect frame = panel->frame();
     const Rect bounds(0, 0, content->width(), content->height());
     Rect available = bounds;
-    if (const std::optional<ScreenInfo> screen = desk.screenNearPoint(frame.center()))
+    if (const std::optional<ScreenInfo> screen = desk.main.panel().screenNearPoint(frame.center()))
         available = screen->visibleFrame.offsetBy(-frame.origin.x, -frame.origin.y);
     agentReminder.show(bounds, available);
 
-    if (presentedAgentNotices.contains(first.key) || !desk.mainCat().isFree(CatHoldSets::notice))
+    if (presentedAgentNotices.contains(first.key) || !desk.main.playmate().isFree(CatHoldSets::notice))
         return;
     presentedAgentNotices.insert(first.key);
-    desk.mainCat().turnToNotice();
-    desk.cat->page().send(QStringLiteral("agentAction"), key(first.status));
+    desk.main.playmate().turnToNotice();
+    desk.main.cat->page().send(QStringLiteral("agentAction"), key(first.status));
 }

@@ -4,6 +4,8 @@
 #include "agents/DeskAgentReminder.h"
 #include "agents/DeskCodexActivity.h"
 #include "agents/model/DeskAgentNotice.h"
+#include "pet/DesktopServices.h"
+#include "pet/cat/MainCatRoles.h"
 #include "platform/Alerts.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -15,14 +17,9 @@
 #include <functional>
 #include <optional>
 
-class AccessibilitySettings;
 class Alerts;
-class CatPlaymate;
-class Clock;
-class DeskCat;
-class Preferences;
+class CaptureStreaming;
 class QWidget;
-class UrlOpener;
 
 // AI agents' notices on the desktop: the event inbox, the Codex activity reader and the reminder card
 // above the main cat.
@@ -31,17 +28,12 @@ class AgentNotices : public QObject {
 public:
     // What the notices use of the desktop; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, page and input view
-        Preferences* defaults = nullptr;
-        const Clock* clock = nullptr;
-        AccessibilitySettings* accessibility = nullptr;
-        UrlOpener* urls = nullptr;
-        // The main cat: whether the card may show and the cat react, turning it to a notice and calling it
-        // out of its corner (made after the notices).
-        std::function<CatPlaymate&()> mainCat;
-        std::function<std::optional<ScreenInfo>(Point)> screenNearPoint;
-        // The streaming state's agent entry.
-        std::function<void(std::optional<QVariantMap>)> setStreamingAgent;
+        // The main cat: its panel, page and input view; whether the card may show and the cat react,
+        // turning it to a notice and calling it out of its corner; the screen its panel is on.
+        MainCatRoles main;
+        DesktopServices services; // defaults, clock, accessibility, urls
+        // The streaming state takes the first notice as its agent entry.
+        CaptureStreaming* streaming = nullptr;
     };
 
     AgentNotices(Desk desk, QObject* parent);

@@ -4,6 +4,7 @@
 #include "activities/DeskCapture.h"
 #include "activities/model/DeskCaptureFeed.h"
 #include "platform/Preferences.h"
+#include "support/FakeRoles.h"
 #include "support/Fakes.h"
 
 #include <QJsonObject>
@@ -241,17 +242,24 @@ void TestCapture::menuAndBroadcastOnly()
     FakeScreens screens;
     Preferences prefs(dir.path() + QStringLiteral("/preferences.json"));
     int views = 0;
+    FakePanelPlace panel;
+    panel.display = display;
+    FakeVisibility visibility;
+    FakeRecords records;
     CaptureStreaming::Desk desk;
-    desk.displayFrame = [](Point) { return display; };
+    desk.main = {nullptr,
+                 {},
+                 [&panel]() -> CatPanelPlace& { return panel; },
+                 [&visibility]() -> CatVisibility& { return visibility; }};
+    desk.services.clock = &clock;
+    desk.services.defaults = &prefs;
+    desk.services.screens = &screens;
+    desk.services.makeWebView = [&views](QObject* parent) {
+        ++views;
+        return new FakeWebView(parent);
+    };
+    desk.records = &records;
     desk.quiet = [] { return false; };
-    desk.look = [] { return look; };
-    desk.updateVisibility = [] {};
-    desk.closeStudy = [] {};
-    desk.endReminderMotion = [] {};
-    desk.capture = {&clock, &prefs, &screens, [&views](QObject* parent) {
-                        ++views;
-                        return new FakeWebView(parent);
-                    }};
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();

@@ -1,6 +1,7 @@
 // The streaming commands of the status menu: copying the browser-source address, broadcast-only mode and
 // stopping, with what they ask of the desktop.
 #include "activities/CaptureStreaming.h"
+#include "support/FakeRoles.h"
 #include "support/Fakes.h"
 
 #include <QClipboard>
@@ -15,17 +16,28 @@ private slots:
     void portTakenGivesTheAlert();
 
 private:
-    CaptureStreaming::Desk desk(QStringList& calls)
+    // The main cat's panel and visibility as fakes; what the streaming asks of them goes into `calls`, with
+    // "ends" for what broadcast-only mode ends.
+    std::unique_ptr<CaptureStreaming> make(QStringList& calls, DeskBroadcast::Options options)
     {
+        panel.display = Rect{0, 0, 100, 100};
+        visibility.updated = [&calls] { calls << "visibility"; };
         CaptureStreaming::Desk d;
-        d.displayFrame = [](Point) { return Rect{0, 0, 100, 100}; };
+        d.main = {nullptr,
+                  {},
+                  [this]() -> CatPanelPlace& { return panel; },
+                  [this]() -> CatVisibility& { return visibility; }};
+        d.records = &records;
         d.quiet = [] { return false; };
-        d.look = [] { return DeskStringMap{{"skin", "tabby"}}; };
-        d.updateVisibility = [&calls] { calls << "visibility"; };
-        d.closeStudy = [&calls] { calls << "study"; };
-        d.endReminderMotion = [&calls] { calls << "reminder"; };
-        return d;
+        auto streaming = std::make_unique<CaptureStreaming>(std::move(d), std::move(options));
+        connect(streaming.get(), &CaptureStreaming::broadcastOnlyStarting, this,
+                [&calls] { calls << "ends"; });
+        return streaming;
     }
+
+    FakePanelPlace panel;
+    FakeVisibility visibility;
+    FakeRecords records;
 };
 
 void TestCaptureStreaming::copyStartsAndPutsTheAddressOnTheClipboard()
@@ -36,7 +48,8 @@ void TestCaptureStreaming::copyStartsAndPutsTheAddressOnTheClipboard()
     probe.close();
     QStringList calls;
     FakeAlerts alerts;
-    CaptureStreaming streaming(desk(calls), DeskBroadcast::Options{port, 1000, QDir::tempPath()});
+    const auto made = make(calls, DeskBroadcast::Options{port, 1000, QDir::tempPath()});
+    CaptureStreaming& streaming = *made;
     streaming.setAlerts(&alerts);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -53,7 +66,7 @@ void TestCaptureStreaming::copyStartsAndPutsTheAddressOnTheClipboard()
     calls.clear();
     streaming.toggleBroadcastOnly();
     QVERIFY(streaming.broadcastOnly());
-    QCOMPARE(calls, (QStringList{"study", "reminder", "visibility"}));
+    QCOMPARE(calls, (QStringList{"ends", "visibility"}));
     calls.clear();
     streaming.toggleBroadcastOnly();
     QVERIFY(!streaming.broadcastOnly());
@@ -76,8 +89,8 @@ void TestCaptureStreaming::portTakenGivesTheAlert()
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
     QStringList calls;
     FakeAlerts alerts;
-    CaptureStreaming streaming(desk(calls),
-                               DeskBroadcast::Options{taken.serverPort(), 1000, QDir::tempPath()});
+    const auto made = make(calls, DeskBroadcast::Options{taken.serverPort(), 1000, QDir::tempPath()});
+    CaptureStreaming& streaming = *made;
     streaming.setAlerts(&alerts);
     streaming.copyBroadcastURL();
     QTRY_COMPARE(alerts.shown.size(), 1);

@@ -1,8 +1,14 @@
 // The effect sounds with recording players: the page's "sound" table, the player per key and its file,
 // the mute switch, do-not-disturb and the meow.
 #include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
+#include "activities/ToyPlay.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
+#include "support/FakeRoles.h"
 #include "support/FakeSoundPlayback.h"
+#include "support/Fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,22 +20,26 @@
 
 namespace {
 
-const QStringList kFamily{"paw",   "roll",    "bell", "swish", "cloth", "chew", "land",
-                          "greet", "chatter", "meow", "sleep", "yawn",  "purr"};
+const QStringList kFamily{"paw",     "roll", "bell",  "swish", "cloth", "chew", "land",     "greet",
+                          "chatter", "meow", "sleep", "yawn",  "purr",  "key",  "key-heavy"};
 
-// Resources in a temporary folder, the sounds with recording players, and the desktop's state as hooks.
+// Resources in a temporary folder, the sounds with recording players, the main cat's roles answered by
+// fakes, and a keyboard and toys of their own.
 struct Rig {
     QTemporaryDir dir;
     Preferences defaults{QString()};
     FakeSoundPlayback playback;
+    FakeClock clock;
+    FakeWebView* web = new FakeWebView; // the cat's page's view, deleted with the cat
+    DeskCat cat{QUuid::createUuid(), &clock, {}};
+    FakePlaymate playmate;
+    FakeVisibility visibility;
+    FakePanelPlace panel;
+    FakeRecords records;
     bool quiet = false;
-    double volume = 0.8;
-    DeskCatOptions::VoiceChoice voice{QStringLiteral("orvo"), 1};
-    bool asleepAndShown = false;
-    QList<std::tuple<QString, double, double>> keyClicks;
-    int keySoundStops = 0, purrRefreshes = 0, settingsRefreshes = 0, recalls = 0, meowsSent = 0;
-    std::function<void()> cornerArrival; // set while the cat is on its way out of the corner
-    bool leavingCorner = false;
+    int purrRefreshes = 0, settingsRefreshes = 0;
+    std::unique_ptr<KeyboardPlay> keyboard;
+    ToyPlay toys{ToyPlay::Desk{}};
     std::unique_ptr<DeskSounds> sounds;
 
     Rig()
@@ -38,24 +48,28 @@ struct Rig {
         for (const QString& name : kFamily)
             touch(QStringLiteral("orvo-") + name + QStringLiteral(".wav"));
         touch(QStringLiteral("Web/sounds/kitten-meow.mp3"));
-        DeskSounds::Hooks hooks;
-        hooks.quiet = [this] { return quiet; };
-        hooks.userVolume = [this] { return volume; };
-        hooks.voice = [this] { return voice; };
-        hooks.playKeySound = [this](const QString& n, double v, double r) { keyClicks.append({n, v, r}); };
-        hooks.stopKeySounds = [this] { ++keySoundStops; };
-        hooks.refreshPurr = [this] { ++purrRefreshes; };
-        hooks.asleepAndShown = [this] { return asleepAndShown; };
-        hooks.waitForCornerArrival = [this](std::function<void()> again) {
-            if (leavingCorner)
-                cornerArrival = std::move(again);
-            return leavingCorner;
-        };
-        hooks.recall = [this] { ++recalls; };
-        hooks.sendMeow = [this] { ++meowsSent; };
-        sounds = std::make_unique<DeskSounds>(&defaults, dir.path(), dir.path() + QStringLiteral("/Web"),
-                                              playback, hooks);
+        cat.page().attach(web);
+        web->post({{"type", "ready"}});
+        records.prefs.volume = 0.8;
+        const MainCatRoles main{&cat, [this]() -> CatPlaymate& { return playmate; },
+                                [this]() -> CatPanelPlace& { return panel; },
+                                [this]() -> CatVisibility& { return visibility; }};
+        DesktopServices services;
+        services.defaults = &defaults;
+        services.sounds = &playback;
+        keyboard = std::make_unique<KeyboardPlay>(
+            KeyboardPlay::Desk{main, services, [this] { return sounds->effectVolume(); }, dir.path()});
+        sounds = std::make_unique<DeskSounds>(
+            DeskSounds::Desk{main, services, &records, keyboard.get(), &toys, [this] { return quiet; }},
+            dir.path(), dir.path() + QStringLiteral("/Web"));
         QObject::connect(sounds.get(), &DeskSounds::settingsOptionsChanged, [this] { ++settingsRefreshes; });
+        QObject::connect(sounds.get(), &DeskSounds::unmuted, [this] { ++purrRefreshes; });
+    }
+    // The main cat speaks with `voice` at `rate`.
+    void setVoice(const QString& voice, double rate)
+    {
+        records.look.customization = DeskStringMap{{QStringLiteral("voice"), voice},
+                                                   {QStringLiteral("voiceRate"), QString::number(rate)}};
     }
     QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
     void touch(const QString& relative) const
@@ -176,7 +190,7 @@ void TestDeskSounds::pageSound()
     QFETCH(double, rate);
     QFETCH(QString, click);
     Rig rig;
-    rig.voice = {QStringLiteral("kitten"), 1.12f};
+    rig.setVoice(QStringLiteral("kitten"), 1.12);
     DeskSoundRequest::Conditions now;
     now.keyboardOut = keyboardOut;
     now.keySoundsAllowed = true;
@@ -185,23 +199,28 @@ void TestDeskSounds::pageSound()
 
     rig.sounds->handleSound(message, showing, now);
 
-    QCOMPARE(rig.playback.players.size(), key.isEmpty() ? 0 : 1);
+    // Key clicks play on the keyboard's own players.
+    QList<FakeSoundPlayer*> effects, clicks;
+    for (FakeSoundPlayer* p : std::as_const(rig.playback.players))
+        (p->path.contains(QStringLiteral("/orvo-key")) ? clicks : effects).append(p);
+    QCOMPARE(effects.size(), key.isEmpty() ? 0 : 1);
     if (!key.isEmpty()) {
         FakeSoundPlayer* p = rig.player(key);
         QVERIFY(p);
         QCOMPARE(p->plays, 1);
         QVERIFY(!p->looping);
-        QVERIFY(qFuzzyCompare(1 + p->level, 1 + float(volume * rig.volume)));
+        QVERIFY(qFuzzyCompare(1 + p->level, 1 + float(volume * rig.records.prefs.volume)));
         QCOMPARE(p->rate.has_value(), !std::isnan(rate));
         if (p->rate)
             QVERIFY(qFuzzyCompare(*p->rate, float(rate)));
     }
-    QCOMPARE(rig.keyClicks.size(), click.isEmpty() ? 0 : 1);
+    QCOMPARE(clicks.isEmpty(), click.isEmpty());
     if (!click.isEmpty()) {
-        const auto [name, v, r] = rig.keyClicks.first();
-        QCOMPARE(name, click);
-        QVERIFY(qFuzzyCompare(v, volume));
-        QVERIFY(qFuzzyCompare(r, rate));
+        FakeSoundPlayer* p = clicks.first();
+        QCOMPARE(p->path, rig.path(QStringLiteral("orvo-") + click + QStringLiteral(".wav")));
+        QCOMPARE(p->plays, 1);
+        QVERIFY(qFuzzyCompare(p->level, float(volume * rig.records.prefs.volume)));
+        QVERIFY(p->rate && qFuzzyCompare(*p->rate, float(rate)));
     }
 }
 
@@ -300,7 +319,7 @@ void TestDeskSounds::silence()
     rig.defaults.set(QStringLiteral("muted"), muted);
     rig.sounds->readSwitch();
     rig.quiet = quiet;
-    rig.volume = volume;
+    rig.records.prefs.volume = volume;
     rig.play(QStringLiteral("sleep"), true);
     rig.sounds->handleSound(body(R"({"name":"paw","volume":0.4})"), true, {});
     rig.sounds->meow();
@@ -335,25 +354,25 @@ void TestDeskSounds::muteStopsAllAndUnmuteBringsTheSleepLoopBack()
     rig.play(QStringLiteral("sleep"), true);
     rig.play(QStringLiteral("bell"));
     rig.play(QStringLiteral("meow"), false, QStringLiteral("kitten"));
+    rig.keyboard->playKeySound(QStringLiteral("key"), 0.5, 1);
 
     rig.sounds->toggleSound();
     QVERIFY(rig.sounds->isMuted());
     QCOMPARE(rig.defaults.boolValue(QStringLiteral("muted")), std::optional<bool>(true));
     for (FakeSoundPlayer* p : std::as_const(rig.playback.players))
         QVERIFY2(!p->playing && p->stops == 1, qPrintable(p->path));
-    QCOMPARE(rig.keySoundStops, 1);
     QCOMPARE(rig.purrRefreshes, 0);
     QCOMPARE(rig.settingsRefreshes, 1);
     rig.play(QStringLiteral("bell"));
     QCOMPARE(rig.player(QStringLiteral("bell"))->plays, 1);
 
-    rig.asleepAndShown = true;
+    rig.playmate.asleepShown = true;
     rig.sounds->toggleSound();
     QVERIFY(!rig.sounds->isMuted());
     QCOMPARE(rig.defaults.boolValue(QStringLiteral("muted")), std::optional<bool>(false));
     FakeSoundPlayer* sleep = rig.player(QStringLiteral("sleep"));
     QVERIFY(sleep->playing && sleep->looping);
-    QVERIFY(qFuzzyCompare(sleep->level, float(0.15 * rig.volume)));
+    QVERIFY(qFuzzyCompare(sleep->level, float(0.15 * rig.records.prefs.volume)));
     QVERIFY(!rig.player(QStringLiteral("bell"))->playing);
     QVERIFY(!rig.player(QStringLiteral("kitten-meow"))->playing);
     QCOMPARE(rig.purrRefreshes, 1);
@@ -361,7 +380,7 @@ void TestDeskSounds::muteStopsAllAndUnmuteBringsTheSleepLoopBack()
 
     // Awake or hidden, unmuting brings nothing back.
     rig.sounds->toggleSound();
-    rig.asleepAndShown = false;
+    rig.playmate.asleepShown = false;
     rig.sounds->toggleSound();
     QVERIFY(!sleep->playing);
 }
@@ -369,25 +388,25 @@ void TestDeskSounds::muteStopsAllAndUnmuteBringsTheSleepLoopBack()
 void TestDeskSounds::meowComesOutOfTheCornerFirst()
 {
     Rig rig;
-    rig.voice = {QStringLiteral("husky"), 0.86f};
+    rig.setVoice(QStringLiteral("husky"), 0.86);
     rig.touch(QStringLiteral("Web/sounds/husky-meow.mp3"));
-    rig.leavingCorner = true;
+    rig.playmate.leavingCorner = true;
     rig.sounds->meow();
-    QVERIFY(rig.cornerArrival);
-    QCOMPARE(rig.recalls, 0);
+    QVERIFY(rig.playmate.cornerArrival);
+    QCOMPARE(rig.playmate.recalls, 0);
     QVERIFY(rig.playback.opened.isEmpty());
 
-    rig.leavingCorner = false;
-    rig.cornerArrival();
-    QCOMPARE(rig.recalls, 1);
-    QCOMPARE(rig.meowsSent, 1);
+    rig.playmate.leavingCorner = false;
+    rig.playmate.cornerArrival();
+    QCOMPARE(rig.playmate.recalls, 1);
+    QCOMPARE(rig.web->payloads(QStringLiteral("action")), QList<QJsonValue>{QJsonValue("meow")});
     FakeSoundPlayer* meow = rig.player(QStringLiteral("husky-meow"));
     QVERIFY(meow);
-    QVERIFY(qFuzzyCompare(meow->level, float(0.67 * rig.volume)));
+    QVERIFY(qFuzzyCompare(meow->level, float(0.67 * rig.records.prefs.volume)));
     QCOMPARE(meow->rate, std::optional<float>(0.86f));
 
     // The family's own meow is another player.
-    rig.voice = {QStringLiteral("orvo"), 1};
+    rig.setVoice(QStringLiteral("orvo"), 1);
     rig.sounds->meow();
     QCOMPARE(rig.playback.players.size(), 2);
     QCOMPARE(rig.player(QStringLiteral("meow"))->path, rig.path(QStringLiteral("orvo-meow.wav")));

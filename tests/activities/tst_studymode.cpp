@@ -11,6 +11,7 @@ private slots:
     void studyFrame_data();
     void studyFrame();
     void opening();
+    void broadcastOnlyEndsIt();
     void commands_data();
     void commands();
     void exitHandshake();
@@ -75,6 +76,16 @@ void TestStudyMode::opening()
     const qsizetype sent = rig.web()->payloads("vocabulary").size();
     c.study().openVocabulary(false);
     QCOMPARE(rig.web()->payloads("vocabulary").size(), sent);
+}
+
+void TestStudyMode::broadcastOnlyEndsIt()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    QVERIFY(rig.study());
+    c.streaming().toggleBroadcastOnly();
+    QVERIFY(!c.study().vocabularyFrame());
 }
 
 void TestStudyMode::commands_data()

@@ -8,7 +8,6 @@
 #include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
-#include "activities/model/DeskSoundRequest.h"
 #include "agents/AgentNotices.h"
 #include "app/bindings/Bindings.h"
 #include "app/bindings/Menus.h"
@@ -46,10 +45,10 @@
 
 namespace {
 
-// The main cat and its panel, made after the areas that ask them, handed in as their roles.
-std::function<CatPlaymate&()> playmate(MewlinController& hub)
+// The main cat and its panel, made after the areas that ask them, as their roles.
+std::function<CatWalker&()> walker(MewlinController& hub)
 {
-    return [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); };
+    return [&hub]() -> CatWalker& { return hub.mainCat(); };
 }
 
 std::function<CatPanelPlace&()> panelPlace(MewlinController& hub)
@@ -57,9 +56,12 @@ std::function<CatPanelPlace&()> panelPlace(MewlinController& hub)
     return [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
 }
 
-std::function<CatWalker&()> walker(MewlinController& hub)
+// The main cat's stack, and its calls, panel and visibility (made after the areas that ask them) as their
+// roles.
+MainCatRoles mainCatRoles(MewlinController& hub)
 {
-    return [&hub]() -> CatWalker& { return hub.mainCat(); };
+    return {&hub.primaryCat(), [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); }, panelPlace(hub),
+            [&hub]() -> CatVisibility& { return hub.visibility(); }};
 }
 
 // The corner, the planner and the menus, made after the areas that ask them.
@@ -82,97 +84,39 @@ std::function<CatMenus&()> menus(MewlinController& hub)
 DeskActivities deskActivities(MewlinController& hub);
 DeskSociety deskSociety(MewlinController& hub);
 
-// The notices see the main cat and ask the areas around it whether it is free.
+// The notices see the main cat and hand the first notice to the streaming state.
 AgentNotices::Desk agentDesk(MewlinController& hub)
 {
-    AgentNotices::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.defaults = hub.services().defaults;
-    desk.clock = hub.services().clock;
-    desk.accessibility = hub.services().accessibility;
-    desk.urls = hub.services().urls;
-    desk.mainCat = playmate(hub);
-    desk.screenNearPoint = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.setStreamingAgent = [&hub](std::optional<QVariantMap> state) {
-        hub.streaming().setBroadcastAgent(std::move(state));
-    };
-    return desk;
+    return {mainCatRoles(hub), hub.services(), &hub.streaming()};
 }
 
 KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
 {
-    KeyboardPlay::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.defaults = hub.services().defaults;
-    desk.clock = hub.services().clock;
-    desk.keysShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.input = hub.services().globalInput;
-    desk.secure = hub.services().secureInput;
-    desk.mainCat = playmate(hub);
-    desk.panel = panelPlace(hub);
-    desk.volume = [&hub] { return hub.sounds().effectVolume(); };
-    desk.playback = hub.services().sounds;
-    desk.resources = Files::applicationResources();
-    return desk;
+    return {mainCatRoles(hub), hub.services(), [&hub] { return hub.sounds().effectVolume(); },
+            Files::applicationResources()};
 }
 
 CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 {
-    CaptureStreaming::Desk desk;
-    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
-    desk.quiet = [&hub] { return hub.planner().quiet(); };
-    desk.secure = hub.services().secureInput;
-    desk.look = [&hub] { return hub.records().appearance().payload(hub.records().preferences().name); };
-    desk.updateVisibility = [&hub] { hub.visibility().updateVisibility(); };
-    desk.closeStudy = [&hub] { hub.study().closeVocabulary(false); };
-    desk.endReminderMotion = [&hub] { hub.planner().endReminderMotion(false, false); };
-    desk.capture = {hub.services().clock, hub.services().defaults, hub.services().screens,
-                    hub.services().makeWebView};
-    return desk;
+    return {mainCatRoles(hub), hub.services(), &hub.records(), [&hub] { return hub.planner().quiet(); }};
 }
 
 StudyMode::Desk studyDesk(MewlinController& hub)
 {
-    StudyMode::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.records = &hub.records();
-    desk.visibility = [&hub]() -> CatVisibility& { return hub.visibility(); };
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.dismissMenu = [&hub] { hub.menus().dismissContextMenu(); };
-    desk.mainCat = playmate(hub);
-    desk.muted = [&hub] { return hub.sounds().isMuted(); };
-    desk.restingFrame = [&hub](const Rect& before) { return hub.mainPanel().restingFrame(before); };
-    desk.keyboard = &hub.keyboard();
-    return desk;
+    return {mainCatRoles(hub), &hub.records(), &hub.keyboard(), &hub.sounds(),
+            [&hub] { hub.menus().dismissContextMenu(); }};
 }
 
 TabletPen::Desk penDesk(MewlinController& hub)
 {
-    TabletPen::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.capture = &hub.streaming();
-    desk.secure = hub.services().secureInput;
-    desk.displayFrame = [&hub](Point point) { return hub.mainPanel().displayFrameNear(point); };
-    desk.penShown = [&hub] { return hub.visibility().showingOutsideStudy(); };
-    desk.mainCat = playmate(hub);
-    desk.input = hub.services().globalInput;
-    desk.clock = hub.services().clock;
-    desk.defaults = hub.services().defaults;
-    desk.followingChanged = [&hub](bool follows) { hub.bindings().setTabletFollowing(follows); };
-    return desk;
+    return {mainCatRoles(hub), hub.services(), &hub.streaming(),
+            [&hub](bool follows) { hub.bindings().setTabletFollowing(follows); }};
 }
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
 {
-    ToyPlay::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.input = hub.services().globalInput;
-    desk.records = &hub.records();
-    desk.keyboard = &hub.keyboard();
-    desk.tablet = &hub.tabletPen();
-    desk.cursorHunt = &hub.cursorHunt();
-    desk.mainCat = playmate(hub);
-    desk.panel = panelPlace(hub);
+    ToyPlay::Desk desk{mainCatRoles(hub), hub.services().globalInput, &hub.records(),
+                       &hub.keyboard(),   &hub.tabletPen(),           &hub.cursorHunt()};
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -185,27 +129,14 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCat().noteInteraction(state.lastInteractionAt);
         loop.setPointerHunting(state.pointerHunting);
     };
-    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
     return desk;
 }
 
 CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
 {
-    const DesktopServices& platform = hub.services();
-    CursorHunt::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.clock = platform.clock;
-    desk.screens = platform.screens;
-    desk.input = platform.globalInput;
-    desk.artwork = platform.cursorArtwork;
-    desk.records = &hub.records();
-    desk.keyboard = &hub.keyboard();
-    desk.canPlayWithPointer = [&hub] { return hub.toys().canPlayWithPointer(); };
-    desk.mainCat = playmate(hub);
-    desk.panel = panelPlace(hub);
-    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    return desk;
+    return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard(),
+            [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
 }
 
 // The ground: the main cat, records, activities, the cats and their walks; the corner, the main cat and its
@@ -260,43 +191,12 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
             deskSociety(hub),  &hub.walks(),    &hub.planner(), menus(hub), pointerHunting};
 }
 
-// Where the platform offers no audio: no player, so every sound stays silent.
-class SilentPlayback final : public SoundPlayback {
-public:
-    std::unique_ptr<SoundPlayer> open(const QString&) override { return nullptr; }
-};
-
 std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
 {
-    static SilentPlayback silent;
-    DeskSounds::Hooks h;
-    MewlinController* c = &hub;
-    h.quiet = [c] { return c->planner().quiet(); };
-    h.userVolume = [c] { return c->records().preferences().volume; };
-    h.voice = [c] { return c->records().appearance().voice(std::nullopt); };
-    h.playKeySound = [c](const QString& name, double volume, double rate) {
-        c->keyboard().playKeySound(name, volume, rate);
-    };
-    h.stopKeySounds = [c] { c->keyboard().stopKeySounds(); };
-    h.refreshPurr = [c] { c->bonds().refreshPurr(); };
-    h.asleepAndShown = [c] { return c->mainCat().asleepOnScreen(); };
-    h.waitForCornerArrival = [c](std::function<void()> again) {
-        return c->corner().waitForCornerArrival(std::move(again));
-    };
-    h.recall = [c] { c->mainCat().calls().recall(); };
-    h.sendMeow = [c] { c->primaryCat().page().send(QStringLiteral("action"), QStringLiteral("meow")); };
-    h.showingPet = [c] { return c->visibility().showingPet(); };
-    h.conditions = [c] {
-        DeskSoundRequest::Conditions now;
-        now.keyboardOut = c->keyboard().activeKeyboard().has_value();
-        now.keySoundsAllowed = c->keyboard().keySoundsAllowed();
-        now.toyOut = c->toys().activeToy().has_value();
-        now.mainCatGreets = c->mainCat().greetedOnVisit();
-        return now;
-    };
-    SoundPlayback& playback = hub.services().sounds ? *hub.services().sounds : silent;
-    return std::make_unique<DeskSounds>(hub.defaults(), Files::applicationResources(), Files::webResources(),
-                                        playback, std::move(h), &hub);
+    DeskSounds::Desk desk{mainCatRoles(hub), hub.services(), &hub.records(),
+                          &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
+    return std::make_unique<DeskSounds>(std::move(desk), Files::applicationResources(), Files::webResources(),
+                                        &hub);
 }
 
 // The bonds see the main cat, the companions and the sounds.
@@ -510,17 +410,19 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
-    connect(toys_.get(), &ToyPlay::toyPutAway, sounds_.get(), &DeskSounds::chewEnded);
+    connect(sounds_.get(), &DeskSounds::unmuted, this, [this] { bonds_->refreshPurr(); });
+    connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, this, [this] {
+        study_->closeVocabulary(false);
+        planner_->endReminderMotion(false, false);
+    });
     connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
     connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
     connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
-    connect(this, &MewlinController::quitting, this, [this] {
-        cursorHunt_->resetCursorHunt();
-        toys_->stop();
-        keyboard_->stop();
-        tabletPen_->stop();
-        streaming_->stop();
-    });
+    connect(this, &MewlinController::quitting, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
+    connect(this, &MewlinController::quitting, toys_.get(), &ToyPlay::stop);
+    connect(this, &MewlinController::quitting, keyboard_.get(), &KeyboardPlay::stop);
+    connect(this, &MewlinController::quitting, tabletPen_.get(), &TabletPen::stop);
+    connect(this, &MewlinController::quitting, streaming_.get(), &CaptureStreaming::stop);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
     // The context menu closes where the menus' slots always ran.

@@ -355,21 +355,11 @@ void MainCat::setSleeping(bool sleeping, bool automaticNap)
     scheduleWalk(fromAutomaticNap);
 }
 
-bool MainCat::asleepOnScreen() const
-{
-    return sleepState.stage() == SleepStage::asleep() && desk.places.visibility->showingPet();
-}
-
 bool MainCat::pointerNearToy(Point mouse) const
 {
     const Panel* panel = cat.panel();
     return desk.places.visibility->showingPet() && panel &&
            desk.activities.toys->nearPet(mouse - panel->frame().origin);
-}
-
-bool MainCat::greetedOnVisit() const
-{
-    return desk.society.visits->greetingGuest() == cat.id();
 }
 
 void MainCat::toggleSleep()

@@ -65,13 +65,9 @@ public:
     void wake() override { setSleeping(false, false); }
     void setSleeping(bool sleeping, bool automatic);
     void toggleSleep();
-    // Asleep (not yawning) and on screen.
-    bool asleepOnScreen() const;
 
     // The pointer at `mouse` is near the toy of the shown cat.
     bool pointerNearToy(Point mouse) const override;
-    // The main cat is the guest a visit's greeting is for.
-    bool greetedOnVisit() const;
 
     // Walks and named actions.
     void stopWalk(bool preservingDrag) override;

@@ -47,6 +47,16 @@ void MainCatCalls::recall()
     shape.walker->wake();
 }
 
+bool MainCatCalls::asleepOnScreen() const
+{
+    return shape.nap->stage() == CatNap::Stage::asleep() && desk.places.visibility->showingPet();
+}
+
+bool MainCatCalls::greetedOnVisit() const
+{
+    return desk.society.visits->greetingGuest() == desk.cat->id();
+}
+
 void MainCatCalls::comeToKeyboard()
 {
     desk.places.visibility->unhide();

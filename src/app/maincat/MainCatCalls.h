@@ -26,7 +26,7 @@ public:
     // Before a meal: out of the corner and study, a walk, performance, visit or follow stopped, awake.
     void readyForFood();
     // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
-    void recall();
+    void recall() override;
     // A keyboard comes out: no longer hidden by the user, awake, its walk and toy put away.
     void comeToKeyboard() override;
     // A toy comes out: no longer hidden by the user, awake, its walk and keyboard put away.
@@ -40,6 +40,8 @@ public:
     void wakeFromAutomaticYawn() override;
     bool isFree(CatHolds asked) const override;
     void wake() override;
+    bool asleepOnScreen() const override;
+    bool greetedOnVisit() const override;
     void noteInteraction(double at) override;
     void scheduleWalk(bool first) override;
     int beginWalk(const QString& action, Point start, const Rect& screen) override;

@@ -62,7 +62,7 @@ public:
     static std::optional<QString> displayKey(const ScreenInfo& screen);
     // The panel's frame after study, from its frame before: the base size, its origin kept on the screen
     // nearest the old centre.
-    Rect restingFrame(const Rect& before) const;
+    Rect restingFrame(const Rect& before) const override;
     // A panel origin of the base size kept inside `area`.
     Point clamp(Point origin, const Rect& area, double margin) const override;
     // Places the cat on `screen`: its saved spot there, else `fallback`, else the default start.
@@ -76,7 +76,7 @@ public:
     // The screen near a point when it is a numbered display.
     std::optional<ScreenInfo> displayNearPoint(Point point) const override;
     // The frame of the display nearest a point; the panel's without one.
-    Rect displayFrameNear(Point point) const;
+    Rect displayFrameNear(Point point) const override;
 
 signals:
     // The panel with its input view was made (before it is placed).

@@ -46,7 +46,7 @@ public:
 
     bool showingPet() const override;
     // The main cat is shown outside a study: what is drawn beside it (keys, pen) may show.
-    bool showingOutsideStudy() const;
+    bool showingOutsideStudy() const override;
     // The cats may be on screen at all: the loop runs, the user did not hide them, no do-not-disturb, not
     // stream-only.
     bool catsMayShow() const override;

@@ -77,9 +77,11 @@ inline constexpr CatHolds stepAside =
 inline constexpr CatHolds reminderCard = CatHold::notShown | CatHold::study | CatHold::cornerMotion;
 // Nothing is fed at all: the cat is away for a full-screen window or a stream, or a focus session runs.
 inline constexpr CatHolds feedingBlocked = CatHold::fullScreen | CatHold::broadcastOnly | CatHold::focus;
-// The cat plays with the pointer: on screen, ready, awake, no menu open and not walking.
-inline constexpr CatHolds pointerPlay =
-    CatHold::notShown | CatHold::pageNotReady | CatHold::asleep | CatHold::menuOpen | CatHold::walking;
+// The cat plays with the pointer: on screen, ready, awake, no menu open and not walking, no toy out, no
+// keyboard privacy pause and no focus session running.
+inline constexpr CatHolds pointerPlay = CatHold::notShown | CatHold::pageNotReady | CatHold::asleep |
+                                        CatHold::menuOpen | CatHold::walking | CatHold::toy |
+                                        CatHold::keyboardPrivacy | CatHold::focusActive;
 // It hunts the pointer: no loose hats, not held or sliding back, no click-through, no visit.
 inline constexpr CatHolds cursorHunt =
     CatHold::looseHats | CatHold::held | CatHold::returning | CatHold::clickThrough | CatHold::visiting;

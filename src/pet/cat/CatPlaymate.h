@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-// The main cat as the desk activities and the agents' notices ask it: whether it is free, calling it out
-// for a toy, the keyboard, study or a notice, strokes and touches on it, and the walk home after pointer
-// play. The main cat's calls (`MainCat::calls()`) answer it.
+// The main cat as the desk activities and the agents' notices ask it: whether it is free, asleep or greeted,
+// calling it out for a toy, the keyboard, study, a notice or a sound, strokes and touches on it, and the
+// walk home after pointer play. The main cat's calls (`MainCat::calls()`) answer it.
 class CatPlaymate {
 public:
     // Whether none of `asked` holds the cat now; see CatHoldSets for the questions asked.
@@ -20,12 +20,18 @@ public:
     virtual void wakeFromAutomaticYawn() = 0;
     // Ends a nap or a yawn.
     virtual void wake() = 0;
+    // Asleep (not yawning) and on screen.
+    virtual bool asleepOnScreen() const = 0;
+    // The cat is the guest a visit's greeting is for.
+    virtual bool greetedOnVisit() const = 0;
     // The user touched the cat at uptime `at`.
     virtual void noteInteraction(double at) = 0;
     // Runs `again` once the cat is out of the screen corner; false when it is not on its way out.
     virtual bool waitForCornerArrival(std::function<void()> again) = 0;
     // The cat leaves the corner at once and the study closes.
     virtual void callOut() = 0;
+    // Called back by a sound: out of the corner and study, no longer hidden by the user, awake.
+    virtual void recall() = 0;
     // Shown, awake and standing for a toy or the keyboard, the other put away.
     virtual void comeToToy() = 0;
     virtual void comeToKeyboard() = 0;

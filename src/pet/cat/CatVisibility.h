@@ -10,6 +10,8 @@ class CatVisibility {
 public:
     // The main cat is shown.
     virtual bool showingPet() const = 0;
+    // Shown outside a study: what is drawn beside it (keys, pen) may show.
+    virtual bool showingOutsideStudy() const = 0;
     // The cats may be on screen at all: the loop runs, the user did not hide them, no do-not-disturb, not
     // stream-only.
     virtual bool catsMayShow() const = 0;
