@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
 #include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -17,10 +18,8 @@
 class CatRecords;
 class CatVisits;
 class DeskCat;
-class DeskSounds;
 class CatGround;
 class IdleRoutine;
-class KeyboardPlay;
 class CatWalker;
 class PlannerHooks;
 class CatVisibility;
@@ -39,16 +38,15 @@ public:
         // The preferences, clock, random numbers, screens and page views the items are made with.
         DesktopServices services;
         // The areas made before the corner: the main cat and its walks, its visibility, the records, the
-        // planner, the keyboard, visits, the idle routine, the ground and the sounds.
+        // planner, the keyboard and the sounds, visits, the idle routine and the ground.
         CatWalker* mainCat = nullptr;
         CatVisibility* visibility = nullptr;
         CatRecords* records = nullptr;
         PlannerHooks* planner = nullptr;
-        KeyboardPlay* keyboard = nullptr;
+        DeskActivities activities;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
         CatGround* ground = nullptr;
-        DeskSounds* sounds = nullptr;
         // Made after the corner: a window over the pets (the control window) takes the mouse at this point.
         std::function<bool(Point)> blocksPetInput = [](Point) { return true; };
     };
