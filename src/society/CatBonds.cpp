@@ -27,7 +27,10 @@
 
 using namespace BridgeFields;
 
-CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk)) {}
+CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk))
+{
+    installPageHandlers(this->desk.cat->page());
+}
 
 CatBonds::~CatBonds() = default;
 
@@ -56,6 +59,11 @@ void CatBonds::installPageHandlers(PetPage& page)
         setPurr(number(m, QStringLiteral("level")).value_or(0), desk.cat->id());
     });
     page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, desk.cat->id()); });
+    // A failed page stops the main cat's purr.
+    QObject::connect(&page, &PetPage::failed, &page, [this, watch = std::weak_ptr<bool>(alive)] {
+        if (watch.lock())
+            setPurr(0, desk.cat->id());
+    });
 }
 
 void CatBonds::readRecords()

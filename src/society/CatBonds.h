@@ -60,9 +60,9 @@ public:
     // A change of the purr's loudness takes this long, milliseconds.
     static constexpr int purrFadeTime = 140;
 
+    // Takes the main cat's page messages for purrs and bonds.
     CatBonds(CatRecords& records, Desk desk);
     ~CatBonds();
-    void installPageHandlers(PetPage& page);
     // The bonds; after the cat records.
     void readRecords();
 
@@ -97,6 +97,7 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
+    void installPageHandlers(PetPage& page);
     double uptime() const;
     QDateTime date() const;
     SoundPlayer* purrPlayer() const;

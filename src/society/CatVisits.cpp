@@ -35,7 +35,10 @@ const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再
 
 } // namespace
 
-CatVisits::CatVisits(Desk desk) : desk(std::move(desk)) {}
+CatVisits::CatVisits(Desk desk) : desk(std::move(desk))
+{
+    installPageHandlers(this->desk.cat->page());
+}
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
 {

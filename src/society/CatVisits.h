@@ -79,8 +79,8 @@ public:
         std::optional<Motion> motion;
     };
 
+    // Takes the main cat's page messages for visits.
     explicit CatVisits(Desk desk);
-    void installPageHandlers(PetPage& page);
     // "automaticCatVisits".
     void readSwitches();
     // The company history: pairs of cats that still exist; after the cat records.
@@ -127,6 +127,7 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
+    void installPageHandlers(PetPage& page);
     double now() const;
     std::optional<ScreenInfo> screenNear(Point point) const;
     void setFeedback(const QString& text);

@@ -73,6 +73,7 @@ PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent)
     : QObject(parent), desk(desk), itemServices{desk.services.clock, desk.services.screens,
                                                 desk.services.accessibility, desk.services.makeWebView}
 {
+    installPageHandlers(desk.cat->page());
 }
 
 PibbinCorner::~PibbinCorner()

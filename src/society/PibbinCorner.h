@@ -58,10 +58,10 @@ public:
         double deadline = 0;
     };
 
+    // Takes the main cat's page messages for the corner.
     explicit PibbinCorner(const Desk& desk, QObject* parent = nullptr);
     ~PibbinCorner() override;
 
-    void installPageHandlers(PetPage& page);
     // "pibbinCornerSelection" and the lamp keys.
     void readSwitches();
 
@@ -88,6 +88,7 @@ public:
     void closeCornerItems();
 
 private:
+    void installPageHandlers(PetPage& page);
     // The action of the main cat's running walk; none without a walk.
     std::optional<QString> walkAction() const;
     void playSound(const QString& name, double volume);

@@ -677,10 +677,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
-    visits_->installPageHandlers(page);
-    bonds_->installPageHandlers(page);
-    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, primaryCat_->id()); });
-    pibbinCorner_->installPageHandlers(page);
     sounds_->installPageHandlers(page);
     cursorHunt_->installPageHandlers(page);
     study_->installPageHandlers(page);
