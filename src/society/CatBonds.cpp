@@ -14,6 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/SoundPlayback.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatLookup.h"
+#include "society/CatWalkPlan.h"
 #include "society/IdleRoutine.h"
 #include "society/model/DeskBondBackup.h"
 
@@ -25,7 +27,10 @@
 
 using namespace BridgeFields;
 
-CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk)) {}
+CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk))
+{
+    installPageHandlers(this->desk.cat->page());
+}
 
 CatBonds::~CatBonds() = default;
 
@@ -40,12 +45,12 @@ double CatBonds::throttleInterval(const QString& event)
 
 double CatBonds::uptime() const
 {
-    return desk.clock ? desk.clock->uptime() : 0;
+    return desk.services.clock ? desk.services.clock->uptime() : 0;
 }
 
 QDateTime CatBonds::date() const
 {
-    return desk.clock ? desk.clock->now() : QDateTime::currentDateTimeUtc();
+    return desk.services.clock ? desk.services.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 void CatBonds::installPageHandlers(PetPage& page)
@@ -54,6 +59,11 @@ void CatBonds::installPageHandlers(PetPage& page)
         setPurr(number(m, QStringLiteral("level")).value_or(0), desk.cat->id());
     });
     page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, desk.cat->id()); });
+    // A failed page stops the main cat's purr.
+    QObject::connect(&page, &PetPage::failed, &page, [this, watch = std::weak_ptr<bool>(alive)] {
+        if (watch.lock())
+            setPurr(0, desk.cat->id());
+    });
 }
 
 void CatBonds::readRecords()
@@ -85,13 +95,13 @@ void CatBonds::forgetCat(const QUuid& cat)
 
 bool CatBonds::onScreen(const QUuid& cat) const
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     return found && found->company()->onScreen();
 }
 
 void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     if (!found || !found->company()->onScreen() || !found->page().isReady())
         return;
     const QJsonObject message = body.toObject();
@@ -118,7 +128,7 @@ void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 // One event into the bond; false when the event does not count.
 bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat)
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     const QDateTime on = date();
     if (event == u"touch") {
         const auto touch = fromRaw<DeskTouch>(value);
@@ -131,8 +141,8 @@ bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value
         return true;
     }
     if (event == u"play" || event == u"catch") {
-        const bool plays = found && found->company()->playsWithDeskToy() && desk.toys;
-        const std::optional<DeskToy> toy = plays ? desk.toys->activeToy() : std::nullopt;
+        const bool plays = found && found->company()->playsWithDeskToy() && desk.activities.toys;
+        const std::optional<DeskToy> toy = plays ? desk.activities.toys->activeToy() : std::nullopt;
         if (!toy)
             return false;
         if (event == u"play")
@@ -169,7 +179,7 @@ void CatBonds::sendBond(const QUuid& cat)
     const QJsonObject payload{
         {QStringLiteral("favorite"), favorite ? QJsonValue(rawValue(*favorite)) : QJsonValue()},
         {QStringLiteral("familiarity"), bond.familiarity()}};
-    if (const DeskCat* found = desk.stack(cat))
+    if (const DeskCat* found = desk.roster().stack(cat))
         found->page().send(QStringLiteral("bond"), payload);
 }
 
@@ -182,7 +192,7 @@ void CatBonds::updateBondVisits(double at)
         const QUuid id = profile.id;
         if (seenThisLaunch.contains(id))
             continue;
-        const DeskCat* found = desk.stack(id);
+        const DeskCat* found = desk.roster().stack(id);
         if (!found || !found->company()->mayBeWelcomed())
             continue;
         any = true;
@@ -238,7 +248,7 @@ void CatBonds::forgetPurrLevels()
 
 SoundPlayer* CatBonds::purrPlayer() const
 {
-    return desk.sounds ? desk.sounds->player(QStringLiteral("purr")) : nullptr;
+    return desk.activities.sounds ? desk.activities.sounds->player(QStringLiteral("purr")) : nullptr;
 }
 
 // One looping purr follows the loudest cat.
@@ -248,10 +258,10 @@ void CatBonds::refreshPurr()
     for (float level : std::as_const(purr))
         loudest = std::max(loudest, level);
     SoundPlayer* player = purrPlayer();
-    const double volume = desk.sounds ? desk.sounds->effectVolume() : 0;
+    const double volume = desk.activities.sounds ? desk.activities.sounds->effectVolume() : 0;
     if (loudest > 0 && volume > 0) {
         if (!player || !player->isPlaying()) {
-            desk.sounds->playSound(QStringLiteral("purr"), 0.001, true, 1, std::nullopt);
+            desk.activities.sounds->playSound(QStringLiteral("purr"), 0.001, true, 1, std::nullopt);
             player = purrPlayer();
         }
         if (player)
@@ -304,13 +314,13 @@ void CatBonds::stroke(const std::optional<Point>& point)
 // Feeding waits while the cats are away for a full-screen window or a stream, or a focus session runs.
 void CatBonds::feedCat(const QUuid& cat)
 {
-    DeskCat* found = desk.stack(cat);
+    DeskCat* found = desk.roster().stack(cat);
     if (!found || !desk.mainCat().isFree(CatHoldSets::feedingBlocked))
         return;
     found->company()->feed([this, watch = std::weak_ptr<bool>(alive), cat] {
         if (watch.expired())
             return;
-        desk.stopFollowers(cat);
+        desk.walks().stopFollowers(cat);
         desk.routine->setIdleActionUntil(cat, uptime() + 4);
     });
 }
@@ -318,8 +328,8 @@ void CatBonds::feedCat(const QUuid& cat)
 bool CatBonds::askFile(const FilePanelRequest& request, std::function<void(const QString&)> chosen) const
 {
     const QWidget* parent = desk.fileParent();
-    return desk.files &&
-           desk.files->run(parent ? parent->windowHandle() : nullptr, request, std::move(chosen));
+    return desk.services.files &&
+           desk.services.files->run(parent ? parent->windowHandle() : nullptr, request, std::move(chosen));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
+#include "pet/DesktopServices.h"
 #include "platform/FilePanels.h"
 #include "society/model/DeskBond.h"
 #include "society/model/DeskStrokeInput.h"
@@ -13,17 +15,15 @@
 #include <memory>
 #include <optional>
 
+class CatLookup;
 class CatRecords;
-class Clock;
-class DeskCat;
-class DeskSounds;
+class CatWalkPlan;
 class IdleRoutine;
-class ToyPlay;
+class DeskCat;
 class CatWalker;
 class QWidget;
 class PetPage;
 class QVariantAnimation;
-class Random;
 class SoundPlayer;
 
 // Each cat's bond with the user: the pages' bond events, each throttled per cat and kind; the bond summary
@@ -32,22 +32,20 @@ class CatBonds {
 public:
     // What the bonds read and drive of the desktop.
     struct Desk {
-        Clock* clock = nullptr;
-        Random* random = nullptr;
-        // The main cat's stack, and the roster's lookup from a cat id to its cat.
+        // The clock and the file panels (backups: a window-modal panel on `fileParent`).
+        DesktopServices services;
+        // The main cat's stack, and the roster's lookup from a cat id to its cat (made after the bonds).
         DeskCat* cat = nullptr;
-        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
+        std::function<CatLookup&()> roster;
         // The main cat (made after the bonds): whether it is free, its naps and walks, the user's touch.
         std::function<CatWalker&()> mainCat;
-        // The idle routine: quiet time and idle locks.
+        // The idle routine: quiet time and idle locks; the walks (made after the bonds): a fed cat's
+        // followers stop.
         IdleRoutine* routine = nullptr;
-        // A fed cat's followers stop.
-        std::function<void(const QUuid&)> stopFollowers = [](const QUuid&) {};
+        std::function<CatWalkPlan&()> walks;
         // The toy the main cat plays with, the purr's sound.
-        ToyPlay* toys = nullptr;
-        DeskSounds* sounds = nullptr;
-        // Backups: a window-modal file panel on the window that shows the cat pages, when one does.
-        FilePanels* files = nullptr;
+        DeskActivities activities;
+        // The window that shows the cat pages, when one does.
         std::function<QWidget*()> fileParent = [] { return nullptr; };
     };
 
@@ -62,9 +60,9 @@ public:
     // A change of the purr's loudness takes this long, milliseconds.
     static constexpr int purrFadeTime = 140;
 
+    // Takes the main cat's page messages for purrs and bonds.
     CatBonds(CatRecords& records, Desk desk);
     ~CatBonds();
-    void installPageHandlers(PetPage& page);
     // The bonds; after the cat records.
     void readRecords();
 
@@ -99,6 +97,7 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
+    void installPageHandlers(PetPage& page);
     double uptime() const;
     QDateTime date() const;
     SoundPlayer* purrPlayer() const;

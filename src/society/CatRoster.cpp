@@ -2,12 +2,17 @@
 #include "society/CatRoster.h"
 
 #include "activities/DeskSounds.h"
+#include "pet/cat/CatGround.h"
 #include "pet/cat/CatPlace.h"
 #include "pet/cat/CatRecords.h"
+#include "pet/cat/CatVisibility.h"
+#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
+#include "planner/DeskPlanController.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -45,6 +50,11 @@ CatRoster::CatRoster(Desk desk, QObject* parent) : QObject(parent), desk(std::mo
 QList<DeskCatProfile> CatRoster::cats() const
 {
     return desk.records->settings()->cats();
+}
+
+std::optional<ScreenInfo> CatRoster::screenNear(Point point) const
+{
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }
 
 DeskCat* CatRoster::stack(const QUuid& cat) const
@@ -123,7 +133,18 @@ DeskCompanion* CatRoster::makeCompanion(const DeskCatProfile& profile, Point ori
         if (self)
             self->relaySound(id, name, volume, rate);
     };
-    emit companionMade(companion);
+    companion->receiveNote = [self, id](const QString& text) {
+        return self && self->desk.plan().capture(text, id);
+    };
+    companion->groundPosition = [self, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
+        return self ? self->desk.ground().groundPosition(id, origin, area, motion) : std::nullopt;
+    };
+    connect(companion, &DeskCompanion::contextMenuRequested, this,
+            [this, id](Point point) { emit contextMenuRequested(point, id); });
+    connect(companion, &DeskCompanion::walkStarted, this, &CatRoster::walkStarted);
+    connect(companion, &DeskCompanion::routeEnded, this, &CatRoster::routeEnded);
+    connect(companion, &DeskCompanion::professionChanged, this,
+            [this, id](bool wearing) { emit professionChanged(wearing, id); });
     insertCompanion(companion);
     return companion;
 }
@@ -212,7 +233,7 @@ void CatRoster::synchronizeCompanions()
     if (changed)
         model->setCats(list);
 
-    const bool resting = desk.focusActive();
+    const bool resting = !desk.walker().isFree(CatHold::focusActive);
     for (const DeskCatProfile& cat : std::as_const(list)) {
         if (cat.isPrimary() || companions.contains(cat.id))
             continue;
@@ -328,7 +349,7 @@ QList<DeskCatBody::Disc> CatRoster::obstacles(const QUuid& skipped, const Rect& 
         const DeskCat* found = stack(cat.id);
         if (!found || !found->panel())
             continue;
-        const auto body = desk.groundBody(cat.id);
+        const auto body = desk.ground().groundBody(cat.id, false);
         if (body && area.contains(Rect(body->origin, body->size).center())) {
             for (const DeskCatBody::Disc& disc : body->discs())
                 discs.append(disc);
@@ -382,7 +403,7 @@ Point CatRoster::besideMainCat(const DeskCatProfile& profile) const
     if (!mainPanel)
         return {};
     const Rect m = mainPanel->frame();
-    std::optional<ScreenInfo> screen = desk.screenNear(m.center());
+    std::optional<ScreenInfo> screen = screenNear(m.center());
     if (!screen)
         screen = desk.services.screens->mainScreen();
     if (!screen)
@@ -424,5 +445,5 @@ void CatRoster::callCompanionsOut()
 void CatRoster::updateCompanionVisibility()
 {
     for (DeskCompanion* companion : std::as_const(companions))
-        companion->setVisible(desk.showsOn(companion->screen()));
+        companion->setVisible(desk.visibility().catsShowOn(companion->screen()));
 }

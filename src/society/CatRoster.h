@@ -5,6 +5,7 @@
 #include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
+#include "society/CatLookup.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,17 +17,22 @@
 
 class CatBonds;
 class CatPlace;
+class CatGround;
 class CatRecords;
+class CatVisibility;
+class CatWalker;
 class CatVisits;
 class DeskCat;
 class DeskCompanion;
+class DeskPlanController;
 class DeskSounds;
 class IdleRoutine;
+struct DeskWalkPlan;
 
 // The companion cats: one per cat of the list but the main cat, each with a voice of its own, made at a
 // free place on the ground, shown and hidden with the desktop; adding a cat, building a family and removing
 // a cat with what the society kept about it.
-class CatRoster : public QObject {
+class CatRoster : public QObject, public CatLookup {
     Q_OBJECT
 public:
     // What the roster uses; the hub fills it.
@@ -39,30 +45,29 @@ public:
         CatBonds* bonds = nullptr;
         IdleRoutine* routine = nullptr;
         DeskSounds* sounds = nullptr;
-        std::function<bool()> focusActive = [] { return false; };
-        // Companions on this display (none: unknown) may show now.
-        std::function<bool(const std::optional<ScreenInfo>&)> showsOn = [](const auto&) { return false; };
-        std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
-            return std::optional<ScreenInfo>();
-        };
-        std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
-            return std::optional<DeskCatBody>();
-        };
+        // Made after the roster: the main cat (whether a focus session runs), whether the companions show
+        // on a display, the ground the cats stand on, and the day's plan that takes a note dropped on a
+        // companion.
+        std::function<CatWalker&()> walker;
+        std::function<CatVisibility&()> visibility;
+        std::function<CatGround&()> ground;
+        std::function<DeskPlanController&()> plan;
     };
 
     explicit CatRoster(Desk desk, QObject* parent = nullptr);
 
-    bool hasCompanions() const { return !companions.isEmpty(); }
+    bool hasCompanions() const override { return !companions.isEmpty(); }
     DeskCompanion* companion(const QUuid& cat) const { return companions.value(cat); }
     // The stack of the cat with this id, the main cat's or a companion's; none for an unknown id. The one
     // lookup from a cat id to its cat.
-    DeskCat* stack(const QUuid& cat) const;
+    DeskCat* stack(const QUuid& cat) const override;
+    QList<DeskCatProfile> cats() const override;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
     // Takes a companion made elsewhere; its place is kept in its placement record.
     void insertCompanion(DeskCompanion* companion);
     // Makes a companion for `profile` with its panel at `origin`, wires its callbacks and takes it; it is
-    // not shown yet.
+    // not shown yet. What it tells the areas beyond the society comes out of the roster's signals.
     DeskCompanion* makeCompanion(const DeskCatProfile& profile, Point origin);
     // A companion is on screen or watches its corner: the desktop keeps ticking fast.
     bool watchesDesktop() const;
@@ -89,8 +94,12 @@ public:
     void callCompanionsOut();
 
 signals:
-    // A companion was made; its callbacks into the areas beyond the society are wired to it now.
-    void companionMade(DeskCompanion* companion);
+    // A companion's menu at `point`; its walk started on its page; its route ended (a follow walk when
+    // `following`); its page reports whether it wears its profession's outfit.
+    void contextMenuRequested(Point point, const QUuid& cat);
+    void walkStarted(const QUuid& cat, const DeskWalkPlan& plan);
+    void routeEnded(const QUuid& cat, bool following);
+    void professionChanged(bool wearing, const QUuid& cat);
     // A profile changed here; the settings take it as the user's edit.
     void profileEdited(const DeskCatProfile& profile);
     // The cat pages show this cat.
@@ -101,7 +110,7 @@ signals:
     void placementChanged();
 
 private:
-    QList<DeskCatProfile> cats() const;
+    std::optional<ScreenInfo> screenNear(Point point) const;
     void relaySound(const QUuid& id, const QString& name, double volume, double rate);
     QList<DeskCatBody::Disc> obstacles(const QUuid& skipped, const Rect& area) const;
     // A companion's stored place: its placement record; with nothing kept it stands beside the main cat.

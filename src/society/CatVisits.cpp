@@ -1,11 +1,13 @@
 // Visits between cats and their company play.
 #include "society/CatVisits.h"
 
+#include "pet/cat/CatGround.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -13,6 +15,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
+#include "society/CatLookup.h"
 #include "society/IdleRoutine.h"
 #include "society/model/DeskRoutine.h"
 
@@ -32,7 +35,10 @@ const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再
 
 } // namespace
 
-CatVisits::CatVisits(Desk desk) : desk(std::move(desk)) {}
+CatVisits::CatVisits(Desk desk) : desk(std::move(desk))
+{
+    installPageHandlers(this->desk.cat->page());
+}
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
 {
@@ -49,13 +55,13 @@ void CatVisits::installPageHandlers(PetPage& page)
 
 void CatVisits::readSwitches()
 {
-    visitsOn = desk.defaults->boolValue(QStringLiteral("automaticCatVisits")).value_or(true);
+    visitsOn = desk.services.defaults->boolValue(QStringLiteral("automaticCatVisits")).value_or(true);
 }
 
 void CatVisits::setAutomaticVisits(bool on)
 {
     visitsOn = on;
-    desk.defaults->set(QStringLiteral("automaticCatVisits"), on);
+    desk.services.defaults->set(QStringLiteral("automaticCatVisits"), on);
 }
 
 void CatVisits::readRecords()
@@ -81,8 +87,9 @@ void CatVisits::readRecords()
 
 void CatVisits::scheduleFirstVisit()
 {
-    visitAt = desk.clock->uptime() +
-              desk.random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
+    visitAt =
+        desk.services.clock->uptime() +
+        desk.services.random->uniform(DeskRoutine::firstVisitDelay.lower, DeskRoutine::firstVisitDelay.upper);
 }
 
 void CatVisits::saveCompanyHistory()
@@ -106,7 +113,12 @@ void CatVisits::forgetCat(const QUuid& cat)
 
 double CatVisits::now() const
 {
-    return desk.clock->uptime();
+    return desk.services.clock->uptime();
+}
+
+std::optional<ScreenInfo> CatVisits::screenNear(Point point) const
+{
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }
 
 void CatVisits::setFeedback(const QString& text)
@@ -147,7 +159,7 @@ std::optional<DeskCatProfile> CatVisits::profile(const QUuid& cat) const
 
 DeskPetPanel* CatVisits::window(const QUuid& cat) const
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     return found ? found->panel() : nullptr;
 }
 
@@ -163,7 +175,7 @@ QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
         if (excluded.contains(cat.id) || !visible(cat.id))
             continue;
-        const auto body = desk.groundBody(cat.id);
+        const auto body = desk.ground().groundBody(cat.id, false);
         if (body && area.contains(Rect(body->origin, body->size).center()))
             for (const DeskCatBody::Disc& disc : body->discs())
                 discs.append(disc);
@@ -173,13 +185,13 @@ QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid
 
 void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& payload)
 {
-    if (const DeskCat* found = desk.stack(cat))
+    if (const DeskCat* found = desk.roster().stack(cat))
         found->page().send(name, payload);
 }
 
 void CatVisits::stopCat(const QUuid& cat)
 {
-    if (DeskCat* found = desk.stack(cat))
+    if (DeskCat* found = desk.roster().stack(cat))
         found->company()->stopWalking();
 }
 
@@ -200,7 +212,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     };
     const auto guest = profile(from);
     const DeskPetPanel* own = window(from);
-    const auto screen = own ? desk.screenNear(own->frame().center()) : std::nullopt;
+    const auto screen = own ? screenNear(own->frame().center()) : std::nullopt;
     if (visit || stage || !desk.routine().available(from, manual, false) || !guest || !screen) {
         fail(kBusy);
         return;
@@ -217,7 +229,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
         if (cat.id == from || !desk.routine().available(cat.id, manual, false))
             continue;
         const DeskPetPanel* panel = window(cat.id);
-        if (!panel || desk.screenNear(panel->frame().center()) != screen)
+        if (!panel || screenNear(panel->frame().center()) != screen)
             continue;
         const double d = distance(panel->frame().center(), centre);
         if (!manual && d > DeskRoutine::localVisitDistance * std::max({0.8, guest->factor(), cat.factor()}))
@@ -228,12 +240,12 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
                             theirs ? theirs->second : 0}});
     }
     if (candidates.isEmpty()) {
-        fail(desk.hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
-                                  : QStringLiteral("先添加一只伙伴。"));
+        fail(desk.roster().hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
+                                           : QStringLiteral("先添加一只伙伴。"));
         return;
     }
     for (qsizetype i = candidates.size() - 1; i > 0; --i)
-        candidates.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+        candidates.swapItemsAt(i, desk.services.random->uniformInt(0, int(i)));
     const bool mother = guest->role == DeskCatRole::mother;
     std::stable_sort(candidates.begin(), candidates.end(), [&](const Partner& a, const Partner& b) {
         return DeskVisitRules::before(a.rank, b.rank, manual, mother);
@@ -261,7 +273,7 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     if (!manual) {
         const auto found = history.constFind(catPair(guest.id, host.id));
         if (found != history.cend()) {
-            const double elapsed = found->last.msecsTo(desk.clock->now()) / 1000.0;
+            const double elapsed = found->last.msecsTo(desk.services.clock->now()) / 1000.0;
             const double delay =
                 DeskCompanyChoices::returnDelay(DeskCompanyChoices::affinity(family, int(found->rounds)));
             if (elapsed >= 0 && elapsed < delay)
@@ -269,18 +281,18 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
         }
     }
 
-    const DeskCompany style = DeskVisitRules::style(family, manual, desk.random->uniform(0, 1));
+    const DeskCompany style = DeskVisitRules::style(family, manual, desk.services.random->uniform(0, 1));
     const bool cuddle = style == DeskCompany::cuddle;
     const double gap = (cuddle ? 45 : 78) * (guest.factor() + host.factor());
     const int side = h.midX() >= g.midX() ? -1 : 1;
-    const double extra = cuddle ? desk.random->uniform(6, 21) : 0;
+    const double extra = cuddle ? desk.services.random->uniform(6, 21) : 0;
     const double y = h.minY() + 34 * (host.factor() - guest.factor()) - extra;
     const double gy = cuddle ? 0.38 : 1.4;
     const double hy = cuddle ? 0.25 : (style == DeskCompany::tease ? -1.15 : 1.4);
     const Rect& area = screen.visibleFrame;
 
-    const auto guestBody = desk.groundBody(guest.id);
-    const auto hostBody = desk.groundBody(host.id);
+    const auto guestBody = desk.ground().groundBody(guest.id, false);
+    const auto hostBody = desk.ground().groundBody(host.id, false);
     const auto place = [&](double x, double guestYaw, double hostYaw) {
         if (!guestBody || !hostBody)
             return DeskCatGround::bounded({x, y}, g.size, area);
@@ -288,7 +300,7 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
         for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
             if (cat.id == guest.id || cat.id == host.id || !visible(cat.id))
                 continue;
-            const auto body = desk.groundBody(cat.id);
+            const auto body = desk.ground().groundBody(cat.id, false);
             if (body && area.contains(Rect(body->origin, body->size).center()))
                 for (const DeskCatBody::Disc& disc : body->discs())
                     discs.append(disc);
@@ -319,7 +331,7 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
         completeVisit(guest.id);
-    } else if (DeskCat* found = desk.stack(guest.id)) {
+    } else if (DeskCat* found = desk.roster().stack(guest.id)) {
         found->company()->walkTo(QStringLiteral("visit"), destination, area);
     }
     return true;
@@ -343,7 +355,7 @@ void CatVisits::completeVisit(const QUuid& guest)
     const Point origin = panel->frame().origin;
     if (!DeskVisitRules::arrived(origin.x - arrived.destination.x, origin.y - arrived.destination.y)) {
         setFeedback(QStringLiteral("伙伴之间的路暂时被挡住了。"));
-        visitAt = now() + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.random);
+        visitAt = now() + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.services.random);
         return;
     }
     startCompany({arrived.guest, arrived.host, arrived.style, arrived.manual, 0, false}, now());
@@ -355,7 +367,7 @@ void CatVisits::cancelVisit(const QUuid& cat)
         const QUuid guest = visit->guest;
         visit.reset();
         stopCat(guest);
-        if (DeskCat* found = desk.stack(guest))
+        if (DeskCat* found = desk.roster().stack(guest))
             found->company()->savePlace();
         setFeedback(QString());
     }
@@ -365,14 +377,14 @@ void CatVisits::cancelVisit(const QUuid& cat)
 
 void CatVisits::startAutomaticVisit(double at)
 {
-    visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.random);
+    visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.services.random);
     QList<QUuid> cats;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
         if (desk.routine().available(cat.id, false, false))
             cats.append(cat.id);
     }
     for (qsizetype i = cats.size() - 1; i > 0; --i)
-        cats.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+        cats.swapItemsAt(i, desk.services.random->uniformInt(0, int(i)));
     std::stable_sort(cats.begin(), cats.end(), [this](const QUuid& a, const QUuid& b) {
         const auto la = lastCompany(a);
         const auto lb = lastCompany(b);
@@ -390,7 +402,7 @@ void CatVisits::startAutomaticVisit(double at)
 double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direction, double limit,
                               const Rect& area) const
 {
-    const auto body = desk.groundBody(cat);
+    const auto body = desk.ground().groundBody(cat, false);
     if (!body)
         return 0;
     const QList<DeskCatBody::Disc> discs = obstacles(area, {cat, partner});
@@ -408,7 +420,7 @@ double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direct
 
 double CatVisits::turnDelay(const QUuid& cat, double target) const
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     const double heading = found ? found->heading() : 0;
     const double d = std::abs(std::atan2(std::sin(target - heading), std::cos(target - heading)));
     return d < 0.045 ? 0 : d / 0.87 * 1000 + kStartLead;
@@ -418,10 +430,10 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
 {
     const DeskPetPanel* g = window(encounter.guest);
     const DeskPetPanel* h = window(encounter.host);
-    const auto gs = g ? desk.screenNear(g->frame().center()) : std::nullopt;
-    const auto hs = h ? desk.screenNear(h->frame().center()) : std::nullopt;
-    const auto gb = desk.groundBody(encounter.guest);
-    const auto hb = desk.groundBody(encounter.host);
+    const auto gs = g ? screenNear(g->frame().center()) : std::nullopt;
+    const auto hs = h ? screenNear(h->frame().center()) : std::nullopt;
+    const auto gb = desk.ground().groundBody(encounter.guest, false);
+    const auto hb = desk.ground().groundBody(encounter.host, false);
     if (!g || !h || !g->isVisible() || !h->isVisible() ||
         !desk.routine().available(encounter.guest, false, false) ||
         !desk.routine().available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
@@ -447,7 +459,7 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
         DeskCompanyChoices::affinity(family, found == history.cend() ? 0 : int(found->rounds));
     std::optional<double> sinceLast;
     if (found != history.cend()) {
-        const double s = found->last.msecsTo(desk.clock->now()) / 1000.0;
+        const double s = found->last.msecsTo(desk.services.clock->now()) / 1000.0;
         if (s >= 0)
             sinceLast = s;
     }
@@ -466,7 +478,7 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
                                                        : DeskCompany::tease;
 
     if (style == DeskCompany::cuddle) {
-        const double length = duration(DeskCompany::cuddle, *desk.random);
+        const double length = duration(DeskCompany::cuddle, *desk.services.random);
         const double guestYaw = 1.4 * 0.27 * toward;
         const double hostYaw = -1.4 * 0.18 * toward;
         const double delay =
@@ -521,8 +533,8 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         room = 0;
     }
     motion.token = desk.mainCat().takeGeneration();
-    const double startAt = double(desk.clock->now().toMSecsSinceEpoch()) + kStartLead;
-    const double length = duration(style, *desk.random);
+    const double startAt = double(desk.services.clock->now().toMSecsSinceEpoch()) + kStartLead;
+    const double length = duration(style, *desk.services.random);
     stage = Stage{encounter, choice, at + (length + kStartLead) / 1000 + 0.65, motion};
 
     QUuid responding = encounter.host;
@@ -543,7 +555,7 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         if (style == DeskCompany::chase) {
             travel = room * run;
         } else {
-            const auto body = desk.groundBody(cat);
+            const auto body = desk.ground().groundBody(cat, false);
             const double d = reach * (body ? body->scale : 1);
             if (d > 0)
                 travel = companyRoom(cat, partner, -own, d, area) * -own;
@@ -625,19 +637,19 @@ void CatVisits::finishCompany(bool interrupt, std::optional<int> completedRounds
     if (profile(guest) && profile(host)) {
         const CatPair pair = catPair(guest, host);
         const qint64 before = history.contains(pair) ? std::max<qint64>(history.value(pair).rounds, 0) : 0;
-        history.insert(pair, {desk.clock->now(), std::min<qint64>(before + completed, 8)});
+        history.insert(pair, {desk.services.clock->now(), std::min<qint64>(before + completed, 8)});
         saveCompanyHistory();
     }
     lastCompanies.insert(guest, {host, at});
     lastCompanies.insert(host, {guest, at});
     DeskRoutine routine;
-    routine.hour = desk.clock->now().toLocalTime().time().hour();
-    visitAt = at + routine.visitBreak(int(desk.records->settings()->cats().size()), *desk.random);
+    routine.hour = desk.services.clock->now().toLocalTime().time().hour();
+    visitAt = at + routine.visitBreak(int(desk.records->settings()->cats().size()), *desk.services.random);
     for (const QUuid& cat : {guest, host}) {
         if (interrupt)
             stopCat(cat);
         if (ended.motion)
-            if (DeskCat* found = desk.stack(cat))
+            if (DeskCat* found = desk.roster().stack(cat))
                 found->company()->savePlace();
     }
     setFeedback(QString());
@@ -648,7 +660,7 @@ void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
     if (!stage || !stage->motion || stage->motion->token != token || !stage->motion->origins.contains(cat))
         return;
     DeskPetPanel* panel = window(cat);
-    const auto body = desk.groundBody(cat);
+    const auto body = desk.ground().groundBody(cat, false);
     if (!panel || !panel->isVisible() || !body)
         return;
     const Motion& motion = *stage->motion;
@@ -665,9 +677,9 @@ void CatVisits::stepAside(const QUuid& cat, int side)
     if ((side != 1 && side != -1) || !desk.routine().available(cat, false, false) || isVisiting(cat) ||
         !desk.mainCat().isFree(CatHoldSets::stepAside))
         return;
-    const auto body = desk.groundBody(cat);
+    const auto body = desk.ground().groundBody(cat, false);
     const DeskPetPanel* panel = window(cat);
-    const auto screen = panel ? desk.screenNear(panel->frame().center()) : std::nullopt;
+    const auto screen = panel ? screenNear(panel->frame().center()) : std::nullopt;
     if (!body || !panel || !screen)
         return;
     const Point origin = panel->frame().origin;
@@ -677,6 +689,6 @@ void CatVisits::stepAside(const QUuid& cat, int side)
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
     desk.routine().deferRoutine(cat);
-    if (DeskCat* found = desk.stack(cat))
+    if (DeskCat* found = desk.roster().stack(cat))
         found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

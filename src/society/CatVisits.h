@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/DesktopServices.h"
 #include "pet/model/geometry/DeskCatBody.h"
 #include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
@@ -17,15 +18,14 @@
 #include <functional>
 #include <optional>
 
+class CatGround;
+class CatLookup;
 class CatRecords;
 class CatWalker;
-class Clock;
 class DeskCat;
 class DeskPetPanel;
 class IdleRoutine;
 class PetPage;
-class Preferences;
-class Random;
 
 // Visits between cats and their company play: one cat walks over to another on the same display and the two
 // play a short scene of stages; the automatic-visits switch, the next visit's time and the history of
@@ -34,24 +34,17 @@ class CatVisits final : public CatVisitPlan {
 public:
     // What the visits use; the hub fills it.
     struct Desk {
+        // The preferences, clock, random numbers and screens.
+        DesktopServices services;
         CatRecords* records = nullptr;
-        Preferences* defaults = nullptr;
-        Clock* clock = nullptr;
-        Random* random = nullptr;
-        // The main cat's stack; the roster's lookup from a cat id to its cat; whether there are companions.
+        // The main cat's stack. Made after the visits: the roster (a cat's stack by id, whether there are
+        // companions), the idle routine (whether a cat is free, its quiet time), the main cat (its tokens,
+        // whether the user holds the cats) and the ground the cats stand on.
         DeskCat* cat = nullptr;
-        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
-        std::function<bool()> hasCompanions = [] { return false; };
-        // Made after the visits: the idle routine (whether a cat is free, its quiet time) and the main cat
-        // (its tokens, whether the user holds the cats).
+        std::function<CatLookup&()> roster;
         std::function<IdleRoutine&()> routine;
         std::function<CatWalker&()> mainCat;
-        std::function<std::optional<ScreenInfo>(Point)> screenNear = [](Point) {
-            return std::optional<ScreenInfo>();
-        };
-        std::function<std::optional<DeskCatBody>(const QUuid&)> groundBody = [](const QUuid&) {
-            return std::optional<DeskCatBody>();
-        };
+        std::function<CatGround&()> ground;
     };
 
     using CompanyHistory = DeskCompanyHistory;
@@ -86,8 +79,8 @@ public:
         std::optional<Motion> motion;
     };
 
+    // Takes the main cat's page messages for visits.
     explicit CatVisits(Desk desk);
-    void installPageHandlers(PetPage& page);
     // "automaticCatVisits".
     void readSwitches();
     // The company history: pairs of cats that still exist; after the cat records.
@@ -134,7 +127,9 @@ public:
     void forgetCat(const QUuid& cat);
 
 private:
+    void installPageHandlers(PetPage& page);
     double now() const;
+    std::optional<ScreenInfo> screenNear(Point point) const;
     void setFeedback(const QString& text);
     std::optional<DeskCatProfile> profile(const QUuid& cat) const;
     DeskPetPanel* window(const QUuid& cat) const;

@@ -1,13 +1,16 @@
 // The main cat's walks, followers and contact cues.
 #include "society/CatWalks.h"
 
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -32,11 +35,21 @@ constexpr double kContactThrottle = 0.72;
 
 } // namespace
 
-CatWalks::CatWalks(Desk desk) : desk(std::move(desk)) {}
+CatWalks::CatWalks(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    // A mother's walk invites her kittens; a removed cat leaves the walks.
+    connect(this->desk.roster, &CatRoster::walkStarted, this, &CatWalks::inviteFollowers);
+    connect(this->desk.roster, &CatRoster::catRemoved, this, &CatWalks::forgetCat);
+}
 
 double CatWalks::now() const
 {
-    return desk.clock->uptime();
+    return desk.services.clock->uptime();
+}
+
+std::optional<ScreenInfo> CatWalks::screenNear(Point point) const
+{
+    return ScreenPositions::screenNear(desk.services.screens->screens(), point);
 }
 
 void CatWalks::setFeedback(const QString& text)
@@ -52,19 +65,20 @@ std::optional<QUuid> CatWalks::leader(const QUuid& follower) const
 
 void CatWalks::startWalk(bool local)
 {
-    desk.study->closeVocabulary(true);
+    desk.activities.study->closeVocabulary(true);
     CatWalker& main = desk.mainCat();
     const DeskPetPanel* panel = desk.cat->panel();
     if (!desk.cat->page().isReady() || !main.isFree(CatHold::notShown | CatHold::walking) || !panel)
         return;
-    const auto screen = desk.screenNear(panel->frame().center());
+    const auto screen = screenNear(panel->frame().center());
     if (!screen)
         return;
     const double scale = desk.records->preferences().scaleFactor();
     // The drag area is taken with the keyboard's width while one is out, before it is put away.
     const Rect area = DeskCatCorner::dragArea(
         screen->visibleFrame, (main.isFree(CatHold::keyboard) ? kCatWidth : kKeyboardWidth) * scale);
-    desk.putToysAway();
+    desk.activities.toys->clearToy();
+    desk.activities.keyboard->clearKeyboard();
 
     const double limit = local ? DeskRoutine::localWalkDistance * scale : INFINITY;
     const Rect frame = panel->frame();
@@ -83,7 +97,7 @@ void CatWalks::startWalk(bool local)
 
 void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
 {
-    if (!desk.visits->automaticVisits() || desk.focusActive())
+    if (!desk.visits->automaticVisits() || !desk.mainCat().isFree(CatHold::focusActive))
         return;
     const QList<DeskCatProfile> cats = desk.records->settings()->cats();
     const auto leaderProfile = std::find_if(cats.cbegin(), cats.cend(),
@@ -95,7 +109,7 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
         return found ? found->panel() : nullptr;
     };
     const DeskPetPanel* leaderWindow = window(leaderID);
-    const auto screen = leaderWindow ? desk.screenNear(leaderWindow->frame().center()) : std::nullopt;
+    const auto screen = leaderWindow ? screenNear(leaderWindow->frame().center()) : std::nullopt;
     if (!screen)
         return;
     const Rect leaderFrame = leaderWindow->frame();
@@ -107,13 +121,13 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
             desk.visits->isVisiting(cat.id))
             continue;
         const DeskPetPanel* panel = window(cat.id);
-        if (panel && desk.screenNear(panel->frame().center()) == screen)
+        if (panel && screenNear(panel->frame().center()) == screen)
             candidates.append(cat);
     }
     if (candidates.isEmpty())
         return;
     for (qsizetype i = candidates.size() - 1; i > 0; --i)
-        candidates.swapItemsAt(i, desk.random->uniformInt(0, int(i)));
+        candidates.swapItemsAt(i, desk.services.random->uniformInt(0, int(i)));
 
     const double k = plan.unit / 76;
     const double base = 30 * k + 34;
@@ -130,7 +144,7 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
         const double dy = target.y - frame.origin.y;
 
         QJsonObject payload = plan.payload();
-        payload.insert("delay", 430 + 315 * double(n) + desk.random->uniform(0, 210));
+        payload.insert("delay", 430 + 315 * double(n) + desk.services.random->uniform(0, 210));
         payload.insert("join", std::clamp(dx, -270.0, 270.0));
         payload.insert("joinY", std::clamp(dy, -115.0, 115.0));
         payload.insert("availableLeft", std::max(frame.minX() - visible.minX(), 0.0));

@@ -11,7 +11,9 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "society/CatLookup.h"
 #include "society/CatVisitPlan.h"
+#include "society/CatWalkPlan.h"
 #include "society/model/DeskRoutine.h"
 
 #include <cmath>
@@ -22,12 +24,12 @@ IdleRoutine::~IdleRoutine() = default;
 
 double IdleRoutine::now() const
 {
-    return desk.clock ? desk.clock->uptime() : 0;
+    return desk.services.clock ? desk.services.clock->uptime() : 0;
 }
 
 DeskCatCompany* IdleRoutine::company(const QUuid& cat) const
 {
-    const DeskCat* found = desk.stack(cat);
+    const DeskCat* found = desk.roster().stack(cat);
     return found ? found->company() : nullptr;
 }
 
@@ -39,7 +41,7 @@ bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, bool inPlac
 
 bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, DeskCatCompany::Idle what) const
 {
-    if (desk.follows(cat))
+    if (desk.walks().isFollowing(cat))
         return false;
     if (!interruptingIdle && idleActionUntil.value(cat, 0) > now())
         return false;
@@ -59,7 +61,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 {
     CatWalker& main = desk.mainCat();
     desk.visits->advance(at);
-    const QList<DeskCatProfile> cats = desk.cats();
+    const QList<DeskCatProfile> cats = desk.roster().cats();
     // An automatic nap ends on time; the woken cat is left alone a second.
     for (const DeskCatProfile& profile : cats) {
         DeskCatCompany* cat = company(profile.id);
@@ -78,7 +80,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         const int delay = main.idleSleepDelay();
         for (const DeskCatProfile& profile : cats) {
             DeskCatCompany* cat = company(profile.id);
-            if (cat && !desk.visits->isVisiting(profile.id) && !desk.follows(profile.id) &&
+            if (cat && !desk.visits->isVisiting(profile.id) && !desk.walks().isFollowing(profile.id) &&
                 idleActionUntil.value(profile.id, 0) <= at)
                 cat->napWhenIdle(systemIdle, delay, at);
         }
@@ -88,13 +90,14 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 
     const bool walkDue = main.isAutomatic() && at >= main.nextWalk();
     const bool visitsOn = desk.visits->automaticVisits();
-    const bool visitDue = visitsOn && at >= desk.visits->nextVisit() && cats.size() > 1 &&
-                          std::none_of(cats.cbegin(), cats.cend(),
-                                       [this](const DeskCatProfile& cat) { return desk.follows(cat.id); }) &&
-                          !desk.visits->visitUnderway();
+    const bool visitDue =
+        visitsOn && at >= desk.visits->nextVisit() && cats.size() > 1 &&
+        std::none_of(cats.cbegin(), cats.cend(),
+                     [this](const DeskCatProfile& cat) { return desk.walks().isFollowing(cat.id); }) &&
+        !desk.visits->visitUnderway();
     const bool calm =
         at >= quietUntil && !pointerBusy && main.isFree(CatHoldSets::userBusy) && !main.pointerNearToy(mouse);
-    const int hour = desk.clock ? desk.clock->now().toLocalTime().time().hour() : 12;
+    const int hour = desk.services.clock ? desk.services.clock->now().toLocalTime().time().hour() : 12;
     const DeskRoutine routine{hour, systemIdle};
     if (calm) {
         if (visitDue && routine.allowsVisit())
@@ -102,7 +105,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         const QUuid& walker = desk.cat->id();
         if (walkDue && routine.allowsWalk() && available(walker, false, false) &&
             !desk.visits->isVisiting(walker))
-            desk.startLocalWalk();
+            desk.walks().startWalk(true);
     }
     if (!visitsOn)
         return;
@@ -116,11 +119,11 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutine& routine, double at)
 {
     const QUuid id = profile.id;
-    if (!desk.random)
+    if (!desk.services.random)
         return;
     const auto next = nextIdle.constFind(id);
     if (next == nextIdle.cend()) {
-        nextIdle.insert(id, at + DeskRoutine::draw(DeskRoutine::firstGestureDelay, *desk.random));
+        nextIdle.insert(id, at + DeskRoutine::draw(DeskRoutine::firstGestureDelay, *desk.services.random));
         return;
     }
     if (at < *next)
@@ -140,7 +143,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
             pool += preferred;
     }
     const DeskBond::Temperament temperament = desk.temperament(id).value_or(DeskBond::Temperament::shy);
-    const std::optional<DeskRoutine::Gesture> chosen = gesture(temperament, pool, *desk.random);
+    const std::optional<DeskRoutine::Gesture> chosen = gesture(temperament, pool, *desk.services.random);
     if (!chosen)
         return;
 
@@ -149,7 +152,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
     idleActionUntil.insert(id, until);
     const double activity = personality ? personality->activity : 1;
     const std::weak_ptr<bool> watch = alive;
-    const DeskCat* cat = desk.stack(id);
+    const DeskCat* cat = desk.roster().stack(id);
     if (!cat)
         return;
     const auto done = [this, watch, id, until, g = *chosen, last, routine, activity](double d) {
@@ -164,7 +167,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
         lastIdle.insert(
             id, {g, isLongActivity(g) ? std::optional(g) : (last ? last->longActivity : std::nullopt)});
         idleActionUntil.insert(id, end);
-        const double pause = routine.gestureBreak(*desk.random);
+        const double pause = routine.gestureBreak(*desk.services.random);
         nextIdle.insert(id, end + pause / (activity > 0 ? activity : 1));
     };
     startIdleGesture(cat->page().view(), rawValue(*chosen), done);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/DesktopServices.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "platform/Geometry.h"
 #include "society/model/DeskBond.h"
@@ -11,11 +12,11 @@
 #include <functional>
 #include <optional>
 
+class CatLookup;
 class CatVisitPlan;
+class CatWalkPlan;
 class CatWalker;
-class Clock;
 class DeskCat;
-class Random;
 struct DeskCatProfile;
 
 // The idle routine: once a second it ends stale visits and automatic naps, lets the cats nap, starts the
@@ -25,20 +26,18 @@ class IdleRoutine {
 public:
     // What the routine reads and drives of the cats around it.
     struct Desk {
-        Clock* clock = nullptr;
-        Random* random = nullptr;
+        // The clock and random numbers.
+        DesktopServices services;
         // The main cat's stack, and the main cat (made after the routine): whether it is free, its walks,
         // the idle-sleep setting.
         DeskCat* cat = nullptr;
         std::function<CatWalker&()> mainCat;
-        // The cats in list order, the main cat first, and the roster's lookup from a cat id to its cat.
-        std::function<QList<DeskCatProfile>()> cats = [] { return QList<DeskCatProfile>(); };
-        std::function<DeskCat*(const QUuid&)> stack = [](const QUuid&) { return nullptr; };
-        // The visits and company scenes (made before the routine).
+        // The visits and company scenes (made before the routine). Made after it: the roster (the cats in
+        // list order, a cat's stack by id), the walks (the cat walks behind a leader; a short walk of the
+        // main cat starts) and the bonds' temperaments.
         CatVisitPlan* visits = nullptr;
-        // The walks: the cat walks behind a leader; a short walk of the main cat starts.
-        std::function<bool(const QUuid&)> follows = [](const QUuid&) { return false; };
-        std::function<void()> startLocalWalk = [] {};
+        std::function<CatLookup&()> roster;
+        std::function<CatWalkPlan&()> walks;
         std::function<std::optional<DeskBond::Temperament>(const QUuid&)> temperament = [](const QUuid&) {
             return std::nullopt;
         };

@@ -73,6 +73,7 @@ PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent)
     : QObject(parent), desk(desk), itemServices{desk.services.clock, desk.services.screens,
                                                 desk.services.accessibility, desk.services.makeWebView}
 {
+    installPageHandlers(desk.cat->page());
 }
 
 PibbinCorner::~PibbinCorner()
@@ -88,7 +89,7 @@ std::optional<QString> PibbinCorner::walkAction() const
 
 void PibbinCorner::playSound(const QString& name, double volume)
 {
-    desk.sounds->playSound(name, volume, false, 1, std::nullopt);
+    desk.activities.sounds->playSound(name, volume, false, 1, std::nullopt);
 }
 
 double PibbinCorner::uptime() const
@@ -331,8 +332,8 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
         desk.mainCat().wake();
     }
     PetPage& page = desk.cat->page();
-    if (desk.keyboard->keyboardPrivacy() || !desk.routine->available(desk.cat->id(), manual, false) ||
-        !page.isReady())
+    if (desk.activities.keyboard->keyboardPrivacy() ||
+        !desk.routine->available(desk.cat->id(), manual, false) || !page.isReady())
         return false;
 
     const double scale = desk.records->preferences().scaleFactor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/DeskActivities.h"
 #include "pet/DesktopServices.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -17,10 +18,8 @@
 class CatRecords;
 class CatVisits;
 class DeskCat;
-class DeskSounds;
 class CatGround;
 class IdleRoutine;
-class KeyboardPlay;
 class CatWalker;
 class PlannerHooks;
 class CatVisibility;
@@ -40,16 +39,15 @@ public:
         DesktopServices services;
         // The main cat (made after the corner) and its walks.
         std::function<CatWalker&()> mainCat;
-        // The areas made before the corner: the main cat's visibility, the records, the planner, the
-        // keyboard, visits, the idle routine, the ground and the sounds.
+        // The areas made before the corner: its visibility, the records, the planner, the keyboard and the
+        // sounds, visits, the idle routine and the ground.
         CatVisibility* visibility = nullptr;
         CatRecords* records = nullptr;
         PlannerHooks* planner = nullptr;
-        KeyboardPlay* keyboard = nullptr;
+        DeskActivities activities;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
         CatGround* ground = nullptr;
-        DeskSounds* sounds = nullptr;
         // Made after the corner: a window over the pets (the control window) takes the mouse at this point.
         std::function<bool(Point)> blocksPetInput = [](Point) { return true; };
     };
@@ -61,10 +59,10 @@ public:
         double deadline = 0;
     };
 
+    // Takes the main cat's page messages for the corner.
     explicit PibbinCorner(const Desk& desk, QObject* parent = nullptr);
     ~PibbinCorner() override;
 
-    void installPageHandlers(PetPage& page);
     // "pibbinCornerSelection" and the lamp keys.
     void readSwitches();
 
@@ -91,6 +89,7 @@ public:
     void closeCornerItems();
 
 private:
+    void installPageHandlers(PetPage& page);
     // The action of the main cat's running walk; none without a walk.
     std::optional<QString> walkAction() const;
     void playSound(const QString& name, double volume);

@@ -8,7 +8,9 @@
 #include "pet/page/PetPage.h"
 #include "platform/Random.h"
 #include "settings/model/DeskIdleSleep.h"
+#include "society/CatLookup.h"
 #include "society/CatVisitPlan.h"
+#include "society/CatWalkPlan.h"
 #include "society/IdleRoutine.h"
 
 #include <QLoggingCategory>
@@ -102,6 +104,27 @@ struct Visits final : CatVisitPlan {
     bool visitsOn = true;
 };
 
+// The roster as the routine asks it: the main cat and a second cat in the list, only the main cat with a
+// stack.
+struct Roster final : CatLookup {
+    DeskCat* stack(const QUuid& id) const override { return id == mainId ? cat : nullptr; }
+    bool hasCompanions() const override { return false; }
+    QList<DeskCatProfile> cats() const override { return list; }
+
+    DeskCat* cat = nullptr;
+    QList<DeskCatProfile> list;
+};
+
+// The walks as the routine asks them: nobody follows; a walk of the main cat is logged.
+struct Walks final : CatWalkPlan {
+    explicit Walks(QStringList& log) : log(log) {}
+    bool isFollowing(const QUuid&) const override { return false; }
+    void startWalk(bool) override { log << "walk"; }
+    void stopFollowers(const QUuid&) override {}
+
+    QStringList& log;
+};
+
 // The cats around the routine: every switch on, the main cat free, the user long idle. A second cat in
 // the list has no stack yet.
 struct Cats {
@@ -118,15 +141,16 @@ struct Cats {
                               {QStringLiteral("personalityActivity"), QString::number(activity)}};
         DeskCatProfile other;
         other.id = QUuid::createUuid();
+        roster.cat = &cat;
+        roster.list = {main, other};
         IdleRoutine::Desk desk;
-        desk.clock = &clock;
-        desk.random = &random;
+        desk.services.clock = &clock;
+        desk.services.random = &random;
         desk.cat = &cat;
         desk.mainCat = [this]() -> CatWalker& { return walker; };
-        desk.cats = [this, other] { return QList<DeskCatProfile>{main, other}; };
-        desk.stack = [this](const QUuid& id) { return id == mainId ? &cat : nullptr; };
         desk.visits = &visits;
-        desk.startLocalWalk = [this] { log << "walk"; };
+        desk.roster = [this]() -> CatLookup& { return roster; };
+        desk.walks = [this]() -> CatWalkPlan& { return walks; };
         desk.systemIdle = [] { return 100.0; };
         routine = std::make_unique<IdleRoutine>(std::move(desk));
     }
@@ -154,6 +178,8 @@ struct Cats {
     MainWalker walker;
     Company company{log, random};
     Visits visits{log};
+    Roster roster;
+    Walks walks{log};
     DeskCatProfile main;
     DeskCat cat{mainId, &clock, [](QObject* parent) { return new FakeWebView(parent); }};
     std::unique_ptr<IdleRoutine> routine;

@@ -1,5 +1,7 @@
 // The companion roster, walks and followers, and whether a cat is free: on a controller over fakes with
 // real companion stacks on fake pages.
+#include "pet/panel/PetInputView.h"
+#include "planner/DeskPlanController.h"
 #include "society/DeskCompanion.h"
 #include "society/model/DeskWalkPlan.h"
 #include "support/ControllerRig.h"
@@ -72,6 +74,7 @@ private slots:
     void followers_data();
     void followers();
     void contactCues();
+    void companionReports();
 };
 
 void TestRoster::spawnBesideMainCat_data()
@@ -556,6 +559,36 @@ void TestRoster::contactCues()
     QCOMPARE(cues(), 2);
     c.walks().groundContact(QUuid::createUuid());
     QCOMPARE(cues(), 2);
+}
+
+// What a companion tells the areas beyond the society leaves the roster with its id and reaches them: its
+// menu, the outfit its page reports, a note dropped on it.
+void TestRoster::companionReports()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    const DeskCatProfile other = cat(QStringLiteral("伴"));
+    setCats(c, {other});
+    c.roster().synchronizeCompanions();
+    DeskCompanion* companion = c.roster().companion(other.id);
+    QVERIFY(companion && companion->cat().input());
+    QSignalSpy menus(&c.roster(), &CatRoster::contextMenuRequested);
+
+    companion->cat().input()->showMenu(Point(300, 200));
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first().at(0).value<Point>(), Point(300, 200));
+    QCOMPARE(menus.first().at(1).value<QUuid>(), other.id);
+
+    webOf(companion)->post(QJsonObject{{"type", "profileOptions"}, {"profession", true}});
+    QVERIFY(c.records().settings()->catsWearingProfessions().contains(other.id));
+    webOf(companion)->post(QJsonObject{{"type", "profileOptions"}, {"profession", false}});
+    QVERIFY(!c.records().settings()->catsWearingProfessions().contains(other.id));
+
+    QVERIFY(companion->receiveNote(QStringLiteral("买猫粮")));
+    const QList<DeskPlanItem>& items = c.planner().today().plan.state().items;
+    QVERIFY(std::any_of(items.cbegin(), items.cend(),
+                        [](const DeskPlanItem& item) { return item.title == u"买猫粮"; }));
 }
 
 QTEST_MAIN(TestRoster)

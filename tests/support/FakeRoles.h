@@ -51,6 +51,7 @@ public:
     bool showingOutsideStudy() const override { return showing; }
     bool catsMayShow() const override { return showing; }
     bool hidesForFullScreenOn(const ScreenInfo&) const override { return false; }
+    bool catsShowOn(const std::optional<ScreenInfo>&) const override { return showing; }
     bool hidden() const override { return !showing; }
     bool hiddenForFullScreen() const override { return false; }
     bool keptOffScreen() const override { return false; }

@@ -10,6 +10,7 @@
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "planner/PlannerHooks.h"
+#include "society/CatRoster.h"
 #include "ui/PetContextMenu.h"
 #include "updates/DeskDistribution.h"
 
@@ -44,6 +45,7 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
     connect(bindings, &Bindings::controlCenterOpening, this, &Menus::dismissContextMenu);
     connect(bindings, &Bindings::petCommand, this, &Menus::perform);
     connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
+    connect(this->desk.society.roster, &CatRoster::contextMenuRequested, this, &Menus::showContextMenu);
     // The status item says whether the main cat's page failed.
     PetPage& page = this->desk.main.cat->page();
     connect(&page, &PetPage::loading, this, [this] { setStatusToolTip(QStringLiteral("Mewlin")); });

@@ -20,7 +20,6 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/cat/DeskCat.h"
-#include "pet/model/geometry/DeskGroundMotion.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
@@ -38,7 +37,6 @@
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
-#include "society/model/DeskWalkPlan.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -199,140 +197,91 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
                                         &hub);
 }
 
+// An area made after the one that asks, reached through the hub's accessor once it is made.
+template <class Area> auto later(MewlinController& hub, Area& (MewlinController::*area)() const)
+{
+    return [&hub, area]() -> Area& { return (hub.*area)(); };
+}
+
 // The bonds see the main cat, the companions and the sounds.
 CatBonds::Desk bondsDesk(MewlinController& hub)
 {
-    CatBonds::Desk desk;
-    desk.clock = hub.services().clock;
-    desk.random = hub.services().random;
-    desk.cat = &hub.primaryCat();
-    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.mainCat = walker(hub);
-    desk.routine = &hub.routine();
-    desk.stopFollowers = [&hub](const QUuid& cat) { hub.walks().stopFollowers(cat); };
-    desk.toys = &hub.toys();
-    desk.sounds = &hub.sounds();
-    desk.files = hub.services().files;
-    desk.fileParent = [&hub] { return hub.bindings().controlWindow().window(); };
-    return desk;
+    return {.services = hub.services(),
+            .cat = &hub.primaryCat(),
+            .roster = later(hub, &MewlinController::roster),
+            .mainCat = walker(hub),
+            .routine = &hub.routine(),
+            .walks = later(hub, &MewlinController::walks),
+            .activities = deskActivities(hub),
+            .fileParent = [&hub] { return hub.bindings().controlWindow().window(); }};
 }
 
 // The routine asks the main cat and each cat whether it is free.
 IdleRoutine::Desk routineDesk(MewlinController& hub)
 {
-    IdleRoutine::Desk desk;
-    desk.clock = hub.services().clock;
-    desk.random = hub.services().random;
-    desk.cat = &hub.primaryCat();
-    desk.mainCat = walker(hub);
-    desk.cats = [&hub] { return hub.records().settings()->cats(); };
-    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.visits = &hub.visits();
-    desk.follows = [&hub](const QUuid& cat) { return hub.walks().isFollowing(cat); };
-    desk.startLocalWalk = [&hub] { hub.walks().startWalk(true); };
-    desk.temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); };
-    desk.systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); };
-    return desk;
+    return {.services = hub.services(),
+            .cat = &hub.primaryCat(),
+            .mainCat = walker(hub),
+            .visits = &hub.visits(),
+            .roster = later(hub, &MewlinController::roster),
+            .walks = later(hub, &MewlinController::walks),
+            .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); },
+            .systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); }};
 }
 
-// A companion reports to the areas beyond the society through these.
-void wireCompanion(MewlinController& hub, DeskCompanion& companion)
-{
-    const QUuid id = companion.profile().id;
-    QObject::connect(&companion, &DeskCompanion::contextMenuRequested, &hub,
-                     [&hub, id](Point point) { hub.menus().showContextMenu(point, id); });
-    QObject::connect(
-        &companion, &DeskCompanion::walkStarted, &hub,
-        [&hub](const QUuid& cat, const DeskWalkPlan& plan) { hub.walks().inviteFollowers(cat, plan); });
-    QObject::connect(&companion, &DeskCompanion::routeEnded, &hub, [&hub](const QUuid& cat, bool following) {
-        hub.ground().forgetRoute(cat);
-        hub.walks().routeEnded(cat, following);
-    });
-    QObject::connect(&companion, &DeskCompanion::professionChanged, &hub,
-                     [&hub, id](bool wearing) { hub.mainCat().setWearingProfession(wearing, id); });
-    companion.receiveNote = [&hub, id](const QString& text) {
-        return hub.planner().today().capture(text, id);
-    };
-    companion.groundPosition = [&hub, id](Point origin, const Rect& area, const DeskGroundMotion& motion) {
-        return hub.ground().groundPosition(id, origin, area, motion);
-    };
-}
-
+// The roster makes the companions; what they tell the areas beyond the society comes out of its signals.
 CatRoster::Desk rosterDesk(MewlinController& hub)
 {
-    CatRoster::Desk desk;
-    desk.services = hub.services();
-    desk.records = &hub.records();
-    desk.mainCat = &hub.primaryCat();
-    desk.visits = &hub.visits();
-    desk.bonds = &hub.bonds();
-    desk.routine = &hub.routine();
-    desk.sounds = &hub.sounds();
-    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.showsOn = [&hub](const std::optional<ScreenInfo>& screen) {
-        return hub.visibility().catsShowOn(screen);
-    };
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    return desk;
+    return {.services = hub.services(),
+            .records = &hub.records(),
+            .mainCat = &hub.primaryCat(),
+            .visits = &hub.visits(),
+            .bonds = &hub.bonds(),
+            .routine = &hub.routine(),
+            .sounds = &hub.sounds(),
+            .walker = walker(hub),
+            .visibility = later(hub, &MewlinController::visibility),
+            .ground = later(hub, &MewlinController::ground),
+            .plan = [&hub]() -> DeskPlanController& { return hub.planner().today(); }};
 }
 
 CatWalks::Desk walksDesk(MewlinController& hub)
 {
-    CatWalks::Desk desk;
-    desk.clock = hub.services().clock;
-    desk.random = hub.services().random;
-    desk.records = &hub.records();
-    desk.cat = &hub.primaryCat();
-    desk.roster = &hub.roster();
-    desk.visits = &hub.visits();
-    desk.routine = &hub.routine();
-    desk.study = &hub.study();
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.mainCat = walker(hub);
-    desk.focusActive = [&hub] { return hub.planner().focusActive(); };
-    desk.putToysAway = [&hub] {
-        hub.toys().clearToy();
-        hub.keyboard().clearKeyboard();
-    };
-    return desk;
+    return {.services = hub.services(),
+            .records = &hub.records(),
+            .cat = &hub.primaryCat(),
+            .roster = &hub.roster(),
+            .visits = &hub.visits(),
+            .routine = &hub.routine(),
+            .activities = deskActivities(hub),
+            .mainCat = walker(hub)};
 }
 
 CatVisits::Desk visitsDesk(MewlinController& hub)
 {
-    const DesktopServices& platform = hub.services();
-    CatVisits::Desk desk;
-    desk.records = &hub.records();
-    desk.defaults = platform.defaults;
-    desk.clock = platform.clock;
-    desk.random = platform.random;
-    desk.cat = &hub.primaryCat();
-    desk.stack = [&hub](const QUuid& cat) { return hub.roster().stack(cat); };
-    desk.hasCompanions = [&hub] { return hub.roster().hasCompanions(); };
-    desk.routine = [&hub]() -> IdleRoutine& { return hub.routine(); };
-    desk.mainCat = walker(hub);
-    desk.screenNear = [&hub](Point point) { return hub.mainPanel().screenNearPoint(point); };
-    desk.groundBody = [&hub](const QUuid& cat) { return hub.ground().groundBody(cat, false); };
-    return desk;
+    return {.services = hub.services(),
+            .records = &hub.records(),
+            .cat = &hub.primaryCat(),
+            .roster = later(hub, &MewlinController::roster),
+            .routine = later(hub, &MewlinController::routine),
+            .mainCat = walker(hub),
+            .ground = later(hub, &MewlinController::ground)};
 }
 
 // The corner sees the main cat and asks the areas around it whether the corner shows and the cat is free.
 PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 {
-    PibbinCorner::Desk desk;
-    desk.cat = &hub.primaryCat();
-    desk.services = hub.services();
-    desk.mainCat = walker(hub);
-    desk.visibility = &hub.visibility();
-    desk.records = &hub.records();
-    desk.planner = &hub.planner();
-    desk.keyboard = &hub.keyboard();
-    desk.visits = &hub.visits();
-    desk.routine = &hub.routine();
-    desk.ground = &hub.ground();
-    desk.sounds = &hub.sounds();
-    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
-    return desk;
+    return {.cat = &hub.primaryCat(),
+            .services = hub.services(),
+            .mainCat = walker(hub),
+            .visibility = &hub.visibility(),
+            .records = &hub.records(),
+            .planner = &hub.planner(),
+            .activities = deskActivities(hub),
+            .visits = &hub.visits(),
+            .routine = &hub.routine(),
+            .ground = &hub.ground(),
+            .blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
 }
 
 // The main cat's stack and the areas of what only it does, as the top floor's menus, bindings and loop
@@ -439,10 +388,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
-    connect(roster_.get(), &CatRoster::companionMade, this,
-            [this](DeskCompanion* companion) { wireCompanion(*this, *companion); });
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
+    // After the ground's: a companion's ended route leaves the ground before the walks hear of it.
+    connect(roster_.get(), &CatRoster::routeEnded, walks_.get(), &CatWalks::routeEnded);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
@@ -466,9 +415,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             &MainPanel::applicationDidChangeScreenParameters);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
+    connect(roster_.get(), &CatRoster::professionChanged, mainCat_.get(), &MainCat::setWearingProfession);
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
-    connect(roster_.get(), &CatRoster::catRemoved, this,
-            [this](const QUuid& cat) { walks_->forgetCat(cat); });
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
     connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
@@ -487,10 +435,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
-    visits_->installPageHandlers(page);
-    bonds_->installPageHandlers(page);
-    connect(&page, &PetPage::failed, this, [this] { bonds_->setPurr(0, primaryCat_->id()); });
-    pibbinCorner_->installPageHandlers(page);
     sounds_->installPageHandlers(page);
     cursorHunt_->installPageHandlers(page);
     study_->installPageHandlers(page);

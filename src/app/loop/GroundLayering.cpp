@@ -58,6 +58,7 @@ void appendDiscs(DiscList& list, const DeskCatBody& body)
 GroundLayering::GroundLayering(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
     connect(this->desk.roster, &CatRoster::catRemoved, this, &GroundLayering::forgetRoute);
+    connect(this->desk.roster, &CatRoster::routeEnded, this, &GroundLayering::forgetRoute);
 }
 
 std::optional<GroundLayering::GroundRoute> GroundLayering::route(const QUuid& cat) const

@@ -46,7 +46,7 @@ public:
 
     GroundLayering(Desk desk, QObject* parent);
 
-    std::optional<DeskCatBody> groundBody(const QUuid& cat, bool reservingLanding) const;
+    std::optional<DeskCatBody> groundBody(const QUuid& cat, bool reservingLanding) const override;
     Panel* windowForCat(const QUuid& cat) const;
     std::optional<Point> groundPosition(const QUuid& cat, Point target, const Rect& area,
                                         const DeskGroundMotion& motion) override;

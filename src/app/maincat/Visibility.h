@@ -51,7 +51,7 @@ public:
     // stream-only.
     bool catsMayShow() const override;
     // A companion on `screen` is shown: the cats may show and no full-screen window hides that display.
-    bool catsShowOn(const std::optional<ScreenInfo>& screen) const;
+    bool catsShowOn(const std::optional<ScreenInfo>& screen) const override;
     // The corner items hide over a full-screen window on that display (when the user asked for it).
     bool hidesForFullScreenOn(const ScreenInfo& screen) const override;
     // The user hid the cats; setting it mirrors into the control window and refreshes an open menu.

@@ -2,6 +2,8 @@
 
 #include "pet/model/geometry/DeskFullScreen.h"
 
+#include <optional>
+
 struct ScreenInfo;
 
 // Whether the cats are on screen, as the areas beside them ask it: hidden by the user, over full-screen
@@ -17,6 +19,9 @@ public:
     virtual bool catsMayShow() const = 0;
     // The corner items hide over a full-screen window on that display (when the user asked for it).
     virtual bool hidesForFullScreenOn(const ScreenInfo& screen) const = 0;
+    // A companion on `screen` (none: unknown) is shown: the cats may show and no full-screen window hides
+    // that display.
+    virtual bool catsShowOn(const std::optional<ScreenInfo>& screen) const = 0;
     // The user hid the cats.
     virtual bool hidden() const = 0;
     virtual bool hiddenForFullScreen() const = 0;
