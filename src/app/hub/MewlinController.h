@@ -36,20 +36,21 @@ class Termination;
 class ToyPlay;
 class Visibility;
 
-// The hub of the desktop and the application's delegate: it owns one object per area, wires them at
-// start-up and runs their lifecycle. The main cat's stack (`primaryCat`) tells its page's start, failure and
-// reload by signals, and the hub tells the desktop's own moments (displays changed, quitting, the workspace
-// asleep or awake) by its signals; the interested areas connect to them.
+// The hub of the desktop and the application's delegate: it makes one object per area in a fixed order,
+// hands each its Desk, connects them and runs start-up, suspend and resume; it holds no product rule. The
+// main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the hub tells
+// the desktop's own moments (displays changed, quitting, the workspace asleep or awake) by its signals,
+// which it connects to the interested areas as it makes them.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
     explicit MewlinController(const DesktopServices& services, QObject* parent = nullptr);
     ~MewlinController() override;
 
-    // The launch: start-up, then the update checker and its first check.
+    // The launch, once the event loop runs: start-up, the status title, the update checker's first check.
     void applicationDidFinishLaunching();
-    // Reads every stored switch and record, makes the panel and the long-lived objects' callbacks, and
-    // starts the desktop loop.
+    // Reads every stored switch and record; makes the menus, the panel, the companions and the long-lived
+    // objects' callbacks; schedules the first visit and walk and starts the desktop loop.
     void startDesktop();
     bool desktopStarted() const { return started; }
     // The session became active or inactive, or the machine slept or woke.
@@ -62,7 +63,8 @@ public:
 
     // The main cat's own stack: panel, page, input view, body and corner state.
     DeskCat& primaryCat() const { return *primaryCat_; }
-    // Areas of the desktop core; MainCat, MainPanel and CornerHideOut are what only the main cat does.
+    // The top floor: what only the main cat does (MainPanel, MainCat, CornerHideOut, Visibility), the loop
+    // and the ground, the records, the menus, the bindings and termination.
     MainPanel& mainPanel() const { return *mainPanel_; }
     MainCat& mainCat() const { return *mainCat_; }
     CornerHideOut& corner() const { return *corner_; }
@@ -74,7 +76,7 @@ public:
     Bindings& bindings() const { return *bindings_; }
     Termination& termination() const { return *termination_; }
     // Areas of the other subsystems. The society: companions, walks, visits and company, bonds, the idle
-    // routine, the pibbin corner.
+    // routine, the pibbin corner; then the agents' notices and the planner.
     CatRoster& roster() const { return *roster_; }
     CatWalks& walks() const { return *walks_; }
     CatVisits& visits() const { return *visits_; }
@@ -83,7 +85,7 @@ public:
     PibbinCorner& pibbinCorner() const { return *pibbinCorner_; }
     AgentNotices& agents() const { return *agents_; }
     PlannerHooks& planner() const { return *planner_; }
-    // The desk activities, one area per concern.
+    // The desk activities, one area per concern (study mode among them), and the update checker.
     KeyboardPlay& keyboard() const { return *keyboard_; }
     TabletPen& tabletPen() const { return *tabletPen_; }
     CaptureStreaming& streaming() const { return *streaming_; }
@@ -98,7 +100,7 @@ public:
     void stopObserving();
 
 signals:
-    // The page's "ready" came in (for tests and the launch log).
+    // The main cat's page said "ready" and was told what it shows (the menus, tests and the launch log).
     void rendererReady();
     // The displays were added, removed or moved (once the desktop has started, until quitting).
     void displaysChanged();
@@ -119,8 +121,9 @@ private:
     bool started = false;
     QList<QMetaObject::Connection> observers;
 
-    // Created in this order and destroyed in the reverse; an area's Desk points only at those above it.
-    // Nothing reads a preference key, shows a window or starts a timer here.
+    // Created in this order (the constructor) and destroyed in the reverse. An area's Desk holds the areas
+    // above it by reference and reaches those below it only through getters, asked once they are made.
+    // Nothing reads a preference key, shows a window or starts a timer while they are made.
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
     std::unique_ptr<DeskCat> primaryCat_;
