@@ -74,6 +74,8 @@ public:
     void giveNest(DeskNest nest) override;
     // Moves to the display, then tells the companion's moved.
     void moveTo(const ScreenInfo& screen) override;
+    // The companion's apply; `old` is the profile it holds.
+    void applyProfile(const DeskCatProfile&, const DeskCatProfile& changed) override { cat.apply(changed); }
 
     bool onScreen() const override;
     void walkTo(const QString& action, Point destination, const Rect& area) override;

@@ -4,6 +4,7 @@
 // view's callbacks.
 #include "pet/cat/DeskCatCompany.h"
 #include "platform/qt/QtScreens.h"
+#include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
 #include "support/ControllerRig.h"
 #include "ui/model/PetMenuState.h"
@@ -108,7 +109,7 @@ private slots:
     void corner();
     void nap_data() { twoKinds(); }
     void nap();
-    void profile_data() { twoKinds(); }
+    void profile_data();
     void profile();
     void storedPlace_data();
     void storedPlace();
@@ -200,9 +201,20 @@ void TestCatParts::nap()
     QCOMPARE(t.sent("action").last(), QJsonValue("wake"));
 }
 
+void TestCatParts::profile_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<bool>("fromRoster"); // the roster's edit (a cat's command, the family) or the settings'
+    QTest::newRow("main cat, settings") << true << false;
+    QTest::newRow("main cat, roster") << true << true;
+    QTest::newRow("companion, settings") << false << false;
+    QTest::newRow("companion, roster") << false << true;
+}
+
 void TestCatParts::profile()
 {
     QFETCH(bool, main);
+    QFETCH(bool, fromRoster);
     TwoCats t(main);
     DeskSettingsModel* settings = t.c().records().settings();
     DeskCatProfile profile = settings->cats().value(main ? 0 : 1);
@@ -210,8 +222,12 @@ void TestCatParts::profile()
     profile.name = QStringLiteral("团子");
     profile.nest = profile.nest == DeskNest::oat ? DeskNest::lavender : DeskNest::oat;
     profile.look.fur = profile.look.fur == u"ginger" ? QStringLiteral("calico") : QStringLiteral("ginger");
-    settings->changeCat(profile);
+    if (fromRoster)
+        emit t.c().roster().profileEdited(profile);
+    else
+        settings->changeCat(profile);
 
+    QCOMPARE(settings->cats().value(main ? 0 : 1), profile);
     QCOMPARE(t.sent("scale"), QList<QJsonValue>{1.2});
     const Size size = t.cat->panel()->frame().size;
     QCOMPARE(size.width, std::round(356 * 1.2));

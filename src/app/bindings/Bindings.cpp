@@ -14,8 +14,8 @@
 #include "app/maincat/Visibility.h"
 #include "center/DeskStudioFiles.h"
 #include "center/views/DeskCenterState.h"
-#include "pet/cat/CatProfileChange.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatActions.h"
 #include "pet/model/records/DeskCatOptions.h"
 #include "pet/model/records/DeskRecordSupport.h"
 #include "pet/page/PetPage.h"
@@ -278,9 +278,10 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
         for (DeskCatProfile& other : cats) {
             if (other.id == profile.id || other.role != DeskCatRole::mother)
                 continue;
+            const DeskCatProfile mother = other;
             other.role = DeskCatRole::independent;
-            if (DeskCompanion* companion = desk.society.roster->companion(other.id))
-                companion->apply(other);
+            if (DeskCat* cat = desk.society.roster->stack(other.id))
+                cat->actions()->applyProfile(mother, other);
         }
     }
     cats[index] = profile;
@@ -289,34 +290,8 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
     if (profile.percent != old.percent)
         desk.society.visits->cancelVisit(profile.id);
     const bool renamed = profile.displayName() != old.displayName();
-    if (profile.isPrimary()) {
-        CatRecordStore& records = *desk.records;
-        DeskPreferences preferences = records.preferences();
-        if (profile.percent != old.percent)
-            preferences.scalePercent = profile.percent;
-        preferences.name = profile.displayName();
-        preferences.nest = profile.nest;
-        records.setPreferences(preferences);
-        if (records.appearance() != profile.look) {
-            if (records.appearance().cursor != profile.look.cursor)
-                desk.activities.toys->dropCursorToy();
-            records.setAppearance(profile.look);
-        }
-        MainCat* cat = desk.main.mainCat;
-        const CatProfileChange change{.resize =
-                                          [this, cat](const DeskCatProfile&) {
-                                              if (cat->patrol())
-                                                  cat->stopWalk(false);
-                                              desk.main.panel->resizeOverlay(false);
-                                          },
-                                      .lookChanged =
-                                          [this](const DeskStringMap& payload) {
-                                              desk.activities.streaming->applyAppearance(payload);
-                                          }};
-        change.apply(*desk.main.cat, old, profile);
-    } else if (DeskCompanion* companion = desk.society.roster->companion(profile.id)) {
-        companion->apply(profile);
-    }
+    if (DeskCat* cat = desk.society.roster->stack(profile.id))
+        cat->actions()->applyProfile(old, profile);
 
     if (model->selected() == profile.id) {
         center.updateProfile(profile);

@@ -1,14 +1,17 @@
 // A menu's commands for the main cat, and what the cats' shared areas ask of it.
 #include "app/maincat/MainCatCommands.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/StudyMode.h"
+#include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DesktopServices.h"
 #include "pet/cat/CatNap.h"
+#include "pet/cat/CatProfileChange.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
@@ -103,6 +106,32 @@ void MainCatCommands::moveTo(const ScreenInfo& screen)
     panel.restorePosition(screen, std::nullopt);
     panel.savePosition();
     desk.places.visibility->updateFullScreenVisibility();
+}
+
+void MainCatCommands::applyProfile(const DeskCatProfile& old, const DeskCatProfile& changed)
+{
+    CatRecordStore& records = *desk.records;
+    DeskPreferences preferences = records.preferences();
+    if (changed.percent != old.percent)
+        preferences.scalePercent = changed.percent;
+    preferences.name = changed.displayName();
+    preferences.nest = changed.nest;
+    records.setPreferences(preferences);
+    if (records.appearance() != changed.look) {
+        if (records.appearance().cursor != changed.look.cursor)
+            desk.activities.toys->dropCursorToy();
+        records.setAppearance(changed.look);
+    }
+    const CatProfileChange change{
+        .resize =
+            [this](const DeskCatProfile&) {
+                if (shape.walker->patrol())
+                    shape.walker->stopWalk(false);
+                desk.places.panel->resizeOverlay(false);
+            },
+        .lookChanged =
+            [this](const DeskStringMap& payload) { desk.activities.streaming->applyAppearance(payload); }};
+    change.apply(*desk.cat, old, changed);
 }
 
 bool MainCatCommands::onScreen() const

@@ -48,6 +48,8 @@ public:
     void playProfession() override;
     void giveNest(DeskNest nest) override;
     void moveTo(const ScreenInfo& screen) override;
+    // Stores the name, nest, size and look in the preferences, then follows them on screen.
+    void applyProfile(const DeskCatProfile& old, const DeskCatProfile& changed) override;
 
     bool onScreen() const override;
     void walkTo(const QString& action, Point destination, const Rect& area) override;

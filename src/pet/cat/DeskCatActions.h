@@ -28,4 +28,6 @@ public:
     virtual void playProfession() = 0;
     virtual void giveNest(DeskNest nest) = 0;
     virtual void moveTo(const ScreenInfo& screen) = 0;
+    // The cat takes its edited profile (`old` is the one it had): its records, panel, page and look.
+    virtual void applyProfile(const DeskCatProfile& old, const DeskCatProfile& changed) = 0;
 };
