@@ -39,7 +39,7 @@ class Visibility;
 // The hub of the desktop and the application's delegate: it owns one object per area, wires them at
 // start-up and runs their lifecycle. The main cat's stack (`primaryCat`) tells its page's start, failure and
 // reload by signals, and the hub tells the desktop's own moments (displays changed, quitting, the workspace
-// asleep or awake) by its signals; the interested areas connect to them.
+// asleep or awake) by `DeskMoments` (`services().moments`); the interested areas connect to them.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
@@ -98,14 +98,10 @@ public:
     void stopObserving();
 
 signals:
-    // The page's "ready" came in (for tests and the launch log).
+    // The page's "ready" came in (for tests and the launch log), from the desktop's moments.
     void rendererReady();
-    // The displays were added, removed or moved (once the desktop has started, until quitting).
-    void displaysChanged();
-    // The session went inactive or the machine sleeps; the session is active again or the machine woke.
-    void workspaceAsleep();
-    void workspaceAwake();
-    // The application quits: every area stops what runs (once, before the records are written).
+    // The application quits: every area stops what runs (once, before the records are written); handed on
+    // to the desktop's moments.
     void quitting();
 
 private:
