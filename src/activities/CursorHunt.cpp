@@ -57,6 +57,8 @@ CursorHunt::CursorHunt(Desk desk, QObject* parent) : QObject(parent), desk(std::
 
 void CursorHunt::installPageHandlers(PetPage& page)
 {
+    // A page loaded anew holds no hunt.
+    connect(&page, &PetPage::loading, this, &CursorHunt::resetCursorHunt);
     page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
     page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
         const auto t = integer(m, QStringLiteral("token"));

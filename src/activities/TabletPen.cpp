@@ -16,6 +16,8 @@ TabletPen::TabletPen(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)),
       tablet(this->desk.services.globalInput, this->desk.services.clock)
 {
+    // A (re)started page has no pen sample.
+    connect(&this->desk.main.cat->page(), &PetPage::started, this, [this] { lastTablet.reset(); });
     if (const DeskMoments* moments = this->desk.services.moments) {
         connect(moments, &DeskMoments::workspaceAsleep, this, &TabletPen::sessionInactive);
         connect(moments, &DeskMoments::quitting, this, &TabletPen::stop);

@@ -527,7 +527,6 @@ void MewlinController::setWorkspaceActive(bool active)
 // The page (re)started: it is told everything it shows.
 void MewlinController::mainPageStarted()
 {
-    tabletPen_->pageStarted();
     PetPage& page = primaryCat_->page();
     page.send(QStringLiteral("separateWorkProps"));
     page.send(QStringLiteral("visible"), visibility_->showingPet());
@@ -544,7 +543,6 @@ void MewlinController::mainPageStarted()
 // Runs while the old page is still ready: what it shows is cleared first.
 void MewlinController::mainPageLoading()
 {
-    cursorHunt_->resetCursorHunt();
     mainCat_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();
