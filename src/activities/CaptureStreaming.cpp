@@ -1,5 +1,6 @@
 #include "activities/CaptureStreaming.h"
 
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -16,6 +17,10 @@ CaptureStreaming::CaptureStreaming(Desk desk, DeskBroadcast::Options options, QO
                this->desk.services.makeWebView}),
       broadcast(std::move(options))
 {
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::workspaceAsleep, this, &CaptureStreaming::sessionInactive);
+        connect(moments, &DeskMoments::quitting, this, &CaptureStreaming::stop);
+    }
 }
 
 DeskStringMap CaptureStreaming::look() const

@@ -1,6 +1,7 @@
 #include "activities/CursorHunt.h"
 
 #include "activities/KeyboardPlay.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
@@ -46,10 +47,18 @@ std::optional<int> token(const QJsonObject& body)
 
 } // namespace
 
-CursorHunt::CursorHunt(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+CursorHunt::CursorHunt(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::displaysChanged, this, &CursorHunt::resetCursorHunt);
+        connect(moments, &DeskMoments::quitting, this, &CursorHunt::resetCursorHunt);
+    }
+}
 
 void CursorHunt::installPageHandlers(PetPage& page)
 {
+    // A page loaded anew holds no hunt.
+    connect(&page, &PetPage::loading, this, &CursorHunt::resetCursorHunt);
     page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
     page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
         const auto t = integer(m, QStringLiteral("token"));

@@ -1,5 +1,6 @@
 #include "activities/KeyboardPlay.h"
 
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatVisibility.h"
@@ -29,6 +30,8 @@ KeyboardPlay::KeyboardPlay(Desk desk, QObject* parent)
       keys(this->desk.services.globalInput, this->desk.services.secureInput)
 {
     connect(&this->desk.main.cat->page(), &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::quitting, this, &KeyboardPlay::stop);
 }
 
 KeyboardPlay::~KeyboardPlay() = default;

@@ -3,6 +3,8 @@
 
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
+#include "pet/DeskMoments.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
@@ -49,9 +51,15 @@ std::optional<qint64> wordID(const QJsonObject& o, const QString& key)
 
 } // namespace
 
-StudyMode::StudyMode(Preferences* defaults, Desk desk, const std::optional<QString>& folder, QObject* parent)
-    : QObject(parent), vocabulary(defaults, folder, {clock, random}), desk(std::move(desk))
+StudyMode::StudyMode(const DesktopServices& services, Desk desk, const std::optional<QString>& folder,
+                     QObject* parent)
+    : QObject(parent), vocabulary(services.defaults, folder, {clock, random}), desk(std::move(desk))
 {
+    // A study closes before the panel moves to the new displays.
+    if (const DeskMoments* moments = services.moments) {
+        connect(moments, &DeskMoments::displaysChanged, this, [this] { closeVocabulary(true); });
+        connect(moments, &DeskMoments::quitting, this, [this] { closeVocabulary(false); });
+    }
 }
 
 StudyMode::~StudyMode() = default;

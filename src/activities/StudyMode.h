@@ -18,7 +18,7 @@ class CatRecords;
 class DeskSounds;
 class KeyboardPlay;
 class PetPage;
-class Preferences;
+struct DesktopServices;
 class QTimer;
 
 // Study mode: the main cat's panel becomes a larger floating window that takes the keyboard, and its page
@@ -39,9 +39,9 @@ public:
         std::function<void()> dismissMenu;
     };
 
-    // The study's options and reviews are kept in `defaults`; the word catalog in `folder` (none: the
-    // application's resources).
-    StudyMode(Preferences* defaults, Desk desk, const std::optional<QString>& folder = std::nullopt,
+    // The study's options and reviews are kept in the platform's `defaults`; the word catalog in `folder`
+    // (none: the application's resources).
+    StudyMode(const DesktopServices& services, Desk desk, const std::optional<QString>& folder = std::nullopt,
               QObject* parent = nullptr);
     ~StudyMode() override;
     void installPageHandlers(PetPage& page);

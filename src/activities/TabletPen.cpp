@@ -1,6 +1,7 @@
 #include "activities/TabletPen.h"
 
 #include "activities/CaptureStreaming.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatVisibility.h"
@@ -15,6 +16,12 @@ TabletPen::TabletPen(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)),
       tablet(this->desk.services.globalInput, this->desk.services.clock)
 {
+    // A (re)started page has no pen sample.
+    connect(&this->desk.main.cat->page(), &PetPage::started, this, [this] { lastTablet.reset(); });
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::workspaceAsleep, this, &TabletPen::sessionInactive);
+        connect(moments, &DeskMoments::quitting, this, &TabletPen::stop);
+    }
 }
 
 void TabletPen::readSwitch(Preferences* defaults)

@@ -43,8 +43,6 @@ public:
     bool remembersTablet() const { return lastTablet.has_value(); }
     // The desktop loop's step: sends the pen to the page; true while a pen is near.
     bool pollTablet(double at, Point mouse);
-    // The page (re)started.
-    void pageStarted() { lastTablet.reset(); }
     // The session went inactive: the pen is let go.
     void sessionInactive();
     void stop() { tablet.stop(); }

@@ -3,6 +3,7 @@
 #include "activities/CursorHunt.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/TabletPen.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
@@ -39,14 +40,18 @@ bool inHeadOrBody(Point p, const QList<QList<double>>& areas, double padding)
 
 } // namespace
 
-ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::quitting, this, &ToyPlay::stop);
+}
 
 void ToyPlay::monitorMouseClicks()
 {
-    if (!desk.input)
+    if (!desk.services.globalInput)
         return;
-    mouseClickMonitor =
-        desk.input->addMouseDownMonitor([self = QPointer<ToyPlay>(this)](const GlobalMouseDown& event) {
+    mouseClickMonitor = desk.services.globalInput->addMouseDownMonitor(
+        [self = QPointer<ToyPlay>(this)](const GlobalMouseDown& event) {
             if (!self)
                 return;
             self->desk.cursorHunt->buttonPressed();

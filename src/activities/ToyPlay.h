@@ -2,6 +2,7 @@
 
 #include "activities/model/DeskActivityReport.h"
 #include "activities/model/DeskToy.h"
+#include "pet/DesktopServices.h"
 #include "pet/cat/MainCatRoles.h"
 #include "platform/Geometry.h"
 
@@ -14,7 +15,6 @@
 
 class CatRecords;
 class CursorHunt;
-class GlobalInput;
 class KeyboardPlay;
 class TabletPen;
 class QJsonObject;
@@ -29,7 +29,7 @@ public:
         // The main cat: its panel, page and hit areas, whether it is free to play, its strokes and walks,
         // and its panel sized to the toy.
         MainCatRoles main;
-        GlobalInput* input = nullptr;
+        DesktopServices services;      // the global mouse monitor
         CatRecords* records = nullptr; // the look's cursor, the scale
         KeyboardPlay* keyboard = nullptr;
         // The pen's clicks are not mouse clicks while it is followed.

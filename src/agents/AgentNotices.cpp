@@ -3,6 +3,7 @@
 
 #include "activities/CaptureStreaming.h"
 #include "agents/model/DeskAgentSource.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/DeskCat.h"
@@ -22,6 +23,8 @@ AgentNotices::AgentNotices(Desk desk, QObject* parent)
 {
     if (const Clock* clock = this->desk.services.clock)
         agentInbox.setWallClock([clock] { return double(clock->now().toMSecsSinceEpoch()) / 1000; });
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::quitting, this, &AgentNotices::hideReminder);
 }
 
 void AgentNotices::installCallbacks()

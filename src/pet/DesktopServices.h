@@ -6,6 +6,7 @@ class AccessibilitySettings;
 class Clock;
 class FilePanels;
 class CursorArtwork;
+class DeskMoments;
 class GlobalInput;
 class HotKeys;
 class Preferences;
@@ -35,4 +36,5 @@ struct DesktopServices {
     FilePanels* files = nullptr;                    // file panels; none shown without one
     CursorArtwork* cursorArtwork = nullptr;         // the pointer's arrow for the page; none without one
     Clock* planClock = nullptr;                     // the plan store's wall clock; the system's without one
+    DeskMoments* moments = nullptr;                 // the desktop's moments (the hub's); none without one
 };

@@ -6,6 +6,7 @@
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -47,6 +48,8 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
            this),
       workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::quitting, this, [this] { today().stop(); });
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)

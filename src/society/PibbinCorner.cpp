@@ -3,6 +3,7 @@
 
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatGround.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -74,6 +75,8 @@ PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent)
                                                 desk.services.accessibility, desk.services.makeWebView}
 {
     installPageHandlers(desk.cat->page());
+    if (const DeskMoments* moments = desk.services.moments)
+        connect(moments, &DeskMoments::quitting, this, &PibbinCorner::closeCornerItems);
 }
 
 PibbinCorner::~PibbinCorner()

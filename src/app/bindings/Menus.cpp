@@ -7,6 +7,7 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "center/DeskControlWindow.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "planner/PlannerHooks.h"
@@ -43,6 +44,11 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
     connect(visibility, &Visibility::hiddenChanged, this, &Menus::refreshContextMenu);
     connect(visibility, &Visibility::leftScreen, this, &Menus::dismissContextMenu);
     connect(bindings, &Bindings::controlCenterOpening, this, &Menus::dismissContextMenu);
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::displaysChanged, this, &Menus::dismissContextMenu);
+        connect(moments, &DeskMoments::quitting, this, &Menus::dismissContextMenu);
+        connect(moments, &DeskMoments::rendererReady, this, &Menus::rendererReady);
+    }
     connect(bindings, &Bindings::petCommand, this, &Menus::perform);
     connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
     connect(this->desk.society.roster, &CatRoster::contextMenuRequested, this, &Menus::showContextMenu);

@@ -19,6 +19,7 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -113,8 +114,8 @@ TabletPen::Desk penDesk(MewlinController& hub)
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
 {
-    ToyPlay::Desk desk{mainCatRoles(hub), hub.services().globalInput, &hub.records(),
-                       &hub.keyboard(),   &hub.tabletPen(),           &hub.cursorHunt()};
+    ToyPlay::Desk desk{mainCatRoles(hub), hub.services(),   &hub.records(),
+                       &hub.keyboard(),   &hub.tabletPen(), &hub.cursorHunt()};
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
@@ -349,6 +350,9 @@ DesktopLoop::Desk loopDesk(MewlinController& hub)
 MewlinController::MewlinController(const DesktopServices& services, QObject* parent)
     : QObject(parent), platform(services)
 {
+    // The desktop's moments go to the areas, each connected as it is made.
+    platform.moments = new DeskMoments(this);
+    connect(this, &MewlinController::quitting, platform.moments, &DeskMoments::quitting);
     distribution_ = std::make_unique<DeskDistribution>(platform.defaults);
     distribution_->setClock(platform.clock);
     records_ = std::make_unique<CatRecordStore>(platform.defaults, this);
@@ -364,26 +368,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
         study_->closeVocabulary(false);
         planner_->endReminderMotion(false, false);
     });
-    connect(this, &MewlinController::displaysChanged, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
-    connect(this, &MewlinController::workspaceAsleep, tabletPen_.get(), &TabletPen::sessionInactive);
-    connect(this, &MewlinController::workspaceAsleep, streaming_.get(), &CaptureStreaming::sessionInactive);
-    connect(this, &MewlinController::quitting, cursorHunt_.get(), &CursorHunt::resetCursorHunt);
-    connect(this, &MewlinController::quitting, toys_.get(), &ToyPlay::stop);
-    connect(this, &MewlinController::quitting, keyboard_.get(), &KeyboardPlay::stop);
-    connect(this, &MewlinController::quitting, tabletPen_.get(), &TabletPen::stop);
-    connect(this, &MewlinController::quitting, streaming_.get(), &CaptureStreaming::stop);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
-    connect(this, &MewlinController::quitting, agents_.get(), &AgentNotices::hideReminder);
-    // The context menu closes where the menus' slots always ran.
-    connect(this, &MewlinController::displaysChanged, this, [this] { menus_->dismissContextMenu(); });
-    connect(this, &MewlinController::quitting, this, [this] { menus_->dismissContextMenu(); });
-    // The plan stops where the planner's quitting slot always ran.
-    connect(this, &MewlinController::quitting, this, [this] { planner_->today().stop(); });
-    study_ = std::make_unique<StudyMode>(platform.defaults, studyDesk(*this), std::nullopt, this);
-    // A study closes before the panel moves to the new displays.
-    connect(this, &MewlinController::displaysChanged, study_.get(),
-            [this] { study_->closeVocabulary(true); });
-    connect(this, &MewlinController::quitting, study_.get(), [this] { study_->closeVocabulary(false); });
+    study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
@@ -411,27 +397,22 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(corner_.get(), &CornerHideOut::reminderInterrupted, planner_.get(),
             [this] { planner_->endReminderMotion(false, false); });
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
-    connect(this, &MewlinController::displaysChanged, mainPanel_.get(),
-            &MainPanel::applicationDidChangeScreenParameters);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     connect(roster_.get(), &CatRoster::professionChanged, mainCat_.get(), &MainCat::setWearingProfession);
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
-    connect(this, &MewlinController::workspaceAsleep, loop_.get(), &DesktopLoop::suspend);
-    connect(this, &MewlinController::workspaceAwake, loop_.get(), &DesktopLoop::resume);
-    connect(this, &MewlinController::quitting, loop_.get(), &DesktopLoop::stop);
     // After the loop's: the cat is shown or hidden once the loop is suspended or running.
-    connect(this, &MewlinController::workspaceAsleep, visibility_.get(), &Visibility::updateVisibility);
-    connect(this, &MewlinController::workspaceAwake, visibility_.get(), [this] {
+    connect(platform.moments, &DeskMoments::workspaceAsleep, visibility_.get(),
+            &Visibility::updateVisibility);
+    connect(platform.moments, &DeskMoments::workspaceAwake, visibility_.get(), [this] {
         visibility_->updateFullScreenVisibility();
         visibility_->updateVisibility();
     });
-    connect(this, &MewlinController::quitting, pibbinCorner_.get(), &PibbinCorner::closeCornerItems);
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
-    connect(this, &MewlinController::rendererReady, menus_.get(), &Menus::rendererReady);
+    connect(platform.moments, &DeskMoments::rendererReady, this, &MewlinController::rendererReady);
 
     // The page's messages go to the areas that own them.
     PetPage& page = primaryCat_->page();
@@ -521,8 +502,8 @@ void MewlinController::readSwitches()
 void MewlinController::registerObservers()
 {
     if (platform.screens)
-        observe(
-            connect(platform.screens, &Screens::screensChanged, this, &MewlinController::displaysChanged));
+        observe(connect(platform.screens, &Screens::screensChanged, platform.moments,
+                        &DeskMoments::displaysChanged));
     Workspace* workspace = platform.workspace;
     if (!workspace)
         return;
@@ -536,9 +517,9 @@ void MewlinController::registerObservers()
 void MewlinController::setWorkspaceActive(bool active)
 {
     if (active)
-        emit workspaceAwake();
+        emit platform.moments->workspaceAwake();
     else
-        emit workspaceAsleep();
+        emit platform.moments->workspaceAsleep();
     pibbinCorner_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
 }
@@ -546,7 +527,6 @@ void MewlinController::setWorkspaceActive(bool active)
 // The page (re)started: it is told everything it shows.
 void MewlinController::mainPageStarted()
 {
-    tabletPen_->pageStarted();
     PetPage& page = primaryCat_->page();
     page.send(QStringLiteral("separateWorkProps"));
     page.send(QStringLiteral("visible"), visibility_->showingPet());
@@ -557,13 +537,12 @@ void MewlinController::mainPageStarted()
     planner_->syncWorkScene();
     mainCat_->resendNap();
     keyboard_->pageStarted(mainCat_->isFree(CatHoldSets::keyboardReturns));
-    emit rendererReady();
+    emit platform.moments->rendererReady();
 }
 
 // Runs while the old page is still ready: what it shows is cleared first.
 void MewlinController::mainPageLoading()
 {
-    cursorHunt_->resetCursorHunt();
     mainCat_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();

@@ -39,8 +39,8 @@ class Visibility;
 // The hub of the desktop and the application's delegate: it makes one object per area in a fixed order,
 // hands each its Desk, connects them and runs start-up, suspend and resume; it holds no product rule. The
 // main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the hub tells
-// the desktop's own moments (displays changed, quitting, the workspace asleep or awake) by its signals,
-// which it connects to the interested areas as it makes them.
+// the desktop's own moments (displays changed, quitting, the workspace asleep or awake) by `DeskMoments`
+// (`services().moments`); each area that cares connects itself to them as it is made.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
@@ -100,14 +100,11 @@ public:
     void stopObserving();
 
 signals:
-    // The main cat's page said "ready" and was told what it shows (the menus, tests and the launch log).
+    // The main cat's page said "ready" and was told what it shows (tests and the launch log), from the
+    // desktop's moments.
     void rendererReady();
-    // The displays were added, removed or moved (once the desktop has started, until quitting).
-    void displaysChanged();
-    // The session went inactive or the machine sleeps; the session is active again or the machine woke.
-    void workspaceAsleep();
-    void workspaceAwake();
-    // The application quits: every area stops what runs (once, before the records are written).
+    // The application quits: every area stops what runs (once, before the records are written); handed on
+    // to the desktop's moments.
     void quitting();
 
 private:

@@ -15,6 +15,7 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatMenus.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/ScreenPositions.h"
@@ -96,6 +97,11 @@ DesktopLoop::DesktopLoop(Desk desk, QObject* parent) : QObject(parent), desk(std
     connect(this->desk.activities.toys, &ToyPlay::inputIdleChanged, this, &DesktopLoop::refreshDesktopTimer);
     connect(this->desk.main.visibility, &Visibility::hiding, this, &DesktopLoop::resetPointerHunt);
     connect(this->desk.main.visibility, &Visibility::applied, this, &DesktopLoop::refreshRunningTimer);
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::workspaceAsleep, this, &DesktopLoop::suspend);
+        connect(moments, &DeskMoments::workspaceAwake, this, &DesktopLoop::resume);
+        connect(moments, &DeskMoments::quitting, this, &DesktopLoop::stop);
+    }
 }
 
 void DesktopLoop::resume()

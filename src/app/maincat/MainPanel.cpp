@@ -10,6 +10,7 @@
 #include "app/loop/GroundLayering.h"
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPlace.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
@@ -51,6 +52,9 @@ MainPanel::MainPanel(Desk desk, QObject* parent)
                                               size, DeskCatCorner::dragArea(visible, size.width));
                             },
                         .keeps = [this] { return !this->desk.activities.study->vocabularyFrame(); }});
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::displaysChanged, this,
+                &MainPanel::applicationDidChangeScreenParameters);
 }
 
 MainPanel::~MainPanel() = default;
