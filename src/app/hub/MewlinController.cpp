@@ -44,39 +44,19 @@
 
 namespace {
 
-// The main cat and its panel, made after the areas that ask them, as their roles.
-std::function<CatWalker&()> walker(MewlinController& hub)
+// An area made after the one that asks, reached through the hub's accessor once it is made; handed in as
+// the area or as one of its roles.
+template <class Area> auto later(MewlinController& hub, Area& (MewlinController::*area)() const)
 {
-    return [&hub]() -> CatWalker& { return hub.mainCat(); };
-}
-
-std::function<CatPanelPlace&()> panelPlace(MewlinController& hub)
-{
-    return [&hub]() -> CatPanelPlace& { return hub.mainPanel(); };
+    return [&hub, area]() -> Area& { return (hub.*area)(); };
 }
 
 // The main cat's stack, and its calls, panel and visibility (made after the areas that ask them) as their
 // roles.
 MainCatRoles mainCatRoles(MewlinController& hub)
 {
-    return {&hub.primaryCat(), [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); }, panelPlace(hub),
-            [&hub]() -> CatVisibility& { return hub.visibility(); }};
-}
-
-// The corner, the planner and the menus, made after the areas that ask them.
-std::function<CatHideOut&()> hideOut(MewlinController& hub)
-{
-    return [&hub]() -> CatHideOut& { return hub.corner(); };
-}
-
-std::function<PlannerHooks&()> planner(MewlinController& hub)
-{
-    return [&hub]() -> PlannerHooks& { return hub.planner(); };
-}
-
-std::function<CatMenus&()> menus(MewlinController& hub)
-{
-    return [&hub]() -> CatMenus& { return hub.menus(); };
+    return {&hub.primaryCat(), [&hub]() -> CatPlaymate& { return hub.mainCat().calls(); },
+            later(hub, &MewlinController::mainPanel), later(hub, &MewlinController::visibility)};
 }
 
 // The groups of areas, filled below.
@@ -142,25 +122,45 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
 // panel made after it.
 GroundLayering::Desk groundDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(), &hub.records(), deskActivities(hub), &hub.roster(),
-            &hub.walks(),      hideOut(hub),   walker(hub),         panelPlace(hub)};
+    return {&hub.primaryCat(),
+            &hub.records(),
+            deskActivities(hub),
+            &hub.roster(),
+            &hub.walks(),
+            later(hub, &MewlinController::corner),
+            later(hub, &MewlinController::mainCat),
+            later(hub, &MewlinController::mainPanel)};
 }
 
 // Visibility: the main cat, the platform, records, activities, the companions and bonds; the corner, the
 // planner and the loop made after it.
 Visibility::Desk visibilityDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(),   hub.services(), &hub.records(),
-            deskActivities(hub), &hub.roster(),  &hub.bonds(),
-            hideOut(hub),        planner(hub),   [&hub] { return hub.loop().isSuspended(); }};
+    return {&hub.primaryCat(),
+            hub.services(),
+            &hub.records(),
+            deskActivities(hub),
+            &hub.roster(),
+            &hub.bonds(),
+            later(hub, &MewlinController::corner),
+            later(hub, &MewlinController::planner),
+            [&hub] { return hub.loop().isSuspended(); }};
 }
 
 // The corner: the main cat, the platform, records, visibility, the ground, activities, the companions; the
 // panel, the planner and the main cat made after it.
 CornerHideOut::Desk cornerDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(),   hub.services(), &hub.records(),  &hub.visibility(), &hub.ground(),
-            deskActivities(hub), &hub.roster(),  panelPlace(hub), planner(hub),      walker(hub)};
+    return {&hub.primaryCat(),
+            hub.services(),
+            &hub.records(),
+            &hub.visibility(),
+            &hub.ground(),
+            deskActivities(hub),
+            &hub.roster(),
+            later(hub, &MewlinController::mainPanel),
+            later(hub, &MewlinController::planner),
+            later(hub, &MewlinController::mainCat)};
 }
 
 // The panel: the main cat, the platform, records, activities, its places, the companions, the agents' card
@@ -186,8 +186,16 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
 {
     const MainCat::Desk::Places places{&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
     const auto pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
-    return {&hub.primaryCat(), &hub.services(), &hub.records(), places,     deskActivities(hub),
-            deskSociety(hub),  &hub.walks(),    &hub.planner(), menus(hub), pointerHunting};
+    return {&hub.primaryCat(),
+            &hub.services(),
+            &hub.records(),
+            places,
+            deskActivities(hub),
+            deskSociety(hub),
+            &hub.walks(),
+            &hub.planner(),
+            later(hub, &MewlinController::menus),
+            pointerHunting};
 }
 
 std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
@@ -198,19 +206,13 @@ std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
                                         &hub);
 }
 
-// An area made after the one that asks, reached through the hub's accessor once it is made.
-template <class Area> auto later(MewlinController& hub, Area& (MewlinController::*area)() const)
-{
-    return [&hub, area]() -> Area& { return (hub.*area)(); };
-}
-
 // The bonds see the main cat, the companions and the sounds.
 CatBonds::Desk bondsDesk(MewlinController& hub)
 {
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
             .roster = later(hub, &MewlinController::roster),
-            .mainCat = walker(hub),
+            .mainCat = later(hub, &MewlinController::mainCat),
             .routine = &hub.routine(),
             .walks = later(hub, &MewlinController::walks),
             .activities = deskActivities(hub),
@@ -222,7 +224,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
 {
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
-            .mainCat = walker(hub),
+            .mainCat = later(hub, &MewlinController::mainCat),
             .visits = &hub.visits(),
             .roster = later(hub, &MewlinController::roster),
             .walks = later(hub, &MewlinController::walks),
@@ -240,7 +242,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
             .bonds = &hub.bonds(),
             .routine = &hub.routine(),
             .sounds = &hub.sounds(),
-            .walker = walker(hub),
+            .walker = later(hub, &MewlinController::mainCat),
             .visibility = later(hub, &MewlinController::visibility),
             .ground = later(hub, &MewlinController::ground),
             .plan = [&hub]() -> DeskPlanController& { return hub.planner().today(); }};
@@ -255,7 +257,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
             .visits = &hub.visits(),
             .routine = &hub.routine(),
             .activities = deskActivities(hub),
-            .mainCat = walker(hub)};
+            .mainCat = later(hub, &MewlinController::mainCat)};
 }
 
 CatVisits::Desk visitsDesk(MewlinController& hub)
@@ -265,7 +267,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
             .cat = &hub.primaryCat(),
             .roster = later(hub, &MewlinController::roster),
             .routine = later(hub, &MewlinController::routine),
-            .mainCat = walker(hub),
+            .mainCat = later(hub, &MewlinController::mainCat),
             .ground = later(hub, &MewlinController::ground)};
 }
 
@@ -274,7 +276,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 {
     return {.cat = &hub.primaryCat(),
             .services = hub.services(),
-            .mainCat = walker(hub),
+            .mainCat = later(hub, &MewlinController::mainCat),
             .visibility = &hub.visibility(),
             .records = &hub.records(),
             .planner = &hub.planner(),
@@ -311,9 +313,10 @@ Menus::Desk menusDesk(MewlinController& hub)
 // it, the activities and the companions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(), hub.services(), &hub.records(),      &hub.visibility(),
-            &hub.corner(),     walker(hub),    deskActivities(hub), &hub.roster(),
-            &hub.visits(),     &hub.walks(),   &hub.routine()};
+    return {&hub.primaryCat(),   hub.services(), &hub.records(),
+            &hub.visibility(),   &hub.corner(),  later(hub, &MewlinController::mainCat),
+            deskActivities(hub), &hub.roster(),  &hub.visits(),
+            &hub.walks(),        &hub.routine()};
 }
 
 // The bindings change the main cat's areas and the society and are told by them.
@@ -340,7 +343,7 @@ DesktopLoop::Desk loopDesk(MewlinController& hub)
 {
     return {mainCatAreas(hub), hub.services(),      &hub.records(),
             &hub.ground(),     deskActivities(hub), &hub.agents(),
-            &hub.planner(),    deskSociety(hub),    [&hub]() -> CatMenus& { return hub.menus(); }};
+            &hub.planner(),    deskSociety(hub),    later(hub, &MewlinController::menus)};
 }
 
 } // namespace

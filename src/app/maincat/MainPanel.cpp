@@ -172,11 +172,6 @@ std::optional<uint32_t> MainPanel::displayID(const ScreenInfo& screen)
     return screen.number;
 }
 
-std::optional<QString> MainPanel::displayKey(const ScreenInfo& screen)
-{
-    return CatPlace::displayKey(screen);
-}
-
 Rect MainPanel::restingFrame(const Rect& before) const
 {
     Point origin = before.origin;

@@ -57,9 +57,9 @@ public:
     // Displays were added, removed or rearranged.
     void applicationDidChangeScreenParameters();
 
-    // Display identity: the number while connected, the key across re-plugs; none when missing.
+    // Display identity while connected: its number; none when missing (the key across re-plugs is
+    // `CatPlace::displayKey`).
     static std::optional<uint32_t> displayID(const ScreenInfo& screen);
-    static std::optional<QString> displayKey(const ScreenInfo& screen);
     // The panel's frame after study, from its frame before: the base size, its origin kept on the screen
     // nearest the old centre.
     Rect restingFrame(const Rect& before) const override;
