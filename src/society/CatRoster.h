@@ -81,6 +81,8 @@ public:
 
     // Gives every companion a voice of its own and makes the missing companions.
     void synchronizeCompanions();
+    // Tells the main cat's page how many cats the list holds.
+    void sendGroupSize();
     // Adds a cat with the first free default name and look.
     void addCompanion();
     // Removes a companion cat and what the society kept about it.
@@ -118,7 +120,6 @@ private:
     // Where the ground lets a new companion stand near `target` inside `area`.
     Point settle(const DeskCatProfile& profile, Point target, const Rect& area) const;
     Point besideMainCat(const DeskCatProfile& profile) const;
-    void sendGroupSize();
 
     Desk desk;
     QHash<QUuid, DeskCompanion*> companions;

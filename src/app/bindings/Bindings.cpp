@@ -250,7 +250,7 @@ void Bindings::sendProfile()
     const CatRecordStore& records = *desk.records;
     PetPage& page = desk.main.cat->page();
     page.send(QStringLiteral("scale"), records.preferences().scaleFactor());
-    page.send(QStringLiteral("groupSize"), int(records.settings()->cats().size()));
+    desk.society.roster->sendGroupSize();
     page.send(QStringLiteral("nest"), rawValue(records.preferences().nest));
     page.send(QStringLiteral("appearance"),
               stringMapJson(records.appearance().payload(records.preferences().name)));
