@@ -97,9 +97,12 @@ void TestGuiPasswordField::passwordFieldFocused()
     QTest::qWait(500);
     window.start(QCoreApplication::applicationFilePath(), {"--window"});
     QVERIFY(window.waitForStarted());
-    const QString id =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", "mewlin password form"}).section(u'\n', 0, 0);
-    QVERIFY(!id.isEmpty());
+    // A search can end early on an X error while other windows come and go: ask again until it is found.
+    QString id;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(id = xdotool({"search", "--onlyvisible", "--name", "mewlin password form"}).section(u'\n', 0, 0))
+             .isEmpty(),
+        30000);
     xdotool({"windowactivate", "--sync", id});
     QTest::qWait(300);
     QVERIFY(!secure.secureInputEnabled());
