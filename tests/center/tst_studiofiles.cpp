@@ -9,6 +9,7 @@
 #include "platform/Preferences.h"
 #include "support/FakeSoundPlayback.h"
 #include "support/Fakes.h"
+#include "ui/kit/DeskKit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -188,6 +189,7 @@ struct Rig {
 class TestStudioFiles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void boundaries_data();
     void boundaries();
     void saves_data();
@@ -203,7 +205,18 @@ private slots:
     void voice_data();
     void voice();
     void voiceLifetime();
+
+private:
+    QObject engineKeeper_;
 };
+
+void TestStudioFiles::initTestCase()
+{
+    // The control window's view is made on the desktop's shared engine, which lives while a view keeps
+    // it: one keeper for the run, not one engine a control window.
+    QVERIFY(DeskKit::engine(nullptr));
+    DeskKit::keep(&engineKeeper_);
+}
 
 // The library's limits: a write grows past 16 looks or 24,000,000 bytes only as "full"; a library that
 // already holds more can still shrink and replace.

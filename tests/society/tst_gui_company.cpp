@@ -3,12 +3,15 @@
 // output), a bump makes room, and a visit from the menu plays a scene in which both windows move
 // (positions read from X) and the pair's history is stored.
 #include "app/hub/CatRecordStore.h"
+#include "app/maincat/MainCat.h"
+#include "app/maincat/MainCatSwitches.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "settings/model/DeskIdleSleep.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
@@ -22,12 +25,15 @@
 #include "support/X11Probe.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 class TestGuiCompany : public QObject {
     Q_OBJECT
@@ -65,6 +71,13 @@ QPointF headPoint(const DeskCat& cat)
     return {head[0], cat.panel()->frame().height() - head[1] - head[3] * 0.4};
 }
 
+// No nap, as chosen in the menu: without input a cat dozes off after 30 s, which the waits of a busy
+// machine can reach, and a dozing cat takes no strokes.
+void stayAwake(GuiDesktop& desktop)
+{
+    desktop.controller.mainCat().switches().setIdleSleep(DeskIdleSleep::off);
+}
+
 // Takes a picture of the whole screen as `import` reads it, into the screenshots folder.
 void screenshot(const QString& name)
 {
@@ -81,6 +94,7 @@ void TestGuiCompany::mainCatPurrsAndStepsAside()
     FakeSoundPlayback sounds;
     GuiDesktop desktop(&sounds);
     QVERIFY(desktop.start());
+    stayAwake(desktop);
     DeskCat& main = desktop.controller.primaryCat();
     QTRY_VERIFY_WITH_TIMEOUT(!main.hitAreas().isEmpty(), 10000);
     const QPointF head = headPoint(main);
@@ -132,6 +146,7 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
     FakeSoundPlayback sounds;
     GuiDesktop desktop(&sounds);
     QVERIFY(desktop.start());
+    stayAwake(desktop);
     MewlinController& c = desktop.controller;
     const Rect visible = desktop.screens.mainScreen()->visibleFrame;
     DeskPetPanel* main = c.primaryCat().panel();
@@ -150,25 +165,38 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
     QTRY_VERIFY_WITH_TIMEOUT(!companion->cat().hitAreas().isEmpty(), 10000);
 
     // Strokes over the companion's head with the real pointer: a touch is stored, then the cat purrs.
-    QTRY_VERIFY_WITH_TIMEOUT(companion->cat().company()->mayIdle(DeskCatCompany::Idle::away), 10000);
-    const QRect area = x11.rootGeometry(window);
-    const QPointF head = headPoint(companion->cat());
-    const int hx = area.left() + int(head.x()), hy = area.top() + int(head.y());
-    auto strokeHead = [&](int passes) {
-        for (int i = 0; i < passes; ++i) {
-            QVERIFY(xdotool({"mousemove", QString::number(hx - 6), QString::number(hy)}));
-            QTest::qWait(60);
-            QVERIFY(xdotool({"mousemove", QString::number(hx + 6), QString::number(hy)}));
-            QTest::qWait(60);
+    // Each round strokes the head where it is then, once the cat is free: on a busy machine the companion
+    // may be on its way after the main cat, where strokes do not count.
+    const auto touches = [&] { return storedTouches(desktop.prefs, friendCat.id, DeskTouch::head); };
+    const auto strokeUntil = [&](int passes, const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 90000) {
+            if (!QTest::qWaitFor(
+                    [&] { return companion->cat().company()->mayIdle(DeskCatCompany::Idle::away); }, 10000))
+                continue;
+            const QRect area = x11.rootGeometry(window);
+            const QPointF head = headPoint(companion->cat());
+            const int hx = area.left() + int(head.x()), hy = area.top() + int(head.y());
+            for (int i = 0; i < passes; ++i) {
+                if (!xdotool({"mousemove", QString::number(hx - 6), QString::number(hy)}))
+                    return false;
+                QTest::qWait(60);
+                if (!xdotool({"mousemove", QString::number(hx + 6), QString::number(hy)}))
+                    return false;
+                QTest::qWait(60);
+            }
+            (void)QTest::qWaitFor(done, 5000);
         }
+        return done();
     };
-    strokeHead(6);
-    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, friendCat.id, DeskTouch::head) == 1, 15000);
+    QVERIFY(strokeUntil(6, [&] { return touches() >= 1; }));
+    QCOMPARE(touches(), 1);
+    // A touch of a place counts once in 4 s.
     QTest::qWait(4200);
-    strokeHead(6);
-    QTRY_VERIFY_WITH_TIMEOUT(storedTouches(desktop.prefs, friendCat.id, DeskTouch::head) == 2, 15000);
-    strokeHead(8);
-    QTRY_VERIFY_WITH_TIMEOUT(purrPlayer(sounds) && purrPlayer(sounds)->playing, 15000);
+    QVERIFY(strokeUntil(6, [&] { return touches() >= 2; }));
+    QCOMPARE(touches(), 2);
+    QVERIFY(strokeUntil(8, [&] { return purrPlayer(sounds) && purrPlayer(sounds)->playing; }));
     screenshot(QStringLiteral("company-stroke.png"));
     QVERIFY(xdotool({"mousemove", "5", "5"}));
     QTRY_VERIFY_WITH_TIMEOUT(!purrPlayer(sounds)->playing, 15000);

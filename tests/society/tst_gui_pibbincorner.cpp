@@ -2,11 +2,13 @@
 // in its own window beside the main cat, and the main cat walks over and plays with it.
 #include "app/bindings/Bindings.h"
 #include "app/maincat/MainCat.h"
+#include "app/maincat/MainCatSwitches.h"
 #include "center/DeskControlWindow.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "settings/model/DeskIdleSleep.h"
 #include "society/PibbinCorner.h"
 #include "support/GuiDesktop.h"
 #include "support/X11Probe.h"
@@ -28,6 +30,9 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     PibbinCorner& corner = c.pibbinCorner();
+    // No nap, as chosen in the menu: the waits of a busy machine can outlast the 30 s after which an
+    // untouched cat dozes off, and a dozing cat visits nothing.
+    c.mainCat().switches().setIdleSleep(DeskIdleSleep::off);
 
     // The control center installs the corner's callback; it stays after the window closes, which leaves
     // the pointer free for the cat.

@@ -15,9 +15,14 @@ QmlHarness::QmlHarness(AccessibilitySettings* settings) : view_(std::make_unique
     DeskKit::install(view_->engine(), settings);
 }
 
+QmlHarness::QmlHarness(QQmlEngine* engine) : view_(std::make_unique<QQuickView>(engine, nullptr))
+{
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+}
+
 QmlHarness::~QmlHarness() = default;
 
-bool QmlHarness::load(const QByteArray& qml, const QSize& size)
+bool QmlHarness::load(const QByteArray& qml, const QSize& size, const QVariantMap& initial)
 {
     QQmlComponent component(view_->engine());
     component.setData(qml, QUrl(QStringLiteral("qrc:/harness/Test.qml")));
@@ -25,7 +30,7 @@ bool QmlHarness::load(const QByteArray& qml, const QSize& size)
         qWarning().noquote() << component.errorString();
         return false;
     }
-    QObject* made = component.create();
+    QObject* made = initial.isEmpty() ? component.create() : component.createWithInitialProperties(initial);
     auto* item = qobject_cast<QQuickItem*>(made);
     if (!item) {
         qWarning().noquote() << component.errorString();

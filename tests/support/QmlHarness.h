@@ -6,10 +6,12 @@
 #include <QQuickView>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
 class AccessibilitySettings;
+class QQmlEngine;
 class QQuickItem;
 
 // Loads a QML component into a QQuickView with the UI kit installed, finds
@@ -20,11 +22,16 @@ class QmlHarness {
 public:
     // `settings` stays the caller's; null leaves every display setting off.
     explicit QmlHarness(AccessibilitySettings* settings = nullptr);
+    // A view on `engine`, which has the kit installed and outlives the
+    // harness (the desktop's shared one, `DeskKit::engine`): its types are
+    // compiled once for all the views made on it.
+    explicit QmlHarness(QQmlEngine* engine);
     ~QmlHarness();
 
     // QML text (imports included) or a file; the root sized to `size` when
-    // given. False, with the errors logged, when it does not load.
-    bool load(const QByteArray& qml, const QSize& size = {});
+    // given, made with the `initial` properties. False, with the errors
+    // logged, when it does not load.
+    bool load(const QByteArray& qml, const QSize& size = {}, const QVariantMap& initial = {});
     bool load(const QUrl& url, const QSize& size = {});
 
     QQuickView& view() { return *view_; }

@@ -1,6 +1,7 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/Fakes.h"
 #include "support/QmlHarness.h"
+#include "ui/kit/DeskKit.h"
 #include "ui/kit/DeskTheme.h"
 #include "ui/model/PetMenuState.h"
 #include "ui/views/PetMenuFocusClock.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -99,10 +99,10 @@ struct MenuRig {
         if (!page.isEmpty())
             selection.setPageName(page);
         focusClock.setClock(&clock);
-        harness.view().rootContext()->setContextProperty(QStringLiteral("menuSelection"), &selection);
-        harness.view().rootContext()->setContextProperty(QStringLiteral("menuClock"), &focusClock);
-        loaded = harness.load(
-            QByteArray("import Mewlin\nPetMenuView { selection: menuSelection; clock: menuClock }"), size);
+        // As the cat's menu makes it.
+        loaded = harness.load(QByteArray("import Mewlin\nPetMenuView {}"), size,
+                              {{QStringLiteral("selection"), QVariant::fromValue(&selection)},
+                               {QStringLiteral("clock"), QVariant::fromValue(&focusClock)}});
     }
 
     // Scrolls the menu's body, as a user would, until the named control is in view, and clicks it.
@@ -133,7 +133,8 @@ struct MenuRig {
     PetMenuSelection selection;
     PetMenuFocusClock focusClock;
     QStringList sent;
-    QmlHarness harness;
+    // On the desktop's shared engine, as the cat's menu: the kit is compiled once for the whole run.
+    QmlHarness harness{DeskKit::engine(nullptr)};
     bool loaded = false;
 };
 
@@ -148,6 +149,7 @@ bool near(const QColor& a, const QColor& b)
 class TestPetMenuView : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void controlsSendTheirCommand_data();
     void controlsSendTheirCommand();
     void enabledRules_data();
@@ -163,7 +165,17 @@ private slots:
     void toolsLayout_data();
     void toolsLayout();
     void brandFallsBackOnTheApplicationIcon();
+
+private:
+    QObject engineKeeper_;
 };
+
+void TestPetMenuView::initTestCase()
+{
+    // The shared engine lives while a view keeps it: one keeper for the run, not one engine a row.
+    QVERIFY(DeskKit::engine(nullptr));
+    DeskKit::keep(&engineKeeper_);
+}
 
 void TestPetMenuView::controlsSendTheirCommand_data()
 {
