@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -125,7 +126,7 @@ std::optional<QString> fitting(const QByteArray& sent, quint16 port)
 }
 
 struct Client {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = -1;
     bool gone = false; // the server closed or reset
 
     explicit Client(quint16 port)
@@ -134,9 +135,28 @@ struct Client {
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        FUZZ_CHECK(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+        // The machine may run short of local ports for a moment; a refused connection is a finding.
+        for (int tries = 0;; ++tries) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            FUZZ_CHECK(fd >= 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                return;
+            const int error = errno;
+            ::close(fd);
+            if (tries == 100 || (error != EADDRNOTAVAIL && error != EAGAIN && error != EINTR)) {
+                std::fprintf(stderr, "connect: %s\n", std::strerror(error));
+                FUZZ_CHECK(false);
+            }
+            turn(10);
+        }
     }
-    ~Client() { ::close(fd); }
+    // A reset rather than a close, so that no closed connection lingers in the socket tables.
+    ~Client()
+    {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
 
     // Sends while the server runs; false once the server no longer takes bytes.
     bool send(QByteArrayView bytes)
