@@ -12,9 +12,25 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Request = DeskBroadcastRequest;
+
+namespace {
+
+// Bytes handed to the kernel that the peer has not acknowledged yet.
+qint64 unacknowledged(const QTcpSocket& socket)
+{
+    int queued = 0;
+    if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &queued) != 0)
+        return 0;
+    return queued;
+}
+
+} // namespace
 
 DeskBroadcast::DeskBroadcast(QObject* parent) : DeskBroadcast(Options{}, parent) {}
 
@@ -103,20 +119,23 @@ void DeskBroadcast::accept()
             continue;
         }
         const quint64 id = ++nextConnection;
-        connections.insert(id, Connection{socket, {}, false});
+        connections.insert(id, Connection{socket, false, -1});
+        // The request stays in the socket's buffer, which holds at most one byte past the limit.
+        socket->setReadBufferSize(maxRequest + 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { receive(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { finish(id); });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, id](QAbstractSocket::SocketError error) {
-            // A peer's close is seen through `disconnected`, after what is written has gone out.
-            if (error != QAbstractSocket::RemoteHostClosedError)
-                finish(id);
-        });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { finish(id); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
             const auto it = connections.constFind(id);
             if (it != connections.cend() && it->answered && it->socket->bytesToWrite() == 0)
                 finish(id);
         });
-        QTimer::singleShot(options.lifetimeMs, this, [this, id] { finish(id); });
+        // The time limit is for the request; a reply on its way is cut only when it stalls.
+        QTimer::singleShot(options.lifetimeMs, this, [this, id] {
+            const auto it = connections.constFind(id);
+            if (it != connections.cend() && !it->answered)
+                finish(id);
+        });
         receive(id);
     }
 }
@@ -134,18 +153,21 @@ bool DeskBroadcast::ownPeer(const QTcpSocket& socket) const
 
 void DeskBroadcast::receive(quint64 id)
 {
-    const auto it = connections.find(id);
-    if (it == connections.end() || it->answered)
+    const auto it = connections.constFind(id);
+    if (it == connections.cend() || it->answered)
         return;
     QTcpSocket* socket = it->socket;
-    it->held += socket->read(maxRequest - it->held.size());
-    if (it->held.contains("\r\n\r\n")) {
-        const QByteArray request = it->held;
-        respond(id, request);
+    const QByteArray held = socket->peek(maxRequest + 1);
+    // Only the header counts: what follows the blank line is never part of the request.
+    const qsizetype end = held.left(maxRequest).indexOf("\r\n\r\n");
+    if (end >= 0) {
+        // Nothing more is read: the peer's end of data read behind the request (a client that
+        // half-closes at once) would make Qt close the socket and drop the reply on its way.
+        socket->setReadBufferSize(socket->bytesAvailable());
+        respond(id, held.left(end + 4));
         return;
     }
-    // Full without the blank line and more waiting: too long.
-    if (it->held.size() >= maxRequest && socket->bytesAvailable() > 0)
+    if (held.size() > maxRequest)
         finish(id);
 }
 
@@ -205,7 +227,25 @@ void DeskBroadcast::send(quint64 id, const QByteArray& bytes)
     if (it == connections.end())
         return;
     it->answered = true;
-    it->socket->write(bytes);
+    if (it->socket->write(bytes) < 0) {
+        finish(id);
+        return;
+    }
+    watch(id);
+}
+
+void DeskBroadcast::watch(quint64 id)
+{
+    const auto it = connections.find(id);
+    if (it == connections.end())
+        return;
+    const qint64 left = it->socket->bytesToWrite() + unacknowledged(*it->socket);
+    if (left == it->left) {
+        finish(id); // the peer took nothing since the last look
+        return;
+    }
+    it->left = left;
+    QTimer::singleShot(options.stallMs, this, [this, id] { watch(id); });
 }
 
 void DeskBroadcast::finish(quint64 id)
@@ -216,8 +256,14 @@ void DeskBroadcast::finish(quint64 id)
     QTcpSocket* socket = it->socket;
     connections.erase(it);
     socket->disconnect(this);
-    // Unread bytes would turn the close into a reset that can overtake the reply.
-    socket->readAll();
+    // Unread bytes, the socket's and the kernel's, would turn the close into a reset that drops what
+    // the reply still has on its way.
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        const int descriptor = int(socket->socketDescriptor());
+        char unread[4096];
+        while (::recv(descriptor, unread, sizeof unread, MSG_DONTWAIT) > 0) {
+        }
+    }
     socket->abort();
     socket->deleteLater();
 }

@@ -23,8 +23,9 @@ class DeskBroadcast : public QObject {
 public:
     struct Options {
         quint16 port = 27422;
-        int lifetimeMs = 4000; // a connection is closed this long after acceptance at the latest
+        int lifetimeMs = 4000; // a request not complete this long after acceptance is closed
         QString folder;        // served files; the "Web" resources when empty
+        int stallMs = 4000;    // a reply the peer takes nothing of for this long is cut
     };
     // Success: the browser-source address; failure: none and the reason.
     struct Result {
@@ -64,8 +65,8 @@ public:
 private:
     struct Connection {
         QTcpSocket* socket = nullptr;
-        QByteArray held;
         bool answered = false;
+        qint64 left = -1; // bytes of the reply the peer had not taken at the last look
     };
 
     void accept();
@@ -73,6 +74,7 @@ private:
     void receive(quint64 id);
     void respond(quint64 id, const QByteArray& request);
     void send(quint64 id, const QByteArray& bytes);
+    void watch(quint64 id);
     void finish(quint64 id);
     QByteArray state() const;
     QByteArray appearanceDocument() const;

@@ -1,10 +1,11 @@
 // The loopback streaming server over real sockets: the routes and their exact responses, requests that
-// are closed without a word, paths kept inside the served folder, the limits on connections, size and
-// time, and the state it serves.
+// are closed without a word, paths kept inside the served folder, replies kept whole whatever the client
+// does with its side, the limits on connections, size and time, and the state it serves.
 #include "activities/DeskBroadcast.h"
 #include "activities/model/DeskBroadcastRequest.h"
 #include "platform/SocketOwner.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -17,7 +18,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -62,6 +68,49 @@ struct Client {
     }
 };
 
+// A client on a plain socket with a small receive buffer, so that a large reply waits on its reading.
+struct SlowReader {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool connected = false;
+
+    explicit SlowReader(quint16 port)
+    {
+        const int size = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SlowReader() { ::close(fd); }
+    bool send(const QByteArray& bytes)
+    {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // Takes what arrives while the event loop runs, until the server closes (true) or `ms` pass, or,
+    // with `any`, until something arrived.
+    bool read(QByteArray& into, int ms, bool any = false)
+    {
+        QDeadlineTimer deadline(ms);
+        char buffer[65536];
+        while (!deadline.hasExpired() && !(any && !into.isEmpty())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            for (;;) {
+                const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0) {
+                    into.append(buffer, got);
+                    continue;
+                }
+                if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                    break;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 QByteArray header(const QByteArray& status, const QByteArray& type, qsizetype length,
                   const QByteArray& extra = {})
 {
@@ -89,11 +138,14 @@ private slots:
     void slowClientIsClosedByTheLimit();
     void exactlyFullHeaderIsAnswered();
     void largeFileAndResetLeaveNothingOpen();
+    void halfCloseAfterTheRequest_data();
+    void halfCloseAfterTheRequest();
+    void replyOutlivesTheRequestLimit();
     void stateFollowsTheSamples();
     void startStopAndPortTaken();
 
 private:
-    QByteArray exchange(const QByteArray& request);
+    QByteArray exchange(const QByteArray& request, bool halfClose = false);
     QByteArray get(const QByteArray& target)
     {
         return exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
@@ -148,12 +200,15 @@ void TestBroadcast::cleanupTestCase()
     delete server;
 }
 
-QByteArray TestBroadcast::exchange(const QByteArray& request)
+QByteArray TestBroadcast::exchange(const QByteArray& request, bool halfClose)
 {
     Client client(port);
     if (!client.connected())
         return "not connected";
     client.socket.write(request);
+    if (halfClose &&
+        (!client.socket.flush() || ::shutdown(int(client.socket.socketDescriptor()), SHUT_WR) != 0))
+        return "not half-closed";
     if (!client.waitClosed())
         return "left open";
     return client.received;
@@ -184,6 +239,8 @@ void TestBroadcast::requests_data()
     QTest::newRow("extra space") << QByteArray("GET /state HTTP/1.1\r\nHost:  %HOST\r\n\r\n") << QByteArray();
     QTest::newRow("wrong port") << QByteArray("GET /state HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n")
                                 << QByteArray();
+    QTest::newRow("host after the blank line")
+        << QByteArray("GET /state HTTP/1.1\r\n\r\nHost: %HOST\r\n\r\n") << QByteArray();
     QTest::newRow("no blank line") << QByteArray("GET /state HTTP/1.1\r\nHost: %HOST\r\n") << QByteArray();
     QTest::newRow("oversized") << "GET /state HTTP/1.1\r\nHost: %HOST\r\nX: " + QByteArray(8193, 'a')
                                << QByteArray();
@@ -380,6 +437,56 @@ void TestBroadcast::largeFileAndResetLeaveNothingOpen()
     QTRY_COMPARE(server->connectionCount(), 0);
     QVERIFY(get("/state").startsWith("HTTP/1.1 200 OK\r\n"));
     QTRY_COMPARE(openDescriptors(), before);
+}
+
+void TestBroadcast::halfCloseAfterTheRequest_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    for (const char* target : {"/state", "/obs", "/pet.html", "/big.bin", "/none.json"})
+        QTest::newRow(target) << QByteArray(target);
+}
+
+void TestBroadcast::halfCloseAfterTheRequest()
+{
+    // The client ends its side right behind the request (`nc -N`): the reply still comes whole, each time.
+    QFETCH(QByteArray, target);
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    const QByteArray whole = exchange(request);
+    QVERIFY(whole.startsWith("HTTP/1.1 "));
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(exchange(request, true), whole);
+}
+
+void TestBroadcast::replyOutlivesTheRequestLimit()
+{
+    // A reader that pauses past the time allowed for the request still gets the whole file.
+    SlowReader reader(port);
+    QVERIFY(reader.connected);
+    QVERIFY(reader.send("GET /big.bin HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
+    QByteArray reply;
+    QVERIFY(!reader.read(reply, 10000, true));
+    QVERIFY(!reply.isEmpty());
+    QTest::qWait(2000); // twice the request limit, half the stall limit
+    QVERIFY(reader.read(reply, 60000));
+    QCOMPARE(reply.size(),
+             header("200 OK", "application/octet-stream", big.size(), policy).size() + big.size());
+    QCOMPARE(reply, header("200 OK", "application/octet-stream", big.size(), policy) + big);
+
+    // One that stops taking anything is cut once the reply stalls.
+    const quint16 otherPort = freePort();
+    DeskBroadcast other(DeskBroadcast::Options{otherPort, 1000, web, 200});
+    std::optional<DeskBroadcast::Result> started;
+    other.start([&](const DeskBroadcast::Result& r) { started = r; });
+    QTRY_VERIFY(started.has_value() && started->url);
+    SlowReader stuck(otherPort);
+    QVERIFY(stuck.connected);
+    QVERIFY(
+        stuck.send("GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(otherPort) + "\r\n\r\n"));
+    QTRY_COMPARE(other.connectionCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(other.connectionCount(), 0, 10000);
+    QByteArray part;
+    QVERIFY(stuck.read(part, 10000));
+    QVERIFY(part.size() < reply.size());
 }
 
 void TestBroadcast::stateFollowsTheSamples()

@@ -9,7 +9,7 @@
 // closed without a word.
 namespace DeskBroadcastRequest {
 
-// The request header (all bytes held, up to and past the blank line) of a server on `port`: the target's
+// The request header (its bytes up to and with the blank line) of a server on `port`: the target's
 // path before any "?", when the request line is "GET <target> <version>" and a line reads
 // "host: 127.0.0.1:<port>" in any letter case.
 std::optional<QString> path(const QByteArray& request, int port);
