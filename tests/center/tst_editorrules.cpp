@@ -140,6 +140,9 @@ void TestEditorRules::slider_data()
     QTest::newRow("overflows") << "1e999" << 0.0 << "0%";
     QTest::newRow("infinity") << "inf" << 0.0 << "0%";
     QTest::newRow("none") << "" << 0.0 << "0%";
+    QTest::newRow("past 2^63") << "1e17" << 1e17 << "10000000000000000000%";
+    QTest::newRow("below -2^63") << "-1e17" << -1e17 << "-10000000000000000000%";
+    QTest::newRow("rounds to minus zero") << "-0.001" << -0.001 << "0%";
     QTest::newRow("blank around") << " 0.5" << 0.0 << "0%";
     QTest::newRow("trailing text") << "0.5x" << 0.0 << "0%";
 }

@@ -73,7 +73,12 @@ QString numberText(double number)
 QString readout(double number)
 {
     const double percent = std::round(number * 100);
-    return QString::number(std::isfinite(percent) ? qint64(percent) : 0) + QLatin1Char('%');
+    if (!std::isfinite(percent) || percent == 0)
+        return QStringLiteral("0%");
+    // Past 2^63 the number no longer fits an integer: written out whole instead.
+    if (std::fabs(percent) < 0x1p63)
+        return QString::number(qint64(percent)) + QLatin1Char('%');
+    return QString::number(percent, 'f', 0) + QLatin1Char('%');
 }
 
 Range range(const DeskSurfaceControl& node)
@@ -85,6 +90,11 @@ Range range(const DeskSurfaceControl& node)
     r.step = std::isfinite(step) && step > 0 ? step : 0.01;
     r.usable = r.minimum <= r.maximum;
     return r;
+}
+
+double shownNumber(const Range& range, const QString& text)
+{
+    return range.usable ? std::clamp(sliderNumber(text), range.minimum, range.maximum) : range.minimum;
 }
 
 QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue,
