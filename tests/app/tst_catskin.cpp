@@ -151,8 +151,10 @@ void TestCatSkin::encoding()
 
     // A leading U+FEFF stays, in a value and in a key: "\uFEFFpaint" and "paint" are two entries.
     const auto marked = DeskCatSkin::read(
-        skin({{"name", "\uFEFFMimi"}, {"\uFEFFpaint", "a"}, {"paint", "b"}}, QStringLiteral("\uFEFFdata:")));
+        skin({{"name", QStringLiteral("\uFEFFMimi")}, {QStringLiteral("\uFEFFpaint"), "a"}, {"paint", "b"}},
+             QStringLiteral("\uFEFFdata:")));
     QVERIFY(marked);
+    QCOMPARE(marked->look.size(), 3);
     QCOMPARE(DeskCatSkin::fromJson(QJsonDocument::fromJson(marked->encoded()).object()), marked);
 }
 

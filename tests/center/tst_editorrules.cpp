@@ -91,6 +91,7 @@ void TestEditorRules::colourTruncation_data()
     QTest::newRow("black") << 0.0 << 0.0 << 0.0 << "#000000";
     QTest::newRow("0.9999 truncates") << 0.9999 << 0.5 << 0.0 << "#fe7f00";
     QTest::newRow("extended range held") << 1.2 << -0.1 << 0.2 << "#ff0033";
+    QTest::newRow("not a number is 0, infinities held") << qQNaN() << qInf() << -qInf() << "#00ff00";
 }
 
 void TestEditorRules::colourTruncation()

@@ -277,8 +277,10 @@ void TestStudioFiles::saves_data()
     const DeskCatSkin largest = sized(3'200'000), over = sized(3'200'001);
     // A leading U+FEFF is a character of its own, in a value and in a key.
     DeskCatSkin marked = look(4);
-    marked.look = {{"name", "\uFEFFMimi"}, {"\uFEFFpaint", "a"}, {"paint", "b"}};
-    marked.thumbnail = "\uFEFFdata:";
+    // (QStringLiteral: text converted from UTF-8 at run time loses its leading U+FEFF.)
+    marked.look = {
+        {"name", QStringLiteral("\uFEFFMimi")}, {QStringLiteral("\uFEFFpaint"), "a"}, {"paint", "b"}};
+    marked.thumbnail = QStringLiteral("\uFEFFdata:");
     QCOMPARE(largest.encoded().size(), 3'200'000);
     QCOMPARE(over.encoded().size(), 3'200'001);
     const std::optional<QList<DeskCatSkin>> none;

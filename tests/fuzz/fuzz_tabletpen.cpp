@@ -118,14 +118,16 @@ void keys(FuzzBytes& bytes)
         switch (action % 4) {
         case 0:
         case 1: {
+            // Held from the press on: a shortcut modifier is not named itself.
+            const bool repeat = held.count(code) > 0;
+            if (inRange)
+                held.insert(code);
             const bool named =
-                inRange && !held.count(code) && !modifierHeld() && DeskHeldKeys::keyNames().contains(code);
+                inRange && !repeat && !modifierHeld() && DeskHeldKeys::keyNames().contains(code);
             const std::optional<QString> name = table.press(code);
             FUZZ_CHECK(name.has_value() == named);
             if (name)
                 FUZZ_CHECK(*name == DeskHeldKeys::keyNames().value(code));
-            if (inRange)
-                held.insert(code);
             break;
         }
         case 2:

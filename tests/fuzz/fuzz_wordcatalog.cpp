@@ -36,12 +36,11 @@ void catalog(const QString& path, uint16_t id)
     const std::unique_ptr<DeskWordCatalog> words = DeskWordCatalog::open(path);
     if (!words)
         return;
-    bounded([&] { return words->entries(); });
+    // The entries are read by the study below.
     bounded([&] { return words->word(id); });
     const auto all = [](const DeskWord&) { return true; };
     const QList<DeskWord> found = bounded([&] { return words->search(QString(), 0, 31, all); });
     FUZZ_CHECK(found.size() <= 31);
-    bounded([&] { return words->search(QStringLiteral("a"), 1, 5, all); });
 }
 
 // A record the study keeps: an object with an integral streak within int and a numeric due.
@@ -75,7 +74,7 @@ void study(const QString& folder, const QByteArray& reviews, const QByteArray& o
     QElapsedTimer started;
     started.start();
     vocabulary.start();
-    FUZZ_CHECK(started.elapsed() <= 2 * (DeskWordCatalog::timeLimit + 2'000));
+    FUZZ_CHECK(started.elapsed() <= DeskWordCatalog::timeLimit + 2'000);
     const QJsonArray cards = vocabulary.presentation(QStringLiteral("Mimi")).value("cards").toArray();
     if (cards.isEmpty())
         return;

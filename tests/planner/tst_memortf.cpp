@@ -95,6 +95,9 @@ void TestMemoRtf::roundTrip_data()
     QTest::newRow("spaces after marks") << body({{" ", B}, {"  x", 0}, {" ", I | S}});
     QTest::newRow("Latin-1 and controls") << body({{QString::fromUtf8("café ÿ\x01\x7f"), 0}});
     QTest::newRow("one character") << body({{"x", B | I | U | S}});
+    // The halves of a pair under different marks each keep theirs.
+    const QString cat = QString::fromUtf8("🐈");
+    QTest::newRow("a pair split by marks") << body({{"a" + cat.left(1), B}, {cat.right(1) + "b", I}});
 }
 
 void TestMemoRtf::roundTrip()

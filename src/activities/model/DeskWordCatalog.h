@@ -38,7 +38,7 @@ public:
     };
 
     static constexpr qint64 stepLimit = 50'000'000;
-    static constexpr qint64 timeLimit = 5'000;
+    static constexpr qint64 timeLimit = 2'000;
     static constexpr int lengthLimit = 1 << 20;
 
     // Opens the file read-only; none when it cannot be opened.

@@ -32,8 +32,11 @@ std::optional<unsigned> hex(const QString& text)
 
 QString colorText(double red, double green, double blue)
 {
-    // Components out of 0…1 (extended sRGB) are held at the ends so the text stays six digits.
-    const auto byte = [](double c) { return int(std::trunc(std::clamp(c, 0.0, 1.0) * 255)); };
+    // Components out of 0…1 (extended sRGB) are held at the ends so the text stays six digits; one that is
+    // not a number counts as 0.
+    const auto byte = [](double c) {
+        return std::isnan(c) ? 0 : int(std::trunc(std::clamp(c, 0.0, 1.0) * 255));
+    };
     return QString::asprintf("#%02x%02x%02x", byte(red), byte(green), byte(blue));
 }
 

@@ -16,7 +16,8 @@ namespace DeskEditorRules {
 // A colour text: the last non-empty piece between "#" signs, exactly six hexadecimal digits, as
 // 0xRRGGBB; none otherwise.
 std::optional<unsigned> hex(const QString& text);
-// A picked colour's sRGB components (0…1) as "#rrggbb", each ×255 and truncated toward zero.
+// A picked colour's sRGB components (0…1) as "#rrggbb", each held within 0…1 (not a number as 0), ×255
+// and truncated toward zero.
 QString colorText(double red, double green, double blue);
 
 // The slider's number of a value text: a finite decimal number, else 0.

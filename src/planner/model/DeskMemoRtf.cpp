@@ -56,9 +56,11 @@ std::optional<QByteArray> write(const DeskMemoBody& body)
                 out += char(c);
             } else if (c >= 0x20 && c < 0x7f) {
                 out += char(c);
-            } else if (QChar::isHighSurrogate(c) && at + 1 < end && text.at(at + 1).isLowSurrogate()) {
+            } else if ((QChar::isHighSurrogate(c) && at + 1 < text.size() &&
+                        text.at(at + 1).isLowSurrogate()) ||
+                       (QChar::isLowSurrogate(c) && at > 0 && text.at(at - 1).isHighSurrogate())) {
+                // Half of a pair, its other half perhaps under other marks.
                 appendUnicode(out, c);
-                appendUnicode(out, text.at(++at).unicode());
             } else if (QChar::isSurrogate(c)) {
                 // A lone half of a pair is no character.
                 appendUnicode(out, 0xFFFD);
@@ -211,7 +213,9 @@ private:
     bool starred = false;
     // Characters after a \u that stand in for it.
     long long fallback = 0;
+    // A high surrogate waiting for its low one, with the marks it was read under.
     char16_t highSurrogate = 0;
+    DeskMemoMarks highMarks;
 };
 
 // False for a page that is not an ANSI page of one or two bytes a character (UTF-7, UTF-16, UTF-32 and
@@ -268,12 +272,13 @@ bool Reader::putUnit(char16_t unit)
         if (highSurrogate)
             return false;
         highSurrogate = unit;
+        highMarks = groups.last().marks;
         return true;
     }
     if (QChar::isLowSurrogate(unit)) {
         if (!highSurrogate)
             return false;
-        body.append(QChar(highSurrogate), groups.last().marks);
+        body.append(QChar(highSurrogate), highMarks);
         body.append(QChar(unit), groups.last().marks);
         highSurrogate = 0;
         return true;
