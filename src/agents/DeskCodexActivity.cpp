@@ -2,6 +2,7 @@
 
 #include "agents/model/DeskAgentSource.h"
 #include "platform/Clock.h"
+#include "platform/JsonBytes.h"
 #include "platform/Preferences.h"
 
 #include <QJsonArray>
@@ -44,9 +45,9 @@ QByteArray DeskCodexActivity::History::encoded() const
         readMarks.append(upper(it.key()));
         readMarks.append(it.value());
     }
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("tracked"), trackedIds}, {QStringLiteral("read"), readMarks}})
-        .toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(QJsonObject{{QStringLiteral("tracked"), trackedIds},
+                                                      {QStringLiteral("read"), readMarks}}),
+                            QJsonDocument::Compact);
 }
 
 std::optional<DeskCodexActivity::History> DeskCodexActivity::History::decode(const QByteArray& data)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 class TestVocabulary : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +37,11 @@ private:
 };
 
 namespace {
+
+// A cards view over a recursive query without end, as a hostile file holds it.
+constexpr const char* endlessCards = "CREATE VIEW cards(id, word, phonetic, hint, meaning, practice) AS "
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                     "SELECT i, 'w' || i, '', '', '', 0 FROM n ORDER BY i DESC;";
 
 using Mode = DeskVocabularyOptions::Mode;
 using Scope = DeskVocabularyOptions::Scope;
@@ -104,7 +111,8 @@ QStringList keys(int from, int to)
 {
     const auto catalog = DeskWordCatalog::open(resources() + "/words.sqlite3");
     QStringList result;
-    for (const auto& entry : catalog->entries()) {
+    const QList<DeskWordCatalog::Entry> entries = catalog->entries().value();
+    for (const auto& entry : entries) {
         if (entry.id >= from && entry.id <= to)
             result.append(entry.key);
     }
@@ -519,6 +527,8 @@ void TestVocabulary::trouble_data()
                                 << "离线词库无法读取。";
     QTest::newRow("a text file") << "text"
                                  << "离线词库没有可用词条。";
+    QTest::newRow("cards without end") << "endless"
+                                       << "离线词库无法读取。";
 }
 
 void TestVocabulary::trouble()
@@ -531,6 +541,11 @@ void TestVocabulary::trouble()
         QFile file(folder + "/words.sqlite3");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("apple,苹果\n");
+    } else if (catalog == "endless") {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open((folder + "/words.sqlite3").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, endlessCards, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
     Study study(folder);
     study.vocabulary.start();

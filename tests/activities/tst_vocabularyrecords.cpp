@@ -176,6 +176,9 @@ void TestVocabularyRecords::reviews_data()
                                                 << QStringList{"paper"} << 0 << 1 << true;
     QTest::newRow("a document that is no object") << QByteArray("[1,2]") << QStringList{} << 0 << 0 << true;
     QTest::newRow("not JSON") << QByteArray(R"({"apple":{"streak":1,)") << QStringList{} << 0 << 0 << true;
+    QTest::newRow("a key with a leading U+FEFF is a word of its own")
+        << QByteArray(R"({"\ufeffapple":{"streak":1,"due":2},"apple":{"streak":0,"due":3}})")
+        << QStringList{QStringLiteral("\uFEFFapple"), "apple"} << 0 << 1 << false;
     QTest::newRow("one record for Orange and orange")
         << QByteArray(R"({"orange":{"streak":1,"due":2}})") << QStringList{"orange"} << 2 << 0 << false;
 }
@@ -208,7 +211,9 @@ void TestVocabularyRecords::reviews()
     if (!keys.contains(key))
         keys.append(key);
     keys.sort();
-    QCOMPARE(after.keys(), keys);
+    QStringList written = after.keys();
+    written.sort();
+    QCOMPARE(written, keys);
     for (const QString& word : good) {
         if (word != key)
             QCOMPARE(after.value(word), before.value(word));

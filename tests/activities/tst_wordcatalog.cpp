@@ -35,6 +35,11 @@ namespace {
 
 using Matching = std::function<bool(const DeskWord&)>;
 
+// A cards view over a recursive query without end, as a hostile file holds it.
+constexpr const char* endlessCards = "CREATE VIEW cards(id, word, phonetic, hint, meaning, practice) AS "
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                     "SELECT i, 'w' || i, '', '', '', 0 FROM n ORDER BY i DESC;";
+
 QList<int> ids(const QList<DeskWord>& words)
 {
     QList<int> result;
@@ -64,7 +69,7 @@ void TestWordCatalog::entries()
 {
     const auto catalog = DeskWordCatalog::open(resource("words.sqlite3"));
     QVERIFY(catalog);
-    const auto entries = catalog->entries();
+    const QList<DeskWordCatalog::Entry> entries = catalog->entries().value();
     QCOMPARE(entries.size(), 200);
     QList<int> order;
     int practice = 0;
@@ -156,7 +161,7 @@ void TestWordCatalog::search()
     if (limit == 0)
         QCOMPARE(asked, 0);
     // The catalog is unchanged.
-    QCOMPARE(catalog->entries().size(), 200);
+    QCOMPARE(catalog->entries().value().size(), 200);
 }
 
 void TestWordCatalog::brokenCatalogs_data()
@@ -164,14 +169,21 @@ void TestWordCatalog::brokenCatalogs_data()
     QTest::addColumn<QByteArray>("sql"); // "-": no file; "text": a text file
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QList<int>>("found"); // by a search for everything
-    QTest::newRow("missing") << QByteArray("-") << false << QList<int>{};
-    QTest::newRow("a text file") << QByteArray("text") << true << QList<int>{};
+    QTest::addColumn<bool>("read");        // the entries read (none, or none when a query stopped)
+    QTest::newRow("missing") << QByteArray("-") << false << QList<int>{} << true;
+    QTest::newRow("a text file") << QByteArray("text") << true << QList<int>{} << true;
     QTest::newRow("no cards table") << QByteArray("CREATE TABLE words (id INTEGER, word TEXT);") << true
-                                    << QList<int>{};
+                                    << QList<int>{} << true;
     QTest::newRow("practice missing: no entries")
         << QByteArray("CREATE TABLE cards (id INTEGER, word TEXT, phonetic TEXT, hint TEXT, meaning TEXT);"
                       "INSERT INTO cards VALUES (1, 'a', 'b', 'c', 'd');")
-        << true << QList<int>{1};
+        << true << QList<int>{1} << true;
+    // Each query stops within its budget, as a catalog that cannot be read.
+    QTest::newRow("cards without end") << QByteArray(endlessCards) << true << QList<int>{} << false;
+    QTest::newRow("a text too long")
+        << QByteArray("CREATE VIEW cards(id, word, phonetic, hint, meaning, practice) AS "
+                      "SELECT 1, zeroblob(2000000), '', '', '', 0;")
+        << true << QList<int>{} << false;
 }
 
 void TestWordCatalog::brokenCatalogs()
@@ -179,6 +191,7 @@ void TestWordCatalog::brokenCatalogs()
     QFETCH(QByteArray, sql);
     QFETCH(bool, opens);
     QFETCH(QList<int>, found);
+    QFETCH(bool, read);
     const QString path = temporary.filePath(QStringLiteral("%1.sqlite3").arg(QTest::currentDataTag()));
     if (sql == "text") {
         QFile file(path);
@@ -196,8 +209,12 @@ void TestWordCatalog::brokenCatalogs()
         QVERIFY(!QFile::exists(path));
         return;
     }
-    QVERIFY(catalog->entries().isEmpty());
+    const auto entries = catalog->entries();
+    QCOMPARE(entries.has_value(), read);
+    QVERIFY(!entries || entries->isEmpty());
     QCOMPARE(ids(catalog->search(QString(), 0, 31, [](const DeskWord&) { return true; })), found);
+    if (!read)
+        QCOMPARE(catalog->word(0), std::nullopt);
 }
 
 void TestWordCatalog::shapes_data()

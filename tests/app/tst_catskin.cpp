@@ -148,6 +148,14 @@ void TestCatSkin::encoding()
     QVERIFY(data.contains("栗糯"));
     QCOMPARE(DeskCatSkin::fromJson(QJsonDocument::fromJson(data).object()), s);
     QCOMPARE(s->json().keys().size(), 6);
+
+    // A leading U+FEFF stays, in a value and in a key: "\uFEFFpaint" and "paint" are two entries.
+    const auto marked = DeskCatSkin::read(
+        skin({{"name", QStringLiteral("\uFEFFMimi")}, {QStringLiteral("\uFEFFpaint"), "a"}, {"paint", "b"}},
+             QStringLiteral("\uFEFFdata:")));
+    QVERIFY(marked);
+    QCOMPARE(marked->look.size(), 3);
+    QCOMPARE(DeskCatSkin::fromJson(QJsonDocument::fromJson(marked->encoded()).object()), marked);
 }
 
 void TestCatSkin::exportFileName_data()

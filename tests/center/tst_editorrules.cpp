@@ -91,6 +91,7 @@ void TestEditorRules::colourTruncation_data()
     QTest::newRow("black") << 0.0 << 0.0 << 0.0 << "#000000";
     QTest::newRow("0.9999 truncates") << 0.9999 << 0.5 << 0.0 << "#fe7f00";
     QTest::newRow("extended range held") << 1.2 << -0.1 << 0.2 << "#ff0033";
+    QTest::newRow("not a number is 0, infinities held") << qQNaN() << qInf() << -qInf() << "#00ff00";
 }
 
 void TestEditorRules::colourTruncation()
@@ -140,6 +141,9 @@ void TestEditorRules::slider_data()
     QTest::newRow("overflows") << "1e999" << 0.0 << "0%";
     QTest::newRow("infinity") << "inf" << 0.0 << "0%";
     QTest::newRow("none") << "" << 0.0 << "0%";
+    QTest::newRow("past 2^63") << "1e17" << 1e17 << "10000000000000000000%";
+    QTest::newRow("below -2^63") << "-1e17" << -1e17 << "-10000000000000000000%";
+    QTest::newRow("rounds to minus zero") << "-0.001" << -0.001 << "0%";
     QTest::newRow("blank around") << " 0.5" << 0.0 << "0%";
     QTest::newRow("trailing text") << "0.5x" << 0.0 << "0%";
 }

@@ -128,6 +128,14 @@ void TestEditorView::kinds_data()
                                       << "text" << QVariant("0%");
     QTest::newRow("range without value") << node("a", "range") << "readout"
                                          << "text" << QVariant("0%");
+    QTest::newRow("range readout held at its maximum") << node("a", "range", {{"value", "1e17"}}) << "readout"
+                                                       << "text" << QVariant("100%");
+    QTest::newRow("range readout held at its minimum")
+        << node("a", "range", {{"minimum", 0.2}, {"maximum", 0.8}, {"value", "-1e17"}}) << "readout"
+        << "text" << QVariant("20%");
+    QTest::newRow("range readout past 2^63")
+        << node("a", "range", {{"minimum", 1e17}, {"maximum", 1e18}, {"value", "1e17"}}) << "readout"
+        << "text" << QVariant("10000000000000000000%");
     QTest::newRow("range minimum above maximum")
         << node("a", "range", {{"minimum", 2}, {"maximum", 1}, {"value", "1.5"}}) << "slider"
         << "enabled" << QVariant(false);

@@ -288,6 +288,12 @@ void TestStudioFiles::saves_data()
         return skin;
     };
     const DeskCatSkin largest = sized(3'200'000), over = sized(3'200'001);
+    // A leading U+FEFF is a character of its own, in a value and in a key.
+    DeskCatSkin marked = look(4);
+    // (QStringLiteral: text converted from UTF-8 at run time loses its leading U+FEFF.)
+    marked.look = {
+        {"name", QStringLiteral("\uFEFFMimi")}, {QStringLiteral("\uFEFFpaint"), "a"}, {"paint", "b"}};
+    marked.thumbnail = QStringLiteral("\uFEFFdata:");
     QCOMPARE(largest.encoded().size(), 3'200'000);
     QCOMPARE(over.encoded().size(), 3'200'001);
     const std::optional<QList<DeskCatSkin>> none;
@@ -324,6 +330,10 @@ void TestStudioFiles::saves_data()
                                          << writeText << std::optional(L{a}) << QStringList();
     QTest::newRow("unsupported skin")
         << std::optional(L{a}) << upsert(newer, true) << writeText << std::optional(L{a}) << QStringList();
+    QTest::newRow("upsert keeps a leading U+FEFF")
+        << std::optional(L{b}) << upsert(marked) << QString() << std::optional(L{marked, b}) << QStringList();
+    QTest::newRow("delete keeps a leading U+FEFF")
+        << std::optional(L{a, marked}) << remove(1) << QString() << std::optional(L{marked}) << QStringList();
     QTest::newRow("skin of 3,200,000 bytes") << std::optional(L{a}) << upsert(largest, true) << QString()
                                              << std::optional(L{largest, a}) << QStringList{largest.id};
     QTest::newRow("skin of 3,200,001 bytes")
@@ -345,8 +355,12 @@ void TestStudioFiles::saves()
     rig.post(message);
     QCOMPARE(rig.lastValue("didSave"), answer.isEmpty() ? QJsonValue(true) : QJsonValue(answer));
     QCOMPARE(QFileInfo::exists(rig.path), after.has_value());
-    if (after)
+    if (after) {
         QCOMPARE(readAll(rig.path), DeskLookLibrary::encode(*after));
+        const std::optional<DeskLookLibrary::Contents> read = DeskLookLibrary(rig.path).readLibrary();
+        QVERIFY(read);
+        QCOMPARE(read->looks, *after);
+    }
     QStringList ids;
     for (const auto& [id, cat] : rig.applied) {
         ids.append(id);

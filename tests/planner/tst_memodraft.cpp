@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -122,6 +123,8 @@ private slots:
     void deleteRemovesOnlyTheOpenMemo();
     void toggleOverSelection();
     void toggleAtCaretAppliesToTyping();
+    void underlineComesOffWhateverItsStyle_data();
+    void underlineComesOffWhateverItsStyle();
     void shortcuts_data();
     void shortcuts();
     void pasteKeepsOnlyTextAndMarks_data();
@@ -372,6 +375,42 @@ void TestMemoDraft::toggleAtCaretAppliesToTyping()
     QCOMPARE(rig.draft->marks(), DeskMemoMarks());
     rig.type("z");
     QCOMPARE(rig.draft->body(), DeskMemoBody("sezcond"));
+}
+
+void TestMemoDraft::underlineComesOffWhateverItsStyle_data()
+{
+    QTest::addColumn<int>("style"); // -1: the older underline flag alone
+    QTest::newRow("single line by style") << int(QTextCharFormat::SingleUnderline);
+    QTest::newRow("dashed") << int(QTextCharFormat::DashUnderline);
+    QTest::newRow("wave") << int(QTextCharFormat::WaveUnderline);
+    QTest::newRow("the older flag") << -1;
+}
+
+// Text underlined by another way than the mark's (pasted, say) loses its underline when the mark is
+// switched off.
+void TestMemoDraft::underlineComesOffWhateverItsStyle()
+{
+    QFETCH(int, style);
+    DraftRig rig;
+    QTextCharFormat format;
+    if (style < 0)
+        format.setProperty(QTextFormat::FontUnderline, true);
+    else
+        format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(style));
+    QTextCursor cursor(rig.document());
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+    QCOMPARE(rig.draft->body(), marked({{"s", {}}, {"eco", DeskMemoMark::underline}, {"nd", {}}}));
+    rig.select(1, 4);
+    QCOMPARE(rig.view()->activeMarks(), DeskMemoMarks(DeskMemoMark::underline));
+    rig.draft->toggle(DeskMemoMark::underline);
+    QCOMPARE(rig.draft->body(), DeskMemoBody("second"));
+    QCOMPARE(rig.view()->activeMarks(), DeskMemoMarks());
+    for (QTextBlock block = rig.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!DeskMemoTextView::isApplied(DeskMemoMark::underline, it.fragment().charFormat()));
+    }
 }
 
 void TestMemoDraft::shortcuts_data()

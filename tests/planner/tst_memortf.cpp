@@ -95,6 +95,9 @@ void TestMemoRtf::roundTrip_data()
     QTest::newRow("spaces after marks") << body({{" ", B}, {"  x", 0}, {" ", I | S}});
     QTest::newRow("Latin-1 and controls") << body({{QString::fromUtf8("café ÿ\x01\x7f"), 0}});
     QTest::newRow("one character") << body({{"x", B | I | U | S}});
+    // The halves of a pair under different marks each keep theirs.
+    const QString cat = QString::fromUtf8("🐈");
+    QTest::newRow("a pair split by marks") << body({{"a" + cat.left(1), B}, {cat.right(1) + "b", I}});
 }
 
 void TestMemoRtf::roundTrip()
@@ -153,6 +156,8 @@ void TestMemoRtf::foreign_data()
         << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row}") << body({{"a\nb\n", 0}});
     QTest::newRow("source line breaks, text after the end")
         << QByteArray("\n {\\rtf1 a\r\nb\\\nc}\0garbage", 24) << body({{"ab\nc", 0}});
+    QTest::newRow("a brace after the end") << QByteArray("{\\rtf1 abc}}") << body({{"abc", 0}});
+    QTest::newRow("a group opened after the end") << QByteArray("{\\rtf1 abc}{\\b x") << body({{"abc", 0}});
 }
 
 void TestMemoRtf::foreign()
@@ -185,6 +190,12 @@ void TestMemoRtf::refused_data()
     QTest::newRow("lone high surrogate") << QByteArray("{\\rtf1 \\u-10179?x}");
     QTest::newRow("lone high surrogate at the end") << QByteArray("{\\rtf1 x\\u-10179?}");
     QTest::newRow("lone low surrogate") << QByteArray("{\\rtf1 x\\u-8704?}");
+    QTest::newRow("UTF-7 bytes for a lone surrogate")
+        << QByteArray("{\\rtf1\\ansicpg65000 \\'2b\\'32\\'44\\'30\\'2d x}");
+    QTest::newRow("UTF-7 page") << QByteArray("{\\rtf1\\ansicpg65000 x}");
+    QTest::newRow("UTF-16 page") << QByteArray("{\\rtf1\\ansicpg1200 \\'41\\'00}");
+    QTest::newRow("UTF-16 big-endian page") << QByteArray("{\\rtf1\\ansicpg1201 x}");
+    QTest::newRow("UTF-32 page") << QByteArray("{\\rtf1\\ansicpg12000 x}");
     QByteArray huge = "{\\rtf1 " + QByteArray(50 * 1024 * 1024, 'x') + "}";
     QTest::newRow("50 MB") << huge;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/JsonBytes.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Speech.h"
@@ -102,7 +103,7 @@ void DeskVocabulary::setOptions(const DeskVocabularyOptions& options)
         if (!DeskVocabularyOptions::fromJson(document.isObject() ? document.object() : QJsonValue()))
             defaults->keepUnreadable(optionsKey);
     }
-    defaults->set(optionsKey, QJsonDocument(options.toJson()).toJson(QJsonDocument::Compact));
+    defaults->set(optionsKey, JsonBytes::write(QJsonDocument(options.toJson()), QJsonDocument::Compact));
 }
 
 void DeskVocabulary::readReviews()
@@ -144,7 +145,7 @@ void DeskVocabulary::record(const DeskWord& word, bool known, const std::optiona
         defaults->keepUnreadable(reviewsKey);
         reviewsDamaged = false;
     }
-    defaults->set(reviewsKey, QJsonDocument(table).toJson(QJsonDocument::Compact));
+    defaults->set(reviewsKey, JsonBytes::write(QJsonDocument(table), QJsonDocument::Compact));
 }
 
 std::optional<DeskVocabulary::Review> DeskVocabulary::review(const QString& key) const
@@ -161,7 +162,14 @@ void DeskVocabulary::start()
         trouble = QStringLiteral("离线词库无法读取。");
         return;
     }
-    entries = catalog->entries();
+    // A query that stops on an error (a hostile file spends its budget) leaves the catalog unread.
+    const std::optional<QList<DeskWordCatalog::Entry>> read = catalog->entries();
+    if (!read) {
+        catalog.reset();
+        trouble = QStringLiteral("离线词库无法读取。");
+        return;
+    }
+    entries = *read;
     if (entries.isEmpty())
         trouble = QStringLiteral("离线词库没有可用词条。");
     latin = DeskWordFont::open(folder + QStringLiteral("/OrvoWordLatin.ttf"));

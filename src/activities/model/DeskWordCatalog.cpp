@@ -1,14 +1,37 @@
 #include "activities/model/DeskWordCatalog.h"
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
+
+struct DeskWordCatalog::Budget {
+    // The progress handler runs every `interval` steps.
+    static constexpr int interval = 1000;
+    qint64 calls = 0;
+    QElapsedTimer clock;
+
+    void start()
+    {
+        calls = 0;
+        clock.start();
+    }
+    // Non-zero stops the statement.
+    static int spend(void* context)
+    {
+        auto* budget = static_cast<Budget*>(context);
+        ++budget->calls;
+        return budget->calls * interval > stepLimit || budget->clock.elapsed() > timeLimit;
+    }
+};
 
 namespace {
 
-// One prepared statement, finalized when it goes out of scope.
+// One prepared statement, finalized when it goes out of scope; its budget starts with it.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
+    template <typename Budget> Statement(sqlite3* db, Budget& budget, const char* sql)
     {
+        budget.start();
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
             statement = nullptr;
@@ -29,7 +52,14 @@ public:
     }
     bool bind(int index, qint64 number) { return sqlite3_bind_int64(statement, index, number) == SQLITE_OK; }
 
-    bool step() { return sqlite3_step(statement) == SQLITE_ROW; }
+    // A row; false at the end or on an error (the budget spent among them), told apart by failed().
+    bool step()
+    {
+        const int result = sqlite3_step(statement);
+        failed_ = result != SQLITE_ROW && result != SQLITE_DONE;
+        return result == SQLITE_ROW;
+    }
+    bool failed() const { return failed_; }
 
     int integer(int column) const { return sqlite3_column_int(statement, column); }
     // NULL reads as the empty text.
@@ -42,6 +72,7 @@ public:
 
 private:
     sqlite3_stmt* statement = nullptr;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -65,25 +96,33 @@ std::unique_ptr<DeskWordCatalog> DeskWordCatalog::open(const QString& path)
     return std::unique_ptr<DeskWordCatalog>(new DeskWordCatalog(db));
 }
 
+DeskWordCatalog::DeskWordCatalog(sqlite3* db) : db(db), budget(std::make_unique<Budget>())
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, lengthLimit);
+    sqlite3_progress_handler(db, Budget::interval, &Budget::spend, budget.get());
+}
+
 DeskWordCatalog::~DeskWordCatalog()
 {
     sqlite3_close(db);
 }
 
-QList<DeskWordCatalog::Entry> DeskWordCatalog::entries() const
+std::optional<QList<DeskWordCatalog::Entry>> DeskWordCatalog::entries() const
 {
     QList<Entry> result;
-    Statement statement(db, "SELECT id,word,practice FROM cards ORDER BY id");
+    Statement statement(db, *budget, "SELECT id,word,practice FROM cards ORDER BY id");
     if (!statement)
         return result;
     while (statement.step())
         result.append({statement.integer(0), statement.text(1).toLower(), statement.integer(2) != 0});
+    if (statement.failed())
+        return std::nullopt;
     return result;
 }
 
 std::optional<DeskWord> DeskWordCatalog::word(qint64 id) const
 {
-    Statement statement(db, "SELECT id,word,phonetic,hint,meaning FROM cards WHERE id=?1");
+    Statement statement(db, *budget, "SELECT id,word,phonetic,hint,meaning FROM cards WHERE id=?1");
     if (!statement || !statement.bind(1, id) || !statement.step())
         return std::nullopt;
     return statement.word();
@@ -93,10 +132,11 @@ QList<DeskWord> DeskWordCatalog::search(const QString& query, int offset, int li
                                         const std::function<bool(const DeskWord&)>& matching) const
 {
     QList<DeskWord> result;
-    Statement statement(db, "SELECT id,word,phonetic,hint,meaning FROM cards WHERE ?1='' OR "
-                            "instr(lower(word),lower(?1))>0 OR instr(meaning,?1)>0\n"
-                            "ORDER BY CASE WHEN lower(word)=lower(?1) THEN 0\n"
-                            "              WHEN instr(lower(word),lower(?1))=1 THEN 1 ELSE 2 END, id");
+    Statement statement(db, *budget,
+                        "SELECT id,word,phonetic,hint,meaning FROM cards WHERE ?1='' OR "
+                        "instr(lower(word),lower(?1))>0 OR instr(meaning,?1)>0\n"
+                        "ORDER BY CASE WHEN lower(word)=lower(?1) THEN 0\n"
+                        "              WHEN instr(lower(word),lower(?1))=1 THEN 1 ELSE 2 END, id");
     if (!statement || limit <= 0 || !statement.bind(1, query))
         return result;
     int skip = offset;
@@ -112,5 +152,7 @@ QList<DeskWord> DeskWordCatalog::search(const QString& query, int offset, int li
         if (result.size() >= limit)
             break;
     }
+    if (statement.failed())
+        return {};
     return result;
 }

@@ -4,6 +4,7 @@
 #include "agents/model/DeskAgentEvent.h"
 #include "agents/model/DeskAgentSource.h"
 #include "pet/model/records/DeskCatRecords.h"
+#include "platform/JsonBytes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -133,7 +134,7 @@ std::optional<QString> label(const std::optional<QString>& text)
 // Bytes a text takes as a string of the event's JSON, quotes left out.
 qsizetype encodedSize(const QString& text)
 {
-    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).size() - 4;
+    return JsonBytes::write(QJsonDocument(QJsonArray{text}), QJsonDocument::Compact).size() - 4;
 }
 
 // The longest start of the text, cut between two characters, that takes at most `room` bytes in the event.

@@ -2,6 +2,7 @@
 
 #include "pet/model/records/DeskCatRecords.h"
 #include "platform/Files.h"
+#include "platform/JsonBytes.h"
 
 #include <QJsonDocument>
 
@@ -83,7 +84,7 @@ std::optional<QByteArray> DeskAgentEvent::encoded() const
 {
     if (!std::isfinite(time))
         return std::nullopt;
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(toJson()), QJsonDocument::Compact);
 }
 
 QString DeskAgentEvent::fileName() const

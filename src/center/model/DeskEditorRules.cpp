@@ -32,8 +32,11 @@ std::optional<unsigned> hex(const QString& text)
 
 QString colorText(double red, double green, double blue)
 {
-    // Components out of 0…1 (extended sRGB) are held at the ends so the text stays six digits.
-    const auto byte = [](double c) { return int(std::trunc(std::clamp(c, 0.0, 1.0) * 255)); };
+    // Components out of 0…1 (extended sRGB) are held at the ends so the text stays six digits; one that is
+    // not a number counts as 0.
+    const auto byte = [](double c) {
+        return std::isnan(c) ? 0 : int(std::trunc(std::clamp(c, 0.0, 1.0) * 255));
+    };
     return QString::asprintf("#%02x%02x%02x", byte(red), byte(green), byte(blue));
 }
 
@@ -73,7 +76,12 @@ QString numberText(double number)
 QString readout(double number)
 {
     const double percent = std::round(number * 100);
-    return QString::number(std::isfinite(percent) ? qint64(percent) : 0) + QLatin1Char('%');
+    if (!std::isfinite(percent) || percent == 0)
+        return QStringLiteral("0%");
+    // Past 2^63 the number no longer fits an integer: written out whole instead.
+    if (std::fabs(percent) < 0x1p63)
+        return QString::number(qint64(percent)) + QLatin1Char('%');
+    return QString::number(percent, 'f', 0) + QLatin1Char('%');
 }
 
 Range range(const DeskSurfaceControl& node)
@@ -85,6 +93,11 @@ Range range(const DeskSurfaceControl& node)
     r.step = std::isfinite(step) && step > 0 ? step : 0.01;
     r.usable = r.minimum <= r.maximum;
     return r;
+}
+
+double shownNumber(const Range& range, const QString& text)
+{
+    return range.usable ? std::clamp(sliderNumber(text), range.minimum, range.maximum) : range.minimum;
 }
 
 QList<Send> sends(const QString& kind, Event event, const std::optional<QString>& nodeValue,

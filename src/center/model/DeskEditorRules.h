@@ -16,7 +16,8 @@ namespace DeskEditorRules {
 // A colour text: the last non-empty piece between "#" signs, exactly six hexadecimal digits, as
 // 0xRRGGBB; none otherwise.
 std::optional<unsigned> hex(const QString& text);
-// A picked colour's sRGB components (0…1) as "#rrggbb", each ×255 and truncated toward zero.
+// A picked colour's sRGB components (0…1) as "#rrggbb", each held within 0…1 (not a number as 0), ×255
+// and truncated toward zero.
 QString colorText(double red, double green, double blue);
 
 // The slider's number of a value text: a finite decimal number, else 0.
@@ -24,7 +25,7 @@ double sliderNumber(const QString& text);
 // The shortest text that reads back as the same number, always with a fraction ("1.0"), in exponent form
 // below 0.0001 ("1e-05") and from 2^53 on.
 QString numberText(double number);
-// The readout: ×100, halves away from zero, then "%".
+// The readout: ×100, halves away from zero, then "%"; a number that is not finite reads "0%".
 QString readout(double number);
 
 // A range's bounds and step. A step of 0 or less (or not finite) counts as 0.01; a range whose minimum
@@ -36,6 +37,9 @@ struct Range {
     bool usable = true;
 };
 Range range(const DeskSurfaceControl& node);
+// The number a range's slider shows for a value text: its slider number held within the range, the
+// minimum when the range is not usable.
+double shownNumber(const Range& range, const QString& text);
 
 // What the user did on a control.
 enum class Event {

@@ -162,7 +162,7 @@ QString DeskEditorNode::text() const
 
 double DeskEditorNode::number() const
 {
-    return usable() ? DeskEditorRules::sliderNumber(text()) : minimum();
+    return DeskEditorRules::shownNumber(DeskEditorRules::range(node_), text());
 }
 
 QString DeskEditorNode::readout() const

@@ -57,8 +57,8 @@ class DeskEditorNode : public QObject {
     Q_PROPERTY(bool dividerBefore READ dividerBefore NOTIFY dividerBeforeChanged)
     // The controls of the children it draws.
     Q_PROPERTY(DeskEditorNodes* children READ children CONSTANT)
-    // The value text: the value last entered, else the node's, else empty; its slider number (a range
-    // that is not usable stands at its minimum) and readout.
+    // The value text: the value last entered, else the node's, else empty; its slider number held within
+    // the range (a range that is not usable stands at its minimum) and readout.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(double number READ number NOTIFY textChanged)
     Q_PROPERTY(QString readout READ readout NOTIFY textChanged)

@@ -56,9 +56,11 @@ std::optional<QByteArray> write(const DeskMemoBody& body)
                 out += char(c);
             } else if (c >= 0x20 && c < 0x7f) {
                 out += char(c);
-            } else if (QChar::isHighSurrogate(c) && at + 1 < end && text.at(at + 1).isLowSurrogate()) {
+            } else if ((QChar::isHighSurrogate(c) && at + 1 < text.size() &&
+                        text.at(at + 1).isLowSurrogate()) ||
+                       (QChar::isLowSurrogate(c) && at > 0 && text.at(at - 1).isHighSurrogate())) {
+                // Half of a pair, its other half perhaps under other marks.
                 appendUnicode(out, c);
-                appendUnicode(out, text.at(++at).unicode());
             } else if (QChar::isSurrogate(c)) {
                 // A lone half of a pair is no character.
                 appendUnicode(out, 0xFFFD);
@@ -194,9 +196,10 @@ public:
 private:
     bool controlWord(const QByteArray& word, bool hasParam, long long param);
     bool put(char16_t c);
+    bool putUnit(char16_t unit);
     bool putUnicode(long long value);
-    void flushBytes();
-    void setCodePage(long long page);
+    bool flushBytes();
+    bool setCodePage(long long page);
 
     const char* in;
     qsizetype size;
@@ -210,25 +213,41 @@ private:
     bool starred = false;
     // Characters after a \u that stand in for it.
     long long fallback = 0;
+    // A high surrogate waiting for its low one, with the marks it was read under.
     char16_t highSurrogate = 0;
+    DeskMemoMarks highMarks;
 };
 
-void Reader::setCodePage(long long page)
+// False for a page that is not an ANSI page of one or two bytes a character (UTF-7, UTF-16, UTF-32 and
+// the like); UTF-8 is read. A page without a decoder leaves the one in use.
+bool Reader::setCodePage(long long page)
 {
+    if (page == 1200 || page == 1201 || page == 12000 || page == 12001 || page == 65000)
+        return false;
     QStringDecoder next(codecName(page).constData(), QStringConverter::Flag::Stateless);
-    if (next.isValid())
-        decoder = std::move(next);
+    if (!next.isValid())
+        return true;
+    const QByteArray name = QByteArray(next.name()).toUpper();
+    if (name != "UTF-8" && (name.startsWith("UTF") || name.startsWith("UCS") || name.startsWith("SCSU") ||
+                            name.startsWith("BOCU") || name.startsWith("CESU") || name.startsWith("IMAP")))
+        return false;
+    decoder = std::move(next);
+    return true;
 }
 
-void Reader::flushBytes()
+// The bytes decoded go through the same surrogate pairing as \u.
+bool Reader::flushBytes()
 {
     if (bytes.isEmpty())
-        return;
+        return true;
     const QString decoded = decoder.decode(bytes);
     decoder.resetState();
     bytes.clear();
-    for (const QChar c : decoded)
-        body.append(c, groups.last().marks);
+    for (const QChar c : decoded) {
+        if (!putUnit(c.unicode()))
+            return false;
+    }
+    return true;
 }
 
 bool Reader::put(char16_t c)
@@ -243,17 +262,23 @@ bool Reader::putUnicode(long long value)
 {
     if (value < -32768 || value > 65535)
         return false;
-    const char16_t unit = char16_t(value < 0 ? value + 65536 : value);
+    return putUnit(char16_t(value < 0 ? value + 65536 : value));
+}
+
+// A high surrogate waits for its low one; a lone half of a pair refuses the document.
+bool Reader::putUnit(char16_t unit)
+{
     if (QChar::isHighSurrogate(unit)) {
         if (highSurrogate)
             return false;
         highSurrogate = unit;
+        highMarks = groups.last().marks;
         return true;
     }
     if (QChar::isLowSurrogate(unit)) {
         if (!highSurrogate)
             return false;
-        body.append(QChar(highSurrogate), groups.last().marks);
+        body.append(QChar(highSurrogate), highMarks);
         body.append(QChar(unit), groups.last().marks);
         highSurrogate = 0;
         return true;
@@ -305,8 +330,8 @@ bool Reader::controlWord(const QByteArray& word, bool hasParam, long long param)
     } else if (word == "plain") {
         group.marks = {};
     } else if (word == "ansicpg") {
-        if (hasParam)
-            setCodePage(param);
+        if (hasParam && !setCodePage(param))
+            return false;
     } else if (word == "ansi") {
         setCodePage(1252);
     } else if (word == "mac") {
@@ -334,7 +359,8 @@ std::optional<DeskMemoBody> Reader::run()
     while (at < size) {
         const char c = in[at++];
         if (c == '{') {
-            flushBytes();
+            if (!flushBytes())
+                return std::nullopt;
             if (groups.size() >= maxDepth)
                 return std::nullopt;
             groups.append(groups.isEmpty() ? Group{} : groups.last());
@@ -344,11 +370,13 @@ std::optional<DeskMemoBody> Reader::run()
             continue;
         }
         if (c == '}') {
-            flushBytes();
+            if (!flushBytes())
+                return std::nullopt;
             groups.removeLast();
             fallback = 0;
             groupStart = false;
             starred = false;
+            // The brace that closes the first group ends the document: what follows is not read.
             if (groups.isEmpty())
                 break;
             continue;
@@ -379,8 +407,7 @@ std::optional<DeskMemoBody> Reader::run()
                     param = -param;
                 if (at < size && in[at] == ' ')
                     ++at;
-                flushBytes();
-                if (!controlWord(word, hasParam, param))
+                if (!flushBytes() || !controlWord(word, hasParam, param))
                     return std::nullopt;
                 continue;
             }
@@ -410,7 +437,8 @@ std::optional<DeskMemoBody> Reader::run()
                 }
                 continue;
             }
-            flushBytes();
+            if (!flushBytes())
+                return std::nullopt;
             if (groups.last().skip)
                 continue;
             if (fallback > 0) {
@@ -441,8 +469,7 @@ std::optional<DeskMemoBody> Reader::run()
             continue;
         }
         if (c == '\t') {
-            flushBytes();
-            if (!put(u'\t'))
+            if (!flushBytes() || !put(u'\t'))
                 return std::nullopt;
         } else if (static_cast<unsigned char>(c) >= 0x80 || !bytes.isEmpty()) {
             // Part of a multi-byte character, or one in the code page.
@@ -455,8 +482,7 @@ std::optional<DeskMemoBody> Reader::run()
                 return std::nullopt;
         }
     }
-    flushBytes();
-    if (!groups.isEmpty() || highSurrogate || body.isEmpty())
+    if (!flushBytes() || !groups.isEmpty() || highSurrogate || body.isEmpty())
         return std::nullopt;
     return body;
 }

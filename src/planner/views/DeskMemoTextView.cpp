@@ -182,8 +182,10 @@ void DeskMemoTextView::apply(DeskMemoMark mark, bool on, QTextCharFormat& format
         format.setFontItalic(on);
         break;
     case DeskMemoMark::underline:
-        // On is a single line; off removes every kind.
-        format.setFontUnderline(on);
+        // On is a single line; off removes every kind, and the older underline flag with it (a single
+        // line set by style keeps that flag set).
+        format.setUnderlineStyle(on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+        format.setProperty(QTextFormat::FontUnderline, on);
         break;
     case DeskMemoMark::strikethrough:
         format.setFontStrikeOut(on);

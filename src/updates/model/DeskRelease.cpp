@@ -1,5 +1,7 @@
 #include "updates/model/DeskRelease.h"
 
+#include "platform/JsonBytes.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -33,7 +35,7 @@ std::optional<DeskRelease> DeskRelease::fromData(const QByteArray& data)
 
 QByteArray DeskRelease::toData() const
 {
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(toJson()), QJsonDocument::Compact);
 }
 
 namespace {

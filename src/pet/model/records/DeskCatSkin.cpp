@@ -1,6 +1,7 @@
 #include "pet/model/records/DeskCatSkin.h"
 
 #include "platform/Files.h"
+#include "platform/JsonBytes.h"
 
 #include <QJsonDocument>
 
@@ -39,7 +40,7 @@ std::optional<DeskCatSkin> DeskCatSkin::read(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QByteArray data = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray data = JsonBytes::write(QJsonDocument(value.toObject()), QJsonDocument::Compact);
     if (data.size() > dataLimit)
         return std::nullopt;
     const auto skin = fromJson(value);
@@ -89,7 +90,7 @@ QJsonObject DeskCatSkin::json() const
 
 QByteArray DeskCatSkin::encoded() const
 {
-    return QJsonDocument(json()).toJson(QJsonDocument::Compact);
+    return JsonBytes::write(QJsonDocument(json()), QJsonDocument::Compact);
 }
 
 bool DeskCatSkin::isSupported() const

@@ -1,0 +1,8 @@
+// A page message: allowed.
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QByteArray message(const QJsonArray& values)
+{
+    return QJsonDocument(values).toJson(QJsonDocument::Compact);
+}
