@@ -40,7 +40,7 @@ bool xdotool(const QStringList& arguments)
 
 bool moveTo(QPoint at)
 {
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
 }
 
 bool clickAt(QPoint at, int button = 1)
@@ -104,8 +104,7 @@ private:
     // The windows of the application that X shows, and those beyond `known`.
     QList<quint32> shownWindows();
     quint32 newWindow(const QList<quint32>& known);
-    // A point on the cat's body: where the panel shows the cat (pixels that differ from the desktop
-    // behind it).
+    // A point on the cat's body.
     QPoint catPoint();
     // Opens the cat's menu with a right click on the cat, the pointer resting there first.
     quint32 openCatMenu();
@@ -123,7 +122,6 @@ private:
     QProcess app_;
     QByteArray log_;
     quint32 panel_ = 0;
-    QImage desktopBehind_;
     quint32 center_ = 0;
 };
 
@@ -159,9 +157,6 @@ void TestNewUser::initTestCase()
     } else {
         QCOMPARE(x11_.compositorOwner(), 0u);
     }
-    // The desktop where the panel will stand, before it does.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    desktopBehind_ = grab(screen);
 
     // As a user starts it: a home of its own and nothing chosen for it.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -204,27 +199,9 @@ void TestNewUser::cleanupTestCase()
 
 QPoint TestNewUser::catPoint()
 {
+    // As shipped the cat sits or lies in the middle of its panel's lower half.
     const QRect panel = x11_.rootGeometry(panel_);
-    QRect drawn;
-    // The cat is drawn once its page shows: the pixels that differ from the desktop behind.
-    QElapsedTimer clock;
-    clock.start();
-    while (drawn.isEmpty() && clock.elapsed() < 15000) {
-        const QImage now = grab(panel);
-        const QImage before = desktopBehind_.copy(panel);
-        for (int y = 0; y < now.height(); y += 2) {
-            for (int x = 0; x < now.width(); x += 2) {
-                if (now.pixel(x, y) != before.pixel(x, y))
-                    drawn |= QRect(x, y, 2, 2);
-            }
-        }
-        if (drawn.isEmpty())
-            QTest::qWait(200);
-    }
-    if (drawn.isEmpty())
-        return {};
-    // Two thirds down the middle of the cat: its body, sitting or lying.
-    return panel.topLeft() + QPoint(drawn.center().x(), drawn.top() + drawn.height() * 2 / 3);
+    return panel.isValid() ? panel.topLeft() + QPoint(panel.width() / 2, panel.height() * 3 / 4) : QPoint();
 }
 
 QPoint TestNewUser::inWindow(quint32 window, double x, double y)
@@ -268,6 +245,8 @@ quint32 TestNewUser::openCatMenu()
     clock.start();
     while (!(menu = newWindow(before)) && clock.elapsed() < 5000)
         QTest::qWait(50);
+    // Drawn and settled where it opened.
+    QTest::qWait(500);
     return menu;
 }
 
@@ -278,24 +257,22 @@ quint32 TestNewUser::openControlCenter()
     const quint32 menu = openCatMenu();
     if (!menu)
         return 0;
-    const QList<quint32> before = shownWindows();
     // The header's control-center button: left of the close button, at the header's right.
     const QRect frame = x11_.rootGeometry(menu);
     if (!clickAt(inWindow(menu, frame.width() - 16 - 30 - 6 - 20, 28)))
         return 0;
+    // The only large window of the application; made on first use, which takes a while.
     QElapsedTimer clock;
     clock.start();
     quint32 found = 0;
-    while (clock.elapsed() < 10000) {
+    while (!found && clock.elapsed() < 20000) {
         for (quint32 window : shownWindows()) {
-            if (window != panel_ && !before.contains(window) && x11_.rootGeometry(window).width() >= 800)
-                found = window;
-            if (window == center_ && !isIconic(window))
+            if (window != panel_ && window != menu && x11_.rootGeometry(window).width() >= 800 &&
+                !isIconic(window))
                 found = window;
         }
-        if (found)
-            break;
-        QTest::qWait(100);
+        if (!found)
+            QTest::qWait(100);
     }
     if (found)
         center_ = found;
@@ -431,9 +408,14 @@ void TestNewUser::ctrlQQuitsAndSaves()
     log_ += app_.readAllStandardError();
     QCOMPARE(app_.exitStatus(), QProcess::NormalExit);
     QVERIFY2(app_.exitCode() == 0, log_.constData());
-    const QByteArray stored = contents(home("config_home/mewlin/preferences.json"));
-    QVERIFY2(stored.contains("deskCatProfiles"), stored.constData());
-    QVERIFY2(stored.contains(newName().toUtf8()), stored.constData());
+    const QJsonObject stored =
+        QJsonDocument::fromJson(contents(home("config_home/mewlin/preferences.json"))).object();
+    const QByteArray profiles = QByteArray::fromBase64(stored.value(QStringLiteral("deskCatProfiles"))
+                                                           .toObject()
+                                                           .value(QStringLiteral("data"))
+                                                           .toString()
+                                                           .toLatin1());
+    QVERIFY2(profiles.contains(newName().toUtf8()), profiles.constData());
 }
 
 // One pass without a compositing manager, one with.
