@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -199,9 +200,21 @@ void TestNewUser::cleanupTestCase()
 
 QPoint TestNewUser::catPoint()
 {
-    // As shipped the cat sits or lies in the middle of its panel's lower half.
     const QRect panel = x11_.rootGeometry(panel_);
-    return panel.isValid() ? panel.topLeft() + QPoint(panel.width() / 2, panel.height() * 3 / 4) : QPoint();
+    if (!panel.isValid())
+        return {};
+    // Where X has the cat: the panel cut to it (without a compositing manager), or the part that takes
+    // clicks while the pointer is elsewhere; the largest piece is its body.
+    QList<QRect> pieces =
+        x11_.hasBoundingShape(panel_) ? x11_.shape(panel_, false) : x11_.shape(panel_, true);
+    if (pieces.size() == 1 && pieces.constFirst().size() == panel.size())
+        pieces.clear();
+    const auto largest = std::max_element(pieces.cbegin(), pieces.cend(), [](const QRect& a, const QRect& b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    // Else as shipped the cat sits or lies in the middle of its panel's lower half.
+    return panel.topLeft() +
+           (largest != pieces.cend() ? largest->center() : QPoint(panel.width() / 2, panel.height() * 3 / 4));
 }
 
 QPoint TestNewUser::inWindow(quint32 window, double x, double y)
@@ -290,7 +303,8 @@ void TestNewUser::rightClickRightAfterThePointerArrives()
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const QList<quint32> before = shownWindows();
         QVERIFY(moveTo(away));
-        QTest::qWait(2500);
+        // Long enough for the desktop to take the input as idle and the pointer as still.
+        QTest::qWait(4500);
         QVERIFY(moveTo(cat));
         QTest::qWait(100);
         QVERIFY(xdotool({"click", "3"}));
