@@ -1,7 +1,7 @@
-// A new user's first session: the installed executable started as a user starts it (a fresh home with no
-// preference file, every default as shipped), on the test's X server with its window manager, once without
-// and once with a compositing manager, driven by real X input only (xdotool). What counts is what X shows
-// and what the stored files hold.
+// A new user's first session: the built executable started as scripts/run starts it, with the resources
+// beside it (a fresh home with no preference file, every default as shipped), on the test's X server with its
+// window manager, once without and once with a compositing manager, driven by real X input only (xdotool).
+// What counts is what X shows and what the stored files hold.
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -204,17 +204,16 @@ QPoint TestNewUser::catPoint()
     if (!panel.isValid())
         return {};
     // Where X has the cat: the panel cut to it (without a compositing manager), or the part that takes
-    // clicks while the pointer is elsewhere; the largest piece is its body.
-    QList<QRect> pieces =
-        x11_.hasBoundingShape(panel_) ? x11_.shape(panel_, false) : x11_.shape(panel_, true);
-    if (pieces.size() == 1 && pieces.constFirst().size() == panel.size())
-        pieces.clear();
-    const auto largest = std::max_element(pieces.cbegin(), pieces.cend(), [](const QRect& a, const QRect& b) {
+    // clicks while the pointer is elsewhere; the largest rectangle is its body.
+    QList<QRect> rects = x11_.hasBoundingShape(panel_) ? x11_.shape(panel_, false) : x11_.shape(panel_, true);
+    if (rects.size() == 1 && rects.constFirst().size() == panel.size())
+        rects.clear();
+    const auto largest = std::max_element(rects.cbegin(), rects.cend(), [](const QRect& a, const QRect& b) {
         return a.width() * a.height() < b.width() * b.height();
     });
     // Else as shipped the cat sits or lies in the middle of its panel's lower half.
     return panel.topLeft() +
-           (largest != pieces.cend() ? largest->center() : QPoint(panel.width() / 2, panel.height() * 3 / 4));
+           (largest != rects.cend() ? largest->center() : QPoint(panel.width() / 2, panel.height() * 3 / 4));
 }
 
 QPoint TestNewUser::inWindow(quint32 window, double x, double y)
