@@ -16,6 +16,7 @@
 #include "platform/qt/QtScreens.h"
 #include "settings/views/DeskSettingsFace.h"
 #include "ui/kit/DeskCenterAssets.h"
+#include "ui/kit/DeskWindows.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -224,9 +225,7 @@ void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, Des
         state_->setSettings(face);
     }
     navigate(page, page == DeskCenterPage::outfit);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    DeskWindows::bringBack(window_);
     updateVisibility();
 }
 

@@ -9,12 +9,14 @@
 #include "platform/Random.h"
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
+#include "platform/qt/X11Connection.h"
 #include "platform/qt/X11WindowList.h"
 #include "support/Fakes.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -64,6 +66,7 @@ private slots:
     void watchedListTellsOfChanges_data();
     void watchedListTellsOfChanges();
     void catFollowsTheWatchedList();
+    void watchingLeavesOurWindowsEventsAlone();
 
 private:
     struct Desktop {
@@ -240,6 +243,43 @@ void TestFullScreenDesktop::catFollowsTheWatchedList()
     desktop.clock.advance(1.3);
     QTRY_VERIFY_WITH_TIMEOUT(!visibility.hiddenForFullScreen(), 10000);
     QTRY_VERIFY(probe.isViewable(panel));
+}
+
+// The events our connection takes from one of our windows: X keeps one mask per client and window.
+uint32_t ownEventMask(const QWidget& window)
+{
+    xcb_connection_t* c = X11Connection::connection();
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(window.winId())), nullptr);
+    const uint32_t mask = attributes ? attributes->your_event_mask : 0;
+    free(attributes);
+    return mask;
+}
+
+// Watching the clients' changes leaves the events Qt takes from our own listed windows as they were:
+// keys and exposures still reach them.
+void TestFullScreenDesktop::watchingLeavesOurWindowsEventsAlone()
+{
+    QLineEdit field;
+    field.resize(300, 40);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const quint32 id = quint32(field.winId());
+    QTRY_VERIFY(probe.stackingOrder().contains(id));
+    const uint32_t before = ownEventMask(field);
+    QVERIFY(before & XCB_EVENT_MASK_KEY_PRESS);
+    QVERIFY(before & XCB_EVENT_MASK_EXPOSURE);
+
+    X11WindowList list;
+    QVERIFY(list.watch([] {}));
+    QVERIFY(list.onScreenWindows().has_value());
+    QCOMPARE(ownEventMask(field), before);
+
+    // Typed keys still arrive.
+    field.activateWindow();
+    QTRY_VERIFY(field.hasFocus());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "ok"}), 0);
+    QTRY_COMPARE(field.text(), QStringLiteral("ok"));
 }
 
 int main(int argc, char** argv)

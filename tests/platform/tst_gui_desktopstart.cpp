@@ -174,8 +174,10 @@ void TestDesktopStart::clickBesideTheCatReachesTheWindowBehind()
     behind.setGeometry(panel.adjusted(-40, -40, 40, 40));
     behind.show();
     QVERIFY(QTest::qWaitForWindowExposed(&behind));
-    // The panel lets every click through until the pointer meets the cat.
-    QCOMPARE(x11_.shape(panel_, true), QList<QRect>());
+    // Until the pointer meets the cat the panel takes clicks on the cat alone, not at its corner.
+    QList<QRect> input;
+    QTRY_VERIFY_WITH_TIMEOUT(!(input = x11_.shape(panel_, true)).isEmpty(), 10000);
+    QVERIFY(std::none_of(input.cbegin(), input.cend(), [](const QRect& r) { return r.contains(4, 4); }));
     // The panel's top-left corner is far from the cat; the pointer never crossed it.
     QVERIFY(
         xdotool({"mousemove", QString::number(panel.x() + 4), QString::number(panel.y() + 4), "click", "1"}));

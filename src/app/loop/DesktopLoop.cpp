@@ -363,6 +363,8 @@ bool DesktopLoop::pollStudy(Tick& tick)
         return true;
     desk.activities.cursorHunt->resetCursorHunt();
     Panel* panel = desk.main.cat->panel();
+    if (panel)
+        panel->setRestingInput({});
     if (study.studyBounds() && panel && tick.buttons() == 0) {
         const QList<Rect>& bounds = *study.studyBounds();
         const bool inside = std::any_of(bounds.cbegin(), bounds.cend(), [&](const Rect& r) {
@@ -459,6 +461,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
     if (desk.main.corner->showingCornerPeek()) {
         desk.activities.cursorHunt->resetCursorHunt();
         if (panel) {
+            panel->setRestingInput({});
             const bool take = cat.isInteracting() ||
                               (!cat.switches().clickThrough() && !tick.overBlocker && !tick.target &&
                                tick.frame.contains(tick.mouse) && inAreas(tick.local, pet.hitAreas()));
@@ -470,6 +473,8 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
     if (!desk.main.visibility->showingPet() || !desk.main.cat->page().isReady() ||
         desk.main.corner->animation() || !panel) {
         desk.activities.cursorHunt->resetCursorHunt();
+        if (panel)
+            panel->setRestingInput({});
         return false;
     }
     return true;
@@ -477,7 +482,7 @@ bool DesktopLoop::pollCornerPeek(Tick& tick)
 
 // The cat is shown and answers the pointer. Click-through: the panel takes the mouse over the cat's own
 // areas (when no companion is on top) and over the reminder card, always during a press or drag, never
-// with click-through on.
+// with click-through on; between ticks the cat's own areas take it.
 void DesktopLoop::setClickThrough(Tick& tick)
 {
     const MainCat& cat = *desk.main.mainCat;
@@ -493,6 +498,9 @@ void DesktopLoop::setClickThrough(Tick& tick)
                          (tick.overBlocker || !((tick.onPetArea && !tick.target) || tick.onReminder)));
     if (panel->ignoresMouseEvents() != ignore)
         panel->setIgnoresMouseEvents(ignore);
+    // The cat itself takes a click that comes before the next tick (the pointer jumped onto it).
+    panel->setRestingInput(cat.switches().clickThrough() ? QList<QList<double>>{}
+                                                         : pet.hitAreas() + pet.hatAreas());
     tick.zone = cursorZone(tick.local, pet.hitAreas(), desk.records->preferences().scaleFactor());
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -118,7 +119,7 @@ bool Panel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Expose && watched == watchedWindow_ && watchedWindow_->isExposed() &&
         !inputShapeResent_) {
         inputShapeResent_ = true;
-        if (ignoresMouse_ || inputEllipse_)
+        if (ignoresMouse_ || inputEllipse_ || !restingInput_.isEmpty())
             X11Window::resendInputShape(watchedWindow_);
     }
     return QWidget::eventFilter(watched, event);
@@ -141,7 +142,7 @@ void Panel::resizeEvent(QResizeEvent* event)
     // The ellipses are measured from the bottom.
     if (!fallbackShapes_.isEmpty())
         applyShape();
-    if (inputEllipse_)
+    if (inputEllipse_ || takesRestingInput())
         applyInputShape();
 }
 
@@ -252,6 +253,24 @@ void Panel::setCompositorFallbackRects(const QList<Rect>& rects)
     applyShape();
 }
 
+// Whole pixels that cover each ellipse within the panel; Qt's y runs down from the top. Empty when no
+// ellipse is whole.
+QRegion Panel::ellipsesRegion(const QList<QList<double>>& ellipses) const
+{
+    const double height = this->height();
+    const QRect bounds = rect();
+    QRegion region;
+    for (const QList<double>& e : ellipses) {
+        if (e.size() != 4 || !(e[2] > 0) || !(e[3] > 0))
+            continue;
+        const QList<QRect> rows = PixelShapes::ellipse(e[0], height - e[1], e[2], e[3], bounds);
+        QRegion ellipse;
+        ellipse.setRects(rows.constData(), int(rows.size()));
+        region += ellipse;
+    }
+    return region;
+}
+
 void Panel::applyShape()
 {
     QWindow* window = windowHandle();
@@ -262,17 +281,11 @@ void Panel::applyShape()
         // Whole pixels that cover each ellipse within the panel; Qt's y runs down from the top.
         const double height = this->height();
         const QRect bounds = rect();
-        bool cut = false;
-        for (const QList<double>& e : std::as_const(fallbackShapes_)) {
-            if (e.size() != 4 || !(e[2] > 0) || !(e[3] > 0))
-                continue;
-            cut = true;
-            const QList<QRect> rows = PixelShapes::ellipse(e[0], height - e[1], e[2], e[3], bounds);
-            QRegion ellipse;
-            ellipse.setRects(rows.constData(), int(rows.size()));
-            shape += ellipse;
-        }
+        const bool cut =
+            std::any_of(fallbackShapes_.cbegin(), fallbackShapes_.cend(),
+                        [](const QList<double>& e) { return e.size() == 4 && e[2] > 0 && e[3] > 0; });
         if (cut) {
+            shape = ellipsesRegion(fallbackShapes_);
             for (const Rect& r : std::as_const(fallbackRects_))
                 shape +=
                     PixelShapes::covering(r.minX(), height - r.maxY(), r.maxX(), height - r.minY(), bounds);
@@ -295,7 +308,8 @@ void Panel::applyInputFlag()
     // On the window itself: QWidget::setWindowFlag would re-create it. Qt drops the keys of a window
     // transparent for input, so one that may take the keyboard lets clicks through by an empty input shape.
     if (QWindow* window = windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, ignoresMouse_ && !acceptsFocus_);
+        window->setFlag(Qt::WindowTransparentForInput,
+                        ignoresMouse_ && !acceptsFocus_ && restingInput_.isEmpty());
     applyInputShape();
 }
 
@@ -309,12 +323,28 @@ void Panel::setInputEllipse(const std::optional<Rect>& box)
         applyInputShape();
 }
 
+void Panel::setRestingInput(const QList<QList<double>>& ellipses)
+{
+    if (ellipses == restingInput_)
+        return;
+    const bool had = !restingInput_.isEmpty();
+    restingInput_ = ellipses;
+    if (ignoresMouse_ && had != !restingInput_.isEmpty())
+        applyInputFlag();
+    else if (ignoresMouse_)
+        applyInputShape();
+}
+
 void Panel::applyInputShape()
 {
     // Qt empties the input shape while the panel ignores the mouse and gives it back whole after.
     QWindow* window = windowHandle();
     if (!window)
         return;
+    if (takesRestingInput()) {
+        X11Window::setInputShape(window, ellipsesRegion(restingInput_));
+        return;
+    }
     if (ignoresMouse_) {
         if (acceptsFocus_)
             X11Window::setInputShape(window, QRegion());

@@ -52,6 +52,10 @@ public:
     // While the panel takes the mouse, only this ellipse does (its bounding box in panel points, y up from
     // the panel's bottom): clicks elsewhere reach the windows below. None: the whole panel.
     void setInputEllipse(const std::optional<Rect>& box);
+    // While the panel ignores the mouse, these ellipses (as the fallback shapes below) still take it: a
+    // click that comes before the panel is told to take the mouse (the pointer jumped there) reaches it.
+    // Empty: the panel lets every click through while it ignores the mouse.
+    void setRestingInput(const QList<QList<double>>& ellipses);
 
     // The compositing manager watch every panel follows (none: windows are
     // taken to be translucent). Set once at start-up.
@@ -76,12 +80,15 @@ private:
     void applyInputFlag();
     void applyInputShape();
     void applyShape();
+    QRegion ellipsesRegion(const QList<QList<double>>& ellipses) const;
+    bool takesRestingInput() const { return ignoresMouse_ && !restingInput_.isEmpty(); }
     static void restack();
     static void raiseWindowsInFront();
 
     QList<QList<double>> fallbackShapes_;
     QList<Rect> fallbackRects_;
     std::optional<Rect> inputEllipse_;
+    QList<QList<double>> restingInput_;
     QPointer<QWindow> watchedWindow_;
     bool inputShapeResent_ = false; // since the window was last shown
     // The shape last given to this window: a new frame whose ellipses cover the same pixels sends nothing.

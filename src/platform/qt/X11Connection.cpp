@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <X11/Xlib.h>
+
 namespace X11Connection {
 
 xcb_connection_t* connection()
@@ -14,6 +16,14 @@ xcb_connection_t* connection()
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+QByteArray displayName()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->display() ? QByteArray(XDisplayString(x11->display())) : QByteArray();
 }
 
 const xcb_screen_t* firstScreen(xcb_connection_t* c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -7,6 +9,8 @@
 namespace X11Connection {
 
 xcb_connection_t* connection();
+// The name of the display Qt runs on (for a connection of one's own); empty without the xcb platform.
+QByteArray displayName();
 xcb_ewmh_connection_t* ewmh(xcb_connection_t* connection);
 // The connection's first screen (Qt runs on one X screen); none when the server lists none.
 const xcb_screen_t* firstScreen(xcb_connection_t* connection);

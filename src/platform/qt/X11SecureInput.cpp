@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/qt/AtspiPasswordFocus.h"
 #include "platform/qt/Logind.h"
+#include "platform/qt/X11Connection.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -15,9 +16,7 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <X11/Xlib.h>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
@@ -34,15 +33,6 @@ const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 constexpr qint64 kClassListLimit = 64 * 1024;
 // Parents walked up from the focus window to find the client window's class.
 constexpr int kClassDepth = 8;
-
-// The display Qt runs on when it runs on X11.
-QByteArray displayName()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->display() ? QByteArray(XDisplayString(x11->display())) : QByteArray();
-}
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
@@ -63,7 +53,7 @@ X11SecureInput::X11SecureInput(const QSet<QString>& promptClasses, QObject* pare
     connect(new AtspiPasswordFocus(this), &AtspiPasswordFocus::passwordFocusedChanged, this,
             [this](bool on) { set(passwordField_, on); });
 
-    const QByteArray display = displayName();
+    const QByteArray display = X11Connection::displayName();
     if (display.isEmpty())
         return;
     connection_ = xcb_connect(display.constData(), nullptr);

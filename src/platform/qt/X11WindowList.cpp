@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdlib>
@@ -131,19 +132,19 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
         questions.emplace_back(e, stacking.windows[i], root, opacityAtom);
     xcb_ewmh_get_windows_reply_wipe(&stacking);
 
-    if (changed_) {
+    if (changed_ && watcher_) {
         // Watched: each listed client's own changes reach us from now on; gone clients are forgotten.
         QSet<uint32_t> listed;
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         for (const WindowQuestions& asked : questions) {
             listed.insert(asked.window);
-            // A client may be gone by now: its error is dropped.
+            // A client may be gone by now: its error comes as an event and is dropped.
             if (!clients_.contains(asked.window))
-                xcb_discard_reply(
-                    c,
-                    xcb_change_window_attributes_checked(c, asked.window, XCB_CW_EVENT_MASK, &mask).sequence);
+                xcb_change_window_attributes(watcher_, asked.window, XCB_CW_EVENT_MASK, &mask);
         }
         clients_ = listed;
+        xcb_flush(watcher_);
+        readEvents();
     }
 
     QList<WindowInfo> windows;
@@ -193,9 +194,10 @@ std::optional<QList<WindowInfo>> X11WindowList::onScreenWindows() const
 
 X11WindowList::~X11WindowList()
 {
-    if (timer_ && qGuiApp)
-        qGuiApp->removeNativeEventFilter(this);
+    delete notifier_;
     delete timer_;
+    if (watcher_)
+        xcb_disconnect(watcher_);
 }
 
 bool X11WindowList::watch(std::function<void()> changed)
@@ -210,6 +212,14 @@ bool X11WindowList::watch(std::function<void()> changed)
     xcb_ewmh_connection_t* e = c ? X11Connection::ewmh(c) : nullptr;
     if (!e || e->nb_screens < 1)
         return false;
+    const QByteArray display = X11Connection::displayName();
+    xcb_connection_t* watcher = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(watcher)) {
+        xcb_disconnect(watcher);
+        return false;
+    }
+    watcher_ = watcher;
+    // Atoms are the server's: the ones interned on Qt's connection name the same on this one.
     root_ = e->screens[0]->root;
     rootAtoms_ = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW,
                   e->_NET_CURRENT_DESKTOP};
@@ -219,12 +229,9 @@ bool X11WindowList::watch(std::function<void()> changed)
     if (opacityAtom != XCB_ATOM_NONE)
         clientAtoms_.insert(opacityAtom);
 
-    // Property changes join the events this connection already takes from the root window.
-    const auto attributes =
-        reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
-    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watcher_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watcher_);
 
     changed_ = std::move(changed);
     // A burst of changes (a window manager sets several properties for one change) is told once.
@@ -235,40 +242,46 @@ bool X11WindowList::watch(std::function<void()> changed)
         if (changed_)
             changed_();
     });
-    qGuiApp->installNativeEventFilter(this);
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(watcher_), QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { readEvents(); });
     return true;
 }
 
-bool X11WindowList::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+void X11WindowList::readEvents() const
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
     bool relevant = false;
-    switch (event->response_type & ~0x80) {
-    case XCB_PROPERTY_NOTIFY: {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        relevant = notify->window == root_
-                       ? rootAtoms_.contains(notify->atom)
-                       : clients_.contains(notify->window) && clientAtoms_.contains(notify->atom);
-        break;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(watcher_)) {
+        switch (event->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            relevant = relevant || (notify->window == root_ ? rootAtoms_.contains(notify->atom)
+                                                            : clients_.contains(notify->window) &&
+                                                                  clientAtoms_.contains(notify->atom));
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            relevant = relevant || clients_.contains(
+                                       reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+            break;
+        case XCB_MAP_NOTIFY:
+            relevant =
+                relevant || clients_.contains(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+            break;
+        case XCB_UNMAP_NOTIFY:
+            relevant = relevant ||
+                       clients_.contains(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            relevant = relevant ||
+                       clients_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        std::free(event);
     }
-    case XCB_CONFIGURE_NOTIFY:
-        relevant = clients_.contains(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
-        break;
-    case XCB_MAP_NOTIFY:
-        relevant = clients_.contains(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
-        break;
-    case XCB_UNMAP_NOTIFY:
-        relevant = clients_.contains(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
-        break;
-    case XCB_DESTROY_NOTIFY:
-        relevant = clients_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
-        break;
-    default:
-        break;
-    }
+    if (xcb_connection_has_error(watcher_) && notifier_)
+        notifier_->setEnabled(false);
     if (relevant && changed_ && !timer_->isActive())
         timer_->start();
-    return false;
 }

@@ -1,5 +1,7 @@
 #include "ui/kit/DeskColorPicker.h"
 
+#include "ui/kit/DeskWindows.h"
+
 #include <QColorDialog>
 
 DeskColorPicker::~DeskColorPicker()
@@ -22,9 +24,7 @@ void DeskColorPicker::open(const QColor& initial, const QString& title)
     }
     dialog->setWindowTitle(title);
     dialog->setCurrentColor(initial);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    DeskWindows::bringBack(dialog);
 }
 
 void DeskColorPicker::close()

@@ -1,0 +1,17 @@
+#include "ui/kit/DeskWindows.h"
+
+#include <QWidget>
+
+namespace DeskWindows {
+
+void bringBack(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace DeskWindows
