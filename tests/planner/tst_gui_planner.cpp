@@ -377,19 +377,21 @@ void TestGuiPlanner::datePicker()
     QTRY_VERIFY(item("reminderMode"));
     QVERIFY(click(namedItem(item("reminderMode"), "segment_1")));
     QTRY_VERIFY(item("duePicker") && item("duePicker")->isVisible());
-    const QDate due = c.planner().today().draft->due().toLocalTime().date();
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QTRY_COMPARE(item("pickerDate")->property("text").toString(), chinese.toString(due, "yyyy年M月d日"));
     QTest::qWait(300); // the window takes the pointer once it has settled after the panel opened
     QVERIFY(click(item("pickerDate")));
     QQuickItem* root = view->window()->contentItem();
     QTRY_VERIFY(namedItem(root, "pickerMonth") && namedItem(root, "pickerMonth")->isVisible());
+    // The picture first, so that a failing run keeps it too.
     QTest::qWait(300);
     const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
     QVERIFY(QDir().mkpath(folder));
     const QString shot = folder + QStringLiteral("/planner-datepicker.png");
     QCOMPARE(QProcess::execute(QStringLiteral("import"), {"-window", "root", shot}), 0);
 
+    const QDate due = c.planner().today().draft->due().toLocalTime().date();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QCOMPARE(item("pickerDate")->property("text").toString(), chinese.toString(due, "yyyy年M月d日"));
+    QVERIFY(namedItem(root, "pickerMonthTitle"));
     QCOMPARE(namedItem(root, "pickerMonthTitle")->property("text").toString(),
              QStringLiteral("%1年%2月").arg(due.year()).arg(due.month()));
     // The last week row ends inside the page, above the tab bar.

@@ -7,7 +7,7 @@ import Mewlin
 ColumnLayout {
     id: editor
     required property DeskPlanPage page
-    // The pane the editor scrolls in: pop-ups stay inside it.
+    // The page the editor is on: pop-ups stay inside it.
     property Item bounds: null
     readonly property DeskPlanDraft draft: page.draft
     readonly property color secondary: DeskTheme.role("label", 0.6)

@@ -395,7 +395,7 @@ Rectangle {
                         objectName: "editorCard"
                         contentItem: DeskPlanEditor {
                             page: view.page
-                            bounds: detail
+                            bounds: view
                         }
                     }
                     DeskCenterCard {

@@ -7,7 +7,7 @@ import Mewlin
 // `picked`; the owner turns the parts into an instant and hands them back. The owner's `dates` writes
 // the texts: `dayText(year, month, day)`, `spokenDay(year, month, day)`, `monthText(year, month)` and the
 // `localeName` of the names of days (months 1-12). The calendar opens inside `bounds` (the window
-// without one): below the button where it fits, else above it.
+// without one).
 Row {
     id: picker
     property int year: 2000
@@ -52,15 +52,20 @@ Row {
             property int shownMonth: picker.month - 1
             y: dateButton.height + 4
             padding: 10
-            // Below the button when the whole calendar fits inside the bounds, else above it.
+            // Below the button when the whole calendar fits inside the bounds, else above it, else as low as
+            // it may go.
             function place() {
                 const area = picker.bounds ? picker.bounds : picker.Window.contentItem
                 if (!area) return
-                const bottom = area.mapToItem(null, 0, area.height).y
-                const below = dateButton.mapToItem(null, 0, dateButton.height + 4).y
-                const above = dateButton.mapToItem(null, 0, -4).y - implicitHeight
                 const top = area.mapToItem(null, 0, 0).y
-                y = below + implicitHeight <= bottom || above < top ? dateButton.height + 4 : -implicitHeight - 4
+                const bottom = area.mapToItem(null, 0, area.height).y
+                const button = dateButton.mapToItem(null, 0, 0).y
+                const below = button + dateButton.height + 4
+                const above = button - 4 - implicitHeight
+                const at = below + implicitHeight <= bottom ? below
+                         : above >= top ? above
+                         : Math.max(top, bottom - implicitHeight)
+                y = at - button
             }
             focus: true
             background: DeskControlSurface {}
