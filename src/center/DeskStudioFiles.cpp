@@ -73,6 +73,11 @@ QFileDialog* DeskStudioFiles::makeDialog(QWidget* window, const QString& mimeTyp
     dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters({mimeType});
+    dialog->setDirectory(folder.start());
+    connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            folder.chose(dialog->selectedFiles().first());
+    });
     dialog_ = dialog;
     return dialog;
 }

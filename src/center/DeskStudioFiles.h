@@ -2,6 +2,7 @@
 
 #include "center/DeskStudioLibrary.h"
 #include "center/model/DeskLookLibrary.h"
+#include "platform/FilePanels.h"
 
 #include <QFileDialog>
 #include <QObject>
@@ -60,6 +61,7 @@ private:
     QString sounds;
     const DeskCatOptions& options;
     QPointer<QFileDialog> dialog_;
+    FilePanelFolder folder;
     std::unique_ptr<SoundPlayer> voicePreview_;
     QTimer* previewWatch = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,16 @@ struct FilePanelRequest {
     QString defaultSuffix;
     QString message;
     QStringList nameFilters;
+};
+
+// Where a file panel opens: the folder of the file chosen last, while it exists, else the home folder.
+class FilePanelFolder {
+public:
+    QString start() const { return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath(); }
+    void chose(const QString& path) { last = QFileInfo(path).absolutePath(); }
+
+private:
+    QString last;
 };
 
 // Window-modal file panels; tests answer them.

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -541,14 +542,24 @@ void TestStudioFiles::imports()
     }
 }
 
-// The dialogs: window-modal on the control window, one at a time; the export proposes the name, writes
-// once confirmed and answers; a cancel answers too, an import's cancel says nothing; the style card is
+// The dialogs: window-modal on the control window, one at a time, opening in the home folder and then in
+// the folder chosen last (never the working folder); the export proposes the name, writes once
+// confirmed and answers; a cancel answers too, an import's cancel says nothing; the style card is
 // checked as a picture and proposes the last path component.
 void TestStudioFiles::dialogs()
 {
     Rig rig;
     rig.open();
     QWidget* window = rig.center->window();
+    QTemporaryDir home, working;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        QDir::setCurrent(oldWorking);
+    });
 
     // A look file: proposed under the look's name, written once the user confirms.
     const DeskCatSkin skin = look(4);
@@ -559,6 +570,8 @@ void TestStudioFiles::dialogs()
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("猫／4.orvo-skin.json"));
+    QCOMPARE(QFileInfo(dialog->directory().path()).canonicalFilePath(),
+             QFileInfo(home.path()).canonicalFilePath());
     rig.post({{"type", "surfaceFile"}, {"command", "import-skin"}}); // dropped: one dialog at a time
     QCOMPARE(rig.files->dialog(), dialog);
     const QString target = rig.dir.filePath(QStringLiteral("导出.orvo-skin.json"));
@@ -570,6 +583,8 @@ void TestStudioFiles::dialogs()
     // Cancelled, then a folder that does not exist.
     rig.post({{"type", "export"}, {"skin", json(skin)}});
     QTRY_VERIFY(rig.files->dialog() && rig.files->dialog() != dialog);
+    QCOMPARE(QFileInfo(rig.files->dialog()->directory().path()).canonicalFilePath(),
+             QFileInfo(rig.dir.path()).canonicalFilePath());
     rig.files->dialog()->reject();
     QCOMPARE(rig.lastValue("status"), QJsonValue("已取消导出外观文件。"));
     rig.post({{"type", "export"}, {"skin", json(skin)}});

@@ -26,6 +26,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <ctime>
@@ -78,6 +80,8 @@ private slots:
     void todosInTheWindow();
     void memoAndQuiet();
     void waterHotKeyAndCountdowns();
+    void datePicker();
+    void focusAfterActions();
 
 private:
     X11Probe x11;
@@ -346,6 +350,120 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
     QVERIFY(click(item("timerButton")));
     QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 0, 10000);
     QTRY_VERIFY(item("timersEmpty") && item("timersEmpty")->isVisible());
+    window->close();
+}
+
+// 指定时间 on a fresh page: the date button and the calendar's month read in Chinese, and the whole
+// calendar shows above the tab bar; the picture is kept.
+void TestGuiPlanner::datePicker()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
+    const std::optional<QString> file = DeskPlan::defaultFile();
+    QVERIFY(file);
+    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
+
+    GuiDesktop desktop;
+    MewlinController& c = desktop.controller;
+    QVERIFY(desktop.start());
+    c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QWidget* window = c.bindings().controlWindow().window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = plannerPage(c);
+    const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
+    QTRY_VERIFY(item("reminderOption"));
+
+    QVERIFY(click(item("reminderOption")));
+    QTRY_VERIFY(item("reminderMode"));
+    QVERIFY(click(namedItem(item("reminderMode"), "segment_1")));
+    QTRY_VERIFY(item("duePicker") && item("duePicker")->isVisible());
+    QTest::qWait(300); // the window takes the pointer once it has settled after the panel opened
+    QVERIFY(click(item("pickerDate")));
+    QQuickItem* root = view->window()->contentItem();
+    QTRY_VERIFY(namedItem(root, "pickerMonth") && namedItem(root, "pickerMonth")->isVisible());
+    // The picture first, so that a failing run keeps it too.
+    QTest::qWait(300);
+    const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    const QString shot = folder + QStringLiteral("/planner-datepicker.png");
+    QCOMPARE(QProcess::execute(QStringLiteral("import"), {"-window", "root", shot}), 0);
+
+    const QDate due = c.planner().today().draft->due().toLocalTime().date();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QCOMPARE(item("pickerDate")->property("text").toString(), chinese.toString(due, "yyyy年M月d日"));
+    QVERIFY(namedItem(root, "pickerMonthTitle"));
+    QCOMPARE(namedItem(root, "pickerMonthTitle")->property("text").toString(),
+             QStringLiteral("%1年%2月").arg(due.year()).arg(due.month()));
+    // The last week row ends inside the page, above the tab bar.
+    QQuickItem* month = namedItem(root, "pickerMonth");
+    const double monthTop = month->mapToScene(QPointF(0, 0)).y();
+    const double monthBottom = month->mapToScene(QPointF(0, month->height())).y();
+    QVERIFY2(monthBottom <= view->mapToScene(QPointF(0, view->height())).y(),
+             qPrintable(QString::number(monthBottom)));
+    QVERIFY(monthTop >= view->mapToScene(QPointF(0, 0)).y());
+    window->close();
+}
+
+// The keyboard focus, as the window holds it, after each action that asks for a field: 添加待办 with the
+// mouse gives the title field back; a refused water interval on the section opened by a request, and a
+// second refused 开始倒计时, give their minutes field the focus.
+void TestGuiPlanner::focusAfterActions()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
+    const std::optional<QString> file = DeskPlan::defaultFile();
+    QVERIFY(file);
+    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
+
+    GuiDesktop desktop;
+    MewlinController& c = desktop.controller;
+    QVERIFY(desktop.start());
+    c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QWidget* window = c.bindings().controlWindow().window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = plannerPage(c);
+    const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
+    const auto focused = [view] { return view->window()->activeFocusItem(); };
+    QTRY_VERIFY(item("titleField"));
+
+    // 添加待办 clicked: stored, and the caret is back in the emptied title field.
+    QVERIFY(click(item("titleField")));
+    QTRY_COMPARE(focused(), item("titleField"));
+    QVERIFY(type(QStringLiteral("读")));
+    QTRY_VERIFY(item("saveItem")->isEnabled());
+    QVERIFY(click(item("saveItem")));
+    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "读").isEmpty(), 10000);
+    QTRY_COMPARE(focused(), item("titleField"));
+
+    // The water section by request, 0 typed and 保存 clicked: refused, and the field has the keyboard.
+    c.planner().today().open(DeskPlanDraft::Destination::water, std::nullopt);
+    QTRY_VERIFY(item("waterSave") && item("waterSave")->isVisible());
+    QTRY_COMPARE(focused(), item("durationField"));
+    QVERIFY(xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(type(QStringLiteral("0")));
+    QTRY_COMPARE(item("durationField")->property("text").toString(), QStringLiteral("0"));
+    QTest::qWait(300);
+    QSignalSpy saves(item("waterSave"), SIGNAL(clicked()));
+    QVERIFY(click(item("waterSave")));
+    QTRY_COMPARE(saves.size(), 1);
+    QVERIFY(item("waterError")->isVisible());
+    QCOMPARE(focused(), item("durationField"));
+
+    // 开始倒计时 with 0 minutes, twice: after each refusal the minutes field has the keyboard.
+    QVERIFY(click(item("sectionRow_2")));
+    QTRY_VERIFY(item("startTimer") && item("startTimer")->isVisible());
+    QVERIFY(click(item("durationField")));
+    QTRY_COMPARE(focused(), item("durationField"));
+    QVERIFY(xdotool({"key", "ctrl+a", "BackSpace"}));
+    QVERIFY(type(QStringLiteral("0")));
+    QTRY_COMPARE(item("durationField")->property("text").toString(), QStringLiteral("0"));
+    QSignalSpy starts(item("startTimer"), SIGNAL(clicked()));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QVERIFY(click(item("startTimer")));
+        QTRY_COMPARE(starts.size(), attempt);
+        QVERIFY(item("timerError")->isVisible());
+        QCOMPARE(focused(), item("durationField"));
+    }
     window->close();
 }
 

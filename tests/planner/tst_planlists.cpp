@@ -11,7 +11,6 @@ namespace {
 
 const QTimeZone utc = QTimeZone::utc();
 const QTimeZone berlin("Europe/Berlin");
-const QLocale chinese(QLocale::Chinese, QLocale::China);
 const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), utc);
 
 QDateTime at(int day, int hour, int minute, int second = 0)
@@ -144,7 +143,7 @@ void TestPlanLists::dueLine_data()
 void TestPlanLists::dueLine()
 {
     QFETCH(DeskPlanItem, item);
-    const std::optional<DeskPlanLists::DueLine> line = DeskPlanLists::dueLine(item, now, utc, chinese);
+    const std::optional<DeskPlanLists::DueLine> line = DeskPlanLists::dueLine(item, now, utc);
     QTEST(bool(line), "shown");
     if (!line)
         return;

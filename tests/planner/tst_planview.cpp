@@ -1,17 +1,31 @@
 // The planner page offscreen over a real plan store and memo store: the sidebar, the header, the
 // do-not-disturb switch and the memo page's list, editor and saving.
 #include "planner/model/DeskMemos.h"
+#include "planner/model/DeskPlanRules.h"
 #include "planner/views/DeskPlanDraft.h"
 #include "planner/views/DeskPlanPage.h"
 #include "support/PlanRig.h"
 #include "support/QmlHarness.h"
 
+#include <QFontInfo>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
 
 namespace {
+
+// The item named so at or below `root`.
+QQuickItem* below(QQuickItem* root, const QString& name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = below(child, name))
+            return found;
+    return nullptr;
+}
 
 struct ViewRig {
     PlanRig rig;
@@ -21,7 +35,9 @@ struct ViewRig {
     bool diskFull = false;
 
     explicit ViewRig(DeskPlanDraft::Destination opened = DeskPlanDraft::Destination::tasks,
-                     QSize size = QSize(860, 560))
+                     QSize size = QSize(860, 560),
+                     const QDateTime& start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()))
+        : rig(start)
     {
         memos = std::make_unique<DeskMemos>(rig.dir.filePath("Memos.json"));
         memos->setWriteBytes([this](int fd, const char* data, qint64 size) -> qint64 {
@@ -76,6 +92,11 @@ private slots:
     void destinations_data();
     void destinations();
     void editScrollsToTheEditor();
+    void datesInChinese();
+    void headerDayTurnsAtMidnight();
+    void rowMenuSymbols();
+    void minuteDigitsMonospaced();
+    void editorShrinksAfterSaving();
 };
 
 void TestPlanView::sidebarAndHeader()
@@ -477,6 +498,101 @@ void TestPlanView::editScrollsToTheEditor()
     QVERIFY(v.rig.plan->saveItem(std::nullopt, QStringLiteral("新"), QString(), std::nullopt, std::nullopt));
     v.harness.settle();
     QVERIFY(!v.harness.visible("planErrorCard"));
+}
+
+// Under the C locale (LANG=C.UTF-8) every date of the page is written as the Chinese interface writes it:
+// the header, a due line, the recognised time, the picker's button and calendar, the water rows.
+void TestPlanView::datesInChinese()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ViewRig v;
+    v.page()->setZone(QTimeZone::utc());
+    const QDateTime at3pm(QDate(2026, 3, 2), QTime(15, 0), QTimeZone::utc());
+    QVERIFY(v.rig.plan->saveItem(std::nullopt, "交报告", "", at3pm, std::nullopt));
+    QVERIFY(v.rig.plan->setWater(30, v.rig.clock.now()));
+    v.harness.settle();
+    QCOMPARE(v.harness.text("planDate"), "3月2日 星期一");
+    QCOMPARE(v.harness.text("dueText"), "3月2日 15:00");
+    QCOMPARE(v.page()->nextWater(), "2026/3/2 09:30");
+
+    v.draft->setTitle("明天下午3点 买菜");
+    v.harness.settle();
+    QCOMPARE(v.harness.text("recognisedTime"), "已识别提醒时间 · 3月3日 周二 15:00");
+    v.page()->toggleOption(int(DeskPlanDraft::ItemOption::reminder));
+    v.page()->chooseReminder(int(DeskPlanDraft::ReminderMode::manual));
+    v.harness.settle();
+    QCOMPARE(v.harness.text("reminderOption"), "3月3日 15:00");
+    QCOMPARE(v.harness.text("pickerDate"), "2026年3月3日");
+    QVERIFY(v.harness.click("pickerDate"));
+    QTRY_VERIFY(v.harness.item("pickerMonthTitle") && v.harness.visible("pickerMonthTitle"));
+    QCOMPARE(v.harness.text("pickerMonthTitle"), "2026年3月");
+}
+
+// The header's day turns at midnight on the plan's clock, with nothing else changing.
+void TestPlanView::headerDayTurnsAtMidnight()
+{
+    const QTimeZone zone = DeskPlanRules::currentZone();
+    ViewRig v(DeskPlanDraft::Destination::tasks, QSize(860, 560),
+              QDateTime(QDate(2026, 3, 2), QTime(23, 59, 58, 500), zone));
+    QCOMPARE(v.harness.text("planDate"), "3月2日 星期一");
+    v.rig.clock.wallTime = QDateTime(QDate(2026, 3, 3), QTime(0, 0, 0, 500), zone);
+    QTRY_COMPARE(v.harness.text("planDate"), "3月3日 星期二");
+}
+
+// Each entry of a to-do's menu shows its symbol.
+void TestPlanView::rowMenuSymbols()
+{
+    ViewRig v;
+    QVERIFY(v.rig.plan->saveItem(std::nullopt, "买菜", "", std::nullopt, std::nullopt));
+    v.harness.settle();
+    QVERIFY(v.harness.click("itemMenu"));
+    QTRY_VERIFY(v.harness.item("deleteItem") && v.harness.visible("deleteItem"));
+    const QList<std::pair<QString, QString>> entries{
+        {"editItem", "pencil"}, {"snoozeItem", "clock"}, {"deleteItem", "trash"}};
+    for (const auto& [entry, symbol] : entries) {
+        QQuickItem* drawn = below(v.harness.item(entry), "entrySymbol");
+        QVERIFY2(drawn && drawn->isVisible() && drawn->width() > 0, qPrintable(entry));
+        QCOMPARE(drawn->property("name").toString(), symbol);
+    }
+}
+
+// The minutes of the countdown and water forms are drawn with digits of one width.
+void TestPlanView::minuteDigitsMonospaced()
+{
+    ViewRig v(DeskPlanDraft::Destination::countdowns);
+    QQuickItem* field = v.harness.item("durationField");
+    QVERIFY(field);
+    QVERIFY(QFontInfo(field->property("font").value<QFont>()).fixedPitch());
+}
+
+// 保存修改 with the time panel open: the card is the quick-add card again, as high as before the edit, and
+// the list's empty text sits right under it.
+void TestPlanView::editorShrinksAfterSaving()
+{
+    ViewRig v;
+    const QDateTime later = v.rig.clock.now().addSecs(7200);
+    QVERIFY(v.rig.plan->saveItem(std::nullopt, "买菜", "", later, std::nullopt));
+    v.harness.settle();
+    QQuickItem* card = v.harness.item("editorCard");
+    const double quick = card->height();
+
+    v.page()->editItem(v.rig.plan->state().items.first().id.toString(QUuid::WithoutBraces));
+    v.harness.settle();
+    QVERIFY(v.harness.click("reminderOption"));
+    v.harness.settle();
+    QVERIFY(v.harness.visible("duePicker"));
+    QVERIFY(card->height() > quick);
+    v.draft->setTitle("买水果");
+    v.harness.settle();
+    QVERIFY(v.harness.click("saveItem"));
+    v.harness.settle();
+    QCOMPARE(v.rig.plan->state().items.first().title, "买水果");
+    QVERIFY(!v.page()->editing());
+    QCOMPARE(card->height(), quick);
+    QQuickItem* items = v.harness.item("itemsCard");
+    QCOMPARE(items->mapToItem(card->parentItem(), QPointF(0, 0)).y(), card->y() + card->height() + 14);
 }
 
 QTEST_MAIN(TestPlanView)

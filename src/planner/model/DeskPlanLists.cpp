@@ -69,8 +69,7 @@ QList<DeskPlanItem> parked(const QList<DeskPlanItem>& items)
     return out;
 }
 
-std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone,
-                               const QLocale& locale)
+std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone)
 {
     if (item.completedAt)
         return std::nullopt;
@@ -84,7 +83,7 @@ std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, c
         const QString prefix = line.overdue        ? QStringLiteral("已逾期 · ")
                                : item.snoozedUntil ? QStringLiteral("延至 ")
                                                    : QString();
-        line.reminder = prefix + DeskPlanTimes::dateTime(at, zone, false, locale);
+        line.reminder = prefix + DeskPlanTimes::dateTime(at, zone, false);
     }
     if (item.repeatDays)
         line.repeat = QStringLiteral("每 %1 天").arg(*item.repeatDays);

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -37,8 +36,7 @@ struct DueLine {
     bool operator==(const DueLine&) const = default;
 };
 // None for a completed to-do, and for one with neither reminder time nor repetition.
-std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone,
-                               const QLocale& locale = QLocale());
+std::optional<DueLine> dueLine(const DeskPlanItem& item, const QDateTime& now, const QTimeZone& zone);
 
 // The countdowns as listed: those not acknowledged first, each group by deadline, stored order otherwise.
 QList<DeskCountdown> countdowns(const QList<DeskCountdown>& stored);

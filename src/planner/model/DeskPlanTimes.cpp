@@ -39,23 +39,37 @@ bool sameDay(const QDateTime& at, const QDateTime& now, const QTimeZone& zone)
     return at.toTimeZone(zone).date() == now.toTimeZone(zone).date();
 }
 
-QString dateTime(const QDateTime& at, const QTimeZone& zone, bool weekday, const QLocale& locale)
+const QLocale& locale()
 {
-    const bool cjk = locale.language() == QLocale::Chinese || locale.language() == QLocale::Japanese ||
-                     locale.language() == QLocale::Korean;
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const bool dayFirst = shortDate.indexOf(u'd') < shortDate.indexOf(u'M');
-    QString date = cjk        ? QStringLiteral("MMMd日")
-                   : dayFirst ? QStringLiteral("d MMM")
-                              : QStringLiteral("MMM d");
-    if (weekday)
-        date = cjk ? date + QStringLiteral(" ddd") : QStringLiteral("ddd, ") + date;
-    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-    const bool twelve =
-        shortTime.contains(u'a', Qt::CaseInsensitive) || shortTime.contains(QStringLiteral("AP"));
-    const QString time =
-        twelve ? (cjk ? QStringLiteral("AP h:mm") : QStringLiteral("h:mm AP")) : QStringLiteral("HH:mm");
-    return locale.toString(at.toTimeZone(zone), date + u' ' + time);
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese;
+}
+
+QString dateTime(const QDateTime& at, const QTimeZone& zone, bool weekday)
+{
+    return locale().toString(at.toTimeZone(zone),
+                             weekday ? QStringLiteral("M月d日 ddd HH:mm") : QStringLiteral("M月d日 HH:mm"));
+}
+
+QString numericDateTime(const QDateTime& at, const QTimeZone& zone)
+{
+    return locale().toString(at.toTimeZone(zone), QStringLiteral("yyyy/M/d HH:mm"));
+}
+
+QString dayTitle(const QDate& date)
+{
+    return locale().toString(date, QStringLiteral("M月d日 dddd"));
+}
+
+QString fullDate(const QDate& date, bool weekday)
+{
+    return locale().toString(date,
+                             weekday ? QStringLiteral("yyyy年M月d日 dddd") : QStringLiteral("yyyy年M月d日"));
+}
+
+QString monthTitle(int year, int month)
+{
+    return QStringLiteral("%1年%2月").arg(year).arg(month);
 }
 
 } // namespace DeskPlanTimes

@@ -25,8 +25,17 @@ QDateTime minuteStart(const QDateTime& at);
 // Whether `at` lies on `now`'s day.
 bool sameDay(const QDateTime& at, const QDateTime& now, const QTimeZone& zone);
 
-// Abbreviated month, day, the hour (with AM/PM where the locale uses it) and the minute; with the
-// abbreviated weekday when asked.
-QString dateTime(const QDateTime& at, const QTimeZone& zone, bool weekday, const QLocale& locale = QLocale());
+// The planner's texts of dates are Chinese, as the interface is, whatever the process's locale.
+const QLocale& locale();
+// Month, day, the 24-hour time ("3月3日 15:00"); with the short weekday when asked ("3月3日 周二 15:00").
+QString dateTime(const QDateTime& at, const QTimeZone& zone, bool weekday);
+// The date and the time as numbers ("2026/3/3 15:00").
+QString numericDateTime(const QDateTime& at, const QTimeZone& zone);
+// Month, day and the weekday ("3月2日 星期一").
+QString dayTitle(const QDate& date);
+// The whole date ("2026年3月2日"), with the weekday when asked ("2026年3月2日 星期一").
+QString fullDate(const QDate& date, bool weekday);
+// A month of a calendar ("2026年3月"); `month` 1-12.
+QString monthTitle(int year, int month);
 
 } // namespace DeskPlanTimes

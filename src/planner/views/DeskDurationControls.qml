@@ -11,7 +11,8 @@ RowLayout {
     property var choices: []
     property string text
     property bool invalid: false
-    property bool focused: false
+    // The page's focus target this field is.
+    property int focusField: -1
     property string fieldName: ""
     property string pickerLabel: ""
     readonly property alias field: field
@@ -33,12 +34,14 @@ RowLayout {
         Layout.preferredWidth: 66
         implicitWidth: 66
         horizontalAlignment: TextInput.AlignHCenter
+        font.family: "monospace"
         placeholderText: "\u2014"
         text: controls.text
         invalid: controls.invalid
         Accessible.name: controls.fieldName
         onTextEdited: controls.edited(text)
         onAccepted: controls.submitted()
+        onActiveFocusChanged: controls.page.followFocus(controls.focusField, activeFocus)
     }
     Text {
         text: "分钟"

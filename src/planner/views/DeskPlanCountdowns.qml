@@ -50,7 +50,7 @@ ColumnLayout {
                     Accessible.name: "倒计时名称"
                     onTextEdited: countdowns.draft.timerName = text
                     onAccepted: countdowns.page.addTimer()
-                    onActiveFocusChanged: if (activeFocus) countdowns.page.focusedField = 3
+                    onActiveFocusChanged: countdowns.page.followFocus(3, activeFocus)
                 }
             }
             DeskDurationControls {
@@ -62,6 +62,7 @@ ColumnLayout {
                 text: countdowns.draft.minutes
                 invalid: countdowns.page.timerError !== ""
                 fieldName: "时长（分钟）"
+                focusField: 4
                 pickerLabel: "常用时长"
                 onEdited: text => countdowns.draft.minutes = text
                 onSubmitted: countdowns.page.addTimer()

@@ -7,6 +7,8 @@ import Mewlin
 ColumnLayout {
     id: editor
     required property DeskPlanPage page
+    // The page the editor is on: pop-ups stay inside it.
+    property Item bounds: null
     readonly property DeskPlanDraft draft: page.draft
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
@@ -65,7 +67,7 @@ ColumnLayout {
             Accessible.name: "待办内容"
             onTextEdited: editor.draft.title = text
             onAccepted: editor.page.saveItem()
-            onActiveFocusChanged: if (activeFocus) editor.page.focusedField = 0
+            onActiveFocusChanged: editor.page.followFocus(0, activeFocus)
         }
         DeskControlButton {
             objectName: "saveItem"
@@ -117,6 +119,9 @@ ColumnLayout {
         id: panel
         objectName: "optionPanel"
         Layout.fillWidth: true
+        // An unloaded panel keeps the Loader's last implicit height: it takes no room in the column.
+        Layout.preferredHeight: item ? item.implicitHeight : 0
+        visible: active
         readonly property int option: editor.draft.itemOption
         active: option >= 0
         sourceComponent: option === 0 ? reminderPanel : option === 1 ? repeatPanel : linkPanel
@@ -147,6 +152,8 @@ ColumnLayout {
                 objectName: "duePicker"
                 visible: editor.draft.reminder === 1
                 label: "提醒时间"
+                dates: editor.page
+                bounds: editor.bounds
                 year: editor.page.dueParts.year
                 month: editor.page.dueParts.month
                 day: editor.page.dueParts.day
@@ -204,7 +211,7 @@ ColumnLayout {
                 Accessible.name: "重复天数"
                 onTextEdited: editor.draft.repeatDays = text
                 onAccepted: editor.page.saveItem()
-                onActiveFocusChanged: if (activeFocus) editor.page.focusedField = 2
+                onActiveFocusChanged: editor.page.followFocus(2, activeFocus)
                 Component.onCompleted: {
                     editor.page.focusedField = 2
                     forceActiveFocus()
@@ -238,7 +245,7 @@ ColumnLayout {
             Accessible.name: "待办链接"
             onTextEdited: editor.draft.link = text
             onAccepted: editor.page.saveItem()
-            onActiveFocusChanged: if (activeFocus) editor.page.focusedField = 1
+            onActiveFocusChanged: editor.page.followFocus(1, activeFocus)
             Component.onCompleted: {
                 editor.page.focusedField = 1
                 forceActiveFocus()

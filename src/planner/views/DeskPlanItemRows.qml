@@ -17,6 +17,30 @@ Item {
 
     implicitHeight: list.contentHeight
 
+    // A row menu's entry: its symbol before its title.
+    component MenuEntry: Basic.MenuItem {
+        id: entry
+        property string symbol
+        property color ink: DeskTheme.label
+        contentItem: Row {
+            spacing: 7
+            leftPadding: 4
+            DeskSymbol {
+                objectName: "entrySymbol"
+                anchors.verticalCenter: parent.verticalCenter
+                name: entry.symbol
+                size: 14
+                tint: entry.ink
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                font.pixelSize: 13
+                color: entry.ink
+            }
+        }
+    }
+
     function place() {
         if (!flick) {
             shownTop = 0
@@ -157,16 +181,18 @@ Item {
 
                     Basic.Menu {
                         id: menu
-                        Basic.MenuItem {
+                        MenuEntry {
                             objectName: "editItem"
                             text: "编辑待办"
+                            symbol: "pencil"
                             visible: !row.done
                             height: visible ? implicitHeight : 0
                             onTriggered: rows.page.editItem(row.itemId)
                         }
-                        Basic.MenuItem {
+                        MenuEntry {
                             objectName: "snoozeItem"
                             text: "10 分钟后提醒"
+                            symbol: "clock"
                             visible: !row.done
                             height: visible ? implicitHeight : 0
                             onTriggered: rows.page.snooze(row.itemId)
@@ -175,16 +201,12 @@ Item {
                             visible: !row.done
                             height: visible ? implicitHeight : 0
                         }
-                        Basic.MenuItem {
+                        MenuEntry {
                             objectName: "deleteItem"
                             text: "删除待办"
+                            symbol: "trash"
+                            ink: DeskTheme.danger
                             onTriggered: rows.page.askDelete(row.itemId)
-                            contentItem: Text {
-                                text: "删除待办"
-                                font.pixelSize: 13
-                                color: DeskTheme.danger
-                                leftPadding: 8
-                            }
                         }
                     }
                 }

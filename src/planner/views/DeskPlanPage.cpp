@@ -6,11 +6,18 @@
 #include "planner/model/DeskPlanTimes.h"
 #include "planner/model/DeskQuickEntry.h"
 
-#include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 
-DeskPlanPage::DeskPlanPage(QObject* parent) : QObject(parent), zone_(DeskPlanRules::currentZone()) {}
+DeskPlanPage::DeskPlanPage(QObject* parent)
+    : QObject(parent), zone_(DeskPlanRules::currentZone()), midnight_(new QTimer(this))
+{
+    midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::PreciseTimer);
+    connect(midnight_, &QTimer::timeout, this, &DeskPlanPage::followDay);
+    followDay();
+}
 
 void DeskPlanPage::setPlanObject(QObject* object)
 {
@@ -26,6 +33,7 @@ void DeskPlanPage::setPlanObject(QObject* object)
         connect(plan_, &DeskPlan::errorChanged, this, &DeskPlanPage::planErrorChanged);
     }
     refreshLists();
+    followDay();
     emit planChanged();
     emit planStateChanged();
     emit planErrorChanged();
@@ -90,6 +98,7 @@ void DeskPlanPage::planStateUpdated()
     const bool becameQuiet = now && !wasQuiet;
     wasQuiet = now;
     refreshLists();
+    followDay();
     emit planStateChanged();
     emit waterFormChanged();
     emit popoverChanged();
@@ -99,8 +108,6 @@ void DeskPlanPage::planStateUpdated()
 
 void DeskPlanPage::setFocusedField(const std::optional<DeskPlanDraft::Field>& field)
 {
-    if (field == focusedField_)
-        return;
     focusedField_ = field;
     emit focusedFieldChanged();
 }
@@ -110,6 +117,14 @@ void DeskPlanPage::setFocusedFieldIndex(int index)
     setFocusedField(index >= 0 && index <= int(DeskPlanDraft::Field::waterInterval)
                         ? std::optional(DeskPlanDraft::Field(index))
                         : std::nullopt);
+}
+
+void DeskPlanPage::followFocus(int field, bool focused)
+{
+    if (focused)
+        setFocusedFieldIndex(field);
+    else if (focusedFieldIndex() == field && field >= 0)
+        setFocusedField(std::nullopt);
 }
 
 void DeskPlanPage::setItemError(const std::optional<ItemError>& error)
@@ -272,15 +287,52 @@ int DeskPlanPage::choiceIndex(const QString& text, const QVariantList& choices)
     return -1;
 }
 
-QString DeskPlanPage::dateLabel(const QDateTime& now)
+QString DeskPlanPage::today() const
 {
-    return QLocale().toString(now.date(), QStringLiteral("MMM d dddd"));
+    return DeskPlanTimes::dayTitle(day_);
+}
+
+QString DeskPlanPage::localeName()
+{
+    return DeskPlanTimes::locale().name();
+}
+
+QString DeskPlanPage::dayText(int year, int month, int day)
+{
+    return DeskPlanTimes::fullDate(QDate(year, month, day), false);
+}
+
+QString DeskPlanPage::spokenDay(int year, int month, int day)
+{
+    return DeskPlanTimes::fullDate(QDate(year, month, day), true);
+}
+
+QString DeskPlanPage::monthText(int year, int month)
+{
+    return DeskPlanTimes::monthTitle(year, month);
+}
+
+void DeskPlanPage::followDay()
+{
+    const QDateTime at = now().toTimeZone(zone_);
+    if (at.date() != day_) {
+        const bool turned = day_.isValid();
+        day_ = at.date();
+        emit todayChanged();
+        // The lists' today moved with it.
+        if (turned)
+            refreshLists();
+    }
+    const std::optional<QDateTime> next = DeskPlanLists::dayBoundary(at, zone_);
+    if (next)
+        midnight_->start(int(std::clamp<qint64>(at.msecsTo(*next), 1, 3600000)));
 }
 
 void DeskPlanPage::setZone(const QTimeZone& zone)
 {
     zone_ = zone;
     refreshLists();
+    followDay();
     emit editorChanged();
 }
 
@@ -588,25 +640,18 @@ QVariantMap DeskPlanPage::waterState() const
     return label(QStringLiteral("已开启"), QStringLiteral("checkmark.circle.fill"), true);
 }
 
-QString DeskPlanPage::waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale)
-{
-    const QDateTime local = at.toTimeZone(zone);
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(local.time(), QLocale::ShortFormat);
-}
-
 QString DeskPlanPage::nextWater() const
 {
     if (!plan_ || !plan_->state().water || plan_->state().water->pendingSince)
         return {};
-    return waterDate(plan_->state().water->nextDue.toDateTime(), zone_);
+    return DeskPlanTimes::numericDateTime(plan_->state().water->nextDue.toDateTime(), zone_);
 }
 
 QString DeskPlanPage::lastWater() const
 {
     if (!plan_ || !plan_->state().lastWaterConfirmation)
         return {};
-    return waterDate(plan_->state().lastWaterConfirmation->toDateTime(), zone_);
+    return DeskPlanTimes::numericDateTime(plan_->state().lastWaterConfirmation->toDateTime(), zone_);
 }
 
 bool DeskPlanPage::canSaveWater() const

@@ -6,6 +6,7 @@
 #include "planner/views/DeskPlanDraft.h"
 #include "planner/views/DeskPlanItemModel.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@
 #include <variant>
 
 class DeskMemos;
+class QTimer;
 
 // The planner page's own state while it is on screen: the focus target, the form errors, the pending
 // confirmation and the completed group, over the plan store and the planner's draft. The host hands in
@@ -36,7 +38,8 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(bool quiet READ quiet NOTIFY planStateChanged)
     Q_PROPERTY(QString planError READ planError NOTIFY planErrorChanged)
     Q_PROPERTY(bool drinkPopoverShown READ drinkPopoverShown NOTIFY popoverChanged)
-    // -1: no field has the focus.
+    // -1: no field has the focus. Every write is told, so that asking again for a field that lost the
+    // keyboard focus gives it back.
     Q_PROPERTY(int focusedField READ focusedFieldIndex WRITE setFocusedFieldIndex NOTIFY focusedFieldChanged)
     Q_PROPERTY(int itemErrorField READ itemErrorField NOTIFY itemErrorChanged)
     Q_PROPERTY(QString itemError READ itemErrorText NOTIFY itemErrorChanged)
@@ -49,6 +52,10 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(QString confirmationButton READ confirmationButton NOTIFY confirmationChanged)
     // The sidebar's rows: {"title", "symbol", "light", "dark"} each.
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    // Today on the plan's clock, as the to-dos' header shows it; told when the day turns.
+    Q_PROPERTY(QString today READ today NOTIFY todayChanged)
+    // The locale of the calendar's names of days.
+    Q_PROPERTY(QString localeName READ localeName CONSTANT)
     // The to-do editor: the recognised time's text (empty: none), the option buttons' titles, whether a
     // to-do is open for editing and whether the title may be saved.
     Q_PROPERTY(QString recognisedTime READ recognisedTime NOTIFY editorChanged)
@@ -105,6 +112,8 @@ public:
     void setFocusedField(const std::optional<DeskPlanDraft::Field>& field);
     int focusedFieldIndex() const { return focusedField_ ? int(*focusedField_) : -1; }
     void setFocusedFieldIndex(int index);
+    // A field took or lost the keyboard focus: it becomes the target, or is no longer one.
+    Q_INVOKABLE void followFocus(int field, bool focused);
     const std::optional<ItemError>& itemError() const { return itemError_; }
     void setItemError(const std::optional<ItemError>& error);
     int itemErrorField() const { return itemError_ ? int(itemError_->field) : -1; }
@@ -208,8 +217,6 @@ public:
     Q_INVOKABLE void saveWater();
     // "关闭提醒".
     Q_INVOKABLE void turnOffWater();
-    // A date in the rows of the water card: abbreviated date, short time.
-    static QString waterDate(const QDateTime& at, const QTimeZone& zone, const QLocale& locale = QLocale());
 
     // The countdown section.
     QVariantList countdowns() const;
@@ -228,8 +235,12 @@ public:
     Q_INVOKABLE static QString timeLabel(qint64 seconds);
     // The index of the choice equal to the text's number; -1 for none.
     Q_INVOKABLE static int choiceIndex(const QString& text, const QVariantList& choices);
-    // Today's date in the user's locale: abbreviated month, day, weekday.
-    Q_INVOKABLE static QString dateLabel(const QDateTime& now);
+    QString today() const;
+    static QString localeName();
+    // The date-time picker's texts: the chosen day, a day of the calendar as spoken, a month's title.
+    Q_INVOKABLE static QString dayText(int year, int month, int day);
+    Q_INVOKABLE static QString spokenDay(int year, int month, int day);
+    Q_INVOKABLE static QString monthText(int year, int month);
 
 signals:
     void planChanged();
@@ -251,11 +262,14 @@ signals:
     void waterResponse(bool drank);
     void editorChanged();
     void waterFormChanged();
+    void todayChanged();
     // A row's link, for the desktop to open.
     void openURL(const QUrl& url);
 
 private:
     void planStateUpdated();
+    // Takes the day on the plan's clock and waits for the next midnight.
+    void followDay();
     std::optional<DeskPlanItem> item(const QString& id) const;
 
     QPointer<DeskPlan> plan_;
@@ -270,6 +284,8 @@ private:
     bool completedExpanded_ = false;
     std::optional<Confirmation> confirmation_;
     QTimeZone zone_;
+    QDate day_;
+    QTimer* midnight_ = nullptr;
     DeskPlanItemModel* pending_ = new DeskPlanItemModel(this);
     DeskPlanItemModel* completed_ = new DeskPlanItemModel(this);
     DeskPlanItemModel* parked_ = new DeskPlanItemModel(this);

@@ -188,7 +188,7 @@ Rectangle {
                     Text {
                         objectName: "planDate"
                         visible: view.section === 0
-                        text: visible ? page.dateLabel(new Date()) : ""
+                        text: visible ? page.today : ""
                         font: DeskTheme.caption
                         color: DeskTheme.role("label", 0.6)
                     }
@@ -393,7 +393,10 @@ Rectangle {
                     spacing: 14
                     DeskCenterCard {
                         objectName: "editorCard"
-                        contentItem: DeskPlanEditor { page: view.page }
+                        contentItem: DeskPlanEditor {
+                            page: view.page
+                            bounds: view
+                        }
                     }
                     DeskCenterCard {
                         objectName: "itemsCard"

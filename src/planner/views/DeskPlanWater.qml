@@ -133,6 +133,7 @@ ColumnLayout {
                 text: water.draft.waterMinutes
                 invalid: water.page.waterError !== ""
                 fieldName: "每隔（分钟）"
+                focusField: 5
                 pickerLabel: "常用间隔"
                 onEdited: text => water.draft.waterMinutes = text
                 onSubmitted: water.page.saveWater()

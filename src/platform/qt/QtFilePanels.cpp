@@ -24,16 +24,18 @@ bool QtFilePanels::run(QWindow* window, const FilePanelRequest& request,
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setWindowTitle(request.message);
     }
-    dialog->setDirectory(QDir::homePath());
+    dialog->setDirectory(folder.start());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->winId();
     dialog->windowHandle()->setTransientParent(window);
     // Closing the owner closes the panel with it.
     QObject::connect(window, &QObject::destroyed, dialog, &QWidget::close);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [chosen = std::move(chosen)](const QString& path) {
-                         if (!path.isEmpty())
-                             chosen(path);
+                     [this, chosen = std::move(chosen)](const QString& path) {
+                         if (path.isEmpty())
+                             return;
+                         folder.chose(path);
+                         chosen(path);
                      });
     dialog->open();
     return true;

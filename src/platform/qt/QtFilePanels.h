@@ -7,4 +7,7 @@ class QtFilePanels final : public FilePanels {
 public:
     bool run(QWindow* window, const FilePanelRequest& request,
              std::function<void(const QString& path)> chosen) override;
+
+private:
+    FilePanelFolder folder;
 };

@@ -4,7 +4,10 @@ import Mewlin
 
 // A date and a time of day: a button opening a month calendar, then hour and minute fields that the arrow
 // keys, typing and the wheel change. It shows the parts it is given and reports every change as
-// `picked`; the owner turns the parts into an instant and hands them back.
+// `picked`; the owner turns the parts into an instant and hands them back. The owner's `dates` writes
+// the texts: `dayText(year, month, day)`, `spokenDay(year, month, day)`, `monthText(year, month)` and the
+// `localeName` of the names of days (months 1-12). The calendar opens inside `bounds` (the window
+// without one).
 Row {
     id: picker
     property int year: 2000
@@ -14,8 +17,11 @@ Row {
     property int hour: 0
     property int minute: 0
     property string label: ""
+    property QtObject dates: null
+    property Item bounds: null
     signal picked(int year, int month, int day, int hour, int minute)
 
+    readonly property var calendarLocale: Qt.locale(dates ? dates.localeName : "")
     spacing: 6
     Accessible.role: Accessible.Grouping
     Accessible.name: label
@@ -30,11 +36,12 @@ Row {
         objectName: "pickerDate"
         anchors.verticalCenter: parent.verticalCenter
         symbol: "calendar"
-        text: Qt.locale().toString(new Date(picker.year, picker.month - 1, picker.day), Locale.ShortFormat)
+        text: picker.dates ? picker.dates.dayText(picker.year, picker.month, picker.day) : ""
         Accessible.name: picker.label + " " + text
         onClicked: {
             calendar.shownYear = picker.year
             calendar.shownMonth = picker.month - 1
+            calendar.place()
             calendar.open()
         }
 
@@ -45,6 +52,21 @@ Row {
             property int shownMonth: picker.month - 1
             y: dateButton.height + 4
             padding: 10
+            // Below the button when the whole calendar fits inside the bounds, else above it, else as low as
+            // it may go.
+            function place() {
+                const area = picker.bounds ? picker.bounds : picker.Window.contentItem
+                if (!area) return
+                const top = area.mapToItem(null, 0, 0).y
+                const bottom = area.mapToItem(null, 0, area.height).y
+                const button = dateButton.mapToItem(null, 0, 0).y
+                const below = button + dateButton.height + 4
+                const above = button - 4 - implicitHeight
+                const at = below + implicitHeight <= bottom ? below
+                         : above >= top ? above
+                         : Math.max(top, bottom - implicitHeight)
+                y = at - button
+            }
             focus: true
             background: DeskControlSurface {}
             contentItem: Column {
@@ -57,11 +79,12 @@ Row {
                         onActivated: calendar.step(-1)
                     }
                     Text {
+                        objectName: "pickerMonthTitle"
                         width: 7 * 30 - 2 * 28 - 8
                         height: 28
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        text: Qt.locale().toString(new Date(calendar.shownYear, calendar.shownMonth, 1), "MMMM yyyy")
+                        text: picker.dates ? picker.dates.monthText(calendar.shownYear, calendar.shownMonth + 1) : ""
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         color: DeskTheme.label
@@ -74,7 +97,7 @@ Row {
                 }
                 Basic.DayOfWeekRow {
                     width: 7 * 30
-                    locale: Qt.locale()
+                    locale: picker.calendarLocale
                     delegate: Text {
                         required property string shortName
                         text: shortName
@@ -87,7 +110,7 @@ Row {
                     id: grid
                     objectName: "pickerMonth"
                     width: 7 * 30
-                    locale: Qt.locale()
+                    locale: picker.calendarLocale
                     year: calendar.shownYear
                     month: calendar.shownMonth
                     delegate: Rectangle {
@@ -104,7 +127,7 @@ Row {
                                                                                         : "transparent"
                         opacity: month === grid.month ? 1 : 0.4
                         Accessible.role: Accessible.Button
-                        Accessible.name: Qt.locale().toString(new Date(year, month, day), Locale.LongFormat)
+                        Accessible.name: picker.dates ? picker.dates.spokenDay(year, month + 1, day) : ""
                         Text {
                             anchors.centerIn: parent
                             text: cell.day
