@@ -142,11 +142,18 @@
     el.style.transform = "translate(" + (state.shift * s + (leap ? leap.x : 0)) + "px," +
       (-lift - (leap ? leap.y : 0)) + "px)";
     show($("shadow"), lift === 0);
-    cat.setFacing(state.yaw < 0 ? -1 : state.yaw > 0 ? 1 : cat.facing);
     var toy = $("toy");
     toy.className = state.toy || "";
     toy.style.display = state.toy ? "block" : "none";
     var at = state.toyAt || { x: window.innerWidth / 2 + 110 * s, y: window.innerHeight - 30 * s };
+    // Turned by a motion, or else toward the toy it plays with.
+    var facing = cat.facing;
+    if (state.yaw) facing = state.yaw < 0 ? -1 : 1;
+    else if (state.toy) {
+      var box = el.getBoundingClientRect();
+      facing = at.x < box.left + box.width / 2 ? -1 : 1;
+    }
+    cat.setFacing(facing);
     toy.style.left = at.x - 12 + "px";
     toy.style.top = at.y - 12 + "px";
     var hat = $("looseHat");
@@ -154,7 +161,7 @@
     // A loose hat lies beside the cat until the user carries it elsewhere.
     hat.style.left = (state.hatAt ? state.hatAt.x - 18 : window.innerWidth / 2 - 130 * s) + "px";
     hat.style.bottom = (state.hatAt ? Math.max(0, window.innerHeight - state.hatAt.y - 11) : 12 * s) + "px";
-    $("keys").style.display = state.keyboard ? "block" : "none";
+    drawKeyboard(s);
     var note = $("note"), bowl = $("bowl");
     note.style.display = state.note ? "block" : "none";
     note.style.left = window.innerWidth / 2 + (state.note === "deliverNote" ? 40 : -66) * s + "px";
@@ -165,6 +172,77 @@
     show($("nestBed"), state.nest && state.nest !== "none");
   }
   function changed() { draw(); frame(); }
+
+  // The desk keyboard's skins: shell, key caps, accent keys and the darkest detail, sRGB from 0 to 1.
+  var KEY_SKINS = {
+    amber: [[0.89, 0.80, 0.67], [1.00, 0.95, 0.83], [0.94, 0.72, 0.40], [0.54, 0.31, 0.21]],
+    ice: [[0.79, 0.88, 0.97], [0.96, 0.99, 1.00], [0.62, 0.79, 0.91], [0.18, 0.31, 0.52]],
+    dusk: [[0.31, 0.31, 0.42], [0.73, 0.70, 0.84], [0.66, 0.54, 0.80], [0.26, 0.22, 0.39]]
+  };
+  // The caps by row, in the names of the desktop's key vocabulary; a "+" marks an accent key.
+  var KEY_ROWS = [
+    ["Backquote", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9",
+     "Digit0", "Minus", "Equal", "+Backspace"],
+    ["+Tab", "KeyQ", "KeyW", "KeyE", "KeyR", "KeyT", "KeyY", "KeyU", "KeyI", "KeyO", "KeyP", "BracketLeft",
+     "BracketRight", "Backslash"],
+    ["KeyA", "KeyS", "KeyD", "KeyF", "KeyG", "KeyH", "KeyJ", "KeyK", "KeyL", "Semicolon", "Quote", "+Enter"],
+    ["KeyZ", "KeyX", "KeyC", "KeyV", "KeyB", "KeyN", "KeyM", "Comma", "Period", "Slash", "ArrowUp"],
+    ["Space", "ArrowLeft", "ArrowDown", "ArrowRight"]
+  ];
+  // Keys without a cap of their own press the cap nearest in place.
+  var KEY_STAND_INS = {
+    Escape: "Backquote", F1: "Digit1", F2: "Digit2", F3: "Digit3", F4: "Digit4", F5: "Digit5", F6: "Digit6",
+    F7: "Digit7", F8: "Digit8", F9: "Digit9", F10: "Digit0", F11: "Minus", F12: "Equal", Delete: "Backspace",
+    Home: "Backspace", End: "Backslash", PageDown: "Enter", NumpadEnter: "Enter"
+  };
+  var keyCaps = {}, pressedCap = null, pressedTimer = null;
+  function buildKeyboard() {
+    var keys = $("keys");
+    KEY_ROWS.forEach(function (names) {
+      var row = document.createElement("div");
+      row.className = "row";
+      names.forEach(function (raw) {
+        var name = raw.replace("+", ""), cap = document.createElement("div");
+        cap.className = "cap" + (raw.charAt(0) === "+" ? " accent wide" : "") + (name === "Space" ? " space" : "");
+        cap.dataset.key = name;
+        keyCaps[name] = cap;
+        row.appendChild(cap);
+      });
+      keys.appendChild(row);
+    });
+  }
+  buildKeyboard();
+  function drawKeyboard(s) {
+    var keys = $("keys"), skin = KEY_SKINS[state.keyboard];
+    keys.style.display = state.keyboard ? "flex" : "none";
+    keys.style.transform = "scale(" + s + ")";
+    keys.style.transformOrigin = "50% 100%";
+    keys.style.bottom = 2 * s + "px";
+    if (!skin) return;
+    keys.dataset.skin = state.keyboard;
+    ["shell", "caps", "accent", "deep"].forEach(function (part, i) {
+      var c = skin[i].map(function (v) { return Math.round(v * 255); });
+      keys.style.setProperty("--key-" + part, "rgb(" + c.join(",") + ")");
+    });
+  }
+  // The cap of a typed key, or the cap under a panel point.
+  function capNamed(name) { return keyCaps[KEY_STAND_INS[name] || String(name).replace(/^Numpad(\d)$/, "Digit$1")]; }
+  function capAt(x, y) {
+    var hit = document.elementFromPoint(x, y);
+    return hit && hit.classList && hit.classList.contains("cap") ? hit : null;
+  }
+  // The cap shows pressed until the next key, or for a moment; the cat looks at it as its paw taps.
+  function pressCap(cap) {
+    if (pressedCap) pressedCap.classList.remove("down");
+    clearTimeout(pressedTimer);
+    pressedCap = cap || null;
+    $("keys").dataset.pressed = cap ? cap.dataset.key : "";
+    if (!cap) return;
+    cap.classList.add("down");
+    var r = cap.getBoundingClientRect(), p = toDrawing(r.left + r.width / 2, r.top);
+    cat.look(p.x, p.y);
+    pressedTimer = later(1.2, function () { pressCap(null); });
+  }
   // A point of the panel in the drawing's view box units.
   function toDrawing(x, y) {
     var r = $("cat").getBoundingClientRect(), k = 180 / Math.max(r.width, 1);
@@ -1162,6 +1240,7 @@
     },
     keyboard: function (v) {
       state.keyboard = typeof v === "string" && v ? v : null;
+      if (!state.keyboard) pressCap(null);
       if (!state.route && !state.performance && state.stage === "awake") rest(0.3);
       changed();
     },
@@ -1170,6 +1249,7 @@
     key: function (name) {
       if (!state.keyboard || state.keyboardPrivacy) return;
       cat.tapKey();
+      pressCap(capNamed(name));
       var heavy = name === "Space" || name === "Enter" || name === "Backspace";
       post({ type: "sound", name: heavy ? "key-heavy" : "key", volume: heavy ? 0.5 : 0.4,
              rate: 0.94 + Math.random() * 0.12 });
@@ -1192,6 +1272,7 @@
     keyPoint: function (v) {
       if (!state.keyboard || state.keyboardPrivacy || !v || typeof v !== "object") return;
       cat.tapKey();
+      if (isNum(v.x) && isNum(v.y)) pressCap(capAt(v.x, v.y));
       post({ type: "sound", name: "key", volume: 0.4, rate: 0.94 + Math.random() * 0.12 });
     },
     // A toy cursor over the cat: the cat watches where it points and paws at it now and then.

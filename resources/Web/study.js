@@ -14,6 +14,8 @@
   document.body.appendChild(box);
 
   var shown = null, query = "";
+  // The glyph outlines of each card, kept by card id: a card's outlines come once per round.
+  var glyphs = {};
 
   function el(tag, text, css) {
     var e = document.createElement(tag);
@@ -43,15 +45,76 @@
     post({ type: "studyBounds", areas: areas });
   }
 
+  // One glyph's outline ("m x y l x y q x y cx cy b x y c1x c1y c2x c2y", thousandths of an em, y up) as
+  // SVG path data moved right by `dx`, y down.
+  function outlinePath(o, dx) {
+    var t = String(o).split(" "), d = [], i = 0, started = false;
+    function pt(x, y) { return (Number(x) + dx) + " " + -Number(y); }
+    while (i < t.length) {
+      var c = t[i];
+      if (c === "m") { d.push((started ? "Z " : "") + "M " + pt(t[i + 1], t[i + 2])); started = true; i += 3; }
+      else if (c === "l") { d.push("L " + pt(t[i + 1], t[i + 2])); i += 3; }
+      else if (c === "q") { d.push("Q " + pt(t[i + 3], t[i + 4]) + " " + pt(t[i + 1], t[i + 2])); i += 5; }
+      else if (c === "b") {
+        d.push("C " + pt(t[i + 3], t[i + 4]) + " " + pt(t[i + 5], t[i + 6]) + " " + pt(t[i + 1], t[i + 2]));
+        i += 7;
+      } else i += 1;
+    }
+    if (started) d.push("Z");
+    return d.join(" ");
+  }
+  // The text drawn from its glyph outlines at `size` pixels, at most `width` wide; none when a character
+  // has no outline.
+  var SVG = "http://www.w3.org/2000/svg";
+  function outlined(text, map, size, width) {
+    if (!text || !map || typeof map !== "object") return null;
+    var x = 0, d = [];
+    for (var i = 0; i < text.length; i++) {
+      var g = map[text.charAt(i)];
+      if (!g || typeof g !== "object" || typeof g.o !== "string" || typeof g.ha !== "number") return null;
+      if (g.o) d.push(outlinePath(g.o, x));
+      x += g.ha;
+    }
+    if (x <= 0) return null;
+    var svg = document.createElementNS(SVG, "svg"), path = document.createElementNS(SVG, "path");
+    svg.setAttribute("viewBox", "0 -900 " + x + " 1150");
+    svg.setAttribute("class", "glyphs");
+    svg.setAttribute("aria-hidden", "true");
+    var w = Math.min(x / 1000 * size, width), k = w / (x / 1000 * size);
+    svg.style.cssText = "display:block;width:" + w + "px;height:" + 1.15 * size * k + "px;overflow:visible";
+    path.setAttribute("d", d.join(" "));
+    path.setAttribute("fill", "currentColor");
+    svg.appendChild(path);
+    return svg;
+  }
+  // A line of the card: the outlines where they came, the text otherwise (kept for reading either way).
+  function line(text, map, size, css, id) {
+    var e = el("div", undefined, css);
+    if (id) e.id = id;
+    var svg = outlined(text, map, size, Math.max(40, box.clientWidth - 24));
+    var t = el("span", text, svg ? "position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)" : "");
+    e.appendChild(t);
+    if (svg) {
+      e.style.position = "relative";
+      e.setAttribute("aria-label", text);
+      e.appendChild(svg);
+    }
+    return e;
+  }
+
   function drawReview(p) {
     var card = (p.cards || [])[0];
     if (!card) return;
+    (p.cards || []).forEach(function (c) {
+      if (c && (c.latin || c.han)) glyphs[c.id] = { latin: c.latin, han: c.han };
+    });
+    var outlines = glyphs[card.id] || {};
     box.appendChild(el("div", "第 " + (p.finished + 1) + " / " + p.total + " 个", "color:#886;font-size:11px"));
-    var word = el("div", String(card.word || ""), "font:bold 22px sans-serif;margin:8px 0 2px");
-    word.id = "study-word";
-    box.appendChild(word);
+    box.appendChild(line(String(card.word || ""), outlines.latin, 22, "font:bold 22px sans-serif;margin:8px 0 2px",
+                         "study-word"));
     if (p.showPhonetics && card.phonetic) box.appendChild(el("div", String(card.phonetic), "color:#777"));
-    if (p.revealed) box.appendChild(el("div", String(card.hint || ""), "margin:8px 0;font-size:15px"));
+    if (p.revealed) box.appendChild(line(String(card.hint || ""), outlines.han, 15, "margin:8px 0;font-size:15px",
+                                         "study-hint"));
     var row = el("div");
     if (!p.revealed) row.appendChild(button("看答案", "reveal", { wordID: card.id }));
     row.appendChild(button("记得", "known", { wordID: card.id }));
@@ -94,14 +157,25 @@
     box.appendChild(paging);
   }
 
+  function place() {
+    var cat = document.getElementById("cat").getBoundingClientRect();
+    box.style.left = Math.round(Math.max(8, Math.min(cat.right + 8, window.innerWidth - 208))) + "px";
+  }
+
   function draw(p) {
     shown = p && typeof p === "object" ? p : null;
     box.textContent = "";
     if (!shown) {
       box.style.display = "none";
+      delete document.body.dataset.study;
+      glyphs = {};
       return;
     }
+    // The cat stands at a third of the window, where it stood on the desk; the card beside it, clear of its
+    // head.
+    document.body.dataset.study = "1";
     box.style.display = "block";
+    place();
     box.style.opacity = "1";
     box.style.transform = "none";
     box.dataset.mode = String(p.mode || "");
@@ -137,5 +211,9 @@
     box.style.transform = "translateY(12px)";
     setTimeout(function () { post({ type: "studyExitFinished", token: token }); }, 300);
   };
-  window.addEventListener("resize", function () { if (shown) reportBounds(); });
+  window.addEventListener("resize", function () {
+    if (!shown) return;
+    place();
+    reportBounds();
+  });
 })();

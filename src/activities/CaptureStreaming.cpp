@@ -51,6 +51,7 @@ void CaptureStreaming::copyBroadcastURL()
     broadcast.start([self](const DeskBroadcast::Result& result) {
         if (!self)
             return;
+        emit self->broadcastChanged();
         if (result.url) {
             QClipboard* clipboard = QGuiApplication::clipboard();
             clipboard->clear();
@@ -75,6 +76,7 @@ void CaptureStreaming::toggleBroadcastOnly()
     }
     broadcast.toggleOnly();
     desk.main.visibility().updateVisibility();
+    emit broadcastChanged();
 }
 
 void CaptureStreaming::stopBroadcast()
@@ -83,6 +85,7 @@ void CaptureStreaming::stopBroadcast()
     broadcast.stop();
     if (wasOnly)
         desk.main.visibility().updateVisibility();
+    emit broadcastChanged();
 }
 
 void CaptureStreaming::updatePen(Point mouse, const std::optional<DeskTabletSample>& pen, const Rect& display,

@@ -83,6 +83,8 @@ public:
 signals:
     // Broadcast-only mode is turning on: it ends study mode (visibility left alone) and a reminder motion.
     void broadcastOnlyStarting();
+    // The streaming source started, stopped, or its broadcast-only mode flipped.
+    void broadcastChanged();
 
 private:
     DeskStringMap look() const;

@@ -24,6 +24,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace BridgeFields;
 
 namespace {
@@ -53,7 +55,9 @@ std::optional<qint64> wordID(const QJsonObject& o, const QString& key)
 
 StudyMode::StudyMode(const DesktopServices& services, Desk desk, const std::optional<QString>& folder,
                      QObject* parent)
-    : QObject(parent), vocabulary(services.defaults, folder, {clock, random}), desk(std::move(desk))
+    : QObject(parent), clock(services.clock ? *services.clock : systemClock),
+      random(services.random ? *services.random : systemRandom),
+      vocabulary(services.defaults, folder, {clock, random}), desk(std::move(desk))
 {
     // A study closes before the panel moves to the new displays.
     if (const DeskMoments* moments = services.moments) {
@@ -81,8 +85,15 @@ void StudyMode::installPageHandlers(PetPage& page)
         const QJsonValue areas = message.value(QStringLiteral("areas"));
         if (!areas.isArray() || areas.toArray().size() > 2)
             return;
+        // A list of lists of numbers, or nothing of it; a list that is no rectangle is dropped.
         QList<Rect> found;
         for (const QJsonValue& area : areas.toArray()) {
+            if (!area.isArray())
+                return;
+            const QJsonArray numbers = area.toArray();
+            if (!std::all_of(numbers.begin(), numbers.end(),
+                             [](const QJsonValue& n) { return n.isDouble(); }))
+                return;
             if (const auto r = rect(area))
                 found.append(*r);
         }

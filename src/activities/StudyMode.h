@@ -69,9 +69,11 @@ private:
     void sendPresentation(const std::optional<QString>& motion = std::nullopt);
     void activate();
 
-    // The system's clock and random source until the desk hands its own.
-    SystemClock clock;
-    SystemRandom random;
+    // The desktop's clock and random source; the system's where it hands none.
+    SystemClock systemClock;
+    SystemRandom systemRandom;
+    Clock& clock;
+    Random& random;
     DeskVocabulary vocabulary;
     Desk desk;
     std::optional<Rect> frame;

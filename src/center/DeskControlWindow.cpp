@@ -126,6 +126,8 @@ void DeskControlWindow::publish()
     state_->setShowsWorkProps(showsWorkProps);
     state_->setPetHidden(petHidden);
     state_->setTabletFollowing(tabletFollowing);
+    state_->setBroadcast(broadcasting, broadcastOnly);
+    state_->setLoginRegistered(loginRegistered);
     QVariantList list;
     for (const PetMenuDisplay& display : displays) {
         list.append(QVariantMap{{QStringLiteral("id"), qint64(display.id)},

@@ -108,6 +108,9 @@ public:
     // Values the controller mirrors for the pages.
     bool showsWorkProps = true;
     bool tabletFollowing = true;
+    bool broadcasting = false; // the browser source serves an address
+    bool broadcastOnly = false;
+    bool loginRegistered = false; // the application starts at login
     std::optional<DeskKeyboardSkin> keyboard;
     DeskKeyFollowState keyboardFollowing = DeskKeyFollowState::off;
     bool petHidden = false;

@@ -2,9 +2,13 @@
 // it remembers, a failing page, and the loopback browser source followed by a real web page.
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskCapture.h"
+#include "app/bindings/Bindings.h"
+#include "center/DeskControlWindow.h"
+#include "pet/panel/DeskPetPanel.h"
 #include "platform/qt/CaptureWindow.h"
 #include "support/Fakes.h"
 #include "support/GuiDesktop.h"
+#include "support/QuickItems.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -172,8 +176,21 @@ void TestGuiCapture::windowAsXHoldsIt()
 
 void TestGuiCapture::browserSourceFollowsThePointer()
 {
+    // Started from the settings' "OBS 直播" section, as a desktop without a tray does.
     CaptureStreaming& streaming = desktop->controller.streaming();
-    streaming.copyBroadcastURL();
+    QQuickItem* settings = openControlWindow(*desktop, DeskCatProfile::primaryID, DeskCenterPage::settings,
+                                             ControlWindowWait::shown);
+    QVERIFY(settings);
+    const auto press = [settings](const QString& name) {
+        QQuickItem* item = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (item = namedItem(settings, name)) && item->isVisible() && item->isEnabled(); },
+                10000))
+            return false;
+        return click(centre(item));
+    };
+    QVERIFY(press(QStringLiteral("section9")));
+    QVERIFY(press(QStringLiteral("copyBroadcastURL")));
     QTRY_VERIFY_WITH_TIMEOUT(streaming.isBroadcasting(), 5000);
     const QString url = QGuiApplication::clipboard()->text();
     QVERIFY2(url.endsWith(QStringLiteral("/obs")), qPrintable(url));
@@ -204,7 +221,16 @@ void TestGuiCapture::browserSourceFollowsThePointer()
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(&browser, lastX), QStringLiteral("-1"), 10000);
     QVERIFY(xdotool({"mousemove", QString::number(screen.right()), QString::number(screen.center().y())}));
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(&browser, lastX).toDouble() > 0.99, 10000);
-    streaming.stopBroadcast();
+
+    // Only in the stream, then stopped: the cat comes back to the desk.
+    browser.hide();
+    QVERIFY(press(QStringLiteral("broadcastOnlySwitch")));
+    QTRY_VERIFY_WITH_TIMEOUT(streaming.broadcastOnly(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop->controller.primaryCat().panel()->isVisible(), 5000);
+    QVERIFY(press(QStringLiteral("stopBroadcast")));
+    QTRY_VERIFY_WITH_TIMEOUT(!streaming.isBroadcasting(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->controller.primaryCat().panel()->isVisible(), 5000);
+    desktop->controller.bindings().controlWindow().window()->close();
 }
 
 QTEST_MAIN(TestGuiCapture)

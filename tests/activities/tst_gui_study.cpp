@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -94,6 +96,40 @@ void TestGuiStudy::studyFromTheStatusMenu()
                               QStringLiteral("review"), 10000);
     const QString word = pageJson(web, "document.getElementById('study-word').textContent").toString();
     QVERIFY(!word.isEmpty());
+
+    // The word is drawn from its glyph outlines: dark ink on the card where X shows the outline.
+    const QJsonArray glyphs =
+        pageJson(web, "(function (e) { var r = e.getBoundingClientRect(); return [r.left, "
+                      "r.top, r.width, r.height, e.querySelectorAll('path').length]; })"
+                      "(document.querySelector('#study-word svg'))")
+            .toArray();
+    QCOMPARE(glyphs.size(), 5);
+    QCOMPARE(glyphs[4].toInt(), 1);
+    const QRect outline(study.topLeft() + QPoint(int(glyphs[0].toDouble()), int(glyphs[1].toDouble())),
+                        QSize(int(glyphs[2].toDouble()), int(glyphs[3].toDouble())));
+    QVERIFY2(outline.width() > 10 && outline.height() > 10,
+             qPrintable(QStringLiteral("%1x%2").arg(outline.width()).arg(outline.height())));
+    const auto ink = [&] {
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, outline.x(), outline.y(), outline.width(), outline.height())
+                                .toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 110;
+        return dark;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ink() > 20, 5000);
+    QProcess::execute(QStringLiteral("import"), {"-window", "root", "/tmp/h85d-study.png"});
+
+    // The card stands beside the cat, clear of its head and ears.
+    const QJsonValue overlap =
+        pageJson(web, "(function () { var s = document.getElementById('study').getBoundingClientRect(); "
+                      "return ['head', 'leftEar', 'rightEar'].map(function (id) { "
+                      "var r = document.getElementById(id).getBoundingClientRect(); "
+                      "return Math.max(0, Math.min(r.right, s.right) - Math.max(r.left, s.left)) * "
+                      "Math.max(0, Math.min(r.bottom, s.bottom) - Math.max(r.top, s.top)); }); })()");
+    QCOMPARE(overlap.toArray(), (QJsonArray{0, 0, 0}));
 
     // A real click on "known": the page posts the command and gets the next card with the motion.
     const QJsonArray r =

@@ -15,6 +15,7 @@ private slots:
     void commands_data();
     void commands();
     void exitHandshake();
+    void desksClockAndRandom();
     void closingSize_data();
     void closingSize();
 };
@@ -228,3 +229,37 @@ void TestStudyMode::closingSize()
 
 QTEST_MAIN(TestStudyMode)
 #include "tst_studymode.moc"
+
+// The grading's moment is the desk's clock; the order of new words is the desk's random source.
+void TestStudyMode::desksClockAndRandom()
+{
+    QList<QJsonArray> rounds;
+    for (int run = 0; run < 2; ++run) {
+        ControllerRig rig(11);
+        rig.start();
+        rig.ready();
+        QVERIFY(rig.study());
+        // The round's cards in order, each graded as it comes.
+        QJsonArray ids;
+        for (int card = 0; card < 5; ++card) {
+            const QJsonObject shown = rig.web()->payloads("vocabulary").last().toObject();
+            const QJsonArray cards = shown.value("cards").toArray();
+            if (cards.isEmpty())
+                break;
+            ids.append(cards.first().toObject().value("id"));
+            rig.web()->post({{"type", "vocabulary"}, {"command", "known"}, {"wordID", ids.last()}});
+            rig.clock.advance(60);
+        }
+        rounds.append(ids);
+        const QJsonObject reviews =
+            QJsonDocument::fromJson(rig.prefs().data("deskVocabularyReviews").value_or(QByteArray()))
+                .object();
+        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const QJsonObject first = reviews.value(reviews.keys().first()).toObject();
+        QVERIFY(!reviews.isEmpty());
+        QVERIFY(first.value("due").toDouble() >= double(reference.secsTo(rig.clock.now())) - 60 * 5);
+        QVERIFY(first.value("due").toDouble() <= double(reference.secsTo(rig.clock.now())));
+    }
+    QCOMPARE(rounds.first().size(), 5);
+    QCOMPARE(rounds.first(), rounds.last()); // one seed, one order
+}

@@ -33,6 +33,7 @@ private slots:
     void namedActionEndsWithItsMotion_data();
     void namedActionEndsWithItsMotion();
     void reduceMotionHoldsStillPoses();
+    void catFacesTheToy();
 
 private:
     std::unique_ptr<RealPage> actions; // one page, at four times the pace, for the table of actions
@@ -382,6 +383,34 @@ void TestPetMotion::reduceMotionHoldsStillPoses()
         evaluate(*page, QStringLiteral("matchMedia('(prefers-reduced-motion: reduce)').matches")).toBool(),
         false);
     QTRY_VERIFY(runningAnimations(*page) > 0);
+}
+
+// The cat plays facing its toy: where the toy is dragged, and where a toy just picked lies.
+void TestPetMotion::catFacesTheToy()
+{
+    auto page = openReady();
+    QVERIFY(page);
+    // The head's side of the body as drawn: -1 left, 1 right.
+    const auto side = [&] {
+        return evaluate(*page,
+                        QStringLiteral("(function () { var h = document.getElementById('head')"
+                                       ".getBoundingClientRect(), b = document.getElementById('body')"
+                                       ".getBoundingClientRect(); return Math.sign((h.left + h.right) - "
+                                       "(b.left + b.right)); })()"))
+            .toInt();
+    };
+    page->call("toy", R"("yarn")");
+    QTRY_COMPARE(side(), 1); // beside the cat on the right
+    page->call("toyInput", R"({"type": "pointermove", "x": 12, "y": 250})");
+    QTRY_COMPARE(side(), -1);
+    page->call("toyInput", R"({"type": "pointermove", "x": 344, "y": 250})");
+    QTRY_COMPARE(side(), 1);
+    page->call("toyInput", R"({"type": "pointermove", "x": 12, "y": 250})");
+    QTRY_COMPARE(side(), -1);
+    // Put away and picked again: it lies on the right, and the cat turns to it.
+    page->call("toy", "null");
+    page->call("toy", R"("fish")");
+    QTRY_COMPARE(side(), 1);
 }
 
 int main(int argc, char** argv)

@@ -215,6 +215,11 @@ void TestPetBridge::studyBounds_data()
     QTest::newRow("one valid of two") << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{1, 2, 0, 5}} << 1;
     QTest::newRow("three numbers dropped") << QJsonArray{QJsonArray{0, 0, 10}} << 0;
     QTest::newRow("two valid") << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{5, 5, 1, 1}} << 2;
+    QTest::newRow("an entry that is no list") << QJsonArray{QJsonArray{0, 0, 10, 10}, 5} << -1;
+    QTest::newRow("a text among the numbers")
+        << QJsonArray{QJsonArray{0, 0, 10, 10}, QJsonArray{0, "0", 10, 10}} << -1;
+    QTest::newRow("a null among the numbers")
+        << QJsonArray{QJsonArray{0, 0, 10, QJsonValue()}, QJsonArray{0, 0, 10, 10}} << -1;
 }
 
 void TestPetBridge::studyBounds()

@@ -55,6 +55,7 @@ private slots:
     void plannerItemsReachThePlan();
     void loginItemFollowsTheEntry();
     void failedLoginChangeShowsTheAlert();
+    void loginFromTheSettings();
     void toolTipKeepsThePageFailure();
     void agentItemsCopyTheirClient();
     void trayIconFallsBackOnTheApplicationIcon_data();
@@ -317,6 +318,29 @@ void TestStatusMenu::failedLoginChangeShowsTheAlert()
     QVERIFY(!alerts.shown.first().informativeText.isEmpty());
     QCOMPARE(alerts.shown.first().buttons, QStringList{QStringLiteral("好")});
     QVERIFY(!statusMenu(c).item(QStringLiteral("33"))->isChecked());
+}
+
+// Without a tray the settings send the status menu's login command; the switch shows the entry.
+void TestStatusMenu::loginFromTheSettings()
+{
+    ControllerRig rig;
+    MewlinController& c = rig.start();
+    rig.ready();
+    DeskCenterState& settings = *c.bindings().controlWindow().state();
+    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    const QString entry = config->path() + QStringLiteral("/autostart/" MEWLIN_APP_ID ".desktop");
+    settings.performPet(QStringLiteral("toggleLogin"));
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(settings.loginRegistered());
+    QVERIFY(statusMenu(c).item(QStringLiteral("33"))->isChecked());
+    settings.performPet(QStringLiteral("toggleLogin"));
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!settings.loginRegistered());
+
+    // An entry written meanwhile shows at the next opening.
+    statusMenu(c).toggleLogin();
+    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    QVERIFY(settings.loginRegistered());
 }
 
 void TestStatusMenu::agentItemsCopyTheirClient()

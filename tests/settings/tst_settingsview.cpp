@@ -361,6 +361,7 @@ void TestSettingsView::centerSwitches_data()
     QTest::newRow("desk props") << QStringLiteral("桌边道具") << QStringLiteral("showsWorkProps") << true;
     QTest::newRow("pet shown") << QStringLiteral("桌宠显示") << QStringLiteral("petShown") << true;
     QTest::newRow("tablet") << QStringLiteral("数位笔") << QStringLiteral("tabletFollowing") << true;
+    QTest::newRow("login") << QStringLiteral("桌面与鼠标") << QStringLiteral("startAtLogin") << false;
 }
 
 // A desk switch asks the control window once and shows what the controller mirrors back.
@@ -379,11 +380,14 @@ void TestSettingsView::centerSwitches()
     QCOMPARE(pet.count() + tablet.count() + props.count(), 1);
     if (row == u"petShown")
         QCOMPARE(pet.first().first().toString(), QStringLiteral("hide"));
+    if (row == u"startAtLogin")
+        QCOMPARE(pet.first().first().toString(), QStringLiteral("toggleLogin"));
     // Not mirrored yet: still the old value.
     QCOMPARE(harness_->item(name)->property("on").toBool(), shown);
     center_->setPetHidden(true);
     center_->setTabletFollowing(false);
     center_->setShowsWorkProps(false);
+    center_->setLoginRegistered(true);
     QCOMPARE(harness_->item(name)->property("on").toBool(), !shown);
 }
 
@@ -436,6 +440,21 @@ void TestSettingsView::capture()
     QCOMPARE(capture.at(0).first().toString(), QStringLiteral("transparent"));
     QCOMPARE(capture.at(1).first().toString(), QStringLiteral("green"));
     QCOMPARE(capture.at(2).first().toString(), QString());
+
+    // The browser source: started at any time; stopped and made the only place of the cat while it serves.
+    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QVERIFY(!harness_->enabled(QStringLiteral("stopBroadcast")));
+    QVERIFY(!harness_->enabled(QStringLiteral("broadcastOnlySwitch")));
+    QVERIFY(harness_->click(QStringLiteral("copyBroadcastURL")));
+    center_->setBroadcast(true, false);
+    QVERIFY(harness_->click(QStringLiteral("broadcastOnlySwitch")));
+    center_->setBroadcast(true, true);
+    QVERIFY(harness_->item(QStringLiteral("broadcastOnlySwitch"))->property("on").toBool());
+    QVERIFY(harness_->click(QStringLiteral("stopBroadcast")));
+    QStringList sent;
+    for (const QList<QVariant>& request : std::as_const(pet))
+        sent.append(request.first().toString());
+    QCOMPARE(sent, (QStringList{"copyBroadcastURL", "toggleBroadcastOnly", "stopBroadcast"}));
 }
 
 void TestSettingsView::addCatButton_data()

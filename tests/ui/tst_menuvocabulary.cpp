@@ -150,7 +150,7 @@ void TestMenuVocabulary::commandFromView()
 void TestMenuVocabulary::commandNames()
 {
     const QStringList kinds = petMenuCommandKinds();
-    QCOMPARE(kinds.size(), 39);
+    QCOMPARE(kinds.size(), 43);
     QCOMPARE(kinds.first(), "toy");
     QCOMPARE(kinds.last(), "quit");
     const QStringList valued{

@@ -86,6 +86,8 @@ Bindings::Bindings(Desk given, QObject* parent)
     connect(planner, &PlannerHooks::controlCenterRequested, this, &Bindings::openControlCenter);
     connect(planner, &PlannerHooks::thoughtRequested, this, [this] { center.requestThought(); });
     connect(planner, &PlannerHooks::workPropsShownChanged, this, &Bindings::setShowsWorkProps);
+    connect(desk.activities.streaming, &CaptureStreaming::broadcastChanged, this,
+            &Bindings::publishControlState);
 }
 
 Bindings::~Bindings() = default;
@@ -378,6 +380,10 @@ void Bindings::publishControlState()
         center.keyboard = desk.activities.keyboard->activeKeyboard();
         center.keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     }
+    if (desk.activities.streaming) {
+        center.broadcasting = desk.activities.streaming->isBroadcasting();
+        center.broadcastOnly = desk.activities.streaming->broadcastOnly();
+    }
     center.publish();
 }
 
@@ -396,6 +402,12 @@ void Bindings::setTabletFollowing(bool following)
 void Bindings::setPetHidden(bool hidden)
 {
     center.petHidden = hidden;
+    center.publish();
+}
+
+void Bindings::setLoginRegistered(bool registered)
+{
+    center.loginRegistered = registered;
     center.publish();
 }
 

@@ -86,6 +86,7 @@ public:
     // Mirrors the desk's switches into the control window and publishes what changed.
     void publishControlState();
     void setPetHidden(bool hidden);
+    void setLoginRegistered(bool registered);
     void setShowsWorkProps(bool shows);
     void setTabletFollowing(bool following);
 

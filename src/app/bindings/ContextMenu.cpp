@@ -2,6 +2,7 @@
 // the control center send.
 #include "app/bindings/Menus.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/CursorHunt.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
@@ -280,6 +281,15 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& id)
             [&](const C::ToggleAutomaticWalk&) { cat.switches().toggleAutomatic(); },
             [&](const C::ToggleClickThrough&) { desk.bindings->toggleClickThrough(); },
             [&](const C::ToggleSound&) { desk.activities.sounds->toggleSound(); },
+            [&](const C::CopyBroadcastURL&) { desk.activities.streaming->copyBroadcastURL(); },
+            [&](const C::ToggleBroadcastOnly&) { desk.activities.streaming->toggleBroadcastOnly(); },
+            [&](const C::StopBroadcast&) { desk.activities.streaming->stopBroadcast(); },
+            [&](const C::ToggleLogin&) {
+                if (status) {
+                    status->toggleLogin();
+                    desk.bindings->setLoginRegistered(status->loginRegistered());
+                }
+            },
             [&](const C::Hide&) {
                 desk.activities.study->closeVocabulary(false);
                 planner.endReminderMotion(false, false);

@@ -44,6 +44,11 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
     connect(visibility, &Visibility::hiddenChanged, this, &Menus::refreshContextMenu);
     connect(visibility, &Visibility::leftScreen, this, &Menus::dismissContextMenu);
     connect(bindings, &Bindings::controlCenterOpening, this, &Menus::dismissContextMenu);
+    // The settings' login switch shows what the status item's entry says.
+    connect(bindings, &Bindings::controlCenterOpening, this, [this] {
+        if (status)
+            this->desk.bindings->setLoginRegistered(status->loginRegistered());
+    });
     if (const DeskMoments* moments = this->desk.services.moments) {
         connect(moments, &DeskMoments::displaysChanged, this, &Menus::dismissContextMenu);
         connect(moments, &DeskMoments::quitting, this, &Menus::dismissContextMenu);

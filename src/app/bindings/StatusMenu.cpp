@@ -301,7 +301,8 @@ void StatusMenu::createMenus()
 
     // The status item.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qCInfo(lcDesktop, "No system tray: the status item waits for one; the cat's menu has every command");
+        qCInfo(lcDesktop, "No system tray: the status item waits for one; the cat's menu and the control "
+                          "center's settings have every command");
     icon = new QSystemTrayIcon();
     icon->setContextMenu(statusMenu);
     updateIcon();
@@ -400,7 +401,7 @@ DeskStatusMenuState StatusMenu::state() const
     s.awake = cat.nap().stage().kind == MainCat::SleepStage::Kind::awake;
     s.automatic = cat.switches().isAutomatic();
     s.followsTablet = desk.activities.tabletPen->followsTablet();
-    s.loginRegistered = loginItem().status() != LoginItem::Status::notRegistered;
+    s.loginRegistered = loginRegistered();
     s.clickThrough = cat.switches().clickThrough();
     s.muted = desk.activities.sounds->isMuted();
     s.hasCompanions = desk.society.roster->hasCompanions();
@@ -567,6 +568,11 @@ void StatusMenu::toggleLogin()
         }
     }
     refresh();
+}
+
+bool StatusMenu::loginRegistered() const
+{
+    return loginItem().status() != LoginItem::Status::notRegistered;
 }
 
 void StatusMenu::toggleClickThrough()

@@ -54,6 +54,8 @@ public:
 
     // Item actions.
     void toggleLogin();
+    // The login item is registered or waits for approval.
+    bool loginRegistered() const;
     void toggleClickThrough();
     // The represented object holds seconds; only the known delays are taken.
     void idleSleepFromMenu(const QVariant& representedObject);

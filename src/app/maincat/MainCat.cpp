@@ -227,6 +227,9 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
     keyboard.reset();
     if (desk.activities.keyboard->activeKeyboard())
         keyboard = rect(body.value(QStringLiteral("keyboard")));
+    // Without a compositing manager the cut panel keeps the keyboard beside the cat.
+    if (Panel* panel = cat.panel())
+        panel->setCompositorFallbackRects(keyboard ? QList<Rect>{*keyboard} : QList<Rect>{});
 
     // Walk progress.
     Panel* panel = cat.panel();

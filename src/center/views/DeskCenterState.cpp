@@ -151,6 +151,20 @@ void DeskCenterState::setTabletFollowing(bool following)
     assign(this, tabletFollowing_, following, &DeskCenterState::tabletFollowingChanged);
 }
 
+void DeskCenterState::setBroadcast(bool serving, bool only)
+{
+    if (broadcasting_ == serving && broadcastOnly_ == only)
+        return;
+    broadcasting_ = serving;
+    broadcastOnly_ = only;
+    emit broadcastChanged();
+}
+
+void DeskCenterState::setLoginRegistered(bool registered)
+{
+    assign(this, loginRegistered_, registered, &DeskCenterState::loginRegisteredChanged);
+}
+
 void DeskCenterState::setDisplays(const QVariantList& displays)
 {
     assign(this, displays_, displays, &DeskCenterState::displaysChanged);

@@ -80,6 +80,10 @@ class DeskCenterState : public QObject {
     Q_PROPERTY(bool showsWorkProps READ showsWorkProps NOTIFY showsWorkPropsChanged)
     Q_PROPERTY(bool petHidden READ petHidden NOTIFY petHiddenChanged)
     Q_PROPERTY(bool tabletFollowing READ tabletFollowing NOTIFY tabletFollowingChanged)
+    // The browser source serves an address; it alone shows the cat.
+    Q_PROPERTY(bool broadcasting READ broadcasting NOTIFY broadcastChanged)
+    Q_PROPERTY(bool broadcastOnly READ broadcastOnly NOTIFY broadcastChanged)
+    Q_PROPERTY(bool loginRegistered READ loginRegistered NOTIFY loginRegisteredChanged)
     // {id, name, current} per screen, in screen order.
     Q_PROPERTY(QVariantList displays READ displays NOTIFY displaysChanged)
     // The raw value of the desk keyboard's skin that is out, empty when none.
@@ -123,6 +127,9 @@ public:
     bool showsWorkProps() const { return showsWorkProps_; }
     bool petHidden() const { return petHidden_; }
     bool tabletFollowing() const { return tabletFollowing_; }
+    bool broadcasting() const { return broadcasting_; }
+    bool broadcastOnly() const { return broadcastOnly_; }
+    bool loginRegistered() const { return loginRegistered_; }
     QVariantList displays() const { return displays_; }
     QString keyboard() const { return keyboard_; }
     QString keyboardFollowing() const { return keyboardFollowing_; }
@@ -160,6 +167,8 @@ public:
     void setShowsWorkProps(bool shows);
     void setPetHidden(bool hidden);
     void setTabletFollowing(bool following);
+    void setBroadcast(bool serving, bool only);
+    void setLoginRegistered(bool registered);
     void setDisplays(const QVariantList& displays);
     void setKeyboard(const QString& skin);
     void setKeyboardFollowing(const QString& state);
@@ -233,6 +242,8 @@ signals:
     void showsWorkPropsChanged();
     void petHiddenChanged();
     void tabletFollowingChanged();
+    void broadcastChanged();
+    void loginRegisteredChanged();
     void displaysChanged();
     void keyboardChanged();
     void keyboardFollowingChanged();
@@ -276,6 +287,9 @@ private:
     bool showsWorkProps_ = true;
     bool petHidden_ = false;
     bool tabletFollowing_ = true;
+    bool broadcasting_ = false;
+    bool broadcastOnly_ = false;
+    bool loginRegistered_ = false;
     QVariantList displays_;
     QString keyboard_;
     QString keyboardFollowing_ = QStringLiteral("off");

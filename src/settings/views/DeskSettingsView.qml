@@ -206,6 +206,14 @@ Item {
                 on: root.face ? root.face.options.clickThrough : false
                 onFlipped: value => root.option("clickThrough", value)
             }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "startAtLogin"
+                title: "登录时启动 Mewlin"
+                on: root.centerFlag("loginRegistered", false)
+                onFlipped: value => root.controlToggle(() => root.centerFlag("loginRegistered", value),
+                                                       () => root.centerCall("performPet", "toggleLogin"), value)
+            }
         }
     }
 
@@ -381,6 +389,44 @@ Item {
                         onClicked: root.centerCall("captureVideo", "")
                     }
                 }
+            }
+            DeskSettingSeparator {}
+            // The loopback browser source, as the status menu's streaming items offer it.
+            DeskSettingsRow {
+                width: parent.width
+                contentItem: RowLayout {
+                    spacing: 8
+                    Text {
+                        text: "浏览器源"
+                        textFormat: Text.PlainText
+                        font: DeskTheme.body
+                        color: DeskTheme.label
+                    }
+                    Item { Layout.fillWidth: true }
+                    DeskControlButton {
+                        objectName: "copyBroadcastURL"
+                        text: "复制 OBS 浏览器源地址"
+                        symbol: "link"
+                        onClicked: root.centerCall("performPet", "copyBroadcastURL")
+                    }
+                    DeskControlButton {
+                        objectName: "stopBroadcast"
+                        text: "停止浏览器源"
+                        symbol: "stop.fill"
+                        enabled: root.centerFlag("broadcasting", false)
+                        onClicked: root.centerCall("performPet", "stopBroadcast")
+                    }
+                }
+            }
+            DeskSettingSeparator {}
+            DeskSettingToggle {
+                objectName: "broadcastOnly"
+                title: "仅直播显示"
+                enabled: root.centerFlag("broadcasting", false)
+                on: root.centerFlag("broadcastOnly", false)
+                onFlipped: value => root.controlToggle(() => root.centerFlag("broadcastOnly", value),
+                                                       () => root.centerCall("performPet", "toggleBroadcastOnly"),
+                                                       value)
             }
         }
     }

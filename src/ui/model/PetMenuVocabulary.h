@@ -102,6 +102,10 @@ struct ToggleQuiet {};
 struct ToggleAutomaticWalk {};
 struct ToggleClickThrough {};
 struct ToggleSound {};
+struct CopyBroadcastURL {};
+struct ToggleBroadcastOnly {};
+struct StopBroadcast {};
+struct ToggleLogin {};
 struct Hide {};
 struct Visit {};
 struct Reload {};
@@ -118,7 +122,8 @@ using PetMenuCommand = std::variant<
     PetCommand::EndFocus, PetCommand::TakeFocusBreak, PetCommand::ExtendFocus, PetCommand::Today,
     PetCommand::WaterSettings, PetCommand::Memos, PetCommand::Vocabulary, PetCommand::ToggleQuiet,
     PetCommand::ToggleAutomaticWalk, PetCommand::ToggleClickThrough, PetCommand::ToggleSound,
-    PetCommand::Hide, PetCommand::Visit, PetCommand::Reload, PetCommand::Quit>;
+    PetCommand::CopyBroadcastURL, PetCommand::ToggleBroadcastOnly, PetCommand::StopBroadcast,
+    PetCommand::ToggleLogin, PetCommand::Hide, PetCommand::Visit, PetCommand::Reload, PetCommand::Quit>;
 
 // The kinds in case order: "toy", "action", …, "quit".
 const QStringList& petMenuCommandKinds();
