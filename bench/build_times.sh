@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Build times from a fresh clone, without ccache: `scripts/run` to "Mewlin renderer ready" (on a virtual X
 # server), the rest of the clean build, then the rebuilds after touching one area's .cpp and the hub
-# header. Wall, user and sys seconds, build steps and the load average go to $WORK/result.txt.
-#   bench/build_times.sh [COMMIT]     (WORK=/tmp/mewlin-build-times by default)
+# header; then the whole test command (.ci/run) from another fresh clone pinned to two cores
+# (taskset -c 0,1) and on all cores. Wall, user and sys seconds, build steps, tests and the load average
+# go to $WORK/result.txt.
+#   bench/build_times.sh [COMMIT]     (WORK=/tmp/mewlin-build-times by default; CI_RUNS="2 all" by
+#                                      default, CI_RUNS= leaves the test command out)
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 commit="${1:-HEAD}"
@@ -53,5 +56,18 @@ for f in src/app/loop/DesktopLoop.cpp src/app/hub/MewlinController.h; do
   l=$(load)
   { time cmake --build build --parallel "$(nproc)" >"$work/touch.log" 2>&1; } 2>"$work/touch.time"
   echo "touch $f (wall user sys) $(cat "$work/touch.time"), $(grep -c '^\[' "$work/touch.log") steps, load $l -> $(load)" >>"$out"
+done
+
+# The test command as CI runs it, packages present: two cores, then all of them.
+for cores in ${CI_RUNS-2 all}; do
+  ci="$work/ci-$cores"
+  rm -rf "$ci" && git clone -q "$root" "$ci" && git -C "$ci" checkout -q "$(git -C "$root" rev-parse "$commit")" || exit 1
+  pin=()
+  [ "$cores" = all ] || pin=(taskset -c "0-$((cores - 1))")
+  l=$(load)
+  { time MEWLIN_BUILD_DIR="$ci/build" "${pin[@]}" "$ci/.ci/run" >"$ci.log" 2>&1; } 2>"$ci.time"
+  status=$?
+  echo ".ci/run on $cores cores (wall user sys) $(tail -n1 "$ci.time"), exit $status, $(grep -c '^\[' "$ci.log") build steps," \
+    "$(grep 'tests passed' "$ci.log" | tr '\n' ' ')load $l -> $(load)" >>"$out"
 done
 cat "$out"
