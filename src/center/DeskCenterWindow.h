@@ -49,10 +49,13 @@ private:
     Qt::Edges edgesAt(const QPoint& point) const;
     void updateExposure();
     void placeStage();
+    void watchPopUps();
 
     // The window may outlive both while it is deleted later.
     QPointer<DeskCenterState> state;
     QQuickWidget* center = nullptr;
     QPointer<QWidget> studio;
+    // The center view's pop-up layer, once made.
+    QPointer<QQuickItem> overlay;
     bool exposed = false;
 };
