@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The edge strip that resizes the window.
@@ -97,15 +99,21 @@ DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio) : st
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 }
 
+DeskCenterWindow::~DeskCenterWindow()
+{
+    // The view goes first, while the window is whole: its items tell of their going.
+    delete std::exchange(center, nullptr);
+}
+
 QQuickItem* DeskCenterWindow::view() const
 {
-    return center->rootObject();
+    return center ? center->rootObject() : nullptr;
 }
 
 // The studio's view follows the stage: its rectangle, its visibility and its accessible name.
 void DeskCenterWindow::placeStage()
 {
-    if (!studio || !state)
+    if (!studio || !state || !center)
         return;
     QQuickItem* root = center->rootObject();
     auto* stage = root ? root->findChild<QQuickItem*>(QStringLiteral("catStage")) : nullptr;
@@ -140,7 +148,7 @@ void DeskCenterWindow::placeStage()
 // Follows the pop-ups on the view's overlay: each one shown, hidden, moved or resized places the stage.
 void DeskCenterWindow::watchPopUps()
 {
-    QQuickWindow* scene = center->quickWindow();
+    QQuickWindow* scene = center ? center->quickWindow() : nullptr;
     if (!overlay && scene) {
         for (QQuickItem* child : scene->contentItem()->childItems()) {
             if (child->inherits("QQuickOverlay")) {

@@ -19,6 +19,7 @@ public:
     static constexpr int headerLeadingInset = 80;
 
     DeskCenterWindow(DeskCenterState* state, QWidget* studio);
+    ~DeskCenterWindow() override;
 
     // The center view's root item; null when it did not load.
     QQuickItem* view() const;

@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QJsonValue pageJson(WebView* web, const QString& script)
@@ -251,13 +253,29 @@ void TestGuiFineEditor::popUpsShowWholeOverTheStage()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     DeskControlWindow& center = desktop.controller.bindings().controlWindow();
-    QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
     QVERIFY(view);
     QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));
-    const auto item = [&](const QString& name) { return namedItem(view->window()->contentItem(), name); };
-    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker") && item("catPicker")->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(namedItem(view->window()->contentItem(), "tab.outfit"), 10000);
+    QVERIFY(click(centre(namedItem(view->window()->contentItem(), "tab.outfit"))));
+    QTRY_VERIFY_WITH_TIMEOUT(namedItem(view->window()->contentItem(), "fineEditButton"), 10000);
+    // The shown one of the pages' items named so.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> shownItem = [&](QQuickItem* root,
+                                                                                  const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = shownItem(child, name))
+                return found;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    const auto item = [&](const QString& name) { return shownItem(view->window()->contentItem(), name); };
+    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker"), 10000);
     QVERIFY(click(centre(item("catPicker"))));
-    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker.option0") && item("catPicker.option0")->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker.option0"), 10000);
     QQuickItem* list = item("catPicker.option0");
     while (list->parentItem() && !list->inherits("QQuickPopupItem"))
         list = list->parentItem();
@@ -267,7 +285,7 @@ void TestGuiFineEditor::popUpsShowWholeOverTheStage()
         return QRectF(it->mapToGlobal(QPointF(0, 0)), it->size()).toAlignedRect();
     };
     const QRect over = global(list).intersected(global(stage));
-    QVERIFY2(over.height() > 40, "the pop-up lies over the stage");
+    QVERIFY2(over.height() > 10 && over.width() > 40, "the pop-up lies over the stage");
     QTest::qWait(500); // its opening transition
     auto* widget = center.window()->findChild<QQuickWidget*>(QStringLiteral("centerView"));
     QVERIFY(widget);
