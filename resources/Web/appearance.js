@@ -18,6 +18,9 @@
 
   var TABS = ["wardrobe", "weekly", "shape", "coat", "patterns", "eyes", "profession", "accessories", "profile",
               "paint", "library"];
+  // The tabs' names as the editor's tab bar shows them.
+  var TAB_NAMES = { wardrobe: "穿搭", weekly: "一周穿搭", shape: "塑形", coat: "毛色", patterns: "花纹", eyes: "眼睛",
+                    profession: "职业装扮", accessories: "配饰", profile: "声音与性格", paint: "绘画", library: "外观库" };
   var state = {
     look: {}, saved: "{}", skinID: "", skins: [], tab: "wardrobe", scene: { page: "home", editing: false },
     toy: "", visible: false, zoom: 1, turn: 0, mode: 0, compare: false, view: "front", history: [], future: [],
@@ -36,7 +39,7 @@
     $("turn").style.transform = "scale(" + state.zoom + ") rotateY(" + state.turn + "deg)";
     $("toy").style.display = state.toy && state.scene.page === "companion" ? "block" : "none";
     document.body.className = (state.scene.page === "home" ? "home" : "") + (state.tab === "paint" ? " painting" : "");
-    $("tabname").textContent = state.scene.editing ? state.tab : "";
+    $("tabname").textContent = state.scene.editing ? TAB_NAMES[state.tab] || "" : "";
   }
   document.addEventListener("visibilitychange", drawPreview);
 
@@ -99,16 +102,67 @@
     crypto.getRandomValues(bytes);
     return Array.prototype.map.call(bytes, function (b) { return (b + 256).toString(16).slice(1); }).join("");
   }
-  // A small PNG of the cat's colours.
+  // The cat as dressed, for pictures: a still sitting cat of its own out of sight, drawn with the look and
+  // turned into an image (loaded asynchronously) whenever a picture of a new look is asked for.
+  var sitter = (function () {
+    var holder = document.createElement("div");
+    holder.style.cssText = "position:absolute;left:-10000px;top:0;width:180px;height:150px;visibility:hidden";
+    holder.innerHTML = '<svg viewBox="0 0 180 150" width="180" height="150" xmlns="http://www.w3.org/2000/svg">' +
+      '<g id="pose" class="part" data-part="root"></g></svg>';
+    document.body.appendChild(holder);
+    var svg = holder.firstChild, rig = window.OrvoCat.create(svg, { pace: 1 });
+    rig.setActive(false);
+    return { svg: svg, rig: rig };
+  })();
+  var picture = { key: null, image: null, pending: null, waiting: [] };
+  function repicture() {
+    var key = lookText();
+    if (key === picture.key || key === picture.pending) return;
+    picture.pending = key;
+    sitter.rig.setLook(state.look);
+    var drawing = sitter.svg.cloneNode(true);
+    var style = document.createElementNS("http://www.w3.org/2000/svg", "style");
+    style.textContent = ".part { transform-box: view-box; transform-origin: 0 0; }";
+    drawing.insertBefore(style, drawing.firstChild);
+    var image = new Image();
+    image.onload = image.onerror = function (e) {
+      if (picture.pending !== key) return;
+      picture.pending = null;
+      picture.key = key;
+      picture.image = e.type === "load" ? image : null;
+      var waiting = picture.waiting;
+      picture.waiting = [];
+      waiting.forEach(function (fn) { fn(); });
+    };
+    image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(new XMLSerializer().serializeToString(drawing));
+  }
+  // Runs `fn` once the picture of the look as it stands is drawn.
+  function whenPictured(fn) {
+    repicture();
+    if (picture.key === lookText()) fn();
+    else picture.waiting.push(fn);
+  }
+  // A square PNG of the cat as dressed, with what was painted, on the stage's backdrop.
   function thumbnail(size) {
     var c = document.createElement("canvas");
     c.width = c.height = size;
     var g = c.getContext("2d");
-    g.fillStyle = state.look.baseColor || "#2b2a2e";
-    g.beginPath();
-    g.arc(size / 2, size / 2, size / 2.4, 0, Math.PI * 2);
-    g.fill();
-    g.drawImage(paint, 0, 0, size, size);
+    var backdrop = g.createRadialGradient(size / 2, size * 0.4, 0, size / 2, size / 2, size * 0.75);
+    backdrop.addColorStop(0, "#fff8ef");
+    backdrop.addColorStop(0.55, "#f3e3cf");
+    backdrop.addColorStop(1, "#dcc3a6");
+    g.fillStyle = backdrop;
+    g.fillRect(0, 0, size, size);
+    var height = size * 150 / 180, top = (size - height) / 2;
+    if (picture.image) {
+      g.drawImage(picture.image, 0, top, size, height);
+    } else {
+      g.fillStyle = state.look.baseColor || "#2b2a2e";
+      g.beginPath();
+      g.arc(size / 2, size / 2, size / 2.4, 0, Math.PI * 2);
+      g.fill();
+    }
+    g.drawImage(paint, 0, top, size, height);
     return c.toDataURL("image/png");
   }
   function record() {
@@ -198,8 +252,8 @@
           return button("choices.fur." + f[0], f[1], { selected: state.look.fur === f[0] });
         }) }),
         node("coat.base", "color", { title: "底色", value: state.look.baseColor || "#2b2a2e" }),
-        node("coat.length", "select", { title: "毛长", value: state.look.coatLength || "short",
-          options: [{ title: "短毛", value: "short" }, { title: "长毛", value: "long" }] })];
+        node("coat.length", "select", { title: "毛长", value: state.look.coatLength || "normal",
+          options: [{ title: "短", value: "short" }, { title: "适中", value: "normal" }, { title: "长", value: "long" }] })];
     }
     if (t === "patterns") {
       return [node("patterns.title", "h2", { title: "花纹" }),
@@ -222,7 +276,7 @@
     if (t === "accessories") {
       return [node("accessories.title", "h2", { title: "配饰" }),
         button("accessories.bow", "蝴蝶结", { image: "desktop/accessories/bow.png", selected: state.look.accessory === "bow" }),
-        button("accessories.collar", "项圈", { color: state.look.collar || "#c8453c", selected: !!state.look.collar })];
+        button("accessories.collar", "项圈", { color: collarColour(), selected: !!state.look.collar && state.look.collar !== "none" })];
     }
     if (t === "profile") {
       return [node("profile.title", "h2", { title: "声音与性格" }),
@@ -239,6 +293,11 @@
     return [node("library.title", "h2", { title: "外观库" }),
       node("library.note", "p", { title: "我的猫咪里有 " + state.skins.length + " 套造型。" })];
   }
+  // The collar button's swatch: the look's own colour, else the collar drawn by default.
+  function collarColour() {
+    var c = state.look.collar;
+    return c && /^#[0-9a-fA-F]{6}$/.test(c) ? c : "#c8453c";
+  }
   function publish() {
     post({ type: "surfaceControls", choices: choices(), inspector: inspector(), tools: tools(), tab: state.tab });
   }
@@ -248,18 +307,25 @@
   function activate(id, value, live) {
     var m;
     if (id === "save") {
-      var saved = record();
-      state.skinID = saved.id;
-      state.saved = lookText();
-      post({ type: "save", intent: "upsert", skin: saved, activate: true });
-      announce("外观已保存");
+      whenPictured(function () {
+        var saved = record();
+        state.skinID = saved.id;
+        state.saved = lookText();
+        post({ type: "save", intent: "upsert", skin: saved, activate: true });
+        announce("外观已保存");
+        drawPreview();
+        publish();
+      });
+      return;
     } else if (id === "import-skin") {
       post({ type: "surfaceFile", command: "import-skin" });
     } else if (id === "export-skin") {
-      post({ type: "export", skin: record() });
+      whenPictured(function () { post({ type: "export", skin: record() }); });
     } else if (id === "export-card") {
-      var card = thumbnail(256);
-      post({ type: "exportCard", filename: ((state.look.name || "栗糯") + "-造型卡.png"), data: card.slice(card.indexOf(",") + 1) });
+      whenPictured(function () {
+        var card = thumbnail(256);
+        post({ type: "exportCard", filename: ((state.look.name || "栗糯") + "-造型卡.png"), data: card.slice(card.indexOf(",") + 1) });
+      });
     } else if (id === "remove-skin") {
       if (state.skinID) post({ type: "save", intent: "delete", id: state.skinID });
     } else if (id === "play-voice") {
@@ -328,7 +394,13 @@
       state.future = [];
       break;
     case "scene":
+      // What the editor last said is not left behind on the other pages.
+      if (state.scene.editing && !message.editing) $("status").textContent = "";
       state.scene = { page: String(message.page || "home"), editing: !!message.editing };
+      break;
+    case "library":
+      // The library's looks after a save.
+      if (Array.isArray(v)) state.skins = v;
       break;
     case "toy":
       state.toy = String(v || "");
@@ -375,7 +447,7 @@
       return;
     }
     drawPreview();
-    if (["open", "tab", "preset", "file"].indexOf(message.type) >= 0) publish();
+    if (["open", "tab", "preset", "file", "library"].indexOf(message.type) >= 0) publish();
   }
   window.orvoSurfaceHost = receive;
 

@@ -1041,13 +1041,20 @@
         e.setAttribute("ry", round ? 3.8 : 4.4);
       });
       // A long coat: a fuller tail; the build: a rounder or leaner body.
+      // The fine editor's sliders: "buildScale" (0.8...1.2) widens the body, "tailScale" (0...1, 0.5 as
+      // drawn) thickens the tail.
       var long = /long|fluffy/.test(String(look.coatLength || ""));
+      var tailScale = Number(look.tailScale), buildScale = Number(look.buildScale);
+      var tail = look.tailScale !== undefined && look.tailScale !== "" && isFinite(tailScale)
+        ? 0.6 + 0.8 * Math.max(0, Math.min(1, tailScale)) : 1;
       Array.prototype.forEach.call(svg.querySelectorAll(".coat"), function (e) {
-        e.setAttribute("stroke-width", long ? 13 : 9);
+        e.setAttribute("stroke-width", (long ? 13 : 9) * tail);
       });
       var build = String(look.build || "normal");
       var body = svg.querySelector("#body");
-      body.setAttribute("ry", build === "cobby" || build === "chubby" ? 23 : build === "slim" || build === "lean" ? 17 : 20);
+      var girth = look.buildScale !== undefined && look.buildScale !== "" && isFinite(buildScale)
+        ? Math.max(0.8, Math.min(1.2, buildScale)) : 1;
+      body.setAttribute("ry", (build === "cobby" || build === "chubby" ? 23 : build === "slim" || build === "lean" ? 17 : 20) * girth);
       var acc = svg.querySelector("#accessory");
       acc.textContent = "";
       (ACCESSORIES[look.accessory] || []).forEach(function (a) {

@@ -17,6 +17,8 @@
   function $(id) { return document.getElementById(id); }
   function num(v, fallback) { return typeof v === "number" && isFinite(v) ? v : fallback; }
   function show(el, on) { el.setAttribute("display", on ? "inline" : "none"); }
+  // The nest's cloth by the nest chosen.
+  var NEST_COLOURS = { oat: "#c9ab7f", lavender: "#b7a0d8" };
   function later(seconds, fn) { return setTimeout(fn, Math.max(0, seconds * 1000)); }
   var motionQuery = matchMedia("(prefers-reduced-motion: reduce)");
   function reduced() { return motionQuery.matches; }
@@ -170,6 +172,7 @@
     bowl.style.left = window.innerWidth / 2 + 28 * s + "px";
     bowl.style.bottom = 8 * s + "px";
     show($("nestBed"), state.nest && state.nest !== "none");
+    $("nestBed").setAttribute("fill", NEST_COLOURS[state.nest] || NEST_COLOURS.oat);
   }
   function changed() { draw(); frame(); }
 

@@ -13,10 +13,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,11 @@ DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio) : st
             }
         }
         connect(state, &DeskCenterState::editingChanged, this, &DeskCenterWindow::placeStage);
+        // Pop-ups lie on the view's overlay, made with the first of them.
+        if (QQuickWindow* scene = center->quickWindow()) {
+            connect(scene->contentItem(), &QQuickItem::childrenChanged, this, &DeskCenterWindow::watchPopUps);
+            watchPopUps();
+        }
     }
     placeStage();
 
@@ -91,15 +99,21 @@ DeskCenterWindow::DeskCenterWindow(DeskCenterState* state, QWidget* studio) : st
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 }
 
+DeskCenterWindow::~DeskCenterWindow()
+{
+    // The view goes first, while the window is whole: its items tell of their going.
+    delete std::exchange(center, nullptr);
+}
+
 QQuickItem* DeskCenterWindow::view() const
 {
-    return center->rootObject();
+    return center ? center->rootObject() : nullptr;
 }
 
 // The studio's view follows the stage: its rectangle, its visibility and its accessible name.
 void DeskCenterWindow::placeStage()
 {
-    if (!studio || !state)
+    if (!studio || !state || !center)
         return;
     QQuickItem* root = center->rootObject();
     auto* stage = root ? root->findChild<QQuickItem*>(QStringLiteral("catStage")) : nullptr;
@@ -115,11 +129,47 @@ void DeskCenterWindow::placeStage()
                                                : QStringLiteral("实时 3D 猫咪"));
     if (!rect.isEmpty())
         studio->setGeometry(rect);
-    if (rect.width() > 2 * stageRadius && rect.height() > 2 * stageRadius)
-        studio->setMask(rounded(rect.size(), stageRadius));
-    else
-        studio->clearMask();
-    studio->setVisible(stage->opacity() > 0 && !rect.isEmpty());
+    QRegion shown = rect.width() > 2 * stageRadius && rect.height() > 2 * stageRadius
+                        ? rounded(rect.size(), stageRadius)
+                        : QRegion(QRect(QPoint(0, 0), rect.size()));
+    // The native view lies above the whole center view: an open pop-up is cut out of it to show whole.
+    if (overlay) {
+        for (QQuickItem* popUp : overlay->childItems()) {
+            if (popUp->inherits("QQuickPopupItem") && popUp->isVisible())
+                shown -= popUp->mapRectToScene(QRectF(0, 0, popUp->width(), popUp->height()))
+                             .toAlignedRect()
+                             .translated(center->pos() - rect.topLeft());
+        }
+    }
+    studio->setMask(shown);
+    studio->setVisible(stage->opacity() > 0 && !rect.isEmpty() && !shown.isEmpty());
+}
+
+// Follows the pop-ups on the view's overlay: each one shown, hidden, moved or resized places the stage.
+void DeskCenterWindow::watchPopUps()
+{
+    QQuickWindow* scene = center ? center->quickWindow() : nullptr;
+    if (!overlay && scene) {
+        for (QQuickItem* child : scene->contentItem()->childItems()) {
+            if (child->inherits("QQuickOverlay")) {
+                overlay = child;
+                connect(child, &QQuickItem::childrenChanged, this, &DeskCenterWindow::watchPopUps);
+            }
+        }
+    }
+    if (!overlay)
+        return;
+    for (QQuickItem* popUp : overlay->childItems()) {
+        if (!popUp->inherits("QQuickPopupItem"))
+            continue;
+        connect(popUp, &QQuickItem::visibleChanged, this, &DeskCenterWindow::placeStage,
+                Qt::UniqueConnection);
+        connect(popUp, &QQuickItem::xChanged, this, &DeskCenterWindow::placeStage, Qt::UniqueConnection);
+        connect(popUp, &QQuickItem::yChanged, this, &DeskCenterWindow::placeStage, Qt::UniqueConnection);
+        connect(popUp, &QQuickItem::widthChanged, this, &DeskCenterWindow::placeStage, Qt::UniqueConnection);
+        connect(popUp, &QQuickItem::heightChanged, this, &DeskCenterWindow::placeStage, Qt::UniqueConnection);
+    }
+    placeStage();
 }
 
 bool DeskCenterWindow::onScreen() const

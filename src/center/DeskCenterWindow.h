@@ -19,6 +19,7 @@ public:
     static constexpr int headerLeadingInset = 80;
 
     DeskCenterWindow(DeskCenterState* state, QWidget* studio);
+    ~DeskCenterWindow() override;
 
     // The center view's root item; null when it did not load.
     QQuickItem* view() const;
@@ -49,10 +50,13 @@ private:
     Qt::Edges edgesAt(const QPoint& point) const;
     void updateExposure();
     void placeStage();
+    void watchPopUps();
 
     // The window may outlive both while it is deleted later.
     QPointer<DeskCenterState> state;
     QQuickWidget* center = nullptr;
     QPointer<QWidget> studio;
+    // The center view's pop-up layer, once made.
+    QPointer<QQuickItem> overlay;
     bool exposed = false;
 };

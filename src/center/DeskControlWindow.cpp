@@ -413,17 +413,27 @@ void DeskControlWindow::syncScene()
     updateVisibility();
 }
 
+namespace {
+
+// The library's first looks as the page takes them; none when the library cannot be read.
+std::optional<QJsonArray> libraryLooks(DeskStudioLibrary& looks)
+{
+    const std::optional<QList<DeskCatSkin>> library = looks.looks();
+    if (!library)
+        return std::nullopt;
+    QJsonArray skins;
+    // The record's object is what its encoding parses back to; the round trip cost a third of "open".
+    for (const DeskCatSkin& skin : library->mid(0, DeskControlWindow::libraryLimit))
+        skins.append(skin.json());
+    return skins;
+}
+
+} // namespace
+
 void DeskControlWindow::openEditor(const DeskCatProfile& cat)
 {
     const QJsonObject look = stringMapJson(cat.look.payload(cat.displayName()));
-    const std::optional<QList<DeskCatSkin>> library = desk.library->looks();
-    std::optional<QJsonArray> skins;
-    if (library) {
-        skins = QJsonArray();
-        // The record's object is what its encoding parses back to; the round trip cost a third of "open".
-        for (const DeskCatSkin& skin : library->mid(0, libraryLimit))
-            skins->append(skin.json());
-    }
+    const std::optional<QJsonArray> skins = libraryLooks(*desk.library);
     if (!skins) {
         send(QStringLiteral("open"), value(QJsonObject{{QStringLiteral("look"), look}}));
         send(QStringLiteral("status"), value(QStringLiteral("暂时无法读取我的猫咪。")));
@@ -527,6 +537,9 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
         state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
     } else if (type == u"save") {
         desk.library->save(message, *profile_, apply_);
+        // The page's library follows the file: a saved or imported look is counted at once.
+        if (const std::optional<QJsonArray> skins = libraryLooks(*desk.library))
+            send(QStringLiteral("library"), value(*skins));
     } else if (type == u"previewVoice") {
         const QJsonValue voice = message.value(QStringLiteral("voice"));
         const QJsonValue rate = message.value(QStringLiteral("rate"));

@@ -12,6 +12,7 @@
 #include "platform/qt/X11Connection.h"
 #include "platform/qt/X11WindowList.h"
 #include "support/Fakes.h"
+#include "support/QmlWarnings.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ private:
 
 void TestFullScreenDesktop::initTestCase()
 {
+    failOnQmlWarnings();
     if (!probe.isConnected() || !probe.ensureWindowManager())
         QSKIP("needs an X server with an EWMH window manager");
 }

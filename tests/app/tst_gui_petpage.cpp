@@ -20,6 +20,8 @@ private slots:
     void petPageReportsReady();
     void idleGestureAnswersWithSeconds();
     void subFrameCannotPost();
+    void nestTakesItsColour_data();
+    void nestTakesItsColour();
 };
 
 void TestPetPage::petPageReportsReady()
@@ -40,6 +42,42 @@ void TestPetPage::idleGestureAnswersWithSeconds()
     seconds = -1;
     startIdleGesture(page->web.get(), QStringLiteral("notAGesture"), [&](double s) { seconds = s; });
     QTRY_COMPARE(seconds, 0.0);
+}
+
+void TestPetPage::nestTakesItsColour_data()
+{
+    QTest::addColumn<QString>("nest");
+    QTest::addColumn<QString>("fill"); // empty: no bed drawn
+    QTest::newRow("oat") << "oat"
+                         << "#c9ab7f";
+    QTest::newRow("lavender") << "lavender"
+                              << "#b7a0d8";
+    QTest::newRow("none") << "none"
+                          << "";
+}
+
+// The bed under the cat in the cloth of the nest chosen.
+void TestPetPage::nestTakesItsColour()
+{
+    QFETCH(QString, nest);
+    QFETCH(QString, fill);
+    auto page = RealPage::open(QStringLiteral("pet.html"));
+    QVERIFY(page->waitFor(QStringLiteral("ready")));
+    page->call(QStringLiteral("nest"), u'"' + nest + u'"');
+    QString bed;
+    const auto read = [&] {
+        bool done = false;
+        page->web->evaluate(QStringLiteral("(function () { var b = document.getElementById('nestBed');"
+                                           " return b.getAttribute('display') === 'none' ? '' :"
+                                           " b.getAttribute('fill'); })()"),
+                            [&](const QVariant& value) {
+                                bed = value.toString();
+                                done = true;
+                            });
+        QTest::qWaitFor([&] { return done; }, 10000);
+        return bed;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(read(), fill, 10000);
 }
 
 void TestPetPage::subFrameCannotPost()

@@ -1,6 +1,7 @@
 #include "app/bindings/StatusMenu.h"
 #include "platform/qt/X11HotKeys.h"
 #include "support/ControllerRig.h"
+#include "support/QmlWarnings.h"
 #include "support/X11Probe.h"
 
 #include <QAction>
@@ -51,6 +52,7 @@ private:
 
 void TestStatusItem::initTestCase()
 {
+    failOnQmlWarnings();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty());

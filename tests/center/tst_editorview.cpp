@@ -93,6 +93,7 @@ private slots:
     void viewsMenu();
     void disabledContainer();
     void identity();
+    void droppedControls();
     void outfitPage_data();
     void outfitPage();
     void narrowWindowScrollsTabs();
@@ -160,6 +161,13 @@ void TestEditorView::kinds_data()
                           << "text" << QVariant("栗糯");
     QTest::newRow("number placeholder") << node("a", "number", {{"title", "语速"}}) << "node.a"
                                         << "placeholderText" << QVariant("语速");
+    QTest::newRow("select title") << node("a", "select", {{"title", "毛长"}}) << "controlTitle"
+                                  << "text" << QVariant("毛长");
+    QTest::newRow("number title") << node("a", "number", {{"title", "语速"}, {"value", "1"}})
+                                  << "controlTitle"
+                                  << "text" << QVariant("语速");
+    QTest::newRow("colour title") << node("a", "color", {{"title", "底色"}}) << "controlTitle"
+                                  << "text" << QVariant("底色");
     QTest::newRow("colour") << node("a", "color", {{"value", "x#00ff00"}}) << "well"
                             << "hasColor" << QVariant(true);
     QTest::newRow("colour, three digits") << node("a", "color", {{"value", "#abc"}}) << "well"
@@ -368,6 +376,32 @@ void TestEditorView::identity()
         texts.append(item->property("text").toString());
     texts.sort();
     QCOMPARE(texts, (QStringList{"", "q"}));
+}
+
+// A tree replaced by one without its nodes: each control goes before its node, so none of its bindings
+// reads a node that is gone (the view's warnings fail the test).
+void TestEditorView::droppedControls()
+{
+    EditorRig rig;
+    const QJsonArray options{QJsonObject{{"title", "短"}, {"value", "short"}}};
+    rig.publish(tree(
+        {node("h", "h2", {{"title", "毛色"}}), node("b", "button", {{"title", "按钮"}, {"selected", true}}),
+         node("c", "checkbox", {{"title", "白手套"}}),
+         node("s", "select", {{"title", "毛长"}, {"options", options}}),
+         node("t", "text", {{"title", "名字"}}), node("co", "color", {{"title", "底色"}}),
+         node("r", "range", {{"title", "尾巴"}, {"value", "0.5"}}),
+         node("g", "buttons", {{"children", QJsonArray{node("g1", "button", {{"title", "一"}})}}}),
+         node("row", "row", {{"title", "体型"}, {"children", QJsonArray{node("r1", "button")}}}),
+         node("d", "details", {{"children", QJsonArray{node("d1", "summary", {{"title", "更多"}})}}})},
+        {},
+        {node("views", "buttons",
+              {{"children", QJsonArray{node("view.front", "button", {{"title", "正面"}})}}})}));
+    QVERIFY(rig.harness.item("node.s"));
+    rig.publish(tree({node("h", "h2", {{"title", "眼睛"}})}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.harness.settle();
+    QVERIFY(!rig.harness.item("node.s"));
+    QVERIFY(!rig.harness.item("node.g1"));
 }
 
 void TestEditorView::outfitPage_data()

@@ -19,6 +19,7 @@
 #include "platform/qt/QtScreens.h"
 #include "support/GuiDesktop.h"
 #include "support/QuickItems.h"
+#include "support/Screenshots.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 
@@ -253,7 +254,8 @@ void TestGuiControlWindow::looksThroughTheFileDialogs()
     blue.model = QStringLiteral("orvo");
     blue.surfaceVersion = 1;
     blue.id = QStringLiteral("0123456789abcdef0123456789abcdef");
-    blue.look = {{"name", "Blue"}, {"baseColor", "#2f6fd6"}, {"fur", "gray"}, {"eyes", "amber"}};
+    blue.look = {
+        {"name", "Blue"}, {"baseColor", "#2f6fd6"}, {"fur", "gray"}, {"eyes", "amber"}, {"accessory", "bow"}};
     const QString fixture = dir.filePath(QStringLiteral("blue.orvo-skin.json"));
     QFile out(fixture);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(blue.encoded()) == blue.encoded().size());
@@ -265,6 +267,33 @@ void TestGuiControlWindow::looksThroughTheFileDialogs()
     QVERIFY(stored);
     QCOMPARE(stored->looks, QList<DeskCatSkin>{blue});
     QCOMPARE(pageJson(web, "window.studioTest.state.look.baseColor"), QJsonValue("#2f6fd6"));
+    // The page's library holds it at once.
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.skins.length"), QJsonValue(1), 10000);
+
+    // The style card: the cat as dressed, in its coat, eyes and bow, on the stage's backdrop.
+    center.activate(QStringLiteral("export-card"), QString(), false);
+    const QString cardPath = dir.filePath(QStringLiteral("card.png"));
+    QVERIFY(answerDialog(window, cardPath));
+    QTRY_VERIFY_WITH_TIMEOUT(received(web, {{"type", "status"}, {"value", "已导出造型卡。"}}), 10000);
+    const QImage card(cardPath);
+    QCOMPARE(card.size(), QSize(256, 256));
+    saveScreenshot(card, QStringLiteral("style-card.png"));
+    const auto holds = [&card](QRgb wanted) {
+        for (int y = 0; y < card.height(); ++y) {
+            for (int x = 0; x < card.width(); ++x) {
+                const QRgb p = card.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(wanted)) + qAbs(qGreen(p) - qGreen(wanted)) +
+                        qAbs(qBlue(p) - qBlue(wanted)) <=
+                    12)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY2(holds(qRgb(0x2f, 0x6f, 0xd6)), "coat");
+    QVERIFY2(holds(qRgb(0xe0, 0xa0, 0x30)), "amber eyes");
+    QVERIFY2(holds(qRgb(0xbf, 0x64, 0x7f)), "bow");
+    QVERIFY2(holds(qRgb(0xff, 0xf8, 0xef)), "backdrop");
 
     QTest::qWait(500);
     const QString folder = qEnvironmentVariable("MEWLIN_BUILD") + QStringLiteral("/screenshots");

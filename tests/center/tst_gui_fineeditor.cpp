@@ -1,7 +1,9 @@
 // The fine editor under X with a window manager and the stand-in studio page: "精细编辑" opens it over
-// the page's tree, a real slider drag reaches the page as live values and one final value, a tab, a select
-// and a check box change the studio's look, and "应用外观" saves the look into the library and onto the
-// cat. Pictures of three tabs are stored.
+// the page's tree, a real slider drag reaches the page as live values and one final value and changes the
+// studio cat, a tab, a select and a check box change the studio's look, each titled control shows its
+// title, and "应用外观" saves the look into the library, onto the cat and into the page's library count,
+// with a picture of the cat as dressed. Pictures of three tabs are stored. A pop-up over the live cat
+// shows whole on the screen.
 #include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
@@ -13,17 +15,25 @@
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"
 #include "support/QuickItems.h"
+#include "support/Screenshots.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +78,7 @@ class TestGuiFineEditor : public QObject {
 private slots:
     void initTestCase();
     void editsTheStudioNatively();
+    void popUpsShowWholeOverTheStage();
 
 private:
     X11Probe x11;
@@ -131,12 +142,32 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QCOMPARE(drag.last()["value"], drag[drag.size() - 2]["value"]);
     QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.tailScale"), drag.last()["value"],
                               10000);
+    // The studio cat follows both sliders: a thicker tail, a wider body.
+    const double tail = drag.last()["value"].toString().toDouble();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageJson(web, "Number(document.querySelector('#cat .coat').getAttribute('stroke-width'))").toDouble(),
+        9 * (0.6 + 0.8 * tail), 10000);
+    const double body =
+        pageJson(web, "Number(document.querySelector('#cat #body').getAttribute('ry'))").toDouble();
+    center.activate(QStringLiteral("shape.build"), QStringLiteral("1.2"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageJson(web, "Number(document.querySelector('#cat #body').getAttribute('ry'))").toDouble(),
+        body * 1.2, 10000);
 
     // "毛色": that tab's tree; its select changes the studio's look.
     QVERIFY(click(centre(item("editorTab.coat"))));
     QTRY_COMPARE_WITH_TIMEOUT(center.state()->controlsTab(), QStringLiteral("coat"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("node.coat.length"), 10000);
     QVERIFY(item("editorTab.coat")->property("selected").toBool());
+    // The coat length the quick outfit gave, and the titles of the select and the colour well.
+    QCOMPARE(item("node.coat.length")->property("displayText").toString(), QStringLiteral("适中"));
+    QCOMPARE(namedItem(item("labelled.coat.length"), "controlTitle")->property("text").toString(),
+             QStringLiteral("毛长"));
+    QVERIFY(namedItem(item("labelled.coat.length"), "controlTitle")->isVisible());
+    QCOMPARE(namedItem(item("node.coat.base"), "controlTitle")->property("text").toString(),
+             QStringLiteral("底色"));
+    // The stage names the tab as the tab bar does.
+    QCOMPARE(pageJson(web, "document.getElementById('tabname').textContent"), QJsonValue("毛色"));
     QVERIFY(click(centre(item("node.coat.length"))));
     QTRY_VERIFY_WITH_TIMEOUT(item("option.long") && item("option.long")->isVisible(), 10000);
     QTest::qWait(300); // the pop-up's opening transition
@@ -144,7 +175,7 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "window.studioTest.state.look.coatLength"), QJsonValue("long"),
                               10000);
     QTRY_COMPARE_WITH_TIMEOUT(item("node.coat.length")->property("displayText").toString(),
-                              QStringLiteral("长毛"), 10000);
+                              QStringLiteral("长"), 10000);
     QTest::qWait(300);
     QVERIFY(screenshot(QStringLiteral("fine-editor-coat.png")));
 
@@ -157,6 +188,20 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QTRY_VERIFY_WITH_TIMEOUT(item("node.patterns.paws")->property("checked").toBool(), 10000);
     QTest::qWait(300);
     QVERIFY(screenshot(QStringLiteral("fine-editor-patterns.png")));
+
+    // "配饰": the bow's picture shows; no collar is drawn selected while the look has none.
+    QVERIFY(click(centre(item("editorTab.accessories"))));
+    QTRY_VERIFY_WITH_TIMEOUT(item("node.accessories.bow"), 10000);
+    QCOMPARE(pageJson(web, "window.studioTest.state.look.collar"), QJsonValue("none"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        namedItem(item("node.accessories.bow"), "buttonImage")->property("shown").toBool(), 10000);
+    QVERIFY(
+        !item("node.accessories.collar")->property("node").value<QObject*>()->property("selected").toBool());
+    // "声音与性格": the speech rate's field is titled.
+    QVERIFY(click(centre(item("editorTab.profile"))));
+    QTRY_VERIFY_WITH_TIMEOUT(item("labelled.profile.rate"), 10000);
+    QCOMPARE(namedItem(item("labelled.profile.rate"), "controlTitle")->property("text").toString(),
+             QStringLiteral("语速"));
 
     // "应用外观": the page saves; the library and the cat's look hold it.
     QVERIFY(desktop.prefs.flush());
@@ -176,6 +221,94 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QCOMPARE(look.value("skinID").toString(), saved.id);
     QCOMPARE(look.value("coatLength").toString(), QStringLiteral("long"));
     QTRY_VERIFY_WITH_TIMEOUT(!item("applyButton")->isEnabled(), 10000);
+    // Its picture is the cat as dressed on the stage's backdrop, not a disc of one colour.
+    const QString thumbnail = saved.thumbnail;
+    QVERIFY(thumbnail.startsWith(QStringLiteral("data:image/png;base64,")));
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(thumbnail.section(u',', 1).toLatin1()), "PNG");
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QVERIFY2(colourCount(picture, {}, 1) > 60, qPrintable(QString::number(colourCount(picture, {}, 1))));
+    // The library tab counts the look saved, at once.
+    QVERIFY(click(centre(item("editorTab.library"))));
+    QTRY_COMPARE_WITH_TIMEOUT(item("node.library.note")->property("text").toString(),
+                              QStringLiteral("我的猫咪里有 1 套造型。"), 10000);
+
+    // What the editor last said is gone once the editor is left.
+    center.activate(QStringLiteral("export-skin"), QString(), false);
+    QPointer<QFileDialog> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = center.window()->findChild<QFileDialog*>()) && dialog->isVisible(),
+                             10000);
+    dialog->reject();
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "document.getElementById('status').textContent"),
+                              QJsonValue("已取消导出外观文件。"), 10000);
+    QVERIFY(click(centre(item("quickOutfitButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!center.state()->editing(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageJson(web, "document.getElementById('status').textContent"), QJsonValue(""),
+                              10000);
+}
+
+// The "当前猫咪" picker's list opens over the live cat: the screen shows it as the view draws it.
+void TestGuiFineEditor::popUpsShowWholeOverTheStage()
+{
+    GuiDesktop desktop;
+    QVERIFY(desktop.start());
+    DeskControlWindow& center = desktop.controller.bindings().controlWindow();
+    QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
+    QVERIFY(view);
+    QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));
+    QTRY_VERIFY_WITH_TIMEOUT(namedItem(view->window()->contentItem(), "tab.outfit"), 10000);
+    QVERIFY(click(centre(namedItem(view->window()->contentItem(), "tab.outfit"))));
+    QTRY_VERIFY_WITH_TIMEOUT(namedItem(view->window()->contentItem(), "fineEditButton"), 10000);
+    // The shown one of the pages' items named so.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> shownItem = [&](QQuickItem* root,
+                                                                                  const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = shownItem(child, name))
+                return found;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    const auto item = [&](const QString& name) { return shownItem(view->window()->contentItem(), name); };
+    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker"), 10000);
+    QVERIFY(click(centre(item("catPicker"))));
+    QTRY_VERIFY_WITH_TIMEOUT(item("catPicker.option0"), 10000);
+    QQuickItem* list = item("catPicker.option0");
+    while (list->parentItem() && !list->inherits("QQuickPopupItem"))
+        list = list->parentItem();
+    QVERIFY(list->inherits("QQuickPopupItem"));
+    QQuickItem* stage = item("catStage");
+    const auto global = [](QQuickItem* it) {
+        return QRectF(it->mapToGlobal(QPointF(0, 0)), it->size()).toAlignedRect();
+    };
+    const QRect over = global(list).intersected(global(stage));
+    QVERIFY2(over.height() > 10 && over.width() > 40, "the pop-up lies over the stage");
+    QTest::qWait(500); // its opening transition
+    auto* widget = center.window()->findChild<QQuickWidget*>(QStringLiteral("centerView"));
+    QVERIFY(widget);
+    const QImage drawn = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, over.x(), over.y(), over.width(), over.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = widget->mapFromGlobal(over.topLeft());
+    const qreal ratio = drawn.devicePixelRatio();
+    int differing = 0;
+    for (int y = 0; y < over.height(); ++y) {
+        for (int x = 0; x < over.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = drawn.pixel(int((origin.x() + x) * ratio), int((origin.y() + y) * ratio));
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "cat-picker-over-stage.png");
+    QVERIFY2(differing * 20 < over.width() * over.height(),
+             qPrintable(
+                 QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(over.width() * over.height())));
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
 #include "platform/qt/QtFilePanels.h"
+#include "support/QmlWarnings.h"
 #include "support/QuickItems.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 
 static DesktopServices services(GuiDesktop& desktop, SoundPlayback* sounds, HotKeys* hotKeys)
 {
+    failOnQmlWarnings();
     DesktopServices s{&desktop.clock, &desktop.random, &desktop.prefs, &desktop.screens,
                       [](QObject* parent) { return makePetWebView(parent); }};
     s.sounds = sounds;

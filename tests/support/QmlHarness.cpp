@@ -1,5 +1,7 @@
 #include "support/QmlHarness.h"
 
+#include "support/QmlWarnings.h"
+
 #include "ui/kit/DeskKit.h"
 
 #include <QQmlEngine>
@@ -11,6 +13,7 @@
 
 QmlHarness::QmlHarness(AccessibilitySettings* settings) : view_(std::make_unique<QQuickView>())
 {
+    failOnQmlWarnings();
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     DeskKit::install(view_->engine(), settings);
 }

@@ -4,6 +4,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11GlobalInput.h"
+#include "support/QmlWarnings.h"
 #include "support/X11Probe.h"
 #include "ui/PetContextMenu.h"
 
@@ -44,6 +45,7 @@ QString TestGuiContextMenu::xdotool(const QStringList& arguments)
 
 void TestGuiContextMenu::initTestCase()
 {
+    failOnQmlWarnings();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty());

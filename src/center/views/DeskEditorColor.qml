@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Layouts
 import Mewlin
 
-// A colour well.
-Item {
+// A colour well after its title.
+RowLayout {
     id: control
     required property DeskEditorNode node
     // The list it stands in.
@@ -11,8 +12,17 @@ Item {
     width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
     enabled: !node.disabled
     opacity: node.disabled ? 0.5 : 1
-    implicitWidth: well.implicitWidth
-    implicitHeight: well.implicitHeight
+    spacing: 6
+    Text {
+        objectName: "controlTitle"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: control.node.title
+        textFormat: Text.PlainText
+        color: DeskTheme.label
+        font.pixelSize: 12
+        Accessible.ignored: true
+    }
     DeskColorWell {
         id: well
         objectName: "well"

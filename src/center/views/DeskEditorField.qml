@@ -1,20 +1,36 @@
 import QtQuick
+import QtQuick.Layouts
 import Mewlin
 
-// A text or number field.
-DeskField {
+// A text or number field after its title.
+RowLayout {
+    id: control
     required property DeskEditorNode node
     // The list it stands in.
     required property DeskEditorChildren list
-    objectName: "node." + node.nodeId
+    objectName: "labelled." + node.nodeId
     width: list.slotWidth >= 0 ? list.slotWidth : implicitWidth
     enabled: !node.disabled
     opacity: node.disabled ? 0.5 : 1
-    text: node.text
-    placeholderText: node.title
-    implicitHeight: 28
-    implicitWidth: 120
-    Accessible.name: node.title
-    onTextEdited: list.send(node, node.write(text))
-    onAccepted: list.send(node, node.submit())
+    spacing: 6
+    Text {
+        objectName: "controlTitle"
+        visible: text !== ""
+        text: control.node.title
+        textFormat: Text.PlainText
+        color: DeskTheme.label
+        font.pixelSize: 12
+        Accessible.ignored: true
+    }
+    DeskField {
+        objectName: "node." + control.node.nodeId
+        Layout.fillWidth: true
+        text: control.node.text
+        placeholderText: control.node.title
+        implicitHeight: 28
+        implicitWidth: 120
+        Accessible.name: control.node.title
+        onTextEdited: control.list.send(control.node, control.node.write(text))
+        onAccepted: control.list.send(control.node, control.node.submit())
+    }
 }

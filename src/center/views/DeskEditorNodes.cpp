@@ -281,10 +281,12 @@ void DeskEditorNodes::setNodes(const QList<DeskSurfaceControl>& nodes, bool byPo
             if (kept.contains(keys[row]))
                 continue;
             beginRemoveRows({}, int(row), int(row));
-            // Deleted later, after the control drawn for it.
-            rows.takeAt(row)->deleteLater();
+            DeskEditorNode* gone = rows.takeAt(row);
             keys.removeAt(row);
             endRemoveRows();
+            // Deleted later, after the control drawn for it (dropped on the removal above), so no
+            // binding of that control sees its node gone.
+            gone->deleteLater();
         }
         // Then bring each wanted identity to its place: already there, moved up, or new.
         for (qsizetype i = 0; i < wanted.size(); ++i) {
