@@ -106,8 +106,12 @@ int main(int argc, char** argv)
     {
         auto catalog = DeskWordCatalog::open(folder.filePath("words.sqlite3"));
         const auto entries = catalog->entries();
+        if (!entries || entries->size() < 40 * 400) {
+            std::fprintf(stderr, "the catalog could not be read\n");
+            return 1;
+        }
         for (int i = 0; i < 40; ++i)
-            reviews.insert(entries[i * 400].key, QJsonObject{{"streak", 1}, {"due", 1.0}});
+            reviews.insert((*entries)[i * 400].key, QJsonObject{{"streak", 1}, {"due", 1.0}});
     }
     defaults.set(DeskVocabulary::reviewsKey, QJsonDocument(reviews).toJson(QJsonDocument::Compact));
     SystemClock clock;
