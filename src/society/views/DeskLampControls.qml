@@ -16,7 +16,7 @@ Item {
     component LampSlider: ColumnLayout {
         id: block
         property string title
-        property string suffix
+        property string valueText
         property real from
         property real to
         property real step
@@ -36,7 +36,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Text {
-                text: DeskLampControlsModel.valueText(block.value, block.suffix)
+                text: block.valueText
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: DeskTheme.role("label", 0.6)
@@ -52,7 +52,7 @@ Item {
             snapMode: Basic.Slider.SnapAlways
             value: block.value
             Accessible.name: block.title
-            Accessible.description: DeskLampControlsModel.valueText(block.value, block.suffix)
+            Accessible.description: block.valueText
             onMoved: {
                 block.moved(slider.value)
                 slider.value = Qt.binding(() => block.value)
@@ -105,7 +105,7 @@ Item {
         LampSlider {
             objectName: "lampBrightness"
             title: "亮度"
-            suffix: "%"
+            valueText: root.model.valueText(root.model.brightness, "%")
             from: 0
             to: 100
             step: 1
@@ -115,7 +115,7 @@ Item {
         LampSlider {
             objectName: "lampTemperature"
             title: "色温"
-            suffix: " K"
+            valueText: root.model.valueText(root.model.temperature, " K")
             from: 2000
             to: 4000
             step: 100
