@@ -109,6 +109,7 @@ private:
     QPoint catPoint();
     // Opens the cat's menu with a right click on the cat, the pointer resting there first.
     quint32 openCatMenu();
+    quint32 openControlCenterOnce();
     // Opens the control center from the cat's menu; its window.
     quint32 openControlCenter();
     QPoint inWindow(quint32 window, double x, double y);
@@ -262,10 +263,24 @@ quint32 TestNewUser::openCatMenu()
     return menu;
 }
 
+// On a busy machine the cat may still be moving when it is clicked: its menu is asked for again.
 quint32 TestNewUser::openControlCenter()
 {
     if (center_ && !isIconic(center_))
         return center_;
+    quint32 found = 0;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        if (attempt > 0) {
+            xdotool({"key", "Escape"});
+            QTest::qWait(1000);
+        }
+        found = openControlCenterOnce();
+    }
+    return found;
+}
+
+quint32 TestNewUser::openControlCenterOnce()
+{
     const quint32 menu = openCatMenu();
     if (!menu)
         return 0;
