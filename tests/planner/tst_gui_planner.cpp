@@ -99,6 +99,25 @@ QQuickItem* plannerPage(MewlinController& c)
     return page && page->isVisible() ? page : nullptr;
 }
 
+// The plan's file with its folder emptied; a warning of one of our views fails the running test.
+std::optional<QString> freshPlanFolder()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
+    const std::optional<QString> file = DeskPlan::defaultFile();
+    if (file)
+        QDir(QFileInfo(*file).absolutePath()).removeRecursively();
+    return file;
+}
+
+// The planner page once it shows in an exposed window.
+QQuickItem* shownPlanner(MewlinController& c)
+{
+    if (!QTest::qWaitFor([&c] { return plannerPage(c) != nullptr; }, 10000))
+        return nullptr;
+    QWidget* window = c.bindings().controlWindow().window();
+    return QTest::qWaitForWindowExposed(window) ? plannerPage(c) : nullptr;
+}
+
 } // namespace
 
 void TestGuiPlanner::initTestCase()
@@ -109,10 +128,8 @@ void TestGuiPlanner::initTestCase()
 
 void TestGuiPlanner::todosInTheWindow()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
-    const std::optional<QString> file = DeskPlan::defaultFile();
+    const std::optional<QString> file = freshPlanFolder();
     QVERIFY(file);
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
     {
         DeskPlan plan(*file);
         QVERIFY(plan.saveItem(std::nullopt, QStringLiteral("买菜"), QString(), std::nullopt, std::nullopt));
@@ -123,11 +140,9 @@ void TestGuiPlanner::todosInTheWindow()
     QVERIFY(desktop.start());
     // The planner's own request, as the hot key and the menus make it.
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
-    QWidget* window = c.bindings().controlWindow().window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* view = plannerPage(c);
+    QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
+    QWidget* window = c.bindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("titleField"));
 
@@ -208,20 +223,17 @@ void TestGuiPlanner::todosInTheWindow()
 
 void TestGuiPlanner::memoAndQuiet()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
-    const std::optional<QString> file = DeskPlan::defaultFile();
+    const std::optional<QString> file = freshPlanFolder();
     QVERIFY(file);
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
     const QString memoFile = QFileInfo(*file).absolutePath() + QStringLiteral("/Memos.json");
 
     GuiDesktop desktop;
     MewlinController& c = desktop.controller;
     QVERIFY(desktop.start());
     c.menus().perform(PetCommand::Memos{}, c.records().settings()->selected());
-    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QQuickItem* view = shownPlanner(c);
+    QVERIFY(view);
     QWidget* window = c.bindings().controlWindow().window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* view = plannerPage(c);
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("memoTitle"));
 
@@ -259,20 +271,17 @@ void TestGuiPlanner::memoAndQuiet()
 
 void TestGuiPlanner::waterHotKeyAndCountdowns()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
-    const std::optional<QString> file = DeskPlan::defaultFile();
+    const std::optional<QString> file = freshPlanFolder();
     QVERIFY(file);
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
 
     X11HotKeys hotKeys;
     GuiDesktop desktop(nullptr, &hotKeys);
     MewlinController& c = desktop.controller;
     QVERIFY(desktop.start());
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QQuickItem* view = shownPlanner(c);
+    QVERIFY(view);
     QWidget* window = c.bindings().controlWindow().window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* view = plannerPage(c);
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
 
     // 喝水提醒, 45 and Return: stored, and the field reads 45.
@@ -357,19 +366,16 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
 // calendar shows above the tab bar; the picture is kept.
 void TestGuiPlanner::datePicker()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
-    const std::optional<QString> file = DeskPlan::defaultFile();
+    const std::optional<QString> file = freshPlanFolder();
     QVERIFY(file);
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
 
     GuiDesktop desktop;
     MewlinController& c = desktop.controller;
     QVERIFY(desktop.start());
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QQuickItem* view = shownPlanner(c);
+    QVERIFY(view);
     QWidget* window = c.bindings().controlWindow().window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* view = plannerPage(c);
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("reminderOption"));
 
@@ -409,19 +415,16 @@ void TestGuiPlanner::datePicker()
 // second refused 开始倒计时, give their minutes field the focus.
 void TestGuiPlanner::focusAfterActions()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Desk\\w+\\.qml:\\d+")));
-    const std::optional<QString> file = DeskPlan::defaultFile();
+    const std::optional<QString> file = freshPlanFolder();
     QVERIFY(file);
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
 
     GuiDesktop desktop;
     MewlinController& c = desktop.controller;
     QVERIFY(desktop.start());
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(plannerPage(c), 10000);
+    QQuickItem* view = shownPlanner(c);
+    QVERIFY(view);
     QWidget* window = c.bindings().controlWindow().window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* view = plannerPage(c);
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     const auto focused = [view] { return view->window()->activeFocusItem(); };
     QTRY_VERIFY(item("titleField"));
