@@ -344,6 +344,8 @@ void TestPlanView::countdownPane()
     QCOMPARE(v.rig.plan->state().countdowns.size(), 1);
     QCOMPARE(v.harness.text("timerName"), QString());
     QCOMPARE(v.harness.text("timerTime"), "1:00");
+    // Its digits keep their width as they tick.
+    QVERIFY(QFontInfo(v.harness.item("timerTime")->property("font").value<QFont>()).fixedPitch());
     QCOMPARE(v.harness.text("timerButton"), "停止");
 
     // The plan's clock past the deadline: the next tick shows it finished, and 清除 takes it at once.

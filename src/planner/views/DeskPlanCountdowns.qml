@@ -174,6 +174,7 @@ ColumnLayout {
                             objectName: "timerTime"
                             text: row.label
                             textFormat: Text.PlainText
+                            font.family: "monospace"
                             font.pixelSize: row.running ? 17 : 12
                             font.weight: Font.Medium
                             color: row.running ? DeskTheme.label : countdowns.secondary
