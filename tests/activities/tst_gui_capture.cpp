@@ -204,8 +204,10 @@ void TestGuiCapture::browserSourceFollowsThePointer()
     browser.show();
     browser.load(QUrl(url));
     QTRY_VERIFY_WITH_TIMEOUT(browser.url().query() == QStringLiteral("capture=1&obs=1"), 10000);
+    // Asked while the page may still be loading, when the document may have no root yet.
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(&browser, QStringLiteral("document.documentElement.dataset.capture || ''")),
+        evaluate(&browser, QStringLiteral("(document.documentElement && "
+                                          "document.documentElement.dataset.capture) || ''")),
         QStringLiteral("obs"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(&browser, QStringLiteral("String(window.orvoReceived.some(function (c) { "
