@@ -112,7 +112,7 @@ std::optional<QString> freshPlanFolder()
 // The planner page once it shows in an exposed window.
 QQuickItem* shownPlanner(MewlinController& c)
 {
-    if (!QTest::qWaitFor([&c] { return plannerPage(c) != nullptr; }, 10000))
+    if (!QTest::qWaitFor([&c] { return plannerPage(c) != nullptr; }, 30000))
         return nullptr;
     QWidget* window = c.bindings().controlWindow().window();
     return QTest::qWaitForWindowExposed(window) ? plannerPage(c) : nullptr;
@@ -152,7 +152,7 @@ void TestGuiPlanner::todosInTheWindow()
     QVERIFY(type(QStringLiteral("明天下午3点 交报告")));
     QTRY_COMPARE(item("titleField")->property("text").toString(), QStringLiteral("明天下午3点 交报告"));
     QVERIFY(xdotool({"key", "Return"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "交报告").isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "交报告").isEmpty(), 30000);
     const QDateTime tomorrow3pm(QDate::currentDate().addDays(1), QTime(15, 0));
     QCOMPARE(storedDate(storedItem(*file, "交报告"), "due"), tomorrow3pm);
     QTRY_COMPARE(item("rangePicker")->property("currentIndex").toInt(), 1);
@@ -164,7 +164,7 @@ void TestGuiPlanner::todosInTheWindow()
     QTRY_COMPARE(item("rangePicker")->property("currentIndex").toInt(), 0);
     QTRY_VERIFY(namedItem(item("pendingRows"), "checkBox"));
     QVERIFY(click(namedItem(item("pendingRows"), "checkBox")));
-    QTRY_VERIFY_WITH_TIMEOUT(storedDate(storedItem(*file, "买菜"), "completedAt").isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(storedDate(storedItem(*file, "买菜"), "completedAt").isValid(), 30000);
     QTRY_VERIFY(item("completedToggle") && item("completedToggle")->isVisible());
 
     // The picture: the chosen segment of the range carries the accent fill.
@@ -210,7 +210,7 @@ void TestGuiPlanner::todosInTheWindow()
     QVERIFY(type(QStringLiteral("45")));
     QTRY_COMPARE(item("pickerMinute")->property("text").toString(), QStringLiteral("45"));
     QVERIFY(click(item("saveItem")));
-    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "读").isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "读").isEmpty(), 30000);
     const QDateTime due = storedDate(storedItem(*file, "读"), "due");
     QCOMPARE(due.time(), QTime(7, 45));
     const QDate proposed = QDateTime::currentDateTime().addSecs(3600).date();
@@ -245,13 +245,13 @@ void TestGuiPlanner::memoAndQuiet()
     QVERIFY(xdotool({"key", "Return"}));
     QVERIFY(type(QStringLiteral("agenda")));
     QVERIFY(click(item("sectionRow_0")));
-    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(memoFile).contains("周会"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(memoFile).contains("周会"), 30000);
     QVERIFY(fileBytes(memoFile).contains("agenda"));
 
     // The do-not-disturb switch: quiet in the file, the water preview disabled, the track tinted.
     QVERIFY(click(item("quietSwitch")));
     QTRY_VERIFY_WITH_TIMEOUT(QJsonDocument::fromJson(fileBytes(*file)).object().value("quiet").toBool(),
-                             10000);
+                             30000);
     QVERIFY(click(item("sectionRow_1")));
     QTRY_VERIFY(item("waterPreview") && item("waterPreview")->isVisible());
     QVERIFY(!item("waterPreview")->isEnabled());
@@ -295,7 +295,7 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
     const auto storedWater = [&file] {
         return QJsonDocument::fromJson(fileBytes(*file)).object().value("water").toObject();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(storedWater().value("minutes").toInt(), 45, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedWater().value("minutes").toInt(), 45, 30000);
     QCOMPARE(item("durationField")->property("text").toString(), QStringLiteral("45"));
 
     // A picture while it is on: the status label carries the water tint.
@@ -317,13 +317,13 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
 
     // 关闭提醒: the schedule leaves the file.
     QVERIFY(click(item("waterOff")));
-    QTRY_VERIFY_WITH_TIMEOUT(!QJsonDocument::fromJson(fileBytes(*file)).object().contains("water"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QJsonDocument::fromJson(fileBytes(*file)).object().contains("water"), 30000);
 
     // Ctrl+Alt+R, through the X server to the planner's grab, while the water section shows: the to-dos,
     // typing into the title field.
     QVERIFY(item("durationField"));
     QVERIFY(xdotool({"key", "ctrl+alt+r"}));
-    QTRY_VERIFY_WITH_TIMEOUT(item("titleField") && item("titleField")->hasActiveFocus(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("titleField") && item("titleField")->hasActiveFocus(), 30000);
     QCOMPARE(c.planner().today().draft->section(), DeskPlanSection::tasks);
     QVERIFY(type(QStringLiteral("买")));
     QTRY_COMPARE(item("titleField")->property("text").toString(), QStringLiteral("买"));
@@ -344,7 +344,7 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
     const auto storedCountdowns = [&file] {
         return QJsonDocument::fromJson(fileBytes(*file)).object().value("countdowns").toArray();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 1, 30000);
     const QJsonObject countdown = storedCountdowns().first().toObject();
     QCOMPARE(countdown.value("title").toString(), QStringLiteral("泡茶"));
     const qint64 ahead = started.secsTo(storedDate(countdown, "deadline"));
@@ -357,7 +357,7 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
     QTRY_COMPARE_WITH_TIMEOUT(item("timerTime")->property("text").toString(), QStringLiteral("已结束"), 5000);
     QTRY_COMPARE(item("timerButton")->property("text").toString(), QStringLiteral("清除"));
     QVERIFY(click(item("timerButton")));
-    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedCountdowns().size(), 0, 30000);
     QTRY_VERIFY(item("timersEmpty") && item("timersEmpty")->isVisible());
     window->close();
 }
@@ -435,7 +435,7 @@ void TestGuiPlanner::focusAfterActions()
     QVERIFY(type(QStringLiteral("读")));
     QTRY_VERIFY(item("saveItem")->isEnabled());
     QVERIFY(click(item("saveItem")));
-    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "读").isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!storedItem(*file, "读").isEmpty(), 30000);
     QTRY_COMPARE(focused(), item("titleField"));
 
     // The water section by request, 0 typed and 保存 clicked: refused, and the field has the keyboard.

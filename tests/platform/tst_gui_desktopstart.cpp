@@ -224,7 +224,19 @@ void TestDesktopStart::secondStartLeavesTheFirstAlone()
                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
                    : QByteArray();
     };
-    const QByteArray before = digest();
+    // The first instance's own delayed write (after the clicks before) lands first: the file is taken once
+    // it has stayed the same for 3 s.
+    QByteArray before = digest();
+    QElapsedTimer still, waited;
+    still.start();
+    waited.start();
+    while (still.elapsed() < 3000 && waited.elapsed() < 60000) {
+        QTest::qWait(200);
+        if (const QByteArray now = digest(); now != before) {
+            before = now;
+            still.restart();
+        }
+    }
     QVERIFY(!before.isEmpty());
     QProcess second;
     second.setProcessEnvironment(environment(home_.path()));
