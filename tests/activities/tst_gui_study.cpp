@@ -7,6 +7,7 @@
 #include "platform/qt/X11GlobalInput.h"
 #include "support/ControllerRig.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/X11Probe.h"
 
 #include <QAction>
@@ -26,18 +27,6 @@ private slots:
 };
 
 namespace {
-
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue out;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        out = QJsonDocument::fromJson("[" + result.toString().toUtf8() + "]").array().first();
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, 10000);
-    return out;
-}
 
 // A plain window that counts the presses it gets.
 class Beneath : public QWidget {

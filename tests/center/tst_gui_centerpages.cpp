@@ -16,6 +16,7 @@
 #include "society/DeskPibbinCornerItem.h"
 #include "society/PibbinCorner.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/QuickItems.h"
 #include "support/X11Probe.h"
 
@@ -32,18 +33,6 @@
 namespace {
 
 // The page's value of `script` as JSON; null when it does not answer.
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return value;
-}
 
 // The value the preference file holds under `key`, its type tag taken off.
 QJsonValue stored(Preferences& prefs, const QString& key)

@@ -13,6 +13,7 @@
 #include "platform/WebView.h"
 #include "platform/qt/Panel.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/QuickItems.h"
 #include "support/X11Probe.h"
 
@@ -28,18 +29,6 @@
 namespace {
 
 // The page's value of `script` as JSON; null when it does not answer.
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return value;
-}
 
 // The messages the studio page received after the first `from`.
 QJsonArray receivedSince(WebView* web, qsizetype from)

@@ -18,6 +18,7 @@
 #include "platform/qt/Panel.h"
 #include "platform/qt/QtScreens.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/QuickItems.h"
 #include "support/Screenshots.h"
 #include "support/X11Probe.h"
@@ -40,18 +41,6 @@
 namespace {
 
 // The page's value of `script` as JSON; null when it does not answer.
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return value;
-}
 
 // What the program wrote; none when it failed.
 std::optional<QString> run(const QString& program, const QStringList& arguments)

@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/QuickItems.h"
 #include "support/Screenshots.h"
 #include "support/X11Probe.h"
@@ -36,19 +37,6 @@
 #include <functional>
 
 namespace {
-
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return value;
-}
 
 // The "activate" messages the page received for `id`, in order.
 QJsonArray activations(WebView* web, const QString& id)

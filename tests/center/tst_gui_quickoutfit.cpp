@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/WebView.h"
 #include "support/GuiDesktop.h"
+#include "support/PageJson.h"
 #include "support/QuickItems.h"
 #include "support/X11Probe.h"
 
@@ -27,18 +28,6 @@
 namespace {
 
 // The page's value of `script` as JSON; null when it does not answer.
-QJsonValue pageJson(WebView* web, const QString& script)
-{
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return {};
-    return value;
-}
 
 // The main cat's look as the preference file holds it in the cat records: {eyes, fur, build, …}.
 QJsonObject storedLook(Preferences& prefs)
