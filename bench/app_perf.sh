@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The running application as a user meets it, on Xvfb with openbox (scripts/gui-session), a fresh home per
 # run: launch to "Mewlin renderer ready" (the log's wall-clock time, Qt's message pattern) and to the first
 # drawn cat, right click to the context menu mapped and drawn (first and second open), CPU of the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AI link card in the control window on the running desktop (real engine and screens, a private HOME
 // and a client list of five clients whose configuration files hold 1 MB each): the integration section
 // chosen to its drawn frame, and a press of 启用 (then 关闭, to start again) to the redrawn row. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for memory: a bare QtWebEngine program showing one static page in a transparent,
 // frameless tool window of the cat's size. Prints "bare page ready" on stderr once the page has loaded.
 #include <QApplication>

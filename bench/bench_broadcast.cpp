@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loopback streaming server under a polling browser source: "/state" requests from a client thread
 // while a 30 Hz timer samples on the server's thread (latency p50 and p99, the server thread's CPU per
 // request), a 5 MB file, and the open descriptors before and after.

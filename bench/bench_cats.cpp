@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop on the real engine with the main cat and `companions` companion cats standing apart, each
 // with its own panel and page; logs "cats ready" once every page has reported "ready", then rests until
 // it is stopped. bench/memory_pss.sh measures it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control window in the running desktop, for bench/center_perf.sh: opening to mapped and drawn (root
 // window probe) and to the studio page ready, PSS of the process tree at rest, open/close cycles, tab
 // clicks to the new page drawn (root window probe, real X clicks) and a live resize. Prints one line per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion and focus pages on the running desktop (real engine, studio page and screens; run under
 // scripts/gui-session): a real click on the companion tab to the first frame of the page drawn; a real
 // click on a toy tile to the studio page having taken its "toy" message (a script queued after it dates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One read of the Codex state: 10,000 threads in the state database, 128 of them recent and in progress
 // with a session log each (1 MB, then 1 GB sparse), 256 older ones tracked. Wall time, bytes read by
 // system calls and SQL statements of a read with an empty log cache and of one with the cache filled;

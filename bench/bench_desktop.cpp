@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop as the application runs it, with switches for states the application cannot yet be put in
 // from outside: the cat hidden by the user, or desktop input reported idle. Used by bench/cpu_idle.sh.
 // Prints "bench desktop ready" on stderr once the page is ready and the state is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fine editor over a 400-node control tree (offscreen, the scene graph's software renderer): the
 // editor's first drawing after the click that opens it, a new tree applied in place (twenty values
 // changed, and an unchanged one: how many controls were made), a slider drag (live messages against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ground solver cost with five cats on one display: one placement search and
 // one walking step, per call, median over many runs.
 #include "pet/model/geometry/DeskCatCorner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and exit of `mewlin --agent-hook claude working` writing one spool event, with 0 B, 64 KiB and
 // 512 KiB of hook input, against a bare C program that exits at once (and, for reference, a program that
 // only loads QtCore). The programs take turns, so a change in the machine's load touches all alike;

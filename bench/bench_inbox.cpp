@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass of the agent event inbox on a real spool folder in a temporary directory: an ordinary pass
 // (no new files), passes with 10 and 10,000 new event files, an ordinary pass beside 10,000 files that
 // are not events, and the installed-hooks check reading five 1 MB client configuration files (read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing other programs' configuration files with `DeskJsonText`: an object of 80,000 keys
 // (about 1.3 MB), and its reading at 10,000, 20,000, 40,000 and 80,000 keys to show the growth; then
 // arrays nested 512 deep. Prints medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk keyboard's clicks on the running desktop (the real engine and its stand-in page, openbox on Xvfb,
 // PulseAudio's null sink): run under scripts/gui-session and bench/sound_latency.sh, e.g.
 //   scripts/gui-session env MEWLIN_SOUND_BENCH=bench_keyclicks bench/sound_latency.sh [presses]

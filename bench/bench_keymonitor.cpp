@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key monitor on a real X server (run it under scripts/gui-session): XTest press to `onKey`, the main
 // thread's CPU time per key at 20 keys a second, and the cost of asking whether input is secure.
 #include "activities/DeskKeyMonitor.h"

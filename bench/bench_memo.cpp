@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo body's RTF and its save, on a body of about 1 MB in 20,000 runs (CJK and ASCII mixed): writing
 // and reading the RTF, and one save through the store (encoding plus the atomic write with fsync) on the
 // disk under /var/tmp (a folder may be given). Medians of 21 runs.

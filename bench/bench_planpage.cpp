@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page in its own window on the kit's engine (run it on an X server, e.g. under
 // scripts/gui-session): opening it on the to-dos of a plan with 1,000 open to-dos (600 today, 400 upcoming),
 // 100 completed today and 20 parked thoughts, a keystroke in the title field, completing one to-do; then

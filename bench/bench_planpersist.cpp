@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan store's whole-file write: `DeskPlan::persist` of plans with 100, 1,000 and 10,000 to-dos on a
 // real disk (encode, write, fsync, rename, folder fsync), and the encoding alone; medians.
 #include "planner/model/DeskPlan.h"

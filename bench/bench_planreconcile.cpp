@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan store's reconciliation, `DeskPlan::reconcile`, on plans with 100, 1,000 and 10,000 to-dos: a
 // pass that takes nothing (the due pass, the comparison and the next wake-up; no write), and a pass that
 // takes one reminder (the same plus the whole-file write and the notice); medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One desktop tick (`pollDesktop`) at rest: the main cat alone, or with companion cats (their own stacks on
 // fake pages) standing apart along the ground, optionally with a 25-minute focus session running. Prints the
 // wall time per tick and, with a session, how often "work" went to the page and the status text changed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time recognizer cost per call, the pattern compiled anew each time as the planner page does per
 // keystroke: a text with a full phrase, one on a daylight-saving day, one without a phrase, and a long
 // note. Median over batches of wall time and of the thread's CPU time (the latter unaffected by other

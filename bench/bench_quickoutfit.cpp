@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick-outfit panel on the real engine (Xvfb, openbox, software scene graph), medians of N rounds:
 // the outfit tab's click to the first frame drawn with the panel; a category segment's click to the frame
 // with the new page; an eye tile's click to the main cat's page receiving the look (the page's own clock)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder card over 1,000 unchanged desktop ticks: how often it lays out (goal 0) and how often its
 // view is moved. Three notices, the list unfolded, the cat at rest.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window and the cat pages on the running desktop (real engine, real screens, a fresh
 // preference file seeded with five cats whose bonds hold 1,000 moments each): opening the window and a
 // section switch to the drawn frame; volume-slider steps (main-thread CPU per step, preference-file

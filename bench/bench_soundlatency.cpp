@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start latency of a sound: from play() to the audio system taking the first samples (QtSoundPlayer's
 // `started`), for a WAV and an MP3 of the resources, the first time (open and decode included) and again
 // with the player kept. Run on an audio server (bench/sound_latency.sh starts a private null sink).

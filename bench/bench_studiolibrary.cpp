@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance library and the studio's files: an upsert into a library of 16 looks of about 1.4 MB
 // (23 MB; the atomic write and its sync included), the studio's "open" for it, reading and deleting one
 // look of a library of 200 small ones, an import of 3,200,000 bytes to its "file" message, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Study mode on the real engine (run under scripts/gui-session): "背单词…" to the page's first drawn card
 // (its "studyBounds", posted once the card is laid out), and a page command to its new presentation drawn
 // (the next "studyBounds"), for commands whose presentation carries glyph outlines ("known": the next

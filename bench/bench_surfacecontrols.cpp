@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The studio's control tree: one "surfaceControls" message taken as the control window takes it (written
 // again as compact JSON, measured, decoded) for a tree of 400 nodes and one of about 5.9 MB; medians.
 #include "center/model/DeskSurfaceControls.h"

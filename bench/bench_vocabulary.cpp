@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study model on a generated catalog of 20,000 cards with the stand-in fonts: start() (reviews,
 // catalog, entries, fonts, first round), a library search of three passes (a page that went empty, the
 // one before it, then the first), and a review presentation outlining two cards whose hints are ten Han

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build times from a fresh clone, without ccache: `scripts/run` to "Mewlin renderer ready" (on a virtual X
 # server), the rest of the clean build, then the rebuilds after touching one area's .cpp and the hub
 # header; then the whole test command (.ci/run) from another fresh clone pinned to two cores

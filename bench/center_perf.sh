@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The control window in the running desktop (bench_center), on Xvfb with openbox (scripts/gui-session), a
 # fresh home, the scene graph on the software renderer: openings to mapped and drawn (root window probe)
 # and to the studio page ready, open/close cycles with the process tree's PSS, tab clicks (real X clicks)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU of the desktop's main process over $DURATION seconds (default 60) at rest, under xvfb-run, read from
 # /proc/<pid>/stat (user + system time), as a percentage of one core; the renderer processes and the whole
 # process tree are shown beside it. MEWLIN_RESOURCES picks another Web folder (another page to compare). Cases: a bare QtWebEngine program with one static page (the floor); the application itself with its cat shown; the same desktop (bench_desktop) with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory (PSS, /proc/<pid>/smaps_rollup summed over the process and all its descendants, the
 # QtWebEngineProcess renderers included) of the application with one cat at rest, beside a bare
 # QtWebEngine program showing one static page (bench_bare_webengine), under xvfb-run. Goal: at most 1.15

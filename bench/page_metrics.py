@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The renderer main thread's time of one page over a span, by kind, from the page's own counters.
 
 Connects to the web engine's remote debugging port (QTWEBENGINE_CHROMIUM_FLAGS=--remote-debugging-port=N),

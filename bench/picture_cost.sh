@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where a picture of the cat costs: the application on Xvfb with openbox (scripts/gui-session), a fresh home,
 # the cat shown, the pointer still and the idle routine on, as a new user gets it. Over $DURATION seconds
 # (default 60) it takes the CPU time of every thread of the process tree and of the X server

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions of one desktop tick (pollDesktop) at rest, counted by callgrind: the main cat alone, and
 # with five companions; then the main cat alone with a focus session running. The difference of a 400-tick and a 200-tick run, divided by 200, leaves out
 # start-up and the settling ticks.

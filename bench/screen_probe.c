@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches the X screen for bench/app_perf.sh: what `import -window root` reads (the root window's pixels,
 // XGetImage), taken in a tight loop so that a change is seen within a few milliseconds.
 //   screen_probe cat START_NS TIMEOUT_S       first drawn cat along the bottom of the screen; prints

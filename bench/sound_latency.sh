@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs bench_soundlatency (or $MEWLIN_SOUND_BENCH) on a private PulseAudio server with a null sink:
 #   bench/sound_latency.sh [repeats]
 set -euo pipefail

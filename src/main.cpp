@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: the agent hook branch, the command line's own options, else the desktop from its own
 // library.
 #include "agents/hook/DeskAgentHook.h"

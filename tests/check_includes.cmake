@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads every `#include "…"` of the source tree and fails on
 #  - an include against the layer table below,
 #  - an include of the top floor (app/) from outside it, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails on a raw QJsonDocument::toJson in the source tree: stored JSON is written by JsonBytes::write,
 # which keeps a leading U+FEFF of a string or key (Qt's reader drops a raw one). Only the files below,
 # which write messages to pages and sockets and store nothing, may call it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a binary of a lower layer needs a library it must not load (BIN: the binaries' folder,
 # FILES: names in it, comma-separated; FORBIDDEN: a regular expression over the needed libraries, by
 # default every GUI library).

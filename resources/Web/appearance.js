@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look studio's stand-in: a small cat preview in the look's colours and the editor's control trees,
 // speaking the studio page protocol with the control window. No network; nothing drawn while hidden.
 (function () {

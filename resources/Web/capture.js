@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pet page's capture mode: the cat alone for a streaming tool. "?capture" takes the capture window's
 // calls from the desktop; "?capture=1&obs=1" is a browser source that reads the loopback server instead.
 (function () {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cat's rig: an SVG drawing in jointed parts, its poses and the motions between them.
 // Every part is a <g> turned about its own joint with a CSS transform; motions are sampled into
 // pictures, twenty a second, shown as a flipbook. At rest nothing plays except a rare blink, ear

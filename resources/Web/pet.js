@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pet page's behaviour: the bridge to the desktop and what the cat does with each call.
 (function () {
   "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pet page's study mode: the round's cards, the word library and the exit, drawn plainly beside the
 // cat while the desktop's "vocabulary" presentation is set. Every button posts one study command.
 (function () {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agent notices on the desktop: the inbox, the Codex reader and the card over the main cat.
 #include "agents/AgentNotices.h"
 

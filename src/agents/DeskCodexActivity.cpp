@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/DeskCodexActivity.h"
 
 #include "agents/model/DeskAgentSource.h"

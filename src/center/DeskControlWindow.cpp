@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control center's window, its published state and the bridge to the studio page.
 #include "center/DeskControlWindow.h"
 

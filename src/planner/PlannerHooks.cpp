@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner on the desktop: the plan controller's callbacks, focus sessions, the work scene and the desk
 // prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"

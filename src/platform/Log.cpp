@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Log.h"
 
 // Routine events are debug output, shown only when a rule turns it on

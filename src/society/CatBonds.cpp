@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cats' bonds: events from the pages, greetings, purring, petting and feeding.
 #include "society/CatBonds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion roster: voices, spawning, adding, families, removal and showing.
 #include "society/CatRoster.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Visits between cats and their company play.
 #include "society/CatVisits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's walks, followers and contact cues.
 #include "society/CatWalks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A companion cat on its own DeskCat stack: its page's messages, corner, input, pointer play, routes,
 // naps and commands.
 #include "society/DeskCompanion.h"

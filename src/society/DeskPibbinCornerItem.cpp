@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pibbin-corner item: panel, page bridge, geometry, mouse and the lamp popover.
 #include "society/DeskPibbinCornerItem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle routine's schedule and the cats' availability.
 #include "society/IdleRoutine.h"
 

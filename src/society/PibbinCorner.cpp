@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pibbin corner: its items, the main cat's visits to them and the lamp.
 #include "society/PibbinCorner.h"
 

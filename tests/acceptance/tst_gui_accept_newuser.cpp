@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new user's first session: the built executable started as scripts/run starts it, with the resources
 // beside it (a fresh home with no preference file, every default as shipped), on the test's X server with its
 // window manager, once without and once with a compositing manager, driven by real X input only (xdotool).

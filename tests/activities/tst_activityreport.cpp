@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop-activity report: when input counts as idle, what counts as activity, when the page hears
 // about it; and the idle desktop's loop slowing down.
 #include "activities/model/DeskActivityReport.h"

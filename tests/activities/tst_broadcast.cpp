@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loopback streaming server over real sockets: the routes and their exact responses, requests that
 // are closed without a word, paths kept inside the served folder, replies kept whole whatever the client
 // does with its side, the limits on connections, size and time, and the state it serves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture window's page contract: what each tick tells the page, where the window opens, and the
 // messages from and to its page (on a stand-in view; the real window is tst_gui_capture).
 #include "activities/CaptureStreaming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming commands of the status menu: copying the browser-source address, broadcast-only mode and
 // stopping, with what they ask of the desktop.
 #include "activities/CaptureStreaming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor hunt: the shake detector, when the system cursor may be hunted, the catch and its grip, the
 // jump viewport and the walk home, driven through the page's messages on a fake page.
 #include "activities/model/DeskMouseHunt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect sounds with recording players: the page's "sound" table, the player per key and its file,
 // the mute switch, do-not-disturb and the meow.
 #include "activities/DeskSounds.h"

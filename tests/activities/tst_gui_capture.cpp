@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture window on the real desktop (Xvfb, openbox): what X holds of it, its pure green, a drag that
 // it remembers, a failing page, and the loopback browser source followed by a real web page.
 #include "activities/CaptureStreaming.h"

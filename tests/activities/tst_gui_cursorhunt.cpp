@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pointer play on the real page with openbox on Xvfb and real X input (xdotool): a shake beside the cat
 // hunts, the pointer near the cat is offered to the page, the page's own catch hides the cursor X shows
 // until the page lets go or a click, a jump viewport grows the window as X holds it and the landing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk keyboard on the real stand-in page with openbox on Xvfb: a keyboard picked from the status menu,
 // keys typed with XTEST reaching the page and asking for clicks, a keyboard grab pausing them, and the
 // keyboard put away; its caps in each skin's colours and the typed key's cap pressed, as X shows them.

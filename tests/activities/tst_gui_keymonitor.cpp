@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key monitor and secure input against a real X server with openbox: keys come from xdotool (XTEST), a
 // second X client grabs the keyboard as a screen locker does, and xlogo stands in for a password prompt.
 #include "activities/DeskKeyMonitor.h"

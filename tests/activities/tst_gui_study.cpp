@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Study mode on the real desktop (Xvfb, openbox, the real page): "背单词…" from the status menu, the study
 // window as X holds it, a real click on a card's button, a click outside the study areas reaching the
 // window beneath, and Ctrl+W giving the panel back.

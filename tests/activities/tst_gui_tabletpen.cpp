@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tablet pen on the real desktop under X with a window manager: Xvfb has no tablet, so the pen's
 // events enter through the global input's seam while the mouse is real (xdotool).
 #include "activities/TabletPen.h"

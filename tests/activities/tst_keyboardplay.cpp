@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk keyboard on a controller over fakes: the follow states with the status menu and the control
 // center, keys reaching the page, the privacy pause, bringing the keyboard out and away, and key clicks.
 #include "app/bindings/StatusMenu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key monitor over a hand-driven key source and secure-input flag: what reaches `onKey`, the keys seeded
 // at start and after a keyboard went away, and a connection that was lost.
 #include "activities/DeskKeyMonitor.h"

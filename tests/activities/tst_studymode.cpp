@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Study mode around the study model: the study window's frame, the page's commands with the real model on
 // the stand-in catalog, the exit handshake and the panel given back, on the controller's fakes.
 #include "support/ControllerRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toys and pointer play over the fake page: strokes on the cat, the toy cursor's aim, clicks near the cat,
 // bringing toys out of the menus and putting them away.
 #include "platform/qt/Panel.h"

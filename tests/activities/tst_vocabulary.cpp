@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study model on the stand-in word resources: rounds, grading, the library, speech and every
 // presentation mode, with a fake speaker and clock and a seeded random source.
 #include "activities/model/DeskVocabulary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study options and the review records in the preference store, read and written by the study model.
 #include "activities/model/DeskVocabulary.h"
 #include "platform/Preferences.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word catalog and the glyph outlines, on the stand-in resources and a few broken files.
 #include "activities/model/DeskWordCatalog.h"
 #include "activities/model/DeskWordFont.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status menu's copy of a client's hook configuration: the clipboard text and the alert.
 #include "agents/model/DeskAgentSource.h"
 #include "support/ControllerRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only SQLite connection, against real database files.
 #include "agents/model/DeskAgentDatabase.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's --agent-hook branch, run for real.
 #include <QDir>
 #include <QDirIterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event inbox on a real spool folder: file names and types, the rules of one file, the merge table,
 // lifetimes, the installed-hooks check.
 #include "agents/DeskAgentInbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linking agent clients: our handlers in the clients' real configuration files under a temporary HOME.
 #include "agents/model/DeskAgentLink.h"
 #include "agents/model/DeskJsonText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agent notices on the controller: order, the corner recall, the streaming state, opening a notice, and
 // an event of the real hook handler reaching a running controller.
 #include "support/AgentSpool.h"

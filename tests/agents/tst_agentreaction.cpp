@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder card over the main cat and the cat's reaction to a new first notice.
 #include "planner/model/DeskFocus.h"
 #include "support/AgentSpool.h"

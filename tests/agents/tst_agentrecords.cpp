@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agent records: the client list, statuses, spool events and their notices.
 #include "agents/model/DeskAgentEvent.h"
 #include "agents/model/DeskAgentSource.h"

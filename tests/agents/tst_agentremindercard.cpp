@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder card's view: rows, the fold button, opening and marking read, the hourglass.
 #include "agents/views/DeskAgentReminderCard.h"
 #include "support/FakeAccessibilitySettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder card's layout over available areas, and its row texts.
 #include "agents/model/DeskAgentReminderLayout.h"
 

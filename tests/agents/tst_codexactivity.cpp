@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Codex activity monitor over a real store on real SQLite files and logs, with a fake clock and the
 // client's link check standing in for its configuration file.
 #include "agents/DeskCodexActivity.h"

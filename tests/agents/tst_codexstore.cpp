@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Codex state reader against real SQLite files and real session logs in a temporary Codex home.
 #include "agents/model/DeskCodexStore.h"
 #include "support/CodexFixture.h"

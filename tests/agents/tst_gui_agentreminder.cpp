@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder card on the real main cat panel of a running controller, read back from the X server.
 #include "agents/AgentNotices.h"
 #include "agents/model/DeskAgentLink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hook handler: the real executable under a private HOME and XDG tree.
 #include "agents/model/DeskAgentEvent.h"
 

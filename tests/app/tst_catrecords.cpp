@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "pet/model/records/DeskCatRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop loop: the timer's interval, click-through and the pointer target, the cursor hunt and the
 // throttled activity reports.
 #include "platform/qt/Panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cats on the ground: bodies, ground positions with route memory, the per-tick push and the layering.
 #include "pet/model/geometry/DeskCatGround.h"
 #include "platform/qt/Panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu on the real cat panel under X with a window manager: a right click (xdotool) opens it
 // above the cat, a jump pushes it up and it comes back down, a click on a tile reaches the stand-in page,
 // Escape closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller with the real web engine and the stand-in pet page.
 #include "app/hub/MewlinController.h"
 #include "app/maincat/CornerHideOut.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's real panel under X: real pointer events (xdotool) drag it along the ground and lift it,
 // the position keys are written to the preference file, and a new start puts the cat back there.
 #include "app/hub/MewlinController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen hiding on a real X server with a window manager: another process's full-screen window hides
 // the cat and closing it brings the cat back after the grace; the window list reads the client's frame and
 // leaves out what is not shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat's page reporting shapes of any size on the real engine, without a compositing manager, so that
 // its panel is cut to them: malformed shapes are dropped, the others cut within the panel, and none
 // stalls the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in pet page in the real web engine: every started thing is
 // answered with its token or id, and failures are reported as asked.
 #include "pet/model/page/PetResources.h"

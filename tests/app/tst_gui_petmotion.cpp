@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cat on the real page moves: its picture changes while it walks, naps, is held or plays a named
 // action; its hit shapes follow the pose; every named action ends when its motion does; an idle gesture
 // moves and comes to rest; at rest and while hidden nothing runs; Reduce Motion holds still poses.

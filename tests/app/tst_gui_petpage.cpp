@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real web engine with the resource scheme, the page shim and pet.html.
 #include "pet/model/page/PetResources.h"
 #include "pet/page/PetWebView.h"

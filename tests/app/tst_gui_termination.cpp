@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running application quits on a signal and leaves its records and position behind.
 #include <QDir>
 #include <QElapsedTimer>

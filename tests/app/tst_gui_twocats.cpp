@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two cats side by side on the real engine: the main cat of a started desktop and a bare second cat stack,
 // each with its own panel and stand-in page, each reaching "ready" and reporting frames.
 #include "app/hub/MewlinController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's reactions to its input view: releases, props, moves along the ground and in the air.
 #include "platform/qt/QtScreens.h"
 #include "support/ControllerRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's panel: how it is built, its size for toys and keyboards, resizing, display changes and
 // the study-mode close.
 #include "platform/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu's commands and snapshot for the main cat and a companion, over a fake page.
 #include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Naps, walks and named actions of the main cat, over a fake page.
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"

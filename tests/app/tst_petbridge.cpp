@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's page bridge with a fake web view.
 #include "activities/model/DeskSoundRequest.h"
 #include "platform/qt/Panel.h"

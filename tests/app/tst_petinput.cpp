@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input view over a cat: press, drag, lift, drop, menu and note drops, driven by synthetic
 // events and a hand-moved clock.
 #include "pet/panel/DeskPetPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's stored positions: what is written, how the start-up placement falls back, moving to a
 // display, and a companion's placement.
 #include "pet/cat/DeskCatCompany.h"

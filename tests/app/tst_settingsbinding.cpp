@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings model's callbacks, profile and option edits with their delayed save, and the control
 // center's opening, studio messages, looks, corner items and displays, over a fake page.
 #include "center/views/DeskCenterState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: stored switches and records, first schedules, suspend and resume.
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"

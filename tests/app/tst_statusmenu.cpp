@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/model/DeskAgentSource.h"
 #include "app/bindings/StatusMenu.h"
 #include "center/DeskControlWindow.h"

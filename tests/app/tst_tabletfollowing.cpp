@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the tablet pen: the stored switch, its mirrors and the monitor, and the pen's samples on the
 // main cat's page through the desktop loop. Xvfb has no tablet: pen events come from the fake global input.
 #include "app/bindings/StatusMenu.h"

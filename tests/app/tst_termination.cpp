@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting: the memo check with its alert, and the ordered stop that writes the cat records and positions.
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"

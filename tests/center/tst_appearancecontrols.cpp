@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick-outfit controls over a settings model: rows come and go with the look, a tile or row writes
 // the cat's look through the profile binding at once, unknown ids mark nothing, the reset asks first,
 // and the tiles draw their pictures in the light and the dark appearance.

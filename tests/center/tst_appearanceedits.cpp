@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick-outfit controls' rules: every write over a look (defaults never stored, the side effects of
 // fur, eyes, white paws, neckwear, bandana and garment choices, emptied maps), the base colour read and
 // written, the reset with and without a weekly wardrobe, and the option tiles' pictures and colours.

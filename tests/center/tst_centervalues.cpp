@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control center's values: its pages, the studio's control tree and its message, the window's frame,
 // the page area's geometry.
 #include "center/model/DeskCenterLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control center's view offscreen over its published state, a real settings face and a real plan
 // store: the page routing, the tab bar, the sound toggle, the display settings and the planner preview.
 #include "center/views/DeskCenterState.h"

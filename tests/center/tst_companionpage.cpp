@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion page offscreen over a real control window (studio on a fake web view) and a real settings
 // model whose callbacks record: the cat card for one or two cats, a stale selection, bonds, the profession
 // row and Reduce Motion; the removal confirmation; the action tiles and the "更多" menu; the links; the

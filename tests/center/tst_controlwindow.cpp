@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control window on a fake studio view: what it sends the page, what it accepts from it, and what
 // an opening, a page change, the preview and the close do to its state.
 #include "center/DeskControlWindow.h"

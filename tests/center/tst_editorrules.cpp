@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fine editor's rules: colour texts, the slider's numbers and readout, the colour well's text, what
 // each control sends, the button icons, node identities and dividers, and the header's apply button.
 #include "center/model/DeskEditorRules.h"

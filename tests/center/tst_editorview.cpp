@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fine editor offscreen over small control trees: each kind drawn and what it sends, the dividers,
 // collapsible groups, the "views" menu, disabled containers, controls kept by identity across trees,
 // and the outfit page's header, columns and tool strip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus page offscreen over a real plan store on a fake clock, a focus session and a recording work
 // command handler: the four states with their texts, buttons and commands, the clock, the to-do picker,
 // the thought rules, the parked count and the interruption switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion and focus pages of the control center under X with a window manager, clicked with real
 // input: a toy tile reaches the studio page and shows its mark, a corner tile puts the plant on the desk
 // (stored and mapped), and the focus page starts a 15-minute session and parks a typed thought in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control center's view under X with a window manager: each tab clicked in turn shows its page (a
 // picture of each is kept) while the one studio page is told the scene and its visibility and never
 // loads again; the header's sound toggle reaches the preference file; a click on the companion page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control window under X with a window manager: the cat's menu opens it on the outfit page, the
 // studio page gets the full state once ready, a click on the studio cat pets the cat on the desktop, the
 // window's frame is kept across a move, Ctrl+W and the next opening, and a picture of it is stored; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fine editor under X with a window manager and the stand-in studio page: "精细编辑" opens it over
 // the page's tree, a real slider drag reaches the page as live values and one final value and changes the
 // studio cat, a tab, a select and a check box change the studio's look, each titled control shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick-outfit controls in the control center under X with a window manager: real clicks on the
 // outfit page dress the main cat; the preference file, the cat's page and the studio page get the new
 // look at once, and the reset puts the default look back on disk (a picture of the panel is kept).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance library on real files in a temporary folder, driven through the control window's bridge
 // on a fake studio view: its limits, the saves and what they apply, damaged files that are never written
 // over, a full disk; the look files and style cards through the file dialogs; the voice preview on fake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: runs the target once on every file given, and on every file below every folder given.
 #include <QDirIterator>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linking and unlinking a client on any configuration file. The first byte picks the client, the rest is
 // the file. Linking either refuses a malformed file and leaves it as it is, or makes `isEnabled` true;
 // unlinking makes it false; doing either twice changes nothing the second time; and what is not ours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cats' bonds: the stored table (first byte even) as the record store reads and writes it, and one bond
 // (first byte odd) as a backup file to import, export and import again. What is read is written so that
 // reading that again gives the same value, keys and dates included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming server's request reader and path resolver on any bytes: a path is routed only for a
 // GET request line and a whole line reading "host: 127.0.0.1:<port>" in any letter case, and a file
 // path never climbs, never holds a control character and always has a served type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming server on a real socket, on a free port, serving a scratch folder that holds links out of
 // it and a sibling folder whose name starts with the folder's own. Input: a flags byte (1: the client
 // half-closes after writing, 2: two writes, with the event loop turning between them), a byte placing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored company history ("deskCatCompanyHistory") as the record store reads and writes it: whatever
 // is read is written so that reading that again gives the same records.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The studio's control tree through the fine editor's rules. The input is JSON text for the tree; of
 // every node: its range has a usable step and the slider's number stays within it, the readout is a
 // whole number and "%", the number's text reads back as the same number, a colour text is six digits,

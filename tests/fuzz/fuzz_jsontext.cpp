@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON text of other programs' configuration files: whatever it reads, it writes back so that reading
 // that again gives the same value and writing it the same bytes; numbers keep the text they came with;
 // only valid UTF-8 is read, and every character of a string stays; a read that keeps only "hooks" takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance library and look files. The input: a mode byte, two bytes of length, the library file's
 // bytes of that length, then JSON for a look (or, for a delete, its id). The library that is read holds
 // only supported looks and comes back the same through its own bytes, a leading U+FEFF of a string or key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo body's RTF reader and writer. An input starting with "{" is RTF; otherwise its first byte
 // picks: even, the rest is RTF; odd, the rest is UTF-16 text with marks (two bytes a unit, one of marks).
 // RTF that reads is a well-formed body which, written and read again, gives the same body, and written

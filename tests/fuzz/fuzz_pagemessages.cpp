@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of the cats' page messages: a "frame" (or "cornerFrame") body's shapes as the cat reads
 // them and its panel is cut to them, and a "workProp" body as the desk prop places itself and takes the
 // pointer. Whatever the numbers, a shape that is read lies within a few times the panel, and the pixels

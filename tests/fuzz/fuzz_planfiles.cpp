@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's files, "Plan.json" and "Memos.json" (the first byte picks which, the rest is the file):
 // whatever is read is written so that reading that again gives the same value and writing it the same
 // bytes, every text included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spool events as the inbox reads them: anything it takes is written back by the handler's encoder into a
 // file it takes again as the same event, and asking the event for its notice never fails.
 #include "FuzzSupport.h"

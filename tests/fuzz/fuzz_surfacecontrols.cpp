@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The studio's control tree: any JSON text either decodes whole, within the depth and node limits, or
 // is refused; a decoded tree decodes again the same from the same text.
 #include "FuzzSupport.h"

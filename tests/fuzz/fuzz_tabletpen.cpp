@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pen descriptions and samples, and key codes through the held-keys table. The input's first byte picks
 // one. A device description: only a physical pointer that is no touch device is a pen, its pressure axis
 // is the one labelled so, and any raw value reads as a pressure within 0…1. Pointer events: the sample

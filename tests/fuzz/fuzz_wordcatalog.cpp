@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word catalog of any bytes, and the study's stored options and reviews. The input: two bytes of
 // length and the stored reviews, two more and the stored options, then the catalog file. Each catalog
 // query returns within its time limit (and a little more); the study reads the options and writes them

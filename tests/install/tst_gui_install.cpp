@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mewlin installed into a prefix of its own, as `cmake --install` leaves it: the files a desktop looks
 // for, their validators, and the installed binary started with nothing of the build on any path.
 #include "platform/LoginItem.h"

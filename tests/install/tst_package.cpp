@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package scripts/package makes: what it holds, and, as root on a machine without Mewlin
 // installed, that it installs, runs and goes again.
 #include <QDir>
@@ -85,7 +86,7 @@ void TestPackage::files_data()
     for (const char* path :
          {"/usr/bin/mewlin", "/usr/lib/mewlin/libmewlin_desktop.so", "/usr/lib/mewlin/libmewlin_views.so",
           "/usr/share/mewlin/Web/pet.html", "/usr/share/mewlin/orvo-meow.wav",
-          "/usr/share/applications/" MEWLIN_APP_ID ".desktop",
+          "/usr/share/doc/mewlin/copyright", "/usr/share/applications/" MEWLIN_APP_ID ".desktop",
           "/usr/share/metainfo/" MEWLIN_APP_ID ".metainfo.xml",
           "/usr/share/icons/hicolor/scalable/apps/" MEWLIN_APP_ID ".svg",
           "/usr/share/icons/hicolor/32x32/apps/" MEWLIN_APP_ID ".png",

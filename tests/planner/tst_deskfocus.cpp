@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Focus sessions, the work scene, water and reminder motions and the work commands on a controller of
 // fakes: the wall clock and uptime are moved by hand, the plan is a real file in a temporary folder.
 #include "app/bindings/StatusMenu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo editor in its own window on a real X server, over a real store: typed text and a bold switched
 // with the keyboard reach "Memos.json" and are undone again, and pasted HTML brings no request.
 #include "planner/model/DeskMemoRtf.h"

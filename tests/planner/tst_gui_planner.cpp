@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page of a running desktop in the control window under a window manager, driven with the real
 // pointer and keyboard: a to-do typed with its time, one completed, a refused link and a time picked by
 // keyboard, each checked in the plan file; a memo written from the menu's 备忘录 and the do-not-disturb

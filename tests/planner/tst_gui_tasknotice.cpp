@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task notice card of a running desktop under a window manager: a due to-do shows its card beside the
 // real cat, in front of it and without taking focus; a click on "完成" completes the to-do in the plan
 // file; a clicked card takes Escape; no card's view warns of anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk prop beside the real main cat under a window manager, read back from the X server.
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetWebView.h"

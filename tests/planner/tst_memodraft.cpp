@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo draft over a real memo store in a temporary folder, with the editor loaded offscreen and the
 // autosave's timer fired by hand: when it saves and what, and how the body's marks are switched, undone
 // and pasted.

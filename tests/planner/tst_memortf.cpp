@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo body and its RTF: the marks' raw values, round trips of what the writer writes, RTF from other
 // programs, and damaged or hostile "richText" that must be refused quickly so the memo opens as plain text.
 #include "planner/model/DeskMemoRtf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner controller over fakes: presentation and its gates, previews, the card's placement, lifetime
 // and buttons, capture, the workspace's sleep and wake, clock and zone changes, the hot keys and stop().
 #include "planner/DeskPlanController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page's countdown section over a real plan store on a moved clock: starting one from the
 // form, the list's order, the remaining time and its label, stopping and clearing.
 #include "planner/model/DeskPlanLists.h"

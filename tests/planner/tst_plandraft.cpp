@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's sections, its editing draft and the number and time texts of its forms.
 #include "planner/model/DeskPlanNumbers.h"
 #include "planner/views/DeskPlanDraft.h"

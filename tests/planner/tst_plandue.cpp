@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Due reminders: the due pass over a plan, and the store's reconciliation on a real file with a clock
 // and a timer the test drives: clock jumps, long waits, suspension, do-not-disturb, failed writes and a
 // gate that holds a reminder back for a moment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The to-do editor and the rows' actions on the planner page, over a real plan store on a moved clock.
 #include "planner/views/DeskPlanPage.h"
 #include "support/PlanRig.h"

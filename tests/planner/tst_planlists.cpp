@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the planner page lists of the stored to-dos, the lines under their titles, the lists' row-by-row
 // changes, and the instants of picked dates and times.
 #include "planner/model/DeskPlanLists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/model/DeskFocus.h"
 #include "planner/model/DeskPlanRules.h"
 #include "planner/model/DeskReminderMotion.h"

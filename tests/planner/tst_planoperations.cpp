@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan's operations on a real file, in Berlin time: validation and its messages, what each operation
 // changes, the repeat time of edited to-dos, repeats across daylight-saving changes, and failed writes.
 #include "planner/model/DeskPlan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page's own state over a real plan store: choosing a section, the form errors, the
 // confirmation alert and the minute picker's selection.
 #include "planner/views/DeskPlanPage.h"

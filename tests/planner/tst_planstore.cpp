@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan and memo stores on real files in temporary folders: the file format, damaged files left as
 // they were, a second instance in another process, writers killed at random moments, failing writes.
 #include "planner/model/DeskMemos.h"

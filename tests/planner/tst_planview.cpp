@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page offscreen over a real plan store and memo store: the sidebar, the header, the
 // do-not-disturb switch and the memo page's list, editor and saving.
 #include "planner/model/DeskMemos.h"

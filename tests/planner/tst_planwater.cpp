@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner page's water section over a real plan store on a moved clock: saving the interval from its
 // field, turning the reminder off, the status by state and the save button's rule.
 #include "planner/views/DeskPlanPage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder sprite: sheets cut into frames (the shipped stand-ins, sizes that fit and do not), the
 // frame shown over time, and the fixed frame under Reduce Motion.
 #include "planner/views/DeskReminderSprite.h"

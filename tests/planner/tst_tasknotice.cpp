@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task notice card's view: texts and buttons per kind, the link and more buttons, the actions the
 // buttons send, and the height the card asks for; the view warns of nothing.
 #include "planner/views/DeskTaskNotice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk prop's windows offscreen: page messages, click and drag, the water cue and its answers.
 #include "planner/DeskWorkProp.h"
 #include "planner/model/DeskWorkPropRules.h"

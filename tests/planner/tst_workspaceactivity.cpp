@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner controller's report of the workspace's activity: the system, the screens and the user
 // session together, reported only when the combination flips; and the desktop suspended by it.
 #include "planner/DeskPlanController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Preferences.h"
 #include "platform/qt/PortalAccessibilitySettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock watch's timerfd: how the descriptor is set up, and what each read result does.
 #include "platform/qt/ClockWatch.h"
 

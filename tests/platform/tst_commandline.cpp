@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's own options, answered with no display and before any window-system code.
 #include <QProcess>
 #include <QtTest>

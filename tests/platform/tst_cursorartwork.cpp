@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer's arrow for the page: the cursor theme's "left_ptr" with its hot spot, else the bundled arrow.
 #include "platform/qt/X11CursorArtwork.h"
 

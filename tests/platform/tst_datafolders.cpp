@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web storage and Qt's caches once lived one folder deeper (~/.cache/mewlin/mewlin); they move up once,
 // and nothing is lost on the way.
 #include "platform/qt/ProcessSetup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without a compositing manager a panel is cut to the cat's ellipses; with one
 // (xcompmgr) it keeps its full rectangle. Read back from the X server.
 #include "platform/qt/Panel.h"

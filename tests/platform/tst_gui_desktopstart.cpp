@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application as a user starts it, on an X server with a window manager: what
 // X holds for its panel, a click beside the cat, a second start, no display.
 #include "support/X11Probe.h"

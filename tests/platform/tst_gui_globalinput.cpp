@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global input against a real X server: presses come from xdotool (XTEST).
 #include "platform/qt/X11GlobalInput.h"
 

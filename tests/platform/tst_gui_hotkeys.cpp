@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's hot keys against a real X server: presses come from xdotool (XTEST), a second X client
 // holds a combination, and a declined press reaches the focused window.
 #include "planner/DeskPlanController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secure input from the accessibility bus: a password field of another application, on a private session
 // bus with its own accessibility bus, has the focus. Runs itself again under dbus-run-session; run with
 // `--window` it is that other application.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop and window activation as the window manager announces them on the root window; the screens
 // sleeping with the X server's screen saver.
 #include "platform/qt/LinuxWorkspace.h"

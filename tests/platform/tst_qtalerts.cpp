@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message-box alerts: texts from outside stay plain, and Escape answers the cancel button.
 #include "platform/qt/QtAlerts.h"
 

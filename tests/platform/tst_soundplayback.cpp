@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt Multimedia players on a real audio server: a private PulseAudio with a null sink, started here.
 #include "platform/Files.h"
 #include "platform/qt/QtSoundPlayback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt speaker on the system's speech engine (speech-dispatcher with espeak-ng), heard by a private
 // PulseAudio with a null sink, started here.
 #include "platform/qt/QtSpeech.h"

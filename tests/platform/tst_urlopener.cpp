@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which application takes a link's scheme, from real XDG folders in a temporary home.
 #include "platform/qt/XdgUrlOpener.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AI link card on the running desktop under X with a window manager, in a private HOME and with a
 // client list of its own: 启用 installs our hooks in the first client's file, 关闭 after the hooks were
 // removed by hand leaves that file alone, the second client's malformed file shows its error in the danger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the control window under X with a window manager, opened from the status menu's
 // 桌面设置… with the pointer: click-through reaches the preference file and the main panel's input shape, the
 // volume slider is dragged, the sound switch disables it, idle sleep is turned off, and a picture of it is

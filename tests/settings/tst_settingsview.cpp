@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "activities/model/DeskToy.h"
 #include "center/views/DeskCenterState.h"
 #include "settings/views/DeskAgentLinkRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ControllerRig.h"
 
 #include "activities/model/DeskToy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every cat does, driven alike for the main cat and for a companion: held and dropped, fallen to
 // the ground and pulled along it, tucked into the corner, peeking and coming out, a nap, an edited
 // profile, its stored place. Each body reaches its cat through the roster's one lookup and its input

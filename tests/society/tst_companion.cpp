@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A companion cat on its own stack over a fake page: the messages it accepts, its body, hit test and
 // pointer play, the corner hide-out, routes and their tokens, renderer recovery and the automatic nap.
 #include "pet/cat/DeskCat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored company history, "deskCatCompanyHistory": dates to the nearest millisecond, kept through
 // any number of saves; numbers beyond what a date or a 64-bit count holds make the history undecodable.
 #include "society/model/DeskCompanyHistory.h"

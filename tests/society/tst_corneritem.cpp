@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One corner item over a fake page: its page address, the geometry it accepts, readiness, the mouse
 // (hit testing, click or drag after 4 points, the clamp after a drag), the lamp's switch and popover.
 #include "pet/panel/DeskPetPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A companion beside the main cat on the real engine: its own panel with the main cat's window hints and
 // click-through, its page in companion mode reaching "ready", and a route walked to its end.
 #include "pet/cat/DeskCat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cats' pages and the desktop together, on the real engine under openbox: petting strokes become
 // stored touches and a purr on the sound playback (a recording playback: the machine has no audio
 // output), a bump makes room, and a visit from the menu plays a scene in which both windows move

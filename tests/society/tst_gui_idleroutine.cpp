@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's idle gesture on the real engine: the stand-in page answers with the gesture's length and
 // the routine keeps the cat busy that long.
 #include "app/hub/MewlinController.h"

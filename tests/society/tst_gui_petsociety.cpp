@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cats' pages in the real web engine, as the society speaks to them: petting strokes, toys, naps,
 // company rounds, bumps, greetings and corner visits, in both page modes. Each row makes the page post a
 // message with exactly the contract's fields, or, for bad or stale calls, post nothing of the kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pibbin corner on the real engine: an aquarium chosen in the control center shows its stand-in page
 // in its own window beside the main cat, and the main cat walks over and plays with it.
 #include "app/bindings/Bindings.h"

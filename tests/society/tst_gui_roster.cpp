@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat added through the settings stands beside the main cat on the ground, and follows her walk from the
 // menu: positions read from the real windows on the real engine.
 #include "app/bindings/Bindings.h"

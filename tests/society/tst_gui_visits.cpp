@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat visits a companion on the real engine: her stand-in page walks her over and reports the end,
 // both pages are told to play, and the pair's company is stored when it ends. Positions are read from X.
 #include "app/hub/CatRecordStore.h"

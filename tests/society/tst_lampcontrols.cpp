@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lamp popover's view: its controls hand changed copies to the owner and show only what the owner
 // took, so a refused change snaps back.
 #include "society/views/DeskLampControlsModel.h"

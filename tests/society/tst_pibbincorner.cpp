@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pibbin corner on the controller: placing the items, the main cat's visits (sides, arrival, distance,
 // deadline, drags, scheduling) and the lamp with its stored keys.
 #include "support/ControllerRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion roster, walks and followers, and whether a cat is free: on a controller over fakes with
 // real companion stacks on fake pages.
 #include "pet/panel/PetInputView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Visits between cats and their company: on a controller over fakes with real companion stacks on fake
 // pages.
 #include "pet/cat/DeskCatActions.h"

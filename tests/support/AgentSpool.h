@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Agent events written into the spool folder as the hook handler writes them, for tests that reach the

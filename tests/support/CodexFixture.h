@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A Codex home made in a temporary folder: the client's two SQLite databases, written through their own

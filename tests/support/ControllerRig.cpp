@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ControllerRig.h"
 
 ControllerRig::ControllerRig(uint64_t seed) : random(seed)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page's value as JSON: the script's result through JSON.stringify, waited for up to 10 s
 // (undefined when the page does not answer).

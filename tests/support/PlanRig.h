@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A plan store on a real file in a temporary folder, driven by a clock the test moves and a timer that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Fails the running test on a warning of a QML view: a script error, a binding loop, a picture that did

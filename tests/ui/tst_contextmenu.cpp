@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/Fakes.h"
 #include "ui/PetContextMenu.h"
 #include "ui/views/PetMenuSelection.h"

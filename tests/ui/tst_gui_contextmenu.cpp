@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu on a real X server with openbox: its hints, its place in front of the cat panels,
 // its focus, and the clicks and keys that close it. Input comes from xdotool (XTEST); the other
 // application is xlogo.

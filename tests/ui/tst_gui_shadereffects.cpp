@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's shader effects on a hardware scene graph (OpenGL, llvmpipe under Xvfb): the layers of the
 // rounded glass and of the tab bar's plate load their effects and draw them. The other tests run on the
 // software renderer, where the layers stay off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update checker over a session the test answers: throttle and back-off, failures and their keys,
 // the cached release, alerts, and one request for overlapping checks.
 #include "platform/Alerts.h"

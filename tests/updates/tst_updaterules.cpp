@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Release validation, version order, the service's answer, the query, the settings and the shown notes.
 #include "updates/model/DeskRelease.h"
 #include "updates/model/DeskUpdateRules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a real HTTPS server on the loopback interface, with a certificate made for
 // the test and trusted only by the test's session.
 #include "platform/Alerts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/hook/DeskAgentHook.h"
 
 #include "agents/model/DeskAgentDatabase.h"

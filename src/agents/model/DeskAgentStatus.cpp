@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/model/DeskAgentStatus.h"
 
 int rawValue(DeskAgentStatus status)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings model's callbacks, profile and option edits, the debounced save of the cat records, and
 // the control center's opening, callbacks and displays.
 #include "app/bindings/Bindings.h"

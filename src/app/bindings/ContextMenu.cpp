@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu: opening it beside a cat's head, the snapshot it shows and the commands its tiles and
 // the control center send.
 #include "app/bindings/Menus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status item (built by StatusMenu) and the cats' context menus.
 #include "app/bindings/Menus.h"
 

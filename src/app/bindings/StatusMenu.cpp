@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bindings/StatusMenu.h"
 
 #include "activities/CaptureStreaming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cat records: reading and writing the cat list, the main cat's preferences and look, and placements.
 #include "app/hub/CatRecordStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application, opened at run time by the `mewlin` executable.
 #include "activities/CaptureStreaming.h"
 #include "agents/AgentNotices.h"

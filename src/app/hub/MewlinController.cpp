@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hub: makes the areas, wires them and runs the desktop's start-up, suspend and resume.
 #include "app/hub/MewlinController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting: the unsaved memo is saved or the user is asked, then everything of the running desktop stops
 // and the cat records and positions are written.
 #include "app/hub/Termination.h"

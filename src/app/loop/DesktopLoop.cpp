@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop loop: one repeating timer whose interval follows what is on the desktop, and the tick that
 // advances the monitors, the corner, the ground and the pointer over the cats.
 #include "app/loop/DesktopLoop.h"

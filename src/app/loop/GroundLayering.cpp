@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cats on the ground: the body of each cat, where a moving cat may stand, and the per-tick update that
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
 #include "app/loop/GroundLayering.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat in the screen corner: tucking in, peeking out, leaving, and the page's corner motions.
 #include "app/maincat/CornerHideOut.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat: what its page reports, its naps, walks and actions, and its reactions to its input view.
 #include "app/maincat/MainCat.h"
 

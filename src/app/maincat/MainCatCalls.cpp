@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What calls the main cat away from what it does, and what the desk activities ask of it.
 #include "app/maincat/MainCatCalls.h"
 

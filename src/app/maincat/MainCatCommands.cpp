@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu's commands for the main cat, and what the cats' shared areas ask of it.
 #include "app/maincat/MainCatCommands.h"
 

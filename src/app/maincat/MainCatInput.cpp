@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's input view and desk prop: presses, drags and drops, clicks, hats, keys and toys.
 #include "app/maincat/MainCatInput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's stored switches.
 #include "app/maincat/MainCatSwitches.h"
 

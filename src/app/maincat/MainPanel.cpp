@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main cat's panel: its creation and size, display changes, and its place on each display.
 #include "app/maincat/MainPanel.h"
 

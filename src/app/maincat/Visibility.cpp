@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the main cat is on screen, applying it, and hiding over full-screen windows.
 #include "app/maincat/Visibility.h"
 

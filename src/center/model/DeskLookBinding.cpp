@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "center/model/DeskLookBinding.h"
 
 DeskLookBinding::DeskLookBinding(std::function<DeskAppearance()> get,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "center/views/DeskEditorNodes.h"
 
 #include "center/model/DeskEditorRules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat in the screen corner.
 #include "pet/cat/CatCorner.h"
 

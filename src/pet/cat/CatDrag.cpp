@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat held, dragged and let go.
 #include "pet/cat/CatDrag.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat's stored place and the two stores it is kept in.
 #include "pet/cat/CatPlace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An edited profile reaching one cat.
 #include "pet/cat/CatProfileChange.h"
 

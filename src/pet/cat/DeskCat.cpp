@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One cat on the desktop: its panel, page, input view and what its page reports of its body.
 #include "pet/cat/DeskCat.h"
 

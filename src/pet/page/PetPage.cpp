@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cat's page: loading, renderer recovery, calls into the page and the dispatch of its messages.
 #include "pet/page/PetPage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pet/page/PetWebView.h"
 
 #include "pet/model/page/PetResources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/model/DeskPlanState.h"
 
 #include "pet/model/records/DeskRecordSupport.h"

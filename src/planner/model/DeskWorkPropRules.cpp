@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/model/DeskWorkPropRules.h"
 
 #include "pet/model/geometry/DeskCatGround.h"

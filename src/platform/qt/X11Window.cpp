@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/X11Window.h"
 
 #include "platform/qt/X11Connection.h"

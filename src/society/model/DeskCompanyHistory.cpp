@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "society/model/DeskCompanyHistory.h"
 
 #include "pet/model/records/DeskRecordSupport.h"

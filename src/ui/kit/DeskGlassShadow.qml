@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // A layer's effect (`layer.effect`): the soft shadow under a glass plate. The shader effect itself

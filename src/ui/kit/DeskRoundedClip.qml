@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // A layer's effect (`layer.effect`) that clips the layer to rounded corners. The shader effect itself

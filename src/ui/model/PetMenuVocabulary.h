@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The vocabulary the context menu, the status menu and the control center speak with the controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pet/model/geometry/DeskCatCorner.h"
 
 #include "platform/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apart from the records, so that a user of it alone (the hook handler) links nothing else.
 #include "pet/model/records/DeskCatRecords.h"
 
