@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/maincat/MainCatDesk.h"
+#include "activities/DeskActivities.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
+#include "society/DeskSociety.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,15 +13,28 @@
 #include <optional>
 
 class CatDrag;
-class CatWalker;
+class CornerHideOut;
+class DeskCat;
+class MainCatState;
+class MainPanel;
+class PlannerHooks;
 
 // What the main cat's input view and its desk prop report: presses, drags and drops (its CatDrag), clicks
 // that stroke it or bring it out of its corner, hats, keys and toys under the pointer, its context menu.
 class MainCatInput {
 public:
+    // What the input uses; the main cat hands it in from its own.
+    struct Desk {
+        DeskCat* cat = nullptr;
+        MainCatState* state = nullptr;
+        PlannerHooks* planner = nullptr; // the desk prop's answers
+        CornerHideOut* corner = nullptr;
+        MainPanel* panel = nullptr;
+        DeskActivities activities;
+        DeskSociety society; // strokes, the idle routine
+    };
     struct Shape {
         CatDrag* drag = nullptr;
-        CatWalker* walker = nullptr;
         // The keyboard skin's area the page reports while one is out.
         const std::optional<Rect>* keyboardArea = nullptr;
         // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
@@ -29,8 +43,8 @@ public:
     };
 
     // `owner` answers the callbacks; once it is gone they do nothing.
-    MainCatInput(const MainCatDesk& desk, Shape shape, QObject* owner)
-        : desk(desk), shape(std::move(shape)), owner(owner)
+    MainCatInput(Desk desk, Shape shape, QObject* owner)
+        : desk(std::move(desk)), shape(std::move(shape)), owner(owner)
     {
     }
 
@@ -45,7 +59,7 @@ private:
     void propEvent(const QString& type, Point point);
     void showMenu(Point point);
 
-    const MainCatDesk& desk;
+    Desk desk;
     Shape shape;
     QPointer<QObject> owner;
     bool holdingHat = false;

@@ -14,12 +14,14 @@ void MainCatSwitches::readSwitches(Preferences* stored)
             idleNap = *choice;
     }
     passThrough = stored->boolean(QStringLiteral("clickThrough"));
+    shape.changed(automatic, idleNap);
 }
 
 void MainCatSwitches::toggleAutomatic()
 {
     automatic = !automatic;
     shape.defaults->set(QStringLiteral("automatic"), automatic);
+    shape.changed(automatic, idleNap);
     shape.automaticChanged();
 }
 
@@ -27,6 +29,7 @@ void MainCatSwitches::setIdleSleep(DeskIdleSleep delay)
 {
     idleNap = delay;
     shape.defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
+    shape.changed(automatic, idleNap);
     shape.idleSleepChanged(delay);
 }
 

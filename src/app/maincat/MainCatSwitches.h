@@ -16,6 +16,8 @@ public:
         // Automatic behaviour was switched; the idle nap's delay was chosen.
         std::function<void()> automaticChanged;
         std::function<void(DeskIdleSleep delay)> idleSleepChanged;
+        // Either was read or changed: what the areas ask of the cat's state follows.
+        std::function<void(bool automatic, DeskIdleSleep delay)> changed;
     };
 
     explicit MainCatSwitches(Shape shape) : shape(std::move(shape)) {}
