@@ -53,23 +53,10 @@ MainCat::MainCat(Desk desk, QObject* parent)
                         window->setFrameOrigin(origin);
                 },
             .stopReturn = [this] { stopWalk(false); }}),
-      stored(std::make_unique<MainCatSwitches>(MainCatSwitches::Shape{
-          .defaults = this->desk.platform->defaults,
-          .automaticChanged =
-              [this] {
-                  state.scheduleWalk(true);
-                  emit settingsOptionsChanged();
-              },
-          .idleSleepChanged = [this](DeskIdleSleep delay) { idleSleepChosen(delay); },
-          .changed = [this](bool automatic,
-                            DeskIdleSleep delay) { state.setSwitches(automatic, rawValue(delay)); }})),
+      stored(std::make_unique<MainCatSwitches>(this->desk.platform->defaults, &state)),
       input({this->desk.cat, &state, this->desk.planner, this->desk.places.corner, this->desk.places.panel,
              this->desk.activities, this->desk.society},
-            {.drag = &hold,
-             .keyboardArea = &keyboard,
-             .menuRequested = [this](Point point) { emit contextMenuRequested(point, cat.id()); },
-             .focusCenterRequested = [this] { emit focusCenterRequested(); }},
-            this),
+            {.drag = &hold, .keyboardArea = &keyboard}),
       calling({this->desk.cat, &state, this->desk.places.corner, this->desk.places.visibility,
                this->desk.activities, this->desk.society, this->desk.walks, this->desk.planner},
               &keyboard),
@@ -80,6 +67,11 @@ MainCat::MainCat(Desk desk, QObject* parent)
 {
     state.answer({.holds = [this](CatHolds asked) { return holds(asked); },
                   .nearToy = [this](Point mouse) { return pointerNearToy(mouse); }});
+    connect(stored.get(), &MainCatSwitches::automaticChanged, this, &MainCat::settingsOptionsChanged);
+    connect(stored.get(), &MainCatSwitches::idleSleepChosen, this, &MainCat::idleSleepChosen);
+    connect(&input, &MainCatInput::menuRequested, this,
+            [this](Point point) { emit contextMenuRequested(point, cat.id()); });
+    connect(&input, &MainCatInput::focusCenterRequested, this, &MainCat::focusCenterRequested);
     connect(&state, &MainCatState::wakeAsked, this, [this] { commands.setSleeping(false, false); });
     connect(&state, &MainCatState::stopWalkAsked, this, &MainCat::stopWalk);
     connect(&state, &MainCatState::actionAsked, this, &MainCat::playAction);

@@ -24,13 +24,13 @@
 
 void MainCatInput::install()
 {
-    const QPointer<QObject> alive = owner;
+    const QPointer<MainCatInput> alive(this);
     MainCatInput* const part = this;
     PlannerHooks* planner = desk.planner;
     DeskWorkProp& workProp = planner->workProp();
     workProp.onFocusClick = [alive, part, planner] {
         if (alive && planner->workScene() == u"focus")
-            part->shape.focusCenterRequested();
+            emit part->focusCenterRequested();
     };
     workProp.onWaterResponse = [alive, planner](bool confirmed) {
         if (alive && planner->workScene() == u"water" && !planner->respondToWater(confirmed))
@@ -156,5 +156,5 @@ void MainCatInput::showMenu(Point point)
 {
     desk.corner->leaveCorner(true, DeskCatCorner::Reason::click);
     desk.activities.toys->playMouseClick(1, point, true);
-    shape.menuRequested(point);
+    emit menuRequested(point);
 }

@@ -6,7 +6,7 @@
 #include "platform/Geometry.h"
 #include "society/DeskSociety.h"
 
-#include <QPointer>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -20,8 +20,10 @@ class MainPanel;
 class PlannerHooks;
 
 // What the main cat's input view and its desk prop report: presses, drags and drops (its CatDrag), clicks
-// that stroke it or bring it out of its corner, hats, keys and toys under the pointer, its context menu.
-class MainCatInput {
+// that stroke it or bring it out of its corner, hats, keys and toys under the pointer; it tells of a context
+// menu asked for and of the desk prop's focus mat by signals.
+class MainCatInput : public QObject {
+    Q_OBJECT
 public:
     // What the input uses; the main cat hands it in from its own.
     struct Desk {
@@ -37,19 +39,17 @@ public:
         CatDrag* drag = nullptr;
         // The keyboard skin's area the page reports while one is out.
         const std::optional<Rect>* keyboardArea = nullptr;
-        // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
-        std::function<void(Point)> menuRequested;
-        std::function<void()> focusCenterRequested;
     };
 
-    // `owner` answers the callbacks; once it is gone they do nothing.
-    MainCatInput(Desk desk, Shape shape, QObject* owner)
-        : desk(std::move(desk)), shape(std::move(shape)), owner(owner)
-    {
-    }
+    MainCatInput(Desk desk, Shape shape) : desk(std::move(desk)), shape(shape) {}
 
     // Hands the input view and the desk prop their callbacks (once the panel is made).
     void install();
+
+signals:
+    // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
+    void menuRequested(Point point);
+    void focusCenterRequested();
 
 private:
     void pressed(bool onProp);
@@ -61,6 +61,5 @@ private:
 
     Desk desk;
     Shape shape;
-    QPointer<QObject> owner;
     bool holdingHat = false;
 };
