@@ -16,6 +16,7 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatWalks.h"
+#include "society/DeskCompanion.h"
 
 #include <QVarLengthArray>
 
@@ -181,9 +182,12 @@ void GroundLayering::updateGround()
     });
 
     const auto isDragged = [this](const QUuid& id) {
-        const DeskCat* stack = desk.roster->stack(id);
-        const PetInputView* input = stack ? stack->input() : nullptr;
-        return input && input->dragGroundOrigin().has_value();
+        if (desk.roster->stack(id) == desk.cat) {
+            const PetInputView* input = desk.cat->input();
+            return input && input->dragGroundOrigin().has_value();
+        }
+        const DeskCompanion* companion = desk.roster->companion(id);
+        return companion && companion->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;
     QVarLengthArray<QUuid, 8> rest;

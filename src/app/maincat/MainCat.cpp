@@ -67,6 +67,8 @@ MainCat::MainCat(Desk desk, QObject* parent)
 {
     state.answer({.holds = [this](CatHolds asked) { return holds(asked); },
                   .nearToy = [this](Point mouse) { return pointerNearToy(mouse); }});
+    // The state outlives the main cat and then answers its own holds alone.
+    connect(this, &QObject::destroyed, &state, [target = &state] { target->answer({}); });
     connect(stored.get(), &MainCatSwitches::automaticChanged, this, &MainCat::settingsOptionsChanged);
     connect(stored.get(), &MainCatSwitches::idleSleepChosen, this, &MainCat::idleSleepChosen);
     connect(&input, &MainCatInput::menuRequested, this,
