@@ -132,7 +132,7 @@ void PlannerHooks::installPlannerCallbacks()
         const Desk& desk = self->desk;
         // What passes in a moment holds the reminder back; a focus session that may not be interrupted
         // takes it.
-        if (!desk.walker().isFree(CatHoldSets::reminderWait) || self->breakMotion)
+        if (!desk.walker->isFree(CatHoldSets::reminderWait) || self->breakMotion)
             return DeskPlanGate::notNow;
         if (self->focusSession && !self->plan.plan.state().interruptFocus.value_or(false))
             return DeskPlanGate::never;
@@ -153,7 +153,7 @@ void PlannerHooks::installPlannerCallbacks()
     };
     plan.onThoughtShortcut = [self] { return self && self->openThoughtFromMenu(); };
     plan.petFrame = [self]() -> std::optional<Rect> {
-        if (!self || !self->desk.visibility->showingPet() || !self->desk.walker().isFree(CatHold::study) ||
+        if (!self || !self->desk.visibility->showingPet() || !self->desk.walker->isFree(CatHold::study) ||
             !self->desk.cat->panel())
             return std::nullopt;
         return self->desk.cat->panel()->frame();
@@ -165,7 +165,7 @@ void PlannerHooks::installPlannerCallbacks()
         if (!self)
             return;
         const Desk& desk = self->desk;
-        if (!desk.walker().isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays | CatHold::asleep))
+        if (!desk.walker->isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays | CatHold::asleep))
             return;
         if (desk.corner->canRevealCorner() && !desk.visibility->showingPet()) {
             desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
@@ -230,7 +230,7 @@ bool PlannerHooks::startFocus(int minutes, const std::optional<QString>& title)
     workSession.duration = minutes * 60.0;
     setFocus(DeskFocus::running(desk.services.clock->now().addSecs(minutes * 60)));
     endReminderMotion(false, false);
-    desk.walker().stopWalk(false);
+    desk.walker->stopWalk(false);
     CatVisits& visits = *desk.visits;
     if (const auto& visit = visits.pendingVisit())
         visits.cancelVisit(visit->guest);
@@ -241,7 +241,7 @@ bool PlannerHooks::startFocus(int minutes, const std::optional<QString>& title)
     toys.clearToy();
     desk.activities.keyboard->clearKeyboard();
     toys.dropCursorToy();
-    desk.walker().wake();
+    desk.walker->wake();
     setFocusPose(true);
     updateFocusClock();
     return true;
@@ -273,8 +273,8 @@ bool PlannerHooks::takeFocusBreak()
     if (focusSession != DeskFocus::finished())
         return false;
     if (desk.visibility->showingPet() &&
-        desk.walker().isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays))
-        breakMotion = desk.walker().playAction(QStringLiteral("stretch"));
+        desk.walker->isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays))
+        breakMotion = desk.walker->playAction(QStringLiteral("stretch"));
     setFocus(std::nullopt);
     workSession.setTitle({});
     setFocusPose(false);
@@ -298,7 +298,7 @@ void PlannerHooks::setFocusPose(bool on)
     if (on)
         return;
     desk.routine->deferRoutine(desk.cat->id());
-    desk.walker().scheduleWalk(true);
+    desk.walker->scheduleWalk(true);
     emit focusEnded();
 }
 
@@ -413,7 +413,7 @@ void PlannerHooks::updateWorkPropVisibility()
     const bool cup = prop.kind() == u"water";
     const bool reveal = cup && scene == u"water" && workProps && desk.corner->canRevealCorner();
     bool visible = false;
-    if (!covered && desk.walker().isFree(CatHoldSets::plannerShows) &&
+    if (!covered && desk.walker->isFree(CatHoldSets::plannerShows) &&
         (desk.visibility->showingPet() || reveal))
         visible = (prop.kind() == scene && workProps) || (cup && motion == DeskReminderMotion::drink);
     prop.setVisible(visible);
@@ -469,7 +469,7 @@ bool PlannerHooks::canAnimateWater() const
 {
     if (!workProps || motion || !(desk.visibility->showingPet() || desk.corner->canRevealCorner()))
         return false;
-    return desk.walker().isFree(CatHoldSets::waterInvitation);
+    return desk.walker->isFree(CatHoldSets::waterInvitation);
 }
 
 void PlannerHooks::inviteWater()
@@ -486,7 +486,7 @@ bool PlannerHooks::respondToWater(bool confirmed)
     if (motion == DeskReminderMotion::drink)
         endReminderMotion(true, false);
     if (confirmed && desk.visibility->showingPet() && !focusSession &&
-        desk.walker().isFree(CatHoldSets::plannerPlays))
+        desk.walker->isFree(CatHoldSets::plannerPlays))
         desk.cat->page().send(QStringLiteral("waterConfirmed"), QJsonValue::Null);
     return true;
 }
@@ -510,17 +510,17 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
         d.walks->stopFollowers(*cat);
         return companion->collectNote();
     }
-    if (!d.walker().isFree(CatHoldSets::reminderPlay))
+    if (!d.walker->isFree(CatHoldSets::reminderPlay))
         return false;
     CatHideOut& corner = *d.corner;
     if (played == DeskReminderMotion::takeNote) {
         if (!d.visibility->showingPet() && (!corner.isInCorner() || d.visibility->hidden()))
             return false;
-    } else if (!d.walker().isFree(CatHold::keyboard | CatHold::toy)) {
+    } else if (!d.walker->isFree(CatHold::keyboard | CatHold::toy)) {
         return false;
     }
-    d.walker().stopWalk(false);
-    d.walker().wake();
+    d.walker->stopWalk(false);
+    d.walker->wake();
     motion = played;
     if (!corner.isInCorner() || corner.revealsReminderCat()) {
         if (corner.animation() && corner.animation()->motion == DeskCatCorner::Motion::enter)

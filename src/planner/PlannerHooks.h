@@ -42,8 +42,8 @@ public:
         CatRecords* records = nullptr;
         CatVisibility* visibility = nullptr;
         CatHideOut* corner = nullptr;
-        // The main cat (made after the planner): whether it is free, waking it, its walks and actions.
-        std::function<CatWalker&()> walker;
+        // What the main cat is doing: whether it is free, waking it, its walks and actions.
+        CatWalker* walker = nullptr;
         // The desk activities: the toy and keyboard put away for a focus session, a study closed for
         // do-not-disturb, the sounds.
         DeskActivities activities;

@@ -136,9 +136,9 @@ bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value
         if (!touch)
             return false;
         bond.recordTouch(*touch, on);
-        desk.mainCat().noteInteraction(uptime());
+        desk.mainCat->noteInteraction(uptime());
         desk.routine->deferRoutine(cat);
-        desk.mainCat().scheduleWalk(false);
+        desk.mainCat->scheduleWalk(false);
         return true;
     }
     if (event == u"play" || event == u"catch") {
@@ -186,7 +186,7 @@ void CatBonds::sendBond(const QUuid& cat)
 
 void CatBonds::updateBondVisits(double at)
 {
-    if (!desk.mainCat().isFree(CatHold::notShown | CatHoldSets::greetings))
+    if (!desk.mainCat->isFree(CatHold::notShown | CatHoldSets::greetings))
         return;
     bool any = false;
     for (const DeskCatProfile& profile : records.settings()->cats()) {
@@ -233,7 +233,7 @@ void CatBonds::markSeenCats()
 
 void CatBonds::setPurr(double level, const QUuid& cat)
 {
-    if (std::isfinite(level) && level > 0 && desk.mainCat().isFree(CatHold::notShown))
+    if (std::isfinite(level) && level > 0 && desk.mainCat->isFree(CatHold::notShown))
         purr.insert(cat, float(std::min(level, purrCap)));
     else
         purr.remove(cat);
@@ -300,7 +300,7 @@ std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) con
 
 void CatBonds::stroke(const std::optional<Point>& point)
 {
-    CatWalker& main = desk.mainCat();
+    CatWalker& main = *desk.mainCat;
     desk.routine->deferRoutine(desk.cat->id());
     if (!main.isAwake())
         main.wake();
@@ -316,7 +316,7 @@ void CatBonds::stroke(const std::optional<Point>& point)
 void CatBonds::feedCat(const QUuid& cat)
 {
     DeskCat* found = desk.roster().stack(cat);
-    if (!found || !desk.mainCat().isFree(CatHoldSets::feedingBlocked))
+    if (!found || !desk.mainCat->isFree(CatHoldSets::feedingBlocked))
         return;
     found->company()->feed([this, watch = std::weak_ptr<bool>(alive), cat] {
         if (watch.expired())

@@ -38,8 +38,8 @@ public:
         // The main cat's stack, and the roster's lookup from a cat id to its cat (made after the bonds).
         DeskCat* cat = nullptr;
         std::function<CatLookup&()> roster;
-        // The main cat (made after the bonds): whether it is free, its naps and walks, the user's touch.
-        std::function<CatWalker&()> mainCat;
+        // What the main cat is doing (its state): whether it is free, its naps and walks, the user's touch.
+        CatWalker* mainCat = nullptr;
         // The idle routine: quiet time and idle locks; the walks (made after the bonds): a fed cat's
         // followers stop.
         IdleRoutine* routine = nullptr;

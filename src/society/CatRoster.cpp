@@ -234,7 +234,7 @@ void CatRoster::synchronizeCompanions()
     if (changed)
         model->setCats(list);
 
-    const bool resting = !desk.walker().isFree(CatHold::focusActive);
+    const bool resting = !desk.walker->isFree(CatHold::focusActive);
     for (const DeskCatProfile& cat : std::as_const(list)) {
         if (cat.isPrimary() || companions.contains(cat.id))
             continue;

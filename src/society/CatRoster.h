@@ -46,10 +46,10 @@ public:
         CatBonds* bonds = nullptr;
         IdleRoutine* routine = nullptr;
         DeskSounds* sounds = nullptr;
-        // Made after the roster: the main cat (whether a focus session runs), whether the companions show
-        // on a display, the ground the cats stand on, and the day's plan that takes a note dropped on a
-        // companion.
-        std::function<CatWalker&()> walker;
+        // What the main cat is doing (whether a focus session runs); made after the roster: whether the
+        // companions show on a display, the ground the cats stand on, and the day's plan that takes a note
+        // dropped on a companion.
+        CatWalker* walker = nullptr;
         std::function<CatVisibility&()> visibility;
         std::function<CatGround&()> ground;
         std::function<DeskPlanController&()> plan;

@@ -533,7 +533,7 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         run = side;
         room = 0;
     }
-    motion.token = desk.mainCat().takeGeneration();
+    motion.token = desk.mainCat->takeGeneration();
     const double startAt = double(desk.services.clock->now().toMSecsSinceEpoch()) + kStartLead;
     const double length = duration(style, *desk.services.random);
     stage = Stage{encounter, choice, at + (length + kStartLead) / 1000 + 0.65, motion};
@@ -676,7 +676,7 @@ void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
 void CatVisits::stepAside(const QUuid& cat, int side)
 {
     if ((side != 1 && side != -1) || !desk.routine().available(cat, false, false) || isVisiting(cat) ||
-        !desk.mainCat().isFree(CatHoldSets::stepAside))
+        !desk.mainCat->isFree(CatHoldSets::stepAside))
         return;
     const auto body = desk.ground().groundBody(cat, false);
     const DeskPetPanel* panel = window(cat);

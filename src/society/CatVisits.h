@@ -44,7 +44,7 @@ public:
         DeskCat* cat = nullptr;
         std::function<CatLookup&()> roster;
         std::function<IdleRoutine&()> routine;
-        std::function<CatWalker&()> mainCat;
+        CatWalker* mainCat = nullptr;
         std::function<CatGround&()> ground;
     };
 

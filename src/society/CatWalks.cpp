@@ -67,7 +67,7 @@ std::optional<QUuid> CatWalks::leader(const QUuid& follower) const
 void CatWalks::startWalk(bool local)
 {
     desk.activities.study->closeVocabulary(true);
-    CatWalker& main = desk.mainCat();
+    CatWalker& main = *desk.mainCat;
     const DeskPetPanel* panel = desk.cat->panel();
     if (!desk.cat->page().isReady() || !main.isFree(CatHold::notShown | CatHold::walking) || !panel)
         return;
@@ -98,7 +98,7 @@ void CatWalks::startWalk(bool local)
 
 void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
 {
-    if (!desk.visits->automaticVisits() || !desk.mainCat().isFree(CatHold::focusActive))
+    if (!desk.visits->automaticVisits() || !desk.mainCat->isFree(CatHold::focusActive))
         return;
     const QList<DeskCatProfile> cats = desk.records->settings()->cats();
     const auto leaderProfile = std::find_if(cats.cbegin(), cats.cend(),

@@ -40,9 +40,9 @@ public:
         IdleRoutine* routine = nullptr;
         // The study closes, the toy and the keyboard are put away before a walk.
         DeskActivities activities;
-        // The main cat (made after the walks): whether it is free or a focus session runs, waking it, its
-        // walk records.
-        std::function<CatWalker&()> mainCat;
+        // What the main cat is doing: whether it is free or a focus session runs, waking it, its walk
+        // records.
+        CatWalker* mainCat = nullptr;
     };
 
     explicit CatWalks(Desk desk, QObject* parent = nullptr);

@@ -91,6 +91,13 @@ public:
     bool mayBeWelcomed() const override;
     void feed(std::function<void()> started) override;
     bool playsWithDeskToy() const override { return false; }
+    std::optional<ScreenInfo> screen() const override { return cat.screen(); }
+    std::optional<DeskCatBody> groundBody(bool reservingLanding) const override
+    {
+        if (cat.isTucked() || (cat.isEmerging() && !reservingLanding))
+            return std::nullopt;
+        return cat.groundBody();
+    }
 
 private:
     DeskCompanion& cat;

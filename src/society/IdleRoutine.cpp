@@ -60,7 +60,7 @@ void IdleRoutine::deferRoutine(const QUuid& cat)
 
 void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 {
-    CatWalker& main = desk.mainCat();
+    CatWalker& main = *desk.mainCat;
     desk.visits->advance(at);
     const QList<DeskCatProfile> cats = desk.roster().cats();
     // An automatic nap ends on time; the woken cat is left alone a second.

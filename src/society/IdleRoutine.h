@@ -29,10 +29,9 @@ public:
     struct Desk {
         // The clock and random numbers.
         DesktopServices services;
-        // The main cat's stack, and the main cat (made after the routine): whether it is free, its walks,
-        // the idle-sleep setting.
+        // The main cat's stack and what it is doing: whether it is free, its walks, the idle-sleep setting.
         DeskCat* cat = nullptr;
-        std::function<CatWalker&()> mainCat;
+        CatWalker* mainCat = nullptr;
         // The visits and company scenes (made before the routine). Made after it: the roster (the cats in
         // list order, a cat's stack by id), the walks (the cat walks behind a leader; a short walk of the
         // main cat starts) and the bonds' temperaments.

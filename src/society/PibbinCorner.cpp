@@ -87,7 +87,7 @@ PibbinCorner::~PibbinCorner()
 
 std::optional<QString> PibbinCorner::walkAction() const
 {
-    const auto& patrol = desk.mainCat().patrol();
+    const auto& patrol = desk.mainCat->patrol();
     return patrol ? std::optional<QString>(patrol->action) : std::nullopt;
 }
 
@@ -269,7 +269,7 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
         const double scale = desk.records->preferences().scaleFactor();
         // The items take the mouse while clicks reach the cats, no menu is open and no window covers them.
         const bool acceptsMouse =
-            desk.mainCat().isFree(CatHold::clickThrough | CatHold::menuOpen) && !desk.blocksPetInput(mouse);
+            desk.mainCat->isFree(CatHold::clickThrough | CatHold::menuOpen) && !desk.blocksPetInput(mouse);
         const QList<ScreenInfo> screens =
             itemServices.screens ? itemServices.screens->screens() : QList<ScreenInfo>{};
         for (DeskPibbinCornerItem* item : std::as_const(items)) {
@@ -295,7 +295,7 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
 
 void PibbinCorner::automaticVisit(double time)
 {
-    if (time < nextAt || !desk.mainCat().isFree(CatHoldSets::pibbinCornerWait))
+    if (time < nextAt || !desk.mainCat->isFree(CatHoldSets::pibbinCornerWait))
         return;
     if (std::any_of(items.cbegin(), items.cend(),
                     [](const DeskPibbinCornerItem* i) { return i->isDragging(); }))
@@ -333,7 +333,7 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
         return false;
     if (manual) {
         stopPibbinCornerVisit();
-        desk.mainCat().wake();
+        desk.mainCat->wake();
     }
     PetPage& page = desk.cat->page();
     if (desk.activities.keyboard->keyboardPrivacy() ||
@@ -370,7 +370,7 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
     if (!manual && length >= 680 * std::max(scale, 0.7))
         return false;
 
-    const int token = desk.mainCat().takeGeneration();
+    const int token = desk.mainCat->takeGeneration();
     const double walk = length / std::max(65 * scale, 20.0);
     visit = Visit{token, kind, chosen->first, uptime() + 28 + walk};
     last = kind;
@@ -379,7 +379,7 @@ bool PibbinCorner::startPibbinCornerVisit(DeskCornerItem kind, bool manual)
     if (length < 12) {
         playPibbinCornerVisit(token);
     } else {
-        desk.mainCat().startPatrol({token, start, v, kWalkAction});
+        desk.mainCat->startPatrol({token, start, v, kWalkAction});
         page.send(QStringLiteral("meet"), QJsonObject{{QStringLiteral("x"), d.x},
                                                       {QStringLiteral("y"), d.y},
                                                       {QStringLiteral("token"), token},
@@ -421,7 +421,7 @@ void PibbinCorner::stopPibbinCornerVisit()
         return;
     dropPibbinCornerVisit();
     if (walkAction() == kWalkAction)
-        desk.mainCat().stopWalk(false);
+        desk.mainCat->stopWalk(false);
     else
         desk.cat->page().send(QStringLiteral("pibbinCornerVisit"), QJsonValue::Null);
 }
@@ -446,7 +446,7 @@ void PibbinCorner::handleDone(const QJsonObject& message)
     if (!isRunning(message))
         return;
     dropPibbinCornerVisit();
-    desk.mainCat().scheduleWalk(false);
+    desk.mainCat->scheduleWalk(false);
 }
 
 void PibbinCorner::handleLampPress(const QJsonObject& message)

@@ -38,8 +38,8 @@ public:
         DeskCat* cat = nullptr;
         // The preferences, clock, random numbers, screens and page views the items are made with.
         DesktopServices services;
-        // The main cat (made after the corner) and its walks.
-        std::function<CatWalker&()> mainCat;
+        // What the main cat is doing: whether it is free, its walks.
+        CatWalker* mainCat = nullptr;
         // The areas made before the corner: its visibility, the records, the planner, the keyboard and the
         // sounds, visits, the idle routine and the ground.
         CatVisibility* visibility = nullptr;

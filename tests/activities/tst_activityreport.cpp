@@ -120,7 +120,7 @@ void TestActivityReport::idleInputSlowsTheLoopAndAMoveSpeedsItUp()
     c.loop().pollDesktop();
     QVERIFY(!c.loop().isInputIdle());
     QCOMPARE(c.loop().timer()->interval(), 33);
-    QCOMPARE(c.mainCat().lastInteractionAt(), rig.clock.uptime());
+    QCOMPARE(c.mainCatState().lastInteractionAt(), rig.clock.uptime());
 }
 
 QTEST_MAIN(TestActivityReport)

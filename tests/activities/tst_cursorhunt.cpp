@@ -196,7 +196,7 @@ void TestCursorHunt::canHuntSystemCursor()
     else if (state == u"toy")
         c.toys().pickToy(DeskToy::bell);
     else if (state == u"asleep")
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     else if (state == u"menu")
         c.menus().setStatusMenuOpen(true);
     else if (state == u"interacting")
@@ -210,7 +210,7 @@ void TestCursorHunt::canHuntSystemCursor()
     else if (state == u"secure")
         rig.secureInput.on = true;
     else if (state == u"walk")
-        c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
+        c.mainCatState().beginWalk(QStringLiteral("walk"), {}, {});
     else if (state == u"hidden") {
         c.visibility().setHidden(true);
         c.visibility().updateVisibility();
@@ -549,19 +549,19 @@ void TestCursorHunt::goHome()
     else if (state == u"viewport")
         rig.web()->post({{"type", "cursorJumpViewport"}, {"token", 2}});
     rig.web()->scripts.clear();
-    const int generation = c.mainCat().generation();
+    const int generation = c.mainCatState().generation();
     rig.web()->post({{"type", "cursorHuntGoHome"}});
     const QStringList calls = rig.web()->calls();
     if (sent == u"sit") {
         QCOMPARE(lastPayload(rig.web(), QStringLiteral("idleAction")), QJsonValue("sit"));
-        QVERIFY(!c.mainCat().patrol());
+        QVERIFY(!c.mainCatState().patrol());
     } else if (sent == u"meet") {
         const QJsonObject meet = lastPayload(rig.web(), QStringLiteral("meet"))->toObject();
         QCOMPARE(meet.value("token").toInt(), generation + 1);
         QCOMPARE(meet.value("home").toBool(), true);
         QCOMPARE(meet.value("x").toDouble(), 1564 - origin.x);
         QCOMPARE(meet.value("y").toDouble(), 14 - origin.y);
-        QCOMPARE(c.mainCat().patrol()->action, QStringLiteral("retreat"));
+        QCOMPARE(c.mainCatState().patrol()->action, QStringLiteral("retreat"));
     } else {
         QVERIFY(!calls.contains(QStringLiteral("meet")));
         QVERIFY(!calls.contains(QStringLiteral("idleAction")));

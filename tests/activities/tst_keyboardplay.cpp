@@ -219,7 +219,7 @@ void TestKeyboardPlay::pickAndClear()
     QCOMPARE(rig.web()->payloads(QStringLiteral("keyboard")).last(), QJsonValue(QJsonValue::Null));
     QCOMPARE(c.primaryCat().panel()->frame().size, (Size{356, 272}));
     QVERIFY(!c.bindings().controlWindow().keyboard);
-    const double wait = c.mainCat().nextWalk() - rig.clock.uptime();
+    const double wait = c.mainCatState().nextWalk() - rig.clock.uptime();
     QVERIFY2(wait >= 55 && wait <= 95, qPrintable(QString::number(wait)));
 }
 
@@ -271,7 +271,7 @@ void TestKeyboardPlay::storedSkinOnReady()
     rig.prefs().set(QStringLiteral("deskKeyboardSkin"), stored);
     rig.start();
     if (asleep)
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     if (focus)
         QVERIFY(rig.controller->planner().startFocus(25, QStringLiteral("a")));
     rig.ready();

@@ -213,7 +213,7 @@ void TestToyPlay::mouseClicks()
     } else if (state == u"toy") {
         c.toys().pickToy(DeskToy::yarn);
     } else if (state == u"asleep") {
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     }
     rig.web()->scripts.clear();
     // A keyboard or toy out sizes the panel anew: `local` stays in the panel's points.
@@ -278,7 +278,7 @@ void TestToyPlay::pickToy()
     } else if (state == u"hiddenAsleep") {
         c.visibility().setHidden(true);
         c.visibility().updateVisibility();
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     }
     rig.web()->scripts.clear();
     const Rect before = c.primaryCat().panel()->frame();
@@ -295,7 +295,7 @@ void TestToyPlay::pickToy()
     QVERIFY(!c.keyboard().activeKeyboard());
     if (state == u"keyboard")
         QCOMPARE(rig.web()->payloads(QStringLiteral("keyboard")), (QList<QJsonValue>{QJsonValue::Null}));
-    QVERIFY(c.mainCat().nap().isAwake());
+    QVERIFY(c.mainCatState().nap().isAwake());
     QVERIFY(!c.visibility().hidden());
     // The panel takes its toy height, the bottom kept.
     QVERIFY(c.primaryCat().panel()->frame().height() > before.height());
@@ -323,7 +323,7 @@ void TestToyPlay::clearToy()
     QVERIFY(c.primaryCat().toyAreas().isEmpty());
     QCOMPARE(rig.web()->payloads(QStringLiteral("toy")), (QList<QJsonValue>{QJsonValue::Null}));
     QVERIFY(c.primaryCat().panel()->frame().height() < toyFrame.height());
-    const double walkIn = c.mainCat().nextWalk() - rig.clock.uptime();
+    const double walkIn = c.mainCatState().nextWalk() - rig.clock.uptime();
     QVERIFY2(walkIn >= 55 && walkIn <= 95, qPrintable(QString::number(walkIn)));
 
     // Nothing out: nothing happens.

@@ -96,7 +96,7 @@ void setBusy(ControllerRig& rig, Busy busy, bool on)
         break;
     case Busy::walk:
         if (on)
-            c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
+            c.mainCatState().beginWalk(QStringLiteral("walk"), {}, {});
         else
             c.mainCat().stopWalk(false);
         break;
@@ -104,7 +104,8 @@ void setBusy(ControllerRig& rig, Busy busy, bool on)
         if (on)
             c.mainCat().playAction(QStringLiteral("stretch"));
         else
-            rig.web()->post({{"type", "performanceFinished"}, {"token", *c.mainCat().performanceToken()}});
+            rig.web()->post(
+                {{"type", "performanceFinished"}, {"token", *c.mainCatState().performanceToken()}});
         break;
     case Busy::statusMenu:
         c.menus().setStatusMenuOpen(on);
@@ -205,13 +206,13 @@ void TestAgentReaction::reactionWaitsUntilTheCatIsFree()
 void TestAgentReaction::reactionWakesAndStopsALocalWalk()
 {
     Desk d;
-    d.rig.nap(MainCat::SleepStage::asleep());
-    d.c->mainCat().beginWalk(QStringLiteral("localWalk"), {}, {});
+    d.rig.nap(CatNap::Stage::asleep());
+    d.c->mainCatState().beginWalk(QStringLiteral("localWalk"), {}, {});
     report(d.rig, {{'a', "done"}});
     d.agents().showAgentReminder();
     QCOMPARE(actions(d.rig.web()), QStringList{"done"});
-    QVERIFY(!d.c->mainCat().patrol());
-    QCOMPARE(d.c->mainCat().nap().stage(), MainCat::SleepStage::awake());
+    QVERIFY(!d.c->mainCatState().patrol());
+    QCOMPARE(d.c->mainCatState().nap().stage(), CatNap::Stage::awake());
     QVERIFY(d.c->routine().hasIdleAction(DeskCatProfile::primaryID));
 }
 

@@ -136,7 +136,7 @@ void TestDesktopLoop::interval()
         else if (s == u"keyboard")
             c.keyboard().pickKeyboard(DeskKeyboardSkin::amber);
         else if (s == u"patrol")
-            c.mainCat().beginWalk(QStringLiteral("walk"), {}, {});
+            c.mainCatState().beginWalk(QStringLiteral("walk"), {}, {});
         else if (s == u"pullPointer")
             rig.web()->post({{"type", "frame"}, {"hit", areasJson(catAreas)}, {"followsPullPointer", true}});
         else if (s == u"grip") {

@@ -90,9 +90,9 @@ void TestGuiCatMenu::rightClickOpensTheMenuAboveTheCat()
     const QPoint onJump = jump->mapToGlobal(QPointF(jump->width() / 2, jump->height() / 2)).toPoint();
     QVERIFY(xdotool({"mousemove", QString::number(onJump.x()), QString::number(onJump.y())}));
     QVERIFY(xdotool({"click", "1"}));
-    QTRY_VERIFY_WITH_TIMEOUT(c.mainCat().performanceToken(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.mainCatState().performanceToken(), 10000);
     int highest = onRoot.top();
-    while (c.mainCat().performanceToken() && menus.contextMenuOpen()) {
+    while (c.mainCatState().performanceToken() && menus.contextMenuOpen()) {
         highest = std::min(highest, x11.rootGeometry(quint32(menu->winId())).top());
         QTest::qWait(10);
     }

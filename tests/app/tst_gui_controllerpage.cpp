@@ -69,8 +69,8 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
 
     // A nap: the page answers with the same token and the cat falls asleep.
     c.mainCat().setSleeping(true, false);
-    QCOMPARE(c.mainCat().nap().stage(), MainCat::SleepStage::yawning(false));
-    QTRY_COMPARE_WITH_TIMEOUT(c.mainCat().nap().stage(), MainCat::SleepStage::asleep(), 10000);
+    QCOMPARE(c.mainCatState().nap().stage(), CatNap::Stage::yawning(false));
+    QTRY_COMPARE_WITH_TIMEOUT(c.mainCatState().nap().stage(), CatNap::Stage::asleep(), 10000);
 }
 
 // The cat tucks into the corner and comes out through the page's own corner motions.
@@ -108,17 +108,18 @@ void TestControllerPage::manualNapRoundTrip()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MainCat& cat = desktop.controller.mainCat();
-    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::awake());
-    const int token = cat.nap().token() + 1;
+    MainCatState& state = desktop.controller.mainCatState();
+    QCOMPARE(state.nap().stage(), CatNap::Stage::awake());
+    const int token = state.nap().token() + 1;
 
     cat.toggleSleep();
-    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::yawning(false));
-    QCOMPARE(cat.nap().token(), token);
-    QTRY_COMPARE_WITH_TIMEOUT(cat.nap().stage(), MainCat::SleepStage::asleep(), 10000);
+    QCOMPARE(state.nap().stage(), CatNap::Stage::yawning(false));
+    QCOMPARE(state.nap().token(), token);
+    QTRY_COMPARE_WITH_TIMEOUT(state.nap().stage(), CatNap::Stage::asleep(), 10000);
 
     cat.toggleSleep();
-    QCOMPARE(cat.nap().stage(), MainCat::SleepStage::awake());
-    QCOMPARE(cat.nap().token(), token + 1);
+    QCOMPARE(state.nap().stage(), CatNap::Stage::awake());
+    QCOMPARE(state.nap().token(), token + 1);
     const QJsonArray expected{QJsonArray{"stop", false}, QJsonArray{"nap", QJsonObject{{"token", token}}},
                               QJsonArray{"action", "wake"}};
     QTRY_COMPARE_WITH_TIMEOUT(

@@ -29,6 +29,7 @@ struct StartedRig {
     DeskPetPanel* panel() const { return c->primaryCat().panel(); }
     PetInputView* input() const { return c->primaryCat().input(); }
     MainCat& cat() const { return c->mainCat(); }
+    MainCatState& state() const { return c->mainCatState(); }
 
     // The prop shapes the page reports in a frame; a keyboard's area counts only while one is out.
     void setProps(const MainCat::Areas& hats, const MainCat::Areas& toys, std::optional<Rect> keyboard) const
@@ -133,7 +134,7 @@ void TestMainCatInput::liftedReleaseDropsTheCat()
     QVERIFY(input->isReturning());
     // Saved where it will land, and the next walk is 55 to 95 s away.
     QCOMPARE(s.rig.prefs().array("position")->at(1).toDouble(), 0.0);
-    QVERIFY(c.mainCat().nextWalk() >= now + 55 && c.mainCat().nextWalk() <= now + 95);
+    QVERIFY(c.mainCatState().nextWalk() >= now + 55 && c.mainCatState().nextWalk() <= now + 95);
 
     s.rig.clock.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(sentAs(s.web(), "dragGrounded").size(), 1, 5000);
@@ -163,12 +164,12 @@ void TestMainCatInput::touchAndPropOnlyDefer()
 {
     StartedRig s;
     s.rig.prefs().remove("position");
-    const double nextWalk = s.cat().nextWalk();
+    const double nextWalk = s.state().nextWalk();
     for (const Release& release : {Release::touch(), Release::prop()}) {
         s.input()->released(release);
         QVERIFY(s.web()->scripts.isEmpty());
         QVERIFY(!s.rig.prefs().contains("position"));
-        QCOMPARE(s.cat().nextWalk(), nextWalk);
+        QCOMPARE(s.state().nextWalk(), nextWalk);
     }
 }
 

@@ -337,7 +337,7 @@ void TestMenuCommands::statusFollowsTheNap()
     QVERIFY(menu);
 
     for (const QString& step : steps) {
-        const int token = desk.c->mainCat().nap().token();
+        const int token = desk.c->mainCatState().nap().token();
         if (step == u"sleep")
             menu->perform(PetCommand::Sleep{});
         else

@@ -12,9 +12,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using Stage = MainCat::SleepStage;
+using Stage = CatNap::Stage;
 
-Q_DECLARE_METATYPE(MainCat::SleepStage)
+Q_DECLARE_METATYPE(CatNap::Stage)
 Q_DECLARE_METATYPE(DeskIdleSleep)
 
 class TestNaps : public QObject {
@@ -38,6 +38,9 @@ private slots:
     void nextWalkAfterWaking();
     void wearingProfession_data();
     void wearingProfession();
+    void stateTellsTheMainCat_data();
+    void stateTellsTheMainCat();
+    void stateAnswersHolds();
 };
 
 namespace {
@@ -59,6 +62,7 @@ struct Desk {
         rig.ready();
     }
     MainCat& cat() const { return c->mainCat(); }
+    MainCatState& state() const { return c->mainCatState(); }
     FakeWebView* web() const { return rig.web(); }
     void post(const QJsonObject& body) const { rig.web()->post(body); }
     // Puts a walk with `action` or a performance in progress, the page's calls forgotten; answers its
@@ -68,10 +72,10 @@ struct Desk {
         int token = 0;
         if (performing) {
             cat().playAction(QStringLiteral("stretch"));
-            token = cat().performanceToken().value_or(-1);
+            token = state().performanceToken().value_or(-1);
         }
         if (!action.isEmpty())
-            token = cat().beginWalk(action, {500, 100}, Rect(0, 0, 1920, 1050));
+            token = state().beginWalk(action, {500, 100}, Rect(0, 0, 1920, 1050));
         web()->scripts.clear();
         return token;
     }
@@ -106,18 +110,18 @@ void TestNaps::napRequests()
     Desk d;
     d.rig.nap(stage);
     d.web()->scripts.clear();
-    const int token = d.cat().nap().token();
+    const int token = d.state().nap().token();
     d.cat().setSleeping(sleeping, false);
     QCOMPARE(d.web()->calls(), calls);
-    QCOMPARE(d.cat().nap().stage(), after);
-    QCOMPARE(d.cat().nap().token(), calls.isEmpty() ? token : token + 1);
+    QCOMPARE(d.state().nap().stage(), after);
+    QCOMPARE(d.state().nap().token(), calls.isEmpty() ? token : token + 1);
     if (calls.contains("nap")) {
         QCOMPARE(lastCall(d.web(), "nap"), QJsonValue(QJsonObject{{"token", token + 1}}));
         // A stale answer is ignored, the right one puts the cat to sleep.
         d.post({{"type", "napStarted"}, {"token", token}});
-        QCOMPARE(d.cat().nap().stage(), Stage::yawning(false));
+        QCOMPARE(d.state().nap().stage(), Stage::yawning(false));
         d.post({{"type", "napStarted"}, {"token", token + 1}});
-        QCOMPARE(d.cat().nap().stage(), Stage::asleep());
+        QCOMPARE(d.state().nap().stage(), Stage::asleep());
     }
     if (calls.contains("action"))
         QCOMPARE(lastCall(d.web(), "action"), QJsonValue("wake"));
@@ -139,7 +143,7 @@ void TestNaps::napsOfEveryCat()
     QFETCH(bool, companion);
     Desk desk;
     DeskCatActions* cat = desk.c->primaryCat().actions();
-    const CatNap* nap = &desk.cat().nap();
+    const CatNap* nap = &desk.state().nap();
     FakeWebView* web = desk.web();
     if (companion) {
         desk.c->roster().addCompanion();
@@ -227,17 +231,17 @@ void TestNaps::actions()
 
     d.cat().playAction(name);
     QCOMPARE(d.web()->calls(), calls);
-    QCOMPARE(d.cat().nextManualAction().value_or(QString()), queued);
-    QCOMPARE(d.cat().patrol() ? d.cat().patrol()->action : QString(), walkAfter);
+    QCOMPARE(d.state().nextManualAction().value_or(QString()), queued);
+    QCOMPARE(d.state().patrol() ? d.state().patrol()->action : QString(), walkAfter);
     if (calls.endsWith("performance")) {
-        const int token = d.cat().generation();
-        QCOMPARE(d.cat().performanceToken(), token);
+        const int token = d.state().generation();
+        QCOMPARE(d.state().performanceToken(), token);
         QCOMPARE(lastCall(d.web(), "performance"), QJsonValue(QJsonObject{{"name", name}, {"token", token}}));
         QVERIFY(d.c->routine().hasIdleAction(DeskCatProfile::primaryID));
     }
     if (calls.endsWith("run"))
         QCOMPARE(lastCall(d.web(), "run"),
-                 QJsonValue(QJsonObject{{"token", d.cat().patrol()->token}, {"action", name}}));
+                 QJsonValue(QJsonObject{{"token", d.state().patrol()->token}, {"action", name}}));
 }
 
 // An action queued behind a performance plays when the page reports the performance's end.
@@ -262,11 +266,11 @@ void TestNaps::queuedActionRunsAfterPerformance()
 
     d.post({{"type", "performanceFinished"}, {"token", performance - 1}}); // stale
     QVERIFY(d.web()->scripts.isEmpty());
-    QCOMPARE(d.cat().nextManualAction(), name);
+    QCOMPARE(d.state().nextManualAction(), name);
     d.post({{"type", "performanceFinished"}, {"token", performance}});
     QCOMPARE(d.web()->calls(), calls);
-    QVERIFY(!d.cat().nextManualAction());
-    QVERIFY(!d.cat().performanceToken());
+    QVERIFY(!d.state().nextManualAction());
+    QVERIFY(!d.state().performanceToken());
 }
 
 // A run starts at least 88 pt inside the visible frame.
@@ -276,12 +280,12 @@ void TestNaps::runKeepsClearOfTheScreenEdge()
     Panel* panel = d.c->primaryCat().panel();
     panel->setFrameOrigin({1900, 200});
     d.cat().playAction("sprint");
-    QVERIFY(d.cat().patrol());
+    QVERIFY(d.state().patrol());
     const Rect frame = panel->frame();
     const double right = frame.origin.x + d.c->mainPanel().baseSize().width;
     QVERIFY2(right <= 1920 - 88 + 0.5, qPrintable(QString::number(right)));
-    QCOMPARE(d.cat().patrol()->start, frame.origin);
-    QCOMPARE(d.cat().patrol()->screen, Rect(0, 0, 1920, 1050));
+    QCOMPARE(d.state().patrol()->start, frame.origin);
+    QCOMPARE(d.state().patrol()->screen, Rect(0, 0, 1920, 1050));
 }
 
 void TestNaps::runWithoutScreenIsPerformance()
@@ -290,7 +294,7 @@ void TestNaps::runWithoutScreenIsPerformance()
     d.rig.screens.setScreens({});
     d.web()->scripts.clear();
     d.cat().playAction("run");
-    QVERIFY(!d.cat().patrol());
+    QVERIFY(!d.state().patrol());
     QCOMPARE(d.web()->calls(), (QStringList{"stop", "performance"}));
     QCOMPARE(lastCall(d.web(), "performance")["name"], QJsonValue("run"));
 }
@@ -315,9 +319,9 @@ void TestNaps::toggleWalk()
     const int walk = d.running(walking);
     d.cat().toggleWalk();
     QCOMPARE(d.web()->calls(), calls);
-    QCOMPARE(bool(d.cat().patrol()), stillWalking);
+    QCOMPARE(bool(d.state().patrol()), stillWalking);
     d.post({{"type", "finished"}, {"token", walk}, {"stoppedAt", 30}});
-    QVERIFY(!d.cat().patrol());
+    QVERIFY(!d.state().patrol());
 }
 
 // Changing the idle-sleep delay during an automatic nap: a yawn ends, a sleep goes on unless switched off.
@@ -340,15 +344,15 @@ void TestNaps::idleSleepDuringAutomaticNap()
     Desk d;
     d.cat().setSleeping(true, true);
     if (asleep)
-        d.post({{"type", "napStarted"}, {"token", d.cat().nap().token()}});
+        d.post({{"type", "napStarted"}, {"token", d.state().nap().token()}});
     d.web()->scripts.clear();
     d.rig.clock.advance(3);
 
     d.cat().switches().setIdleSleep(delay);
     QCOMPARE(d.cat().switches().idleSleep(), delay);
     QCOMPARE(d.rig.prefs().intValue("idleSleepSeconds").value_or(-1), qint64(rawValue(delay)));
-    QCOMPARE(d.cat().lastInteractionAt(), d.rig.clock.uptime());
-    QCOMPARE(d.cat().nap().stage() == Stage::awake(), woken);
+    QCOMPARE(d.state().lastInteractionAt(), d.rig.clock.uptime());
+    QCOMPARE(d.state().nap().stage() == Stage::awake(), woken);
     QCOMPARE(d.web()->calls(), woken ? QStringList{"action"} : QStringList{});
 }
 
@@ -370,16 +374,16 @@ void TestNaps::nextWalkAfterWaking()
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         Desk d(seed);
         d.cat().setSleeping(true, automatic);
-        QCOMPARE(bool(d.cat().nap().automaticEnd()), automatic);
+        QCOMPARE(bool(d.state().nap().automaticEnd()), automatic);
         if (automatic) {
-            const double ends = *d.cat().nap().automaticEnd() - d.rig.clock.uptime();
+            const double ends = *d.state().nap().automaticEnd() - d.rig.clock.uptime();
             QVERIFY(ends >= 18 && ends <= 30);
         }
         d.rig.clock.advance(10);
         d.cat().setSleeping(false, false);
-        const double ahead = d.cat().nextWalk() - d.rig.clock.uptime();
+        const double ahead = d.state().nextWalk() - d.rig.clock.uptime();
         QVERIFY2(ahead >= low && ahead <= high, qPrintable(QString::number(ahead)));
-        QVERIFY(!d.cat().nap().automaticEnd());
+        QVERIFY(!d.state().nap().automaticEnd());
     }
 }
 
@@ -409,4 +413,57 @@ void TestNaps::wearingProfession()
 
 QTEST_MAIN(TestNaps)
 #include "society/IdleRoutine.h"
+// What the areas holding the main cat's state tell it (wake, stop the walk, play an action) reaches the
+// main cat, which answers at once: the page is told and the state follows.
+void TestNaps::stateTellsTheMainCat_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("wake") << "wake";
+    QTest::newRow("stop the walk") << "stopWalk";
+    QTest::newRow("play an action") << "playAction";
+}
+
+void TestNaps::stateTellsTheMainCat()
+{
+    QFETCH(QString, command);
+    Desk d;
+    MainCatState& state = d.state();
+    if (command == u"wake") {
+        d.rig.nap(Stage::asleep());
+        state.wake();
+        QCOMPARE(state.nap().stage(), Stage::awake());
+        QCOMPARE(lastCall(d.web(), "action").toString(), QStringLiteral("wake"));
+    } else if (command == u"stopWalk") {
+        d.running(QStringLiteral("walk"));
+        state.stopWalk(false);
+        QVERIFY(!state.patrol());
+        QCOMPARE(lastCall(d.web(), "stop"), QJsonValue(false));
+    } else {
+        const std::optional<int> token = state.playAction(QStringLiteral("stretch"));
+        QVERIFY(token);
+        QCOMPARE(state.performanceToken(), token);
+        QCOMPARE(lastCall(d.web(), "performance")[QStringLiteral("token")].toInt(), *token);
+    }
+}
+
+// The state answers its own holds (asleep, walking, performing, hunting the pointer) and the main cat the
+// others, each only when asked.
+void TestNaps::stateAnswersHolds()
+{
+    Desk d;
+    MainCatState& state = d.state();
+    const CatHolds own = CatHold::asleep | CatHold::walking | CatHold::walkingAway | CatHold::performing |
+                         CatHold::pointerHunt | CatHold::clickThrough;
+    QVERIFY(state.isFree(own));
+    state.beginWalk(QStringLiteral("localWalk"), {500, 100}, Rect(0, 0, 1920, 1050));
+    QVERIFY(!state.isFree(CatHold::walking));
+    QVERIFY(state.isFree(CatHold::walkingAway));
+    state.setHuntsPointer(true);
+    QVERIFY(!state.isFree(CatHold::pointerHunt));
+    QVERIFY(state.isFree(CatHold::clickThrough));
+    d.cat().switches().toggleClickThrough();
+    QVERIFY(!state.isFree(CatHold::clickThrough));
+    QVERIFY(state.isFree(CatHold::asleep | CatHold::performing));
+}
+
 #include "tst_naps.moc"

@@ -64,7 +64,7 @@ void TestPetBridge::readyResendsInOrder()
     rig.web()->post({{"type", "frame"}, {"followsPullPointer", true}});
     QVERIFY(c.primaryCat().followsPullPointer());
     if (asleep)
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     QSignalSpy readySpy(&c, &MewlinController::rendererReady);
     rig.web()->post(QJsonObject{{"type", "ready"}});
     QCOMPARE(readySpy.count(), 1);
@@ -84,7 +84,7 @@ void TestPetBridge::readyResendsInOrder()
     QCOMPARE(scripts[4], QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
     if (asleep)
         QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":%1})")
-                                     .arg(c.mainCat().nap().token()));
+                                     .arg(c.mainCatState().nap().token()));
 }
 
 void TestPetBridge::unserializableValueIsAnError()
@@ -130,37 +130,38 @@ void TestPetBridge::staleTokensAreIgnored()
     MewlinController& c = rig.start();
     rig.ready();
     MainCat& cat = c.mainCat();
-    using Stage = MainCat::SleepStage;
+    MainCatState& state = c.mainCatState();
+    using Stage = CatNap::Stage;
     rig.nap(Stage::yawning(false));
-    const int nap = cat.nap().token();
+    const int nap = state.nap().token();
     rig.web()->post({{"type", "napStarted"}, {"token", nap - 1}});
-    QCOMPARE(cat.nap().stage(), Stage::yawning(false));
+    QCOMPARE(state.nap().stage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", nap + 0.5}}); // not an Int
-    QCOMPARE(cat.nap().stage(), Stage::yawning(false));
+    QCOMPARE(state.nap().stage(), Stage::yawning(false));
     rig.web()->post({{"type", "napStarted"}, {"token", nap}});
-    QCOMPARE(cat.nap().stage(), Stage::asleep());
+    QCOMPARE(state.nap().stage(), Stage::asleep());
     // Only a yawning cat falls asleep: an awake one ignores even its own token.
     cat.setSleeping(false, false);
-    rig.web()->post({{"type", "napStarted"}, {"token", cat.nap().token()}});
-    QCOMPARE(cat.nap().stage(), Stage::awake());
+    rig.web()->post({{"type", "napStarted"}, {"token", state.nap().token()}});
+    QCOMPARE(state.nap().stage(), Stage::awake());
 
     // A focus session runs out and the break is taken: the cat stretches.
     QVERIFY(c.planner().startFocus(25, std::nullopt));
     rig.clock.advance(25 * 60);
     c.planner().updateFocusClock();
     QVERIFY(c.planner().performWork({DeskWorkCommand::TakeBreak{}}));
-    const int performance = cat.performanceToken().value_or(-1);
+    const int performance = state.performanceToken().value_or(-1);
     c.routine().setIdleActionUntil(DeskCatProfile::primaryID, 50);
     rig.web()->post({{"type", "performanceFinished"}, {"token", performance - 1}});
-    QCOMPARE(cat.performanceToken(), std::optional<int>(performance));
+    QCOMPARE(state.performanceToken(), std::optional<int>(performance));
     QVERIFY(c.planner().busy(CatHold::breakMotion));
     QVERIFY(c.routine().hasIdleAction(DeskCatProfile::primaryID));
     rig.clock.advance(3);
     rig.web()->post({{"type", "performanceFinished"}, {"token", performance}});
-    QVERIFY(!cat.performanceToken());
+    QVERIFY(!state.performanceToken());
     QVERIFY(!c.planner().busy(CatHold::breakMotion));
     QVERIFY(!c.routine().hasIdleAction(DeskCatProfile::primaryID));
-    QCOMPARE(cat.lastInteractionAt(), rig.clock.uptime());
+    QCOMPARE(state.lastInteractionAt(), rig.clock.uptime());
 }
 
 void TestPetBridge::frameReports()
@@ -250,7 +251,8 @@ void TestPetBridge::walkFrameMovesOnlyFromFifthOfAPoint()
     rig.ready();
     const Panel* panel = c.primaryCat().panel();
     const Point start = panel->frame().origin;
-    const int walk = c.mainCat().beginWalk(QStringLiteral("walk"), start, Rect(-5000, -5000, 20000, 20000));
+    const int walk =
+        c.mainCatState().beginWalk(QStringLiteral("walk"), start, Rect(-5000, -5000, 20000, 20000));
     rig.web()->post({{"type", "frame"}, {"token", walk}, {"distance", 0.1}});
     QCOMPARE(panel->frame().origin, start);
     rig.web()->post({{"type", "frame"}, {"token", walk - 1}, {"distance", 40}}); // stale token
@@ -267,13 +269,13 @@ void TestPetBridge::finishedWalkStaysOnItsScreen()
     const Panel* panel = c.primaryCat().panel();
     const Rect screen = panel->frame().insetBy(-300, -100);
     const Point start = panel->frame().origin;
-    const int walk = c.mainCat().beginWalk(QStringLiteral("walk"), start, screen);
+    const int walk = c.mainCatState().beginWalk(QStringLiteral("walk"), start, screen);
     rig.web()->post({{"type", "finished"}, {"token", walk}, {"stoppedAt", 5000}});
-    QVERIFY(!c.mainCat().patrol());
+    QVERIFY(!c.mainCatState().patrol());
     const Rect frame = panel->frame();
     QCOMPARE(frame.maxX(), screen.maxX()); // clamped, not 5000 pt away
     QCOMPARE(frame.origin.y, start.y);
-    const double nextWalk = c.mainCat().nextWalk();
+    const double nextWalk = c.mainCatState().nextWalk();
     QVERIFY(nextWalk >= rig.clock.uptime() + 55 && nextWalk <= rig.clock.uptime() + 95);
 }
 

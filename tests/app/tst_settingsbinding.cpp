@@ -206,8 +206,8 @@ void TestSettingsBinding::volumeReachesTheSleepLoop()
 {
     Desk desk;
     desk.c->mainCat().setSleeping(true, false);
-    desk.web()->post({{"type", "napStarted"}, {"token", desk.c->mainCat().nap().token()}});
-    QCOMPARE(desk.c->mainCat().nap().stage(), MainCat::SleepStage::asleep());
+    desk.web()->post({{"type", "napStarted"}, {"token", desk.c->mainCatState().nap().token()}});
+    QCOMPARE(desk.c->mainCatState().nap().stage(), CatNap::Stage::asleep());
     FakeSoundPlayer* loop = nullptr;
     for (FakeSoundPlayer* player : std::as_const(desk.rig.sounds.players)) {
         if (player->path.endsWith("/orvo-sleep.wav"))

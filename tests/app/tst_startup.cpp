@@ -27,9 +27,9 @@ void TestStartUp::constructionStartsNothing()
     MewlinController& c = rig.make();
     QVERIFY(!c.desktopStarted());
     QVERIFY(!c.sounds().isMuted()); // nothing is read before start-up
-    QCOMPARE(c.mainCat().nap().stage(), MainCat::SleepStage::awake());
+    QCOMPARE(c.mainCatState().nap().stage(), CatNap::Stage::awake());
     QCOMPARE(c.mainCat().switches().idleSleep(), DeskIdleSleep::thirtySeconds);
-    QCOMPARE(c.mainCat().nextWalk(), INFINITY);
+    QCOMPARE(c.mainCatState().nextWalk(), INFINITY);
     QVERIFY(rig.webs.isEmpty());
     QVERIFY(!c.primaryCat().panel());
     QVERIFY(!c.loop().timer());
@@ -175,11 +175,11 @@ void TestStartUp::firstVisitAndWalk()
     const double now = rig.clock.uptime();
     const double visit = c.visits().nextVisit();
     QVERIFY(visit >= now + 22 && visit <= now + 38);
-    MainCat& cat = c.mainCat();
-    QVERIFY(cat.nextWalk() >= now + 16 && cat.nextWalk() <= now + 24);
-    QCOMPARE(cat.lastInteractionAt(), now);
-    cat.scheduleWalk(false);
-    QVERIFY(cat.nextWalk() >= now + 55 && cat.nextWalk() <= now + 95);
+    MainCatState& state = c.mainCatState();
+    QVERIFY(state.nextWalk() >= now + 16 && state.nextWalk() <= now + 24);
+    QCOMPARE(state.lastInteractionAt(), now);
+    state.scheduleWalk(false);
+    QVERIFY(state.nextWalk() >= now + 55 && state.nextWalk() <= now + 95);
 }
 
 void TestStartUp::suspendAndResume()

@@ -83,7 +83,7 @@ void TestTabletFollowing::penOnThePage()
     c.loop().pollDesktop();
     const QJsonObject expected{{"x", 1.0}, {"y", 0.5}, {"pressure", 0.5}, {"eraser", false}};
     QCOMPARE(samples(web), QList<QJsonValue>{expected});
-    QCOMPARE(c.mainCat().lastInteractionAt(), rig.clock.uptime());
+    QCOMPARE(c.mainCatState().lastInteractionAt(), rig.clock.uptime());
 
     // The same sample again sends nothing.
     rig.clock.advance(0.05);

@@ -203,7 +203,7 @@ void TestCatBonds::strokeAndFeed()
     c.bonds().stroke(Point{12, 30});
     c.bonds().stroke(std::nullopt);
     QCOMPARE(rig.web()->payloads("tap"), (QList<QJsonValue>{QJsonObject{{"x", 12}, {"y", 30}}}));
-    QVERIFY(c.mainCat().nextWalk() >= rig.clock.uptime() + 55);
+    QVERIFY(c.mainCatState().nextWalk() >= rig.clock.uptime() + 55);
     c.bonds().feedCat(DeskCatProfile::primaryID);
     QCOMPARE(rig.web()->payloads("action"), (QList<QJsonValue>{"pet", "feed"}));
     QCOMPARE(c.routine().idleActionEnd(DeskCatProfile::primaryID), rig.clock.uptime() + 4);

@@ -64,7 +64,7 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
     QVERIFY(std::abs(aquarium->destination(side).x - cat.midX()) <= 114);
     QVERIFY(std::abs(aquarium->ground().y - cat.minY() - 36) <= 40);
     QTRY_VERIFY_WITH_TIMEOUT(!corner.pibbinCornerVisit(), 10000);
-    QVERIFY(!c.mainCat().patrol());
+    QVERIFY(!c.mainCatState().patrol());
 }
 
 int main(int argc, char** argv)

@@ -62,9 +62,9 @@ void TestGuiRoster::kittenFollowsTheMainCat()
     // Her walk from the menu: she walks, the kitten follows.
     QTest::qWait(1100); // a kitten just woken waits a second before it follows
     c.mainCat().toggleWalk();
-    QVERIFY(c.mainCat().patrol());
+    QVERIFY(c.mainCatState().patrol());
     QTRY_VERIFY_WITH_TIMEOUT(c.walks().isFollowing(kitten.id), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCat().patrol() && !c.walks().isFollowing(kitten.id), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.mainCatState().patrol() && !c.walks().isFollowing(kitten.id), 30000);
     const QRect mainEnd = x11.rootGeometry(mainWindow);
     const QRect kittenEnd = x11.rootGeometry(window);
     QVERIFY2(mainEnd.left() > mainStart.left() + 20, qPrintable(QString::number(mainEnd.left())));

@@ -66,6 +66,7 @@ struct MainWalker final : CatWalker {
 struct Company final : DeskCatCompany {
     explicit Company(QStringList& log, Random& random) : log(log), sleep({false, 0, 0}, &random) {}
     bool onScreen() const override { return true; }
+    std::optional<ScreenInfo> screen() const override { return std::nullopt; }
     void walkTo(const QString&, Point, const Rect&) override {}
     void stopWalking() override {}
     void savePlace() override {}
@@ -86,6 +87,7 @@ struct Company final : DeskCatCompany {
     bool mayBeWelcomed() const override { return true; }
     void feed(std::function<void()>) override {}
     bool playsWithDeskToy() const override { return false; }
+    std::optional<DeskCatBody> groundBody(bool) const override { return std::nullopt; }
 
     QStringList& log;
     CatNap sleep;
@@ -148,7 +150,7 @@ struct Cats {
         desk.services.clock = &clock;
         desk.services.random = &random;
         desk.cat = &cat;
-        desk.mainCat = [this]() -> CatWalker& { return walker; };
+        desk.mainCat = &walker;
         desk.visits = &visits;
         desk.roster = [this]() -> CatLookup& { return roster; };
         desk.walks = [this]() -> CatWalkPlan& { return walks; };

@@ -192,7 +192,7 @@ void TestPibbinCorner::visitSides()
     QCOMPARE(meet.value("ornament"), QJsonValue(true));
     const int token = meet.value("token").toInt();
     QCOMPARE(d.corner.pibbinCornerVisit()->id, token);
-    QCOMPARE(d.c.mainCat().patrol()->action, QStringLiteral("pibbinCorner"));
+    QCOMPARE(d.c.mainCatState().patrol()->action, QStringLiteral("pibbinCorner"));
     QCOMPARE(d.corner.lastPibbinCorner(), std::optional<DeskCornerItem>(kind));
 }
 
@@ -222,7 +222,7 @@ void TestPibbinCorner::arrival()
     pageOf(aquarium)->scripts.clear();
     d.page().scripts.clear();
     d.page().post({{"type", "finished"}, {"token", token}});
-    QVERIFY(!d.c.mainCat().patrol());
+    QVERIFY(!d.c.mainCatState().patrol());
     const QList<QJsonValue> sent = d.page().payloads("pibbinCornerVisit");
     QCOMPARE(sent.size(), 1);
     if (arrived) {
@@ -255,10 +255,10 @@ void TestPibbinCorner::visitRefusals()
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, false));
     d.c.mainCat().setSleeping(true, false);
     QVERIFY(d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, true));
-    QCOMPARE(d.c.mainCat().nap().stage(), MainCat::SleepStage::awake());
+    QCOMPARE(d.c.mainCatState().nap().stage(), CatNap::Stage::awake());
     d.corner.stopPibbinCornerVisit();
     QVERIFY(!d.corner.pibbinCornerVisit());
-    QVERIFY(!d.c.mainCat().patrol());
+    QVERIFY(!d.c.mainCatState().patrol());
 
     far->panel()->setFrameOrigin({2500, 8});
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, true));

@@ -385,14 +385,14 @@ void TestRoster::availability()
     if (state == u"hidden")
         c.visibility().setHidden(true);
     if (state == u"walk")
-        c.mainCat().beginWalk(QStringLiteral("walk"), {}, Rect(0, 0, 100, 100));
+        c.mainCatState().beginWalk(QStringLiteral("walk"), {}, Rect(0, 0, 100, 100));
     if (state == u"performance") {
         // Past the idle action the performance sets.
         c.mainCat().playAction(QStringLiteral("stretch"));
         rig.clock.advance(45);
     }
     if (state == u"asleep")
-        rig.nap(MainCat::SleepStage::asleep());
+        rig.nap(CatNap::Stage::asleep());
     if (state == u"held")
         c.primaryCat().input()->pressed(true);
     if (state == u"unknown")
@@ -434,9 +434,9 @@ void TestRoster::walkRoom()
     const QList<QJsonValue> walks = rig.web()->payloads(QStringLiteral("walk"));
     if (right < 0) {
         QVERIFY(walks.isEmpty());
-        QVERIFY(!c.mainCat().patrol());
-        QVERIFY(c.mainCat().nextWalk() >= rig.clock.uptime() + 55 &&
-                c.mainCat().nextWalk() <= rig.clock.uptime() + 95);
+        QVERIFY(!c.mainCatState().patrol());
+        QVERIFY(c.mainCatState().nextWalk() >= rig.clock.uptime() + 55 &&
+                c.mainCatState().nextWalk() <= rig.clock.uptime() + 95);
         return;
     }
     QCOMPARE(walks.size(), 1);
@@ -444,9 +444,9 @@ void TestRoster::walkRoom()
     QCOMPARE(walk.value("left").toDouble(), left);
     QCOMPARE(walk.value("right").toDouble(), right);
     QCOMPARE(walk.value("local").toBool(), local);
-    QVERIFY(c.mainCat().patrol());
-    QCOMPARE(walk.value("token").toInt(), c.mainCat().patrol()->token);
-    QCOMPARE(c.mainCat().patrol()->action, local ? QStringLiteral("localWalk") : QStringLiteral("walk"));
+    QVERIFY(c.mainCatState().patrol());
+    QCOMPARE(walk.value("token").toInt(), c.mainCatState().patrol()->token);
+    QCOMPARE(c.mainCatState().patrol()->action, local ? QStringLiteral("localWalk") : QStringLiteral("walk"));
 
     // A second walk does not start while one is under way.
     c.walks().startWalk(local);

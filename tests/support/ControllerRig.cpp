@@ -45,15 +45,16 @@ void ControllerRig::ready()
     web()->scripts.clear();
 }
 
-void ControllerRig::nap(MainCat::SleepStage stage)
+void ControllerRig::nap(CatNap::Stage stage)
 {
-    using Kind = MainCat::SleepStage::Kind;
+    using Kind = CatNap::Stage::Kind;
     if (stage.kind == Kind::awake)
         return;
     MainCat& cat = controller->mainCat();
+    MainCatState& state = controller->mainCatState();
     cat.setSleeping(true, stage.automatic);
     if (stage.kind == Kind::asleep)
-        web()->post({{"type", "napStarted"}, {"token", cat.nap().token()}});
+        web()->post({{"type", "napStarted"}, {"token", state.nap().token()}});
 }
 
 bool ControllerRig::study()

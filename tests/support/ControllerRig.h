@@ -57,7 +57,7 @@ public:
     void ready();
     // Brings the awake main cat to `stage` as a nap goes: it is asked to sleep (automatically for an
     // automatic yawn) and falls asleep when the page reports the nap started.
-    void nap(MainCat::SleepStage stage);
+    void nap(CatNap::Stage stage);
     // Tucks the main cat into the corner of the first screen; the page plays the exit motion to its end.
     void tuck();
     // Opens study mode as "背单词…" does (the page must be ready); true when it opened.

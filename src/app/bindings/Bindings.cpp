@@ -17,6 +17,8 @@
 #include "center/views/DeskCenterState.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/model/records/DeskCatOptions.h"
 #include "pet/model/records/DeskRecordSupport.h"
 #include "pet/page/PetPage.h"
@@ -206,7 +208,7 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     desk.society.visits->setAutomaticVisits(options.automaticVisits);
     desk.society.bonds->refreshPurr();
 
-    if (preferences.volume != 0 && cat.nap().stage() == MainCat::SleepStage::asleep() &&
+    if (preferences.volume != 0 && desk.main.state->nap().stage() == CatNap::Stage::asleep() &&
         desk.main.visibility->showingPet()) {
         // The playing loop takes the new volume too.
         if (SoundPlayer* sleep = desk.activities.sounds->player(QStringLiteral("sleep")))
@@ -513,16 +515,15 @@ void Bindings::handleControlCenter(const QJsonObject& message)
     }
 }
 
+// The cat's display, or the main cat's when it stands on none.
 std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
 {
-    if (const DeskCompanion* companion = desk.society.roster->companion(cat)) {
-        if (const auto screen = companion->screen())
+    const DeskCat* stack = desk.society.roster->stack(cat);
+    if (const DeskCatCompany* company = stack ? stack->company() : nullptr) {
+        if (const auto screen = company->screen())
             return screen;
     }
-    const Panel* panel = desk.main.cat->panel();
-    if (!panel)
-        return std::nullopt;
-    return desk.main.panel->screenNearPoint(panel->frame().center());
+    return desk.main.cat->company()->screen();
 }
 
 QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const

@@ -20,6 +20,7 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
@@ -398,8 +399,8 @@ DeskStatusMenuState StatusMenu::state() const
     s.showsWorkProps = planner.showsWorkProps();
     s.quiet = planner.quiet();
     s.catTucked = desk.main.corner->isInCorner() || desk.society.roster->companionTucked();
-    s.walking = cat.patrol().has_value();
-    s.awake = cat.nap().stage().kind == MainCat::SleepStage::Kind::awake;
+    s.walking = desk.main.state->patrol().has_value();
+    s.awake = desk.main.state->nap().stage().kind == CatNap::Stage::Kind::awake;
     s.automatic = cat.switches().isAutomatic();
     s.followsTablet = desk.activities.tabletPen->followsTablet();
     s.loginRegistered = loginRegistered();

@@ -22,6 +22,7 @@
 #include "app/maincat/Visibility.h"
 #include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
@@ -39,6 +40,7 @@
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
+#include "society/model/DeskRoutine.h"
 #include "updates/DeskDistribution.h"
 
 #include <QTimer>
@@ -100,14 +102,15 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
     desk.activity = [&hub] {
         const DesktopLoop& loop = hub.loop();
         return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
-                                         loop.isPointerHunting(), hub.mainCat().lastInteractionAt()};
+                                         hub.mainCatState().huntsPointer(),
+                                         hub.mainCatState().lastInteractionAt()};
     };
     desk.setActivity = [&hub](const DeskActivityReport::State& state) {
         DesktopLoop& loop = hub.loop();
         loop.setLastMousePosition(state.lastMousePosition);
         loop.setInputIdle(state.inputIdle);
-        hub.mainCat().noteInteraction(state.lastInteractionAt);
-        loop.setPointerHunting(state.pointerHunting);
+        hub.mainCatState().noteInteraction(state.lastInteractionAt);
+        hub.mainCatState().setHuntsPointer(state.pointerHunting);
     };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
     return desk;
@@ -119,18 +122,11 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
             [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
 }
 
-// The ground: the main cat, records, activities, the cats and their walks; the corner, the main cat and its
-// panel made after it.
+// The ground: the main cat, records, activities, the cats and their walks; the main panel made after it.
 GroundLayering::Desk groundDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(),
-            &hub.records(),
-            deskActivities(hub),
-            &hub.roster(),
-            &hub.walks(),
-            later(hub, &MewlinController::corner),
-            later(hub, &MewlinController::mainCat),
-            later(hub, &MewlinController::mainPanel)};
+    return {&hub.primaryCat(), &hub.records(), deskActivities(hub),
+            &hub.roster(),     &hub.walks(),   later(hub, &MewlinController::mainPanel)};
 }
 
 // Visibility: the main cat, the platform, records, activities, the companions and bonds; the corner, the
@@ -148,8 +144,8 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
             [&hub] { return hub.loop().isSuspended(); }};
 }
 
-// The corner: the main cat, the platform, records, visibility, the ground, activities, the companions; the
-// panel, the planner and the main cat made after it.
+// The corner: the main cat, the platform, records, visibility, the ground, activities, the companions, the
+// main cat's state; the panel and the planner made after it.
 CornerHideOut::Desk cornerDesk(MewlinController& hub)
 {
     return {&hub.primaryCat(),
@@ -159,9 +155,9 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
             &hub.ground(),
             deskActivities(hub),
             &hub.roster(),
+            &hub.mainCatState(),
             later(hub, &MewlinController::mainPanel),
-            later(hub, &MewlinController::planner),
-            later(hub, &MewlinController::mainCat)};
+            later(hub, &MewlinController::planner)};
 }
 
 // The panel: the main cat, the platform, records, activities, its places, the companions, the agents' card
@@ -181,13 +177,13 @@ DeskActivities deskActivities(MewlinController& hub)
             &hub.cursorHunt(), &hub.study(), &hub.sounds()};
 }
 
-// The main cat: its stack, the platform, records, its places, activities, society and walks, the planner;
-// the menus and the loop made after it.
+// The main cat: its stack and state, the platform, records, its places, activities, society and walks, the
+// planner; the menus made after it.
 MainCat::Desk mainCatDesk(MewlinController& hub)
 {
     const MainCat::Desk::Places places{&hub.visibility(), &hub.corner(), &hub.mainPanel(), &hub.ground()};
-    const auto pointerHunting = [&hub] { return hub.loop().isPointerHunting(); };
     return {&hub.primaryCat(),
+            &hub.mainCatState(),
             &hub.services(),
             &hub.records(),
             places,
@@ -195,8 +191,7 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
             deskSociety(hub),
             &hub.walks(),
             &hub.planner(),
-            later(hub, &MewlinController::menus),
-            pointerHunting};
+            later(hub, &MewlinController::menus)};
 }
 
 std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
@@ -213,7 +208,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
             .roster = later(hub, &MewlinController::roster),
-            .mainCat = later(hub, &MewlinController::mainCat),
+            .mainCat = &hub.mainCatState(),
             .routine = &hub.routine(),
             .walks = later(hub, &MewlinController::walks),
             .activities = deskActivities(hub),
@@ -225,7 +220,7 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
 {
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
-            .mainCat = later(hub, &MewlinController::mainCat),
+            .mainCat = &hub.mainCatState(),
             .visits = &hub.visits(),
             .roster = later(hub, &MewlinController::roster),
             .walks = later(hub, &MewlinController::walks),
@@ -243,7 +238,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
             .bonds = &hub.bonds(),
             .routine = &hub.routine(),
             .sounds = &hub.sounds(),
-            .walker = later(hub, &MewlinController::mainCat),
+            .walker = &hub.mainCatState(),
             .visibility = later(hub, &MewlinController::visibility),
             .ground = later(hub, &MewlinController::ground),
             .plan = [&hub]() -> DeskPlanController& { return hub.planner().today(); }};
@@ -258,7 +253,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
             .visits = &hub.visits(),
             .routine = &hub.routine(),
             .activities = deskActivities(hub),
-            .mainCat = later(hub, &MewlinController::mainCat)};
+            .mainCat = &hub.mainCatState()};
 }
 
 CatVisits::Desk visitsDesk(MewlinController& hub)
@@ -268,7 +263,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
             .cat = &hub.primaryCat(),
             .roster = later(hub, &MewlinController::roster),
             .routine = later(hub, &MewlinController::routine),
-            .mainCat = later(hub, &MewlinController::mainCat),
+            .mainCat = &hub.mainCatState(),
             .ground = later(hub, &MewlinController::ground)};
 }
 
@@ -277,7 +272,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 {
     return {.cat = &hub.primaryCat(),
             .services = hub.services(),
-            .mainCat = later(hub, &MewlinController::mainCat),
+            .mainCat = &hub.mainCatState(),
             .visibility = &hub.visibility(),
             .records = &hub.records(),
             .planner = &hub.planner(),
@@ -292,7 +287,8 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
 // reach them.
 MainCatAreas mainCatAreas(MewlinController& hub)
 {
-    return {&hub.primaryCat(), &hub.mainCat(), &hub.mainPanel(), &hub.visibility(), &hub.corner()};
+    return {&hub.primaryCat(), &hub.mainCatState(), &hub.mainCat(),
+            &hub.mainPanel(),  &hub.visibility(),   &hub.corner()};
 }
 
 // The cats' society: companions, visits, bonds, the idle routine and the pibbin corner.
@@ -314,10 +310,9 @@ Menus::Desk menusDesk(MewlinController& hub)
 // it, the activities and the companions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(),   hub.services(), &hub.records(),
-            &hub.visibility(),   &hub.corner(),  later(hub, &MewlinController::mainCat),
-            deskActivities(hub), &hub.roster(),  &hub.visits(),
-            &hub.walks(),        &hub.routine()};
+    return {&hub.primaryCat(), hub.services(),      &hub.records(),      &hub.visibility(),
+            &hub.corner(),     &hub.mainCatState(), deskActivities(hub), &hub.roster(),
+            &hub.visits(),     &hub.walks(),        &hub.routine()};
 }
 
 // The bindings change the main cat's areas and the society and are told by them.
@@ -361,6 +356,9 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     distribution_->setClock(platform.clock);
     records_ = std::make_unique<CatRecordStore>(platform.defaults, this);
     primaryCat_ = std::make_unique<DeskCat>(DeskCatProfile::primaryID, platform.clock, platform.makeWebView);
+    mainCatState_ = std::make_unique<MainCatState>(
+        CatNap::Shape{true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, platform.clock,
+        platform.random, this);
     keyboard_ = std::make_unique<KeyboardPlay>(keyboardDesk(*this), this);
     streaming_ = std::make_unique<CaptureStreaming>(streamingDesk(*this), this);
     tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
@@ -403,7 +401,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
-    connect(roster_.get(), &CatRoster::professionChanged, mainCat_.get(), &MainCat::setWearingProfession);
     bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
@@ -416,6 +413,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     });
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
+    connect(loop_.get(), &DesktopLoop::groundUpdated, menus_.get(), &Menus::keepContextMenuClear);
     connect(platform.moments, &DeskMoments::rendererReady, this, &MewlinController::rendererReady);
 
     // The page's messages go to the areas that own them.
@@ -464,7 +462,7 @@ void MewlinController::applicationDidFinishLaunching()
 void MewlinController::startDesktop()
 {
     started = true;
-    mainCat_->noteInteraction(uptime());
+    mainCatState_->noteInteraction(uptime());
     readSwitches();
     // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
     records_->loadPreferences();
@@ -486,7 +484,7 @@ void MewlinController::startDesktop()
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
     visits_->scheduleFirstVisit();
     toys_->monitorMouseClicks();
-    mainCat_->scheduleWalk(true);
+    mainCatState_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
 }
 
@@ -540,14 +538,14 @@ void MewlinController::mainPageStarted()
     bonds_->sendBond(primaryCat_->id());
     planner_->syncWorkScene();
     mainCat_->resendNap();
-    keyboard_->pageStarted(mainCat_->isFree(CatHoldSets::keyboardReturns));
+    keyboard_->pageStarted(mainCatState_->isFree(CatHoldSets::keyboardReturns));
     emit platform.moments->rendererReady();
 }
 
 // Runs while the old page is still ready: what it shows is cleared first.
 void MewlinController::mainPageLoading()
 {
-    mainCat_->stopWalk(false);
+    mainCatState_->stopWalk(false);
     toys_->clearToy();
     keyboard_->clearKeyboard();
     bonds_->setPurr(0, primaryCat_->id());

@@ -26,6 +26,7 @@ class GroundLayering;
 class IdleRoutine;
 class KeyboardPlay;
 class MainCat;
+class MainCatState;
 class MainPanel;
 class Menus;
 class PibbinCorner;
@@ -64,6 +65,9 @@ public:
 
     // The main cat's own stack: panel, page, input view, body and corner state.
     DeskCat& primaryCat() const { return *primaryCat_; }
+    // What the main cat is doing (its nap, walk, tokens, holds and last touch), made right after its
+    // stack so every area holds it.
+    MainCatState& mainCatState() const { return *mainCatState_; }
     // The top floor: what only the main cat does (MainPanel, MainCat, CornerHideOut, Visibility), the loop
     // and the ground, the records, the menus, the bindings and termination.
     MainPanel& mainPanel() const { return *mainPanel_; }
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
     std::unique_ptr<DeskCat> primaryCat_;
+    std::unique_ptr<MainCatState> mainCatState_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<CaptureStreaming> streaming_;
     std::unique_ptr<TabletPen> tabletPen_;

@@ -19,6 +19,7 @@
 #include "pet/DeskMoments.h"
 #include "pet/cat/CatMenus.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -127,7 +128,7 @@ std::optional<double> DesktopLoop::desktopInterval() const
     if (!inputIdle)
         return fastInterval;
     if (cat.isInteracting() || desk.menus().isOpen() || desk.activities.toys->activeToy() ||
-        desk.activities.keyboard->activeKeyboard() || cat.patrol())
+        desk.activities.keyboard->activeKeyboard() || desk.main.state->patrol())
         return fastInterval;
     const PetInputView* input = desk.main.cat->input();
     if (pet.followsPullPointer() || (input && input->isReturning()))
@@ -249,10 +250,20 @@ bool DesktopLoop::cursorNear(Point local, const QString& zone, const QList<QList
            (zone == zoneSide || zone == zoneAbove);
 }
 
+bool DesktopLoop::isPointerHunting() const
+{
+    return desk.main.state->huntsPointer();
+}
+
+void DesktopLoop::setPointerHunting(bool hunting)
+{
+    desk.main.state->setHuntsPointer(hunting);
+}
+
 void DesktopLoop::resetPointerHunt()
 {
     mouseHunt = DeskMouseHunt();
-    pointerHunting = false;
+    setPointerHunting(false);
 }
 
 void DesktopLoop::pollDesktop()
@@ -274,7 +285,7 @@ void DesktopLoop::pollDesktop()
     tick.penNear = desk.activities.tabletPen->pollTablet(tick.now, tick.mouse);
     pollCorners(tick);
     desk.ground->updateGround();
-    desk.menus().keepContextMenuClear();
+    emit groundUpdated();
 
     // Once a second.
     tick.routineTick = tick.now - lastRoutineCheck >= 1;
@@ -539,18 +550,18 @@ void DesktopLoop::reportActivity(Tick& tick)
 {
     const MainCat& cat = *desk.main.mainCat;
     const bool focusActive = desk.planner->focus() && desk.planner->focus()->isActive();
-    const bool mayHunt = cat.nap().stage() == MainCat::SleepStage::awake() && !cat.isInteracting() &&
+    const bool mayHunt = desk.main.state->nap().stage() == CatNap::Stage::awake() && !cat.isInteracting() &&
                          !desk.menus().isOpen() && !desk.activities.toys->activeToy() && !focusActive &&
                          !desk.activities.keyboard->keyboardPrivacy() && tick.buttons() == 0 &&
-                         !tick.penNear && !cat.patrol() && tick.zone != zoneHead;
+                         !tick.penNear && !desk.main.state->patrol() && tick.zone != zoneHead;
     bool hunting = false;
     bool report = false;
     if (mayHunt) {
         hunting = mouseHunt.update(tick.mouse, tick.now);
-        report = hunting != pointerHunting || tick.now - lastReport >= (hunting ? 0.05 : 0.1);
+        report = hunting != isPointerHunting() || tick.now - lastReport >= (hunting ? 0.05 : 0.1);
     } else {
         mouseHunt = DeskMouseHunt();
-        report = pointerHunting || tick.now - lastReport >= 0.1;
+        report = isPointerHunting() || tick.now - lastReport >= 0.1;
     }
     if (report) {
         lastReport = tick.now;

@@ -65,8 +65,9 @@ public:
     // No desktop input for a while: the loop rests.
     bool isInputIdle() const { return inputIdle; }
     void setInputIdle(bool idle) { inputIdle = idle; }
-    bool isPointerHunting() const { return pointerHunting; }
-    void setPointerHunting(bool hunting) { pointerHunting = hunting; }
+    // Whether the main cat hunts the pointer, kept in its state.
+    bool isPointerHunting() const;
+    void setPointerHunting(bool hunting);
     // Forgets a pointer shake in progress.
     void resetPointerHunt();
     const std::optional<Point>& lastMousePosition() const { return lastMouse; }
@@ -81,6 +82,10 @@ public:
     double systemIdleSeconds() const;
     int pressedMouseButtons() const;
     double lastInputReport() const { return lastReport; }
+
+signals:
+    // The cats stand where the ground put them this tick: an open context menu keeps clear of them.
+    void groundUpdated();
 
 private:
     struct Tick;
@@ -108,7 +113,6 @@ private:
     bool suspended = false;
     bool stopped = false;
     bool inputIdle = false;
-    bool pointerHunting = false;
     std::optional<Point> lastMouse;
     double lastReport = 0;
     double lastRoutineCheck = -INFINITY;

@@ -3,14 +3,11 @@
 // pushes overlapping cats apart and layers the windows from the farthest cat to the nearest.
 #include "app/loop/GroundLayering.h"
 
-#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
-#include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
-#include "pet/cat/CatHideOut.h"
 #include "pet/cat/CatPanelPlace.h"
-#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -76,34 +73,12 @@ Panel* GroundLayering::windowForCat(const QUuid& cat) const
 
 std::optional<DeskCatBody> GroundLayering::groundBody(const QUuid& cat, bool reservingLanding) const
 {
-    if (desk.roster->stack(cat) == desk.cat) {
-        const DeskCat& pet = *desk.cat;
-        const Panel* panel = pet.panel();
-        const PetInputView* input = pet.input();
-        const CatHideOut& corner = desk.corner();
-        if (!panel || desk.activities.study->vocabularyFrame() ||
-            (corner.animation().has_value() && !reservingLanding) || corner.hiddenInCorner())
-            return std::nullopt;
-        const Rect frame = panel->frame();
-        const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
-        const DeskPreferences& preferences = desk.records->preferences();
-        DeskCatBody body;
-        body.origin = dragOrigin.value_or(frame.origin);
-        body.size = frame.size;
-        body.scale = preferences.scaleFactor();
-        body.yaw = pet.heading();
-        body.lying = pet.lying();
-        body.lift = pet.lift();
-        body.nest = preferences.nest != DeskNest::none && !desk.mainCat().patrol() && !sceneMoves(cat) &&
-                    !desk.activities.toys->activeToy() && !desk.activities.keyboard->activeKeyboard();
-        return body;
-    }
-    const DeskCompanion* companion = desk.roster->companion(cat);
-    if (!companion || companion->isTucked() || (companion->isEmerging() && !reservingLanding))
-        return std::nullopt;
-    DeskCatBody body = companion->groundBody();
-    if (sceneMoves(cat))
-        body.nest = false;
+    const DeskCat* stack = desk.roster->stack(cat);
+    const DeskCatCompany* company = stack ? stack->company() : nullptr;
+    std::optional<DeskCatBody> body = company ? company->groundBody(reservingLanding) : std::nullopt;
+    // A cat the work scene moves does not nest.
+    if (body && sceneMoves(cat))
+        body->nest = false;
     return body;
 }
 

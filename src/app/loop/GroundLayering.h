@@ -14,14 +14,11 @@
 #include <functional>
 #include <optional>
 
-class CatHideOut;
 class CatPanelPlace;
 class CatRecordStore;
 class CatRoster;
-class CatWalker;
 class CatWalks;
 class DeskCat;
-class DeskCompanion;
 class Panel;
 struct ScreenInfo;
 
@@ -32,16 +29,14 @@ class GroundLayering : public QObject, public CatGround {
 public:
     // What the ground uses of the desktop; the hub hands it in.
     struct Desk {
-        DeskCat* cat = nullptr; // the main cat: its panel, input view and body
+        DeskCat* cat = nullptr; // the main cat: its panel's level
         CatRecordStore* records = nullptr;
-        DeskActivities activities; // a study, the toy or keyboard out
-        // The cats by id and the companions among them; the walks, told of a cat that bumped into another.
+        DeskActivities activities; // a study keeps the main cat's level
+        // The cats by id (each answers its body on the ground through its DeskCatCompany) and the
+        // companions among them; the walks, told of a cat that bumped into another.
         CatRoster* roster = nullptr;
         CatWalks* walks = nullptr;
-        // Made after the ground: the main cat's corner (moving to or from it, tucked), the main cat (its
-        // walks) and its panel (the display near a point).
-        std::function<CatHideOut&()> corner;
-        std::function<CatWalker&()> mainCat;
+        // Made after the ground: the main cat's panel (the display near a point).
         std::function<CatPanelPlace&()> panel;
     };
 

@@ -36,7 +36,7 @@ CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
                                    .value_or(this->desk.panel().clamp(wanted, work, 0));
                            cat.panel()->setFrameOrigin(origin);
                        },
-                   .held = [this] { return !this->desk.mainCat().isFree(CatHold::held); },
+                   .held = [this] { return !this->desk.mainCat->isFree(CatHold::held); },
                    .pressedMouseButtons =
                        [this] {
                            const GlobalInput* input = this->desk.services.globalInput;
@@ -45,6 +45,8 @@ CornerHideOut::CornerHideOut(Desk desk, QObject* parent)
                    .arrivalTaken = [this] { return this->desk.planner().startWaitingReminder(); }})
 {
     connect(&cat, &DeskCat::cornerFinished, this, &CornerHideOut::finishCornerAnimation);
+    connect(this->desk.visibility, &Visibility::cornerMotionDropped, this,
+            &CornerHideOut::clearCornerAnimation);
 }
 
 void CornerHideOut::recallForNotice()

@@ -38,14 +38,13 @@ public:
         CatRecordStore* records = nullptr;
         Visibility* visibility = nullptr;
         GroundLayering* ground = nullptr;
-        DeskActivities activities;   // the key monitor follows a tucked cat
-        CatRoster* roster = nullptr; // the companions come out when the status menu calls the cats
+        DeskActivities activities;    // the key monitor follows a tucked cat
+        CatRoster* roster = nullptr;  // the companions come out when the status menu calls the cats
+        CatWalker* mainCat = nullptr; // what the main cat is doing (held by the user)
         // Made after the hide-out: the main panel (keeping an origin of its size inside an area), the
-        // planner (a reminder motion waiting for the cat starts; when the running one ends), the main cat
-        // (held by the user).
+        // planner (a reminder motion waiting for the cat starts; when the running one ends).
         std::function<CatPanelPlace&()> panel;
         std::function<PlannerHooks&()> planner;
-        std::function<CatWalker&()> mainCat;
     };
     CornerHideOut(Desk desk, QObject* parent);
 

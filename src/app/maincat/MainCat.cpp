@@ -3,7 +3,6 @@
 #include "app/maincat/MainCat.h"
 
 #include "activities/CaptureStreaming.h"
-#include "activities/CursorHunt.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -22,13 +21,9 @@
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
-#include "planner/DeskWorkProp.h"
 #include "planner/PlannerHooks.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Clock.h"
-#include "platform/Coordinates.h"
-#include "platform/Preferences.h"
-#include "platform/Random.h"
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
@@ -37,17 +32,12 @@
 #include "society/CatWalks.h"
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
-#include "society/model/DeskRoutine.h"
 #include "society/model/DeskWalkPlan.h"
-#include "ui/model/PetContextMenuPlacement.h"
-#include "ui/model/PetMenuState.h"
-
-#include <QApplication>
 
 using namespace BridgeFields;
 
 MainCat::MainCat(Desk desk, QObject* parent)
-    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat),
+    : QObject(parent), desk(std::move(desk)), cat(*this->desk.cat), state(*this->desk.state),
       hold(cat,
            {.scale = [this] { return this->desk.records->preferences().scaleFactor(); },
             .screenNear = [this](Point point) { return this->desk.places.panel->screenNearPoint(point); },
@@ -63,36 +53,30 @@ MainCat::MainCat(Desk desk, QObject* parent)
                         window->setFrameOrigin(origin);
                 },
             .stopReturn = [this] { stopWalk(false); }}),
-      sleepState({true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper},
-                 this->desk.platform->random),
-      stored(std::make_unique<MainCatSwitches>(MainCatSwitches::Shape{
-          .defaults = this->desk.platform->defaults,
-          .automaticChanged =
-              [this] {
-                  scheduleWalk(true);
-                  emit settingsOptionsChanged();
-              },
-          .idleSleepChanged = [this](DeskIdleSleep delay) { idleSleepChosen(delay); }})),
-      input(this->desk,
-            {.drag = &hold,
-             .walker = this,
-             .keyboardArea = &keyboard,
-             .menuRequested = [this](Point point) { emit contextMenuRequested(point, cat.id()); },
-             .focusCenterRequested = [this] { emit focusCenterRequested(); }},
-            this),
-      calling(this->desk, {.walker = this, .nap = &sleepState, .keyboardArea = &keyboard}),
-      commands(this->desk,
-               {.walker = this,
-                .nap = &sleepState,
-                .toggleWalk = [this] { toggleWalk(); },
-                .toggleSleep = [this] { toggleSleep(); },
-                .playAction = [this](const QString& name) { playAction(name); },
-                .dropWalk = [this] { walk.reset(); },
-                .napAutomatically = [this] { setSleeping(true, true); },
-                .lastInteractionAt = [this] { return lastInteraction; },
-                .readyForFood = [this] { calling.readyForFood(); }},
+      stored(std::make_unique<MainCatSwitches>(this->desk.platform->defaults, &state)),
+      input({this->desk.cat, &state, this->desk.planner, this->desk.places.corner, this->desk.places.panel,
+             this->desk.activities, this->desk.society},
+            {.drag = &hold, .keyboardArea = &keyboard}),
+      calling({this->desk.cat, &state, this->desk.places.corner, this->desk.places.visibility,
+               this->desk.activities, this->desk.society, this->desk.walks, this->desk.planner},
+              &keyboard),
+      commands({this->desk.cat, &state, this->desk.platform, this->desk.records, this->desk.places.panel,
+                this->desk.places.corner, this->desk.places.visibility, this->desk.activities,
+                this->desk.society, this->desk.walks, this->desk.planner, &calling},
                this)
 {
+    state.answer({.holds = [this](CatHolds asked) { return holds(asked); },
+                  .nearToy = [this](Point mouse) { return pointerNearToy(mouse); }});
+    // The state outlives the main cat and then answers its own holds alone.
+    connect(this, &QObject::destroyed, &state, [target = &state] { target->answer({}); });
+    connect(stored.get(), &MainCatSwitches::automaticChanged, this, &MainCat::settingsOptionsChanged);
+    connect(stored.get(), &MainCatSwitches::idleSleepChosen, this, &MainCat::idleSleepChosen);
+    connect(&input, &MainCatInput::menuRequested, this,
+            [this](Point point) { emit contextMenuRequested(point, cat.id()); });
+    connect(&input, &MainCatInput::focusCenterRequested, this, &MainCat::focusCenterRequested);
+    connect(&state, &MainCatState::wakeAsked, this, [this] { commands.setSleeping(false, false); });
+    connect(&state, &MainCatState::stopWalkAsked, this, &MainCat::stopWalk);
+    connect(&state, &MainCatState::actionAsked, this, &MainCat::playAction);
     cat.setActions(&commands);
     cat.setCompany(&commands);
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
@@ -108,10 +92,10 @@ double MainCat::now() const
 // An automatic nap still yawning ends; an asleep one sleeps on unless idle naps are switched off.
 void MainCat::idleSleepChosen(DeskIdleSleep delay)
 {
-    lastInteraction = now();
-    if (sleepState.automaticEnd() &&
-        (sleepState.stage().kind == SleepStage::Kind::yawning || delay == DeskIdleSleep::off))
-        setSleeping(false, false);
+    state.noteInteraction(now());
+    if (state.nap().automaticEnd() &&
+        (state.nap().stage().kind == CatNap::Stage::Kind::yawning || delay == DeskIdleSleep::off))
+        commands.setSleeping(false, false);
     emit settingsOptionsChanged();
 }
 
@@ -119,10 +103,10 @@ void MainCat::connectAreas()
 {
     Visibility* visibility = desk.places.visibility;
     connect(visibility, &Visibility::shown, this, [this] {
-        noteInteraction(now());
-        if (sleepState.stage() == SleepStage::asleep())
+        state.noteInteraction(now());
+        if (state.nap().stage() == CatNap::Stage::asleep())
             desk.activities.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
-        scheduleWalk(false);
+        state.scheduleWalk(false);
     });
     connect(visibility, &Visibility::hiding, this, [this] { stopWalk(false); });
     CornerHideOut* corner = desk.places.corner;
@@ -131,15 +115,15 @@ void MainCat::connectAreas()
         ToyPlay& toys = *desk.activities.toys;
         toys.clearToy();
         desk.activities.keyboard->clearKeyboard();
-        wake();
+        commands.setSleeping(false, false);
         toys.dropCursorToy();
         desk.society.bonds->setPurr(0, cat.id());
     });
     connect(corner, &CornerHideOut::cameOut, this, [this](bool animated) {
         desk.society.routine->deferRoutine(cat.id());
         if (animated) {
-            noteInteraction(now());
-            scheduleWalk(false);
+            state.noteInteraction(now());
+            state.scheduleWalk(false);
         }
     });
     MainPanel* panel = desk.places.panel;
@@ -147,8 +131,9 @@ void MainCat::connectAreas()
     connect(panel, &MainPanel::displaysChanging, this, [this] { stopWalk(false); });
     connect(panel, &MainPanel::displayChosen, this,
             [this](const ScreenInfo& screen) { commands.moveTo(screen); });
+    connect(desk.society.roster, &CatRoster::professionChanged, this, &MainCat::setWearingProfession);
     // A focus session ended: the cat was with the user just now.
-    connect(desk.planner, &PlannerHooks::focusEnded, this, [this] { noteInteraction(now()); });
+    connect(desk.planner, &PlannerHooks::focusEnded, this, [this] { state.noteInteraction(now()); });
 }
 
 void MainCat::installPageHandlers(PetPage& page)
@@ -160,6 +145,7 @@ void MainCat::installPageHandlers(PetPage& page)
     page.handle(QStringLiteral("napStarted"), [this](const QJsonObject& m) { napStarted(m); });
     page.handle(QStringLiteral("walkStarted"), [this](const QJsonObject& m) {
         const auto token = integer(m, QStringLiteral("token"));
+        const auto& walk = state.patrol();
         if (walk && walk->action == u"walk" && token && *token == walk->token) {
             if (const auto plan = DeskWalkPlan::fromBody(m))
                 this->desk.walks->inviteFollowers(cat.id(), *plan);
@@ -178,12 +164,8 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::pageNotReady, [&] { return !cat.page().isReady(); }},
         {CatHold::notShown, [&] { return !desk.places.visibility->showingPet(); }},
         {CatHold::hidden, [&] { return desk.places.visibility->hidden(); }},
-        {CatHold::asleep, [&] { return !sleepState.isAwake(); }},
         {CatHold::held, [&] { return hold.isHeld(); }},
         {CatHold::returning, [&] { return view && view->isReturning(); }},
-        {CatHold::walking, [&] { return walk.has_value(); }},
-        {CatHold::walkingAway, [&] { return walk && walk->action != u"localWalk"; }},
-        {CatHold::performing, [&] { return performance.has_value(); }},
         {CatHold::visiting, [&] { return desk.society.visits->isVisiting(cat.id()); }},
         {CatHold::cornerMotion, [&] { return desk.places.corner->animation().has_value(); }},
         {CatHold::looseHats, [&] { return !cat.hatAreas().isEmpty(); }},
@@ -196,7 +178,6 @@ CatHolds MainCat::holds(CatHolds asked) const
         {CatHold::menuOpen, [&] { return desk.menus().isOpen(); }},
         {CatHold::fullScreen, [&] { return desk.places.visibility->hiddenForFullScreen(); }},
         {CatHold::broadcastOnly, [&] { return desk.activities.streaming->broadcastOnly(); }},
-        {CatHold::pointerHunt, [&] { return desk.pointerHunting(); }},
         {CatHold::mouseButton, [&] { return input && input->pressedMouseButtons() != 0; }},
         {CatHold::clickThrough, [&] { return stored->clickThrough(); }},
     };
@@ -209,16 +190,17 @@ CatHolds MainCat::holds(CatHolds asked) const
 
 void MainCat::resendNap()
 {
-    if (!sleepState.isAwake()) {
+    if (!state.nap().isAwake()) {
         cat.page().send(QStringLiteral("nap"),
-                        QJsonObject{{"token", sleepState.token()},
-                                    {"animate", sleepState.stage().kind == SleepStage::Kind::yawning}});
+                        QJsonObject{{"token", state.nap().token()},
+                                    {"animate", state.nap().stage().kind == CatNap::Stage::Kind::yawning}});
     }
 }
 
 // The body is read by the cat already.
 void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
 {
+    const auto& walk = state.patrol();
     if (hatsAppeared && walk)
         stopWalk(false);
     const auto companyToken = integer(body, QStringLiteral("companyToken"));
@@ -258,9 +240,10 @@ void MainCat::handleFrame(const QJsonObject& body, bool hatsAppeared)
 void MainCat::handleFinished(const QJsonObject& body)
 {
     const auto token = integer(body, QStringLiteral("token"));
+    const auto& walk = state.patrol();
     if (!walk || !token || *token != walk->token)
         return;
-    const Patrol ended = *walk;
+    const CatWalker::Patrol ended = *walk;
     std::optional<Point> target;
     if (ended.action == u"follow") {
         desk.walks->finishFollowing(cat.id());
@@ -283,9 +266,9 @@ void MainCat::handleFinished(const QJsonObject& body)
         panel->setFrameOrigin(origin);
     }
     desk.places.ground->forgetRoute(cat.id());
-    walk.reset();
+    state.endPatrol();
     desk.places.panel->savePosition();
-    scheduleWalk(false);
+    state.scheduleWalk(false);
     if (ended.action == u"visit")
         desk.society.visits->completeVisit(cat.id());
     if (ended.action == u"pibbinCorner")
@@ -296,11 +279,11 @@ void MainCat::handleFinished(const QJsonObject& body)
 void MainCat::performanceFinished(const QJsonObject& body)
 {
     const auto token = integer(body, QStringLiteral("token"));
-    if (!token || !performance || *token != *performance)
+    if (!token || !state.performanceToken() || *token != *state.performanceToken())
         return;
-    performance.reset();
+    state.setPerformance(std::nullopt);
     desk.society.routine->clearIdleAction(cat.id());
-    lastInteraction = now();
+    state.noteInteraction(now());
     desk.planner->performanceFinished(*token);
     resumeManualAction();
 }
@@ -308,7 +291,7 @@ void MainCat::performanceFinished(const QJsonObject& body)
 void MainCat::napStarted(const QJsonObject& body)
 {
     const auto token = integer(body, QStringLiteral("token"));
-    if (!token || !sleepState.started(*token))
+    if (!token || !state.nap().started(*token))
         return;
     if (desk.places.visibility->showingPet())
         desk.activities.sounds->playSound(QStringLiteral("sleep"), 0.15, true, 1, std::nullopt);
@@ -316,73 +299,13 @@ void MainCat::napStarted(const QJsonObject& body)
     emit menuStateChanged();
 }
 
-void MainCat::scheduleWalk(bool first)
-{
-    Random* random = desk.platform->random;
-    walkAt = now() + (first ? random->uniform(16, 24) : random->uniform(55, 95));
-}
-
-int MainCat::beginWalk(const QString& action, Point start, const Rect& screen)
-{
-    walk = Patrol{++tokens, start, screen, action};
-    return tokens;
-}
-
 // --- Naps, walks and named actions
-
-void MainCat::setSleeping(bool sleeping, bool automaticNap)
-{
-    if (!sleepState.changes(sleeping))
-        return;
-    const double at = now();
-    PetPage& page = cat.page();
-    bool fromAutomaticNap = false;
-    if (sleeping) {
-        sleepState.begin(automaticNap, at);
-        stopWalk(false);
-        desk.activities.toys->clearToy();
-        desk.activities.keyboard->clearKeyboard();
-        sleepState.fallAsleep(automaticNap);
-        page.send(QStringLiteral("nap"), QJsonObject{{"token", sleepState.token()}});
-        if (page.isReady() && desk.places.visibility->showingPet())
-            desk.activities.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
-                                              std::nullopt);
-    } else {
-        const bool yawning = sleepState.stage().kind == SleepStage::Kind::yawning;
-        fromAutomaticNap = sleepState.wake();
-        if (yawning)
-            desk.activities.sounds->stopSound(QStringLiteral("yawn"));
-        lastInteraction = at;
-        page.send(QStringLiteral("action"), QStringLiteral("wake"));
-        desk.activities.sounds->stopSound(QStringLiteral("sleep"));
-    }
-    scheduleWalk(fromAutomaticNap);
-}
 
 bool MainCat::pointerNearToy(Point mouse) const
 {
     const Panel* panel = cat.panel();
     return desk.places.visibility->showingPet() && panel &&
            desk.activities.toys->nearPet(mouse - panel->frame().origin);
-}
-
-void MainCat::toggleSleep()
-{
-    const QPointer<MainCat> self(this);
-    CornerHideOut& corner = *desk.places.corner;
-    if (corner.waitForCornerArrival([self] {
-            if (self)
-                self->toggleSleep();
-        }))
-        return;
-    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.society.routine->deferRoutine(cat.id());
-    desk.activities.study->closeVocabulary(true);
-    desk.places.visibility->unhide();
-    const bool wasAwake = sleepState.isAwake();
-    setSleeping(wasAwake, false);
-    if (!wasAwake && cat.page().isReady() && desk.places.visibility->showingPet())
-        desk.activities.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
 }
 
 void MainCat::stopWalk(bool preservingDrag)
@@ -396,49 +319,19 @@ void MainCat::stopWalk(bool preservingDrag)
     desk.society.routine->clearIdleAction(cat.id());
     desk.society.visits->cancelVisit(cat.id());
     desk.places.ground->forgetRoute(cat.id());
-    if (walk)
+    if (state.patrol())
         desk.places.panel->savePosition();
-    walk.reset();
-    performance.reset();
-    queuedAction.reset();
+    state.endPatrol();
+    state.setPerformance(std::nullopt);
+    state.setNextManualAction(std::nullopt);
     cat.page().send(QStringLiteral("stop"), preservingDrag);
-    scheduleWalk(false);
-}
-
-void MainCat::toggleWalk()
-{
-    const QPointer<MainCat> self(this);
-    CornerHideOut& corner = *desk.places.corner;
-    if (corner.waitForCornerArrival([self] {
-            if (self)
-                self->toggleWalk();
-        }))
-        return;
-    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
-    desk.society.routine->deferRoutine(cat.id());
-    if (desk.society.visits->isVisiting(cat.id())) {
-        desk.society.visits->cancelVisit(cat.id());
-        return;
-    }
-    if (walk) {
-        if (walk->action == u"follow") {
-            stopWalk(false);
-        } else {
-            // The walk ends when the page reports it finished.
-            desk.walks->stopFollowers(cat.id());
-            queuedAction.reset();
-            cat.page().send(QStringLiteral("settle"), true);
-        }
-        return;
-    }
-    desk.places.visibility->unhide();
-    desk.walks->startWalk(false);
+    state.scheduleWalk(false);
 }
 
 std::optional<int> MainCat::playAction(const QString& name)
 {
     startAction(name);
-    return performance;
+    return state.performanceToken();
 }
 
 void MainCat::startAction(const QString& name)
@@ -467,9 +360,10 @@ void MainCat::startAction(const QString& name)
     // An action asked for during a performance or a walk waits for its end.
     static const QStringList queueing{QStringLiteral("walk"), QStringLiteral("localWalk"),
                                       QStringLiteral("run"), QStringLiteral("sprint")};
-    if (performance || (walk && queueing.contains(walk->action))) {
+    if (const auto& walk = state.patrol();
+        state.performanceToken() || (walk && queueing.contains(walk->action))) {
         desk.planner->endBreakMotion();
-        queuedAction = name;
+        state.setNextManualAction(name);
         desk.walks->stopFollowers(cat.id());
         page.send(QStringLiteral("settle"), true);
         return;
@@ -477,8 +371,8 @@ void MainCat::startAction(const QString& name)
     stopWalk(false);
     desk.activities.toys->clearToy();
     desk.activities.keyboard->clearKeyboard();
-    if (!sleepState.isAwake())
-        setSleeping(false, false);
+    if (!state.nap().isAwake())
+        commands.setSleeping(false, false);
 
     if (name == u"walk") {
         desk.walks->startWalk(false);
@@ -494,30 +388,31 @@ void MainCat::startAction(const QString& name)
                 desk.places.ground->groundPosition(cat.id(), clamped, area, DeskGroundMotion::drag())
                     .value_or(clamped);
             panel->setFrameOrigin(origin);
-            walk = Patrol{++tokens, origin, area, name};
-            page.send(QStringLiteral("run"), QJsonObject{{"token", tokens}, {"action", name}});
+            const int token = state.beginWalk(name, origin, area);
+            page.send(QStringLiteral("run"), QJsonObject{{"token", token}, {"action", name}});
             return;
         }
     }
     // Without a screen a run is played where the cat stands.
-    performance = ++tokens;
+    const int token = state.takeGeneration();
+    state.setPerformance(token);
     desk.society.routine->setIdleActionUntil(cat.id(), now() + 45);
-    page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", tokens}});
+    page.send(QStringLiteral("performance"), QJsonObject{{"name", name}, {"token", token}});
 }
 
 void MainCat::stopPerformance()
 {
     desk.planner->endBreakMotion();
-    queuedAction.reset();
+    state.setNextManualAction(std::nullopt);
     cat.page().send(QStringLiteral("settle"), true);
 }
 
 void MainCat::resumeManualAction()
 {
-    if (!queuedAction)
+    if (!state.nextManualAction())
         return;
-    const QString name = *queuedAction;
-    queuedAction.reset();
+    const QString name = *state.nextManualAction();
+    state.setNextManualAction(std::nullopt);
     playAction(name);
 }
 

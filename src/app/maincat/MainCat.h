@@ -9,7 +9,7 @@
 #include "pet/cat/CatDrag.h"
 #include "pet/cat/CatHolds.h"
 #include "pet/cat/CatNap.h"
-#include "pet/cat/CatWalker.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
 #include "settings/model/DeskIdleSleep.h"
@@ -26,15 +26,14 @@
 class DeskCat;
 class PetPage;
 
-// What only the main cat does, on its DeskCat (the hub's primaryCat()): walk progress its page reports,
-// its naps, walks and named actions. Its parts: the input view's callbacks (`MainCatInput`), the menus'
-// commands and the company role every cat answers (`MainCatCommands`, handed out by its DeskCat), its
-// stored switches (`switches()`), what calls it away (`calls()`); its nap and drag are the per-cat parts
-// every cat has.
-class MainCat : public QObject, public CatWalker {
+// What only the main cat does, on its DeskCat (the hub's primaryCat()) and its MainCatState (what it is
+// doing, which the areas hold): walk progress its page reports, its naps, walks and named actions. Its parts:
+// the input view's callbacks (`MainCatInput`), the menus' commands and the company role every cat answers
+// (`MainCatCommands`, handed out by its DeskCat), its stored switches (`switches()`), what calls it away
+// (`calls()`); its nap and drag are the per-cat parts every cat has.
+class MainCat : public QObject {
     Q_OBJECT
 public:
-    using SleepStage = CatNap::Stage;
     // Areas the page reports: ellipses [centre x, centre y, radius x, radius y] in panel points, y up.
     using Areas = QList<QList<double>>;
 
@@ -49,49 +48,26 @@ public:
     // The parts.
     MainCatSwitches& switches() const { return *stored; }
     MainCatCalls& calls() { return calling; }
-    const CatNap& nap() const { return sleepState; }
     const CatDrag& drag() const { return hold; }
 
     // The keyboard skin's area the page reports while one is out.
     const std::optional<Rect>& keyboardArea() const { return keyboard; }
     // Press, drag and release.
     bool isInteracting() const { return hold.isHeld(); }
-    double lastInteractionAt() const { return lastInteraction; }
-    void noteInteraction(double at) override { lastInteraction = at; }
 
-    bool isFree(CatHolds asked) const override { return !holds(asked); }
-
-    // Naps.
-    bool isAwake() const override { return sleepState.isAwake(); }
-    void wake() override { setSleeping(false, false); }
-    void setSleeping(bool sleeping, bool automatic);
-    void toggleSleep();
-
-    // The pointer at `mouse` is near the toy of the shown cat.
-    bool pointerNearToy(Point mouse) const override;
+    // Naps and the walk switch, answered by its commands (the status menu's items).
+    void setSleeping(bool sleeping, bool automatic) { commands.setSleeping(sleeping, automatic); }
+    void toggleSleep() { commands.toggleSleep(); }
+    void toggleWalk() { commands.toggleWalk(); }
 
     // Walks and named actions.
-    void stopWalk(bool preservingDrag) override;
-    void toggleWalk();
+    void stopWalk(bool preservingDrag);
     // A named action: "walk", "run", "sprint", or a performance ("profession" only when worn); answers the
     // token of the performance it runs, if any.
-    std::optional<int> playAction(const QString& name) override;
+    std::optional<int> playAction(const QString& name);
     void stopPerformance();
     void setWearingProfession(bool wearing, const QUuid& cat);
     void refreshWardrobes();
-    const std::optional<Patrol>& patrol() const override { return walk; }
-    int takeGeneration() override { return ++tokens; }
-    void startPatrol(const Patrol& patrol) override { walk = patrol; }
-    std::optional<int> performanceToken() const { return performance; }
-    const std::optional<QString>& nextManualAction() const { return queuedAction; }
-    int generation() const { return tokens; }
-    double nextWalk() const override { return walkAt; }
-    void scheduleWalk(bool first) override;
-    // Starts a walk record with the next token, for walks others start; answers the token.
-    int beginWalk(const QString& action, Point start, const Rect& screen) override;
-    // Its stored switches, as the areas that send it somewhere ask them.
-    bool isAutomatic() const override { return stored->isAutomatic(); }
-    int idleSleepDelay() const override { return rawValue(stored->idleSleep()); }
 
 signals:
     // What the menus and the settings show of the cat changed.
@@ -102,8 +78,9 @@ signals:
     void focusCenterRequested();
 
 private:
-    // Those of `asked` that hold the cat now.
+    // Those of `asked` that hold the cat now, beyond what its state answers itself.
     CatHolds holds(CatHolds asked) const;
+    bool pointerNearToy(Point mouse) const;
     void installPageHandlers(PetPage& page);
     void startAction(const QString& name);
     void handleFrame(const QJsonObject& body, bool hatsAppeared);
@@ -118,17 +95,10 @@ private:
 
     Desk desk;
     DeskCat& cat;
+    MainCatState& state;
     std::optional<Rect> keyboard;
 
     CatDrag hold;
-    double lastInteraction = 0;
-
-    CatNap sleepState;
-    std::optional<Patrol> walk;
-    std::optional<int> performance;
-    std::optional<QString> queuedAction;
-    int tokens = 0; // the last run or performance token
-    double walkAt = INFINITY;
 
     std::unique_ptr<MainCatSwitches> stored;
     MainCatInput input;

@@ -8,8 +8,8 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
 #include "pet/cat/CatNap.h"
-#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "planner/PlannerHooks.h"
 #include "society/CatBonds.h"
 #include "society/CatVisits.h"
@@ -18,9 +18,9 @@
 
 void MainCatCalls::turnToNotice()
 {
-    if (shape.walker->patrol())
-        shape.walker->stopWalk(false);
-    shape.walker->wake();
+    if (desk.state->patrol())
+        desk.state->stopWalk(false);
+    desk.state->wake();
     IdleRoutine& routine = *desk.society.routine;
     routine.deferRoutine(desk.cat->id());
     routine.setIdleActionUntil(desk.cat->id(), routine.routineQuietUntil());
@@ -29,28 +29,28 @@ void MainCatCalls::turnToNotice()
 void MainCatCalls::readyForFood()
 {
     const QUuid id = desk.cat->id();
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     desk.activities.study->closeVocabulary(true);
-    if (shape.walker->patrol() || !shape.walker->isFree(CatHold::performing) ||
+    if (desk.state->patrol() || !desk.state->isFree(CatHold::performing) ||
         desk.society.visits->isVisiting(id) || desk.walks->isFollowing(id))
-        shape.walker->stopWalk(false);
-    shape.walker->wake();
+        desk.state->stopWalk(false);
+    desk.state->wake();
 }
 
 void MainCatCalls::recall()
 {
-    Visibility& visibility = *desk.places.visibility;
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    Visibility& visibility = *desk.visibility;
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     desk.society.routine->deferRoutine(desk.cat->id());
     desk.activities.study->closeVocabulary(true);
     if (visibility.hidden())
         visibility.setHidden(false);
-    shape.walker->wake();
+    desk.state->wake();
 }
 
 bool MainCatCalls::asleepOnScreen() const
 {
-    return shape.nap->stage() == CatNap::Stage::asleep() && desk.places.visibility->showingPet();
+    return desk.state->nap().stage() == CatNap::Stage::asleep() && desk.visibility->showingPet();
 }
 
 bool MainCatCalls::greetedOnVisit() const
@@ -60,74 +60,74 @@ bool MainCatCalls::greetedOnVisit() const
 
 void MainCatCalls::comeToKeyboard()
 {
-    desk.places.visibility->unhide();
-    shape.walker->wake();
-    shape.walker->stopWalk(false);
+    desk.visibility->unhide();
+    desk.state->wake();
+    desk.state->stopWalk(false);
     desk.activities.toys->clearToy();
 }
 
 void MainCatCalls::comeToToy()
 {
-    desk.places.visibility->unhide();
-    shape.walker->wake();
-    shape.walker->stopWalk(false);
+    desk.visibility->unhide();
+    desk.state->wake();
+    desk.state->stopWalk(false);
     desk.activities.keyboard->clearKeyboard();
 }
 
 void MainCatCalls::comeToStudy()
 {
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     desk.planner->endReminderMotion(false, false);
     desk.activities.toys->dropCursorToy();
-    shape.walker->stopWalk(false);
-    shape.walker->wake();
+    desk.state->stopWalk(false);
+    desk.state->wake();
 }
 
 void MainCatCalls::callOut()
 {
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     desk.activities.study->closeVocabulary(true);
 }
 
 void MainCatCalls::recallForNotice()
 {
-    desk.places.corner->recallForNotice();
+    desk.corner->recallForNotice();
 }
 
 bool MainCatCalls::waitForCornerArrival(std::function<void()> again)
 {
-    return desk.places.corner->waitForCornerArrival(std::move(again));
+    return desk.corner->waitForCornerArrival(std::move(again));
 }
 
 void MainCatCalls::wakeFromAutomaticYawn()
 {
-    if (shape.nap->stage() == CatNap::Stage::yawning(true))
-        shape.walker->wake();
+    if (desk.state->nap().stage() == CatNap::Stage::yawning(true))
+        desk.state->wake();
 }
 
 bool MainCatCalls::isFree(CatHolds asked) const
 {
-    return shape.walker->isFree(asked);
+    return desk.state->isFree(asked);
 }
 
 void MainCatCalls::wake()
 {
-    shape.walker->wake();
+    desk.state->wake();
 }
 
 void MainCatCalls::noteInteraction(double at)
 {
-    shape.walker->noteInteraction(at);
+    desk.state->noteInteraction(at);
 }
 
 void MainCatCalls::scheduleWalk(bool first)
 {
-    shape.walker->scheduleWalk(first);
+    desk.state->scheduleWalk(first);
 }
 
 int MainCatCalls::beginWalk(const QString& action, Point start, const Rect& screen)
 {
-    return shape.walker->beginWalk(action, start, screen);
+    return desk.state->beginWalk(action, start, screen);
 }
 
 bool MainCatCalls::availableForWalk() const

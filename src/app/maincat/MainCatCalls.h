@@ -1,25 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/maincat/MainCatDesk.h"
+#include "activities/DeskActivities.h"
 #include "pet/cat/CatPlaymate.h"
+#include "society/DeskSociety.h"
 
-class CatNap;
-class CatWalker;
+class CatWalks;
+class CornerHideOut;
+class DeskCat;
+class MainCatState;
+class PlannerHooks;
+class Visibility;
 
 // What calls the main cat away from what it does: an agent's notice, a meal, a sound calling it back, a
 // keyboard, a toy or the study coming out. It answers for the main cat as the desk activities and the
 // agents' notices ask it (`CatPlaymate`).
 class MainCatCalls final : public CatPlaymate {
 public:
-    struct Shape {
-        CatWalker* walker = nullptr;
-        const CatNap* nap = nullptr;
-        // The keyboard skin's area the page reports while one is out.
-        const std::optional<Rect>* keyboardArea = nullptr;
+    // What the calls use; the main cat hands it in from its own.
+    struct Desk {
+        DeskCat* cat = nullptr;
+        MainCatState* state = nullptr;
+        CornerHideOut* corner = nullptr;
+        Visibility* visibility = nullptr;
+        DeskActivities activities;
+        DeskSociety society; // the idle routine, visits, strokes and purrs
+        CatWalks* walks = nullptr;
+        PlannerHooks* planner = nullptr; // the reminder motion ends for study
     };
 
-    MainCatCalls(const MainCatDesk& desk, Shape shape) : desk(desk), shape(shape) {}
+    // `keyboardArea`: the keyboard skin's area the page reports while one is out.
+    MainCatCalls(Desk desk, const std::optional<Rect>* keyboardArea)
+        : desk(std::move(desk)), keyboard(keyboardArea)
+    {
+    }
 
     // Turns to an agent notice: a walk stops, the cat wakes, the idle routine leaves it alone for its quiet
     // time.
@@ -47,11 +61,11 @@ public:
     void scheduleWalk(bool first) override;
     int beginWalk(const QString& action, Point start, const Rect& screen) override;
     bool availableForWalk() const override;
-    const std::optional<Rect>& keyboardArea() const override { return *shape.keyboardArea; }
+    const std::optional<Rect>& keyboardArea() const override { return *keyboard; }
     std::optional<QJsonObject> strokeSample(Point position, double height, double at) override;
     bool resetStroke() override;
 
 private:
-    const MainCatDesk& desk;
-    Shape shape;
+    Desk desk;
+    const std::optional<Rect>* keyboard;
 };

@@ -4,23 +4,28 @@
 
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
+#include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/CornerHideOut.h"
+#include "app/maincat/MainCatCalls.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DesktopServices.h"
 #include "pet/cat/CatNap.h"
 #include "pet/cat/CatProfileChange.h"
-#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "pet/panel/PetInputView.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
+#include "society/CatVisits.h"
+#include "society/CatWalks.h"
 #include "society/IdleRoutine.h"
 #include "ui/model/PetContextMenuPlacement.h"
 #include "ui/model/PetMenuState.h"
@@ -33,9 +38,9 @@ void MainCatCommands::describe(PetMenuState& state) const
     state.ready = cat.page().isReady();
     state.hasHat = cat.canTossHat();
     state.hatLoose = !cat.hatAreas().isEmpty();
-    if (const auto& walk = shape.walker->patrol())
+    if (const auto& walk = desk.state->patrol())
         state.motion = walk->action;
-    const CatNap& nap = *shape.nap;
+    const CatNap& nap = desk.state->nap();
     state.sleeping = !nap.isAwake();
     state.yawning = nap.stage().kind == CatNap::Stage::Kind::yawning;
     state.name = desk.records->preferences().name;
@@ -53,7 +58,7 @@ std::optional<Rect> MainCatCommands::contextMenuHead() const
 
 void MainCatCommands::stroke()
 {
-    shape.walker->stopWalk(false);
+    desk.state->stopWalk(false);
     desk.society.bonds->stroke(std::nullopt);
 }
 
@@ -74,7 +79,7 @@ void MainCatCommands::playHat(bool flag)
 
 void MainCatCommands::playProfession()
 {
-    shape.playAction(QStringLiteral("profession"));
+    desk.state->playAction(QStringLiteral("profession"));
 }
 
 void MainCatCommands::giveNest(DeskNest nest)
@@ -99,14 +104,14 @@ void MainCatCommands::giveNest(DeskNest nest)
 
 void MainCatCommands::moveTo(const ScreenInfo& screen)
 {
-    MainPanel& panel = *desk.places.panel;
+    MainPanel& panel = *desk.panel;
     desk.activities.study->closeVocabulary(true);
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
-    shape.walker->stopWalk(false);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.state->stopWalk(false);
     panel.savePosition();
     panel.restorePosition(screen, std::nullopt);
     panel.savePosition();
-    desk.places.visibility->updateFullScreenVisibility();
+    desk.visibility->updateFullScreenVisibility();
 }
 
 void MainCatCommands::applyProfile(const DeskCatProfile& old, const DeskCatProfile& changed)
@@ -126,9 +131,9 @@ void MainCatCommands::applyProfile(const DeskCatProfile& old, const DeskCatProfi
     const CatProfileChange change{
         .resize =
             [this](const DeskCatProfile&) {
-                if (shape.walker->patrol())
-                    shape.walker->stopWalk(false);
-                desk.places.panel->resizeOverlay(false);
+                if (desk.state->patrol())
+                    desk.state->stopWalk(false);
+                desk.panel->resizeOverlay(false);
             },
         .lookChanged =
             [this](const DeskStringMap& payload) { desk.activities.streaming->applyAppearance(payload); }};
@@ -137,7 +142,15 @@ void MainCatCommands::applyProfile(const DeskCatProfile& old, const DeskCatProfi
 
 bool MainCatCommands::onScreen() const
 {
-    return desk.places.visibility->showingPet();
+    return desk.visibility->showingPet();
+}
+
+std::optional<ScreenInfo> MainCatCommands::screen() const
+{
+    const Panel* panel = desk.cat->panel();
+    if (!panel)
+        return std::nullopt;
+    return desk.panel->screenNearPoint(panel->frame().center());
 }
 
 void MainCatCommands::walkTo(const QString& action, Point destination, const Rect& area)
@@ -146,7 +159,7 @@ void MainCatCommands::walkTo(const QString& action, Point destination, const Rec
     if (!panel)
         return;
     const Point start = panel->frame().origin;
-    CatWalker& walker = *shape.walker;
+    CatWalker& walker = *desk.state;
     const int token = walker.takeGeneration();
     walker.startPatrol({token, start, area, action});
     desk.cat->page().send(
@@ -156,13 +169,13 @@ void MainCatCommands::walkTo(const QString& action, Point destination, const Rec
 
 void MainCatCommands::stopWalking()
 {
-    shape.dropWalk();
+    desk.state->endPatrol();
     desk.cat->page().send(QStringLiteral("stop"));
 }
 
 void MainCatCommands::savePlace()
 {
-    desk.places.panel->savePosition();
+    desk.panel->savePosition();
 }
 
 void MainCatCommands::joinWalk(const QJsonObject& payload, const Rect& area)
@@ -172,35 +185,35 @@ void MainCatCommands::joinWalk(const QJsonObject& payload, const Rect& area)
         return;
     QJsonObject message = payload;
     message.insert(QStringLiteral("token"),
-                   shape.walker->beginWalk(QStringLiteral("follow"), panel->frame().origin, area));
+                   desk.state->beginWalk(QStringLiteral("follow"), panel->frame().origin, area));
     desk.cat->page().send(QStringLiteral("follow"), message);
 }
 
 void MainCatCommands::stopFollowWalk()
 {
-    const auto& walk = shape.walker->patrol();
+    const auto& walk = desk.state->patrol();
     if (!walk || walk->action != u"follow")
         return;
-    shape.dropWalk();
+    desk.state->endPatrol();
     desk.cat->page().send(QStringLiteral("stop"));
-    desk.places.panel->savePosition();
+    desk.panel->savePosition();
 }
 
 void MainCatCommands::wake()
 {
-    shape.walker->wake();
+    setSleeping(false, false);
 }
 
 void MainCatCommands::napWhenIdle(double systemIdle, int delay, double at)
 {
-    if (delay > 0 && shape.walker->isFree(CatHoldSets::idleInPlace) &&
-        std::min(at - shape.lastInteractionAt(), systemIdle) >= delay)
-        shape.napAutomatically();
+    if (delay > 0 && desk.state->isFree(CatHoldSets::idleInPlace) &&
+        std::min(at - desk.state->lastInteractionAt(), systemIdle) >= delay)
+        setSleeping(true, true);
 }
 
 bool MainCatCommands::mayIdle(Idle what) const
 {
-    const CatWalker& walker = *shape.walker;
+    const CatWalker& walker = *desk.state;
     switch (what) {
     case Idle::inPlace:
         return walker.isFree(CatHoldSets::idleInPlace);
@@ -215,24 +228,135 @@ bool MainCatCommands::mayIdle(Idle what) const
 
 bool MainCatCommands::mayBeWelcomed() const
 {
-    return shape.walker->isFree(CatHoldSets::greeted);
+    return desk.state->isFree(CatHoldSets::greeted);
 }
 
 void MainCatCommands::feed(std::function<void()> started)
 {
     // Asked again once out of the corner, the cat may be away or in a focus session by then.
-    if (!shape.walker->isFree(CatHoldSets::feeding | CatHoldSets::feedingBlocked))
+    if (!desk.state->isFree(CatHoldSets::feeding | CatHoldSets::feedingBlocked))
         return;
     const QPointer<QObject> guard = owner;
-    if (desk.places.corner->waitForCornerArrival([this, guard, started] {
+    if (desk.corner->waitForCornerArrival([this, guard, started] {
             if (guard)
                 feed(started);
         }))
         return;
-    shape.readyForFood();
-    shape.walker->noteInteraction(desk.platform->clock->uptime());
+    desk.calls->readyForFood();
+    desk.state->noteInteraction(desk.platform->clock->uptime());
     desk.society.routine->deferRoutine(desk.cat->id());
     if (started)
         started();
     desk.cat->page().send(QStringLiteral("action"), QStringLiteral("feed"));
+}
+
+const CatNap& MainCatCommands::nap() const
+{
+    return desk.state->nap();
+}
+
+// Out of the ground in study, while tucked and while moving to or from the corner (unless a landing is
+// reserved); it nests in its bed unless it walks or plays.
+std::optional<DeskCatBody> MainCatCommands::groundBody(bool reservingLanding) const
+{
+    const DeskCat& pet = *desk.cat;
+    const Panel* panel = pet.panel();
+    const PetInputView* input = pet.input();
+    const CornerHideOut& corner = *desk.corner;
+    if (!panel || desk.activities.study->vocabularyFrame() ||
+        (corner.animation().has_value() && !reservingLanding) || corner.hiddenInCorner())
+        return std::nullopt;
+    const Rect frame = panel->frame();
+    const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
+    const DeskPreferences& preferences = desk.records->preferences();
+    DeskCatBody body;
+    body.origin = dragOrigin.value_or(frame.origin);
+    body.size = frame.size;
+    body.scale = preferences.scaleFactor();
+    body.yaw = pet.heading();
+    body.lying = pet.lying();
+    body.lift = pet.lift();
+    body.nest = preferences.nest != DeskNest::none && !desk.state->patrol() &&
+                !desk.activities.toys->activeToy() && !desk.activities.keyboard->activeKeyboard();
+    return body;
+}
+
+// --- Naps and walks
+
+void MainCatCommands::setSleeping(bool sleeping, bool automaticNap)
+{
+    if (!desk.state->nap().changes(sleeping))
+        return;
+    const double at = desk.platform->clock->uptime();
+    PetPage& page = desk.cat->page();
+    bool fromAutomaticNap = false;
+    if (sleeping) {
+        desk.state->nap().begin(automaticNap, at);
+        desk.state->stopWalk(false);
+        desk.activities.toys->clearToy();
+        desk.activities.keyboard->clearKeyboard();
+        desk.state->nap().fallAsleep(automaticNap);
+        page.send(QStringLiteral("nap"), QJsonObject{{"token", desk.state->nap().token()}});
+        if (page.isReady() && desk.visibility->showingPet())
+            desk.activities.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
+                                              std::nullopt);
+    } else {
+        const bool yawning = desk.state->nap().stage().kind == CatNap::Stage::Kind::yawning;
+        fromAutomaticNap = desk.state->nap().wake();
+        if (yawning)
+            desk.activities.sounds->stopSound(QStringLiteral("yawn"));
+        desk.state->noteInteraction(at);
+        page.send(QStringLiteral("action"), QStringLiteral("wake"));
+        desk.activities.sounds->stopSound(QStringLiteral("sleep"));
+    }
+    desk.state->scheduleWalk(fromAutomaticNap);
+}
+
+void MainCatCommands::toggleSleep()
+{
+    const QPointer<QObject> guard = owner;
+    CornerHideOut& corner = *desk.corner;
+    if (corner.waitForCornerArrival([this, guard] {
+            if (guard)
+                toggleSleep();
+        }))
+        return;
+    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.society.routine->deferRoutine(desk.cat->id());
+    desk.activities.study->closeVocabulary(true);
+    desk.visibility->unhide();
+    const bool wasAwake = desk.state->nap().isAwake();
+    setSleeping(wasAwake, false);
+    if (!wasAwake && desk.cat->page().isReady() && desk.visibility->showingPet())
+        desk.activities.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
+}
+
+void MainCatCommands::toggleWalk()
+{
+    const QPointer<QObject> guard = owner;
+    CornerHideOut& corner = *desk.corner;
+    if (corner.waitForCornerArrival([this, guard] {
+            if (guard)
+                toggleWalk();
+        }))
+        return;
+    corner.leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.society.routine->deferRoutine(desk.cat->id());
+    if (desk.society.visits->isVisiting(desk.cat->id())) {
+        desk.society.visits->cancelVisit(desk.cat->id());
+        return;
+    }
+    if (const auto& walk = desk.state->patrol()) {
+        if (walk->action == u"follow") {
+            desk.state->stopWalk(false);
+        } else {
+            // The walk ends when the page reports it finished.
+            desk.walks->stopFollowers(desk.cat->id());
+            desk.state->setNextManualAction(std::nullopt);
+            desk.cat->page().send(QStringLiteral("settle"), true);
+        }
+        return;
+    }
+    desk.visibility->unhide();
+    desk.walks->startWalk(false);
 }

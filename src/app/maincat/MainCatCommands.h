@@ -1,48 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/maincat/MainCatDesk.h"
+#include "activities/DeskActivities.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
+#include "society/DeskSociety.h"
 
 #include <QPointer>
 
 #include <functional>
 
-class CatNap;
-class CatWalker;
+class CatRecordStore;
+class CatWalks;
+class CornerHideOut;
+class DeskCat;
+class MainCatCalls;
+class MainCatState;
+class MainPanel;
+class PlannerHooks;
 class QObject;
+class Visibility;
+struct DesktopServices;
 
 // What every cat answers, as the main cat does: a menu's commands (`DeskCatActions`) and what the cats'
-// shared areas ask of it (`DeskCatCompany`). Its DeskCat hands these out.
+// shared areas ask of it (`DeskCatCompany`), each command's work done here: its naps, its walk switched,
+// a meal, a profile applied, its body on the ground. Its DeskCat hands these out.
 class MainCatCommands : public DeskCatActions, public DeskCatCompany {
 public:
-    struct Shape {
-        CatWalker* walker = nullptr;
-        const CatNap* nap = nullptr;
-        // What the main cat does itself: its walk and nap commands, a named action, and dropping its walk
-        // record.
-        std::function<void()> toggleWalk;
-        std::function<void()> toggleSleep;
-        std::function<void(const QString& name)> playAction;
-        std::function<void()> dropWalk;
-        // Its automatic nap begins; the user's last touch (uptime); a meal's preparations.
-        std::function<void()> napAutomatically;
-        std::function<double()> lastInteractionAt;
-        std::function<void()> readyForFood;
+    // What the commands use; the main cat hands it in from its own.
+    struct Desk {
+        DeskCat* cat = nullptr;
+        MainCatState* state = nullptr;
+        const DesktopServices* platform = nullptr;
+        CatRecordStore* records = nullptr; // its name, nest, size and look
+        MainPanel* panel = nullptr;
+        CornerHideOut* corner = nullptr;
+        Visibility* visibility = nullptr;
+        DeskActivities activities;
+        DeskSociety society; // strokes, the idle routine, visits
+        CatWalks* walks = nullptr;
+        PlannerHooks* planner = nullptr; // a reminder motion keeps idle gestures back
+        MainCatCalls* calls = nullptr;   // a meal's preparations
     };
 
     // `owner` answers the callbacks that come later; once it is gone they do nothing.
-    MainCatCommands(const MainCatDesk& desk, Shape shape, QObject* owner)
-        : desk(desk), shape(std::move(shape)), owner(owner)
-    {
-    }
+    MainCatCommands(Desk desk, QObject* owner) : desk(std::move(desk)), owner(owner) {}
+
+    // A nap begins (automatic or asked for) or ends: the page, the sounds and the next walk follow.
+    void setSleeping(bool sleeping, bool automatic);
 
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
     void stroke() override;
-    void toggleWalk() override { shape.toggleWalk(); }
-    void toggleSleep() override { shape.toggleSleep(); }
+    // Out of the corner first; a visit is cancelled, a follow stopped, a walk settled, or a walk begins.
+    void toggleWalk() override;
+    // Out of the corner, study and hiding first; then asleep or awake.
+    void toggleSleep() override;
     void meow() override;
     void reload() override;
     void playHat(bool flag) override;
@@ -53,21 +66,22 @@ public:
     void applyProfile(const DeskCatProfile& old, const DeskCatProfile& changed) override;
 
     bool onScreen() const override;
+    std::optional<ScreenInfo> screen() const override;
     void walkTo(const QString& action, Point destination, const Rect& area) override;
     void stopWalking() override;
     void savePlace() override;
     void joinWalk(const QJsonObject& payload, const Rect& area) override;
     void stopFollowWalk() override;
-    const CatNap& nap() const override { return *shape.nap; }
+    const CatNap& nap() const override;
     void wake() override;
     void napWhenIdle(double systemIdle, int delay, double at) override;
     bool mayIdle(Idle what) const override;
     bool mayBeWelcomed() const override;
     void feed(std::function<void()> started) override;
     bool playsWithDeskToy() const override { return true; }
+    std::optional<DeskCatBody> groundBody(bool reservingLanding) const override;
 
 private:
-    const MainCatDesk& desk;
-    Shape shape;
+    Desk desk;
     QPointer<QObject> owner;
 };

@@ -12,12 +12,14 @@ class CatWalks;
 class CornerHideOut;
 class DeskCat;
 class GroundLayering;
+class MainCatState;
 class MainPanel;
 class PlannerHooks;
 class Visibility;
 struct DesktopServices;
 
-// What the main cat and its parts use of the desktop; the hub hands it in (`MainCat::Desk`).
+// What the main cat uses of the desktop; the hub hands it in (`MainCat::Desk`), and the main cat hands
+// each of its parts the few it needs.
 struct MainCatDesk {
     // The main cat's own areas, made before it.
     struct Places {
@@ -27,7 +29,8 @@ struct MainCatDesk {
         GroundLayering* ground = nullptr;
     };
 
-    DeskCat* cat = nullptr; // the main cat's stack
+    DeskCat* cat = nullptr;        // the main cat's stack
+    MainCatState* state = nullptr; // what it is doing
     const DesktopServices* platform = nullptr;
     CatRecordStore* records = nullptr;
     Places places;
@@ -39,7 +42,6 @@ struct MainCatDesk {
     // Focus sessions, break and reminder motions, the work scene and its prop's answers, notes dropped on
     // the cat.
     PlannerHooks* planner = nullptr;
-    // Made after the main cat: the menus (whether one is open); the desktop loop hunts the pointer.
+    // Made after the main cat: the menus (whether one is open).
     std::function<CatMenus&()> menus;
-    std::function<bool()> pointerHunting;
 };

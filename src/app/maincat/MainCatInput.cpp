@@ -8,8 +8,8 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainPanel.h"
 #include "pet/cat/CatDrag.h"
-#include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/cat/MainCatState.h"
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/model/records/DeskCatRecords.h"
 #include "pet/page/PetPage.h"
@@ -24,13 +24,13 @@
 
 void MainCatInput::install()
 {
-    const QPointer<QObject> alive = owner;
+    const QPointer<MainCatInput> alive(this);
     MainCatInput* const part = this;
     PlannerHooks* planner = desk.planner;
     DeskWorkProp& workProp = planner->workProp();
     workProp.onFocusClick = [alive, part, planner] {
         if (alive && planner->workScene() == u"focus")
-            part->shape.focusCenterRequested();
+            emit part->focusCenterRequested();
     };
     workProp.onWaterResponse = [alive, planner](bool confirmed) {
         if (alive && planner->workScene() == u"water" && !planner->respondToWater(confirmed))
@@ -72,19 +72,19 @@ void MainCatInput::pressed(bool onProp)
     shape.drag->press();
     if (!onProp && planner->reminderMotion() != DeskReminderMotion::drink) {
         planner->endReminderMotion(false, false);
-        shape.walker->stopWalk(true);
+        desk.state->stopWalk(true);
     }
 }
 
 void MainCatInput::moved(Point origin, Point mouse, const PetInputView::Drag& drag)
 {
     PlannerHooks* planner = desk.planner;
-    desk.places.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
+    desk.corner->leaveCorner(false, DeskCatCorner::Reason::recall);
     if (planner->reminderMotion()) {
         planner->endReminderMotion(false, true);
-        shape.walker->stopWalk(true);
+        desk.state->stopWalk(true);
     }
-    shape.walker->wake();
+    desk.state->wake();
     shape.drag->move(origin, mouse, drag);
 }
 
@@ -92,7 +92,7 @@ void MainCatInput::released(const PetInputView::Release& release)
 {
     using Kind = PetInputView::Release::Kind;
     shape.drag->letGo();
-    CornerHideOut& corner = *desk.places.corner;
+    CornerHideOut& corner = *desk.corner;
     IdleRoutine& routine = *desk.society.routine;
     switch (release.kind) {
     case Kind::click:
@@ -111,8 +111,8 @@ void MainCatInput::released(const PetInputView::Release& release)
     }
     routine.deferRoutine(desk.cat->id());
     shape.drag->drop(release, [&corner](const ScreenInfo& screen) { corner.tuckCat(screen); });
-    desk.places.panel->savePosition();
-    shape.walker->scheduleWalk(false);
+    desk.panel->savePosition();
+    desk.state->scheduleWalk(false);
 }
 
 bool MainCatInput::propHit(Point point) const
@@ -154,7 +154,7 @@ void MainCatInput::propEvent(const QString& type, Point point)
 
 void MainCatInput::showMenu(Point point)
 {
-    desk.places.corner->leaveCorner(true, DeskCatCorner::Reason::click);
+    desk.corner->leaveCorner(true, DeskCatCorner::Reason::click);
     desk.activities.toys->playMouseClick(1, point, true);
-    shape.menuRequested(point);
+    emit menuRequested(point);
 }

@@ -1,41 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/maincat/MainCatDesk.h"
+#include "activities/DeskActivities.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Geometry.h"
+#include "society/DeskSociety.h"
 
-#include <QPointer>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class CatDrag;
-class CatWalker;
+class CornerHideOut;
+class DeskCat;
+class MainCatState;
+class MainPanel;
+class PlannerHooks;
 
 // What the main cat's input view and its desk prop report: presses, drags and drops (its CatDrag), clicks
-// that stroke it or bring it out of its corner, hats, keys and toys under the pointer, its context menu.
-class MainCatInput {
+// that stroke it or bring it out of its corner, hats, keys and toys under the pointer; it tells of a context
+// menu asked for and of the desk prop's focus mat by signals.
+class MainCatInput : public QObject {
+    Q_OBJECT
 public:
+    // What the input uses; the main cat hands it in from its own.
+    struct Desk {
+        DeskCat* cat = nullptr;
+        MainCatState* state = nullptr;
+        PlannerHooks* planner = nullptr; // the desk prop's answers
+        CornerHideOut* corner = nullptr;
+        MainPanel* panel = nullptr;
+        DeskActivities activities;
+        DeskSociety society; // strokes, the idle routine
+    };
     struct Shape {
         CatDrag* drag = nullptr;
-        CatWalker* walker = nullptr;
         // The keyboard skin's area the page reports while one is out.
         const std::optional<Rect>* keyboardArea = nullptr;
-        // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
-        std::function<void(Point)> menuRequested;
-        std::function<void()> focusCenterRequested;
     };
 
-    // `owner` answers the callbacks; once it is gone they do nothing.
-    MainCatInput(const MainCatDesk& desk, Shape shape, QObject* owner)
-        : desk(desk), shape(std::move(shape)), owner(owner)
-    {
-    }
+    MainCatInput(Desk desk, Shape shape) : desk(std::move(desk)), shape(shape) {}
 
     // Hands the input view and the desk prop their callbacks (once the panel is made).
     void install();
+
+signals:
+    // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
+    void menuRequested(Point point);
+    void focusCenterRequested();
 
 private:
     void pressed(bool onProp);
@@ -45,8 +59,7 @@ private:
     void propEvent(const QString& type, Point point);
     void showMenu(Point point);
 
-    const MainCatDesk& desk;
+    Desk desk;
     Shape shape;
-    QPointer<QObject> owner;
     bool holdingHat = false;
 };

@@ -2,6 +2,7 @@
 // The main cat's stored switches.
 #include "app/maincat/MainCatSwitches.h"
 
+#include "pet/cat/MainCatState.h"
 #include "platform/Preferences.h"
 
 void MainCatSwitches::readSwitches(Preferences* stored)
@@ -14,24 +15,33 @@ void MainCatSwitches::readSwitches(Preferences* stored)
             idleNap = *choice;
     }
     passThrough = stored->boolean(QStringLiteral("clickThrough"));
+    keep();
+}
+
+void MainCatSwitches::keep()
+{
+    state->setSwitches(automatic, rawValue(idleNap));
 }
 
 void MainCatSwitches::toggleAutomatic()
 {
     automatic = !automatic;
-    shape.defaults->set(QStringLiteral("automatic"), automatic);
-    shape.automaticChanged();
+    defaults->set(QStringLiteral("automatic"), automatic);
+    keep();
+    state->scheduleWalk(true);
+    emit automaticChanged();
 }
 
 void MainCatSwitches::setIdleSleep(DeskIdleSleep delay)
 {
     idleNap = delay;
-    shape.defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
-    shape.idleSleepChanged(delay);
+    defaults->set(QStringLiteral("idleSleepSeconds"), rawValue(delay));
+    keep();
+    emit idleSleepChosen(delay);
 }
 
 void MainCatSwitches::toggleClickThrough()
 {
     passThrough = !passThrough;
-    shape.defaults->set(QStringLiteral("clickThrough"), passThrough);
+    defaults->set(QStringLiteral("clickThrough"), passThrough);
 }

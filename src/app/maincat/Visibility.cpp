@@ -119,7 +119,7 @@ void Visibility::updateVisibility()
 {
     const bool show = showingPet();
     if (!show && !desk.corner().canRevealCorner())
-        desk.corner().clearCornerAnimation();
+        emit cornerMotionDropped();
     Panel* panel = desk.cat->panel();
     PetPage& page = desk.cat->page();
     if (show) {

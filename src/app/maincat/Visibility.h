@@ -87,6 +87,8 @@ signals:
     // A full-screen window now covers the cat's display; the user's hide or show command comes in.
     void coveredByFullScreen();
     void toggling();
+    // The cat goes off screen with no reminder to reveal it in its corner: a corner motion under way ends.
+    void cornerMotionDropped();
 
 private:
     std::optional<ScreenInfo> screenNear(Point point) const;

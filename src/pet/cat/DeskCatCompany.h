@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pet/model/geometry/DeskCatBody.h"
 #include "platform/Geometry.h"
 
 #include <QJsonObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CatNap;
+struct ScreenInfo;
 
 // What the cats' shared areas (visits, walks, bonds, the idle routine) ask of one cat. The main cat and
 // every companion answer it, so these areas reach a cat through the roster's lookup (`DeskCat::company()`)
@@ -21,8 +24,9 @@ public:
 
     virtual ~DeskCatCompany() = default;
 
-    // The cat is on screen.
+    // The cat is on screen; the display it stands on (none without a panel or display there).
     virtual bool onScreen() const = 0;
+    virtual std::optional<ScreenInfo> screen() const = 0;
     // Walks to the panel origin `destination` inside `area` for `action` ("visit", "retreat"): the main
     // cat's page plays the walk, a companion is moved.
     virtual void walkTo(const QString& action, Point destination, const Rect& area) = 0;
@@ -47,4 +51,7 @@ public:
     virtual void feed(std::function<void()> started) = 0;
     // Its page plays with the desk toy.
     virtual bool playsWithDeskToy() const = 0;
+    // Its body on the ground (where it stands, its size and pose, whether it nests), none while it is
+    // out of the cats' ground (tucked, away in study, moving to its corner unless `reservingLanding`).
+    virtual std::optional<DeskCatBody> groundBody(bool reservingLanding) const = 0;
 };
