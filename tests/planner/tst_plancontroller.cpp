@@ -669,7 +669,7 @@ void TestPlanController::stopLeavesNothing()
     QVERIFY(!desk.c->hotKeyAvailable());
     QVERIFY(!desk.c->thoughtHotKeyAvailable());
     QVERIFY(desk.hotKeys.handlers.empty());
-    emit desk.workspace.screensDidSleep();
+    emit desk.moments.workspaceAsleep();
     emit desk.workspace.clockDidChange();
     QCOMPARE(desk.calls, QStringList{});
     QVERIFY(!desk.c->store().suspended());
