@@ -195,13 +195,13 @@ int main(int argc, char** argv)
         if (run == 0 && qEnvironmentVariableIsSet("BENCH_PARTS")) {
             QElapsedTimer t;
             t.start();
-            page->refreshLists();
+            page->lists()->refreshLists();
             std::printf("refreshLists %.1f ms\n", t.nsecsElapsed() / 1e6);
             t.restart();
             draft.setTitle(QStringLiteral("ab"));
             std::printf("setTitle %.1f ms\n", t.nsecsElapsed() / 1e6);
             t.restart();
-            (void)page->recognisedTime();
+            (void)page->editor()->recognisedTime();
             std::printf("recognisedTime %.1f ms\n", t.nsecsElapsed() / 1e6);
             draft.setTitle({});
         }
@@ -217,8 +217,10 @@ int main(int argc, char** argv)
         rowsMade += int((after - before).size());
 
         // Completing the first pending to-do: the store's write alone, then the whole act to the frame.
-        const QString id =
-            page->pendingItems()->data(page->pendingItems()->index(0), DeskPlanItemModel::IdRole).toString();
+        const QString id = page->lists()
+                               ->pendingItems()
+                               ->data(page->lists()->pendingItems()->index(0), DeskPlanItemModel::IdRole)
+                               .toString();
         {
             DeskPlanState copy = plan.state();
             QElapsedTimer w;
@@ -226,8 +228,8 @@ int main(int argc, char** argv)
             plan.persist(copy);
             write.append(w.nsecsElapsed() / 1e6);
         }
-        complete.append(toFrame(window, [&] { page->toggleDone(id); }));
-        page->toggleDone(id); // reopened for the next run
+        complete.append(toFrame(window, [&] { page->lists()->toggleDone(id); }));
+        page->lists()->toggleDone(id); // reopened for the next run
         draft.setTitle({});
         delete window;
         wait(50);
@@ -329,7 +331,7 @@ int main(int argc, char** argv)
         const double cpu = threadMs();
         double handled = 0;
         frameWall.append(toFrame(window, [&] {
-            section->setProperty("now", page->nowMs());
+            section->setProperty("now", page->timers()->nowMs());
             handled = threadMs() - cpu;
         }));
         tickCpu.append(handled);
@@ -339,13 +341,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
         // The rows' rule alone: 50 remaining times and labels, as one tick asks for them.
         QList<double> deadlines;
-        for (const QVariant& row : page->countdowns())
+        for (const QVariant& row : page->timers()->countdowns())
             deadlines.append(row.toMap().value(QStringLiteral("deadline")).toDouble());
-        const double now = page->nowMs();
+        const double now = page->timers()->nowMs();
         const double start = threadMs();
         for (int repeat = 0; repeat < 100; ++repeat)
             for (const double deadline : std::as_const(deadlines))
-                (void)DeskPlanPage::countdownTime(deadline, now);
+                (void)DeskPlanTimerForm::countdownTime(deadline, now);
         std::printf("countdownTime for 50 rows: %.3f ms\n", (threadMs() - start) / 100);
     }
     std::printf("50 countdowns, 60 ticks: the tick's main-thread time median %.3f ms (max %.3f); with its "

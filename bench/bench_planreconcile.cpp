@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     }
     DeskPlan store(dir.path() + QStringLiteral("/OrvoDesktop/Plan.json"));
     int notices = 0;
-    store.onNotice = [&notices](const QList<DeskPlanNotice>& list) { notices += int(list.size()); };
+    QObject::connect(&store, &DeskPlan::noticesDue, &store,
+                     [&notices](const QList<DeskPlanNotice>& list) { notices += int(list.size()); });
 
     for (const int items : {100, 1000, 10000}) {
         const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -70,10 +70,9 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     connect(state_, &DeskCenterState::selectTabRequested, this, &DeskControlWindow::selectTab);
     connect(state_, &DeskCenterState::zoomRequested, this, &DeskControlWindow::zoom);
     connect(state_, &DeskCenterState::activateRequested, this, &DeskControlWindow::activate);
-    // The planner's answer is read at each response, as the planner may set it anew.
     connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
-        if (planner && planner->onWaterResponse)
-            planner->onWaterResponse(drank);
+        if (planner)
+            planner->answerWater(drank);
     });
     connect(state_, &DeskCenterState::urlOpenRequested, this, [this](const QUrl& url) {
         if (openURL)
@@ -216,7 +215,7 @@ void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, Des
     planner = today;
     memoDraft = today ? today->draft->memo : nullptr;
     if (today)
-        state_->setPlanner(&today->plan, &today->plan.memos(), today->draft);
+        state_->setPlanner(&today->store(), &today->store().memos(), today->draft);
     else
         state_->setPlanner(nullptr, nullptr, nullptr);
     updateProfile(cat);

@@ -5,9 +5,6 @@
 #include "planner/views/DeskPlanDraft.h"
 #include "platform/Geometry.h"
 
-#include <functional>
-#include <memory>
-
 // What one task notice card shows: the first notice of a pass and how many came with it.
 struct DeskNoticeCard {
     DeskPlanNotice notice;
@@ -18,7 +15,7 @@ struct DeskNoticeCard {
 };
 
 // The borderless panel that carries a task notice card (DeskTaskNoticePanel on the desktop). This one
-// shows nothing and has no height: the controller's default, and the base of test doubles.
+// shows nothing and has no height: the default stage's, and the base of test doubles.
 class DeskNoticePanel {
 public:
     virtual ~DeskNoticePanel() = default;
@@ -34,5 +31,3 @@ public:
     // The panel is the key window.
     virtual bool isKey() const { return false; }
 };
-
-using DeskNoticePanelFactory = std::function<std::unique_ptr<DeskNoticePanel>(const DeskNoticeCard&)>;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/DeskPlanController.h"
 
+#include "pet/DeskMoments.h"
 #include "platform/HotKeys.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -15,22 +16,38 @@ constexpr double edgeMargin = 18;
 constexpr double bottomGap = 8;
 constexpr double catGap = 10;
 
+// The stage of a controller alone.
+DeskPlanStage alone;
+
 } // namespace
 
 DeskPlanController::DeskPlanController(QObject* parent) : DeskPlanController(new DeskPlan(), parent) {}
 
-DeskPlanController::DeskPlanController(DeskPlan* plan, QObject* parent)
-    : DeskPlanController(plan, nullptr, parent)
+DeskPlanController::DeskPlanController(DeskPlan* store, QObject* parent)
+    : DeskPlanController(store, nullptr, parent)
 {
 }
 
-DeskPlanController::DeskPlanController(DeskPlan* plan, std::unique_ptr<DeskPlanTimer> dismissTimer,
+DeskPlanController::DeskPlanController(DeskPlan* store, std::unique_ptr<DeskPlanTimer> dismissTimer,
                                        QObject* parent)
-    : QObject(parent), plan(*plan),
-      dismissTask(dismissTimer ? std::move(dismissTimer) : std::make_unique<DeskPlanQtTimer>())
+    : QObject(parent), store_(*store),
+      dismissTask(dismissTimer ? std::move(dismissTimer) : std::make_unique<DeskPlanQtTimer>()), stage(&alone)
 {
-    plan->setParent(this);
-    if (const auto& water = plan->state().water)
+    store->setParent(this);
+    store->setGates(this);
+    connect(store, &DeskPlan::noticesDue, this, [this](const auto& notices) { present(notices, false); });
+    connect(store, &DeskPlan::itemAdded, this, [this] {
+        if (awake && allowed())
+            emit motionRequested(DeskReminderMotion::takeNote, recipient);
+    });
+    connect(store, &DeskPlan::quietChanged, this, [this] {
+        if (store_.state().quiet) {
+            dismiss();
+            emit motionsSuppressed();
+        }
+        emit quietChanged();
+    });
+    if (const auto& water = store->state().water)
         draft->setWaterMinutes(QString::number(water->minutes));
 }
 
@@ -39,86 +56,66 @@ DeskPlanController::~DeskPlanController()
     hotKey.reset();
     thoughtHotKey.reset();
     cancelDismiss();
+    store_.setGates(nullptr);
 }
 
-void DeskPlanController::start(Workspace* workspace, Screens* screenList, HotKeys* hotKeys)
+void DeskPlanController::start(const Desk& desk)
 {
-    screens = screenList;
-    const QPointer<DeskPlanController> self(this);
-    plan.canPresent = [self] {
-        if (!self || !self->allowed())
-            return DeskPlanGate::never;
-        return self->timedPresentationAllowed ? self->timedPresentationAllowed() : DeskPlanGate::now;
-    };
-    plan.canPresentWater = [self] {
-        return self && self->allowed() &&
-               (!self->waterPresentationAllowed || self->waterPresentationAllowed());
-    };
-    plan.onNotice = [self](const QList<DeskPlanNotice>& notices) {
-        if (self)
-            self->present(notices, false);
-    };
-    plan.onItemAdded = [self] {
-        if (self && self->workspaceActive() && self->allowed())
-            self->animate(DeskReminderMotion::takeNote, self->recipient);
-    };
-    plan.onQuietChange = [self] {
-        if (!self)
-            return;
-        if (self->plan.state().quiet) {
-            self->dismiss();
-            if (self->onSuppressAnimation)
-                self->onSuppressAnimation();
-        }
-        if (self->onQuietChange)
-            self->onQuietChange();
-    };
-
-    if (workspace) {
-        const std::pair<void (Workspace::*)(), WorkspaceEvent> events[] = {
-            {&Workspace::willSleep, WorkspaceEvent::willSleep},
-            {&Workspace::didWake, WorkspaceEvent::didWake},
-            {&Workspace::screensDidSleep, WorkspaceEvent::screensDidSleep},
-            {&Workspace::screensDidWake, WorkspaceEvent::screensDidWake},
-            {&Workspace::sessionDidResignActive, WorkspaceEvent::sessionDidResignActive},
-            {&Workspace::sessionDidBecomeActive, WorkspaceEvent::sessionDidBecomeActive},
-        };
-        for (const auto& [signal, event] : events)
-            workspaceObservers.append(
-                connect(workspace, signal, this, [this, event = event] { workspaceChanged(event); }));
-        workspaceObservers.append(
-            connect(workspace, &Workspace::clockDidChange, this, [this] { reconcile(); }));
-        workspaceObservers.append(
-            connect(workspace, &Workspace::timeZoneDidChange, this, [this] { reconcile(); }));
+    stage = desk.stage ? desk.stage : &alone;
+    screens = desk.screens;
+    if (desk.moments) {
+        observers.append(
+            connect(desk.moments, &DeskMoments::workspaceAsleep, this, [this] { setAwake(false); }));
+        observers.append(
+            connect(desk.moments, &DeskMoments::workspaceAwake, this, [this] { setAwake(true); }));
+    }
+    if (Workspace* workspace = desk.workspace) {
+        observers.append(connect(workspace, &Workspace::clockDidChange, this, [this] { reconcile(); }));
+        observers.append(connect(workspace, &Workspace::timeZoneDidChange, this, [this] { reconcile(); }));
     }
 
-    if (hotKeys) {
+    if (HotKeys* hotKeys = desk.hotKeys) {
+        const QPointer<DeskPlanController> self(this);
         hotKey = hotKeys->registerControlAlt(HotKeys::Key::r, false, [self] {
             if (self)
                 self->open(DeskPlanDraft::Destination::tasks, std::nullopt);
             return bool(self);
         });
-        thoughtHotKey = hotKeys->registerControlAlt(HotKeys::Key::j, true, [self] {
-            return self && self->onThoughtShortcut && self->onThoughtShortcut();
-        });
+        thoughtHotKey = hotKeys->registerControlAlt(HotKeys::Key::j, true,
+                                                    [self] { return self && self->stage->takeThoughtKey(); });
     }
 
     reconcile();
+}
+
+void DeskPlanController::start()
+{
+    start(Desk{});
+}
+
+DeskPlanGate DeskPlanController::timedGate() const
+{
+    return allowed() ? stage->timedPresentation() : DeskPlanGate::never;
+}
+
+bool DeskPlanController::waterGate() const
+{
+    return allowed() && stage->waterPresentation();
 }
 
 void DeskPlanController::stop()
 {
     hotKey.reset();
     thoughtHotKey.reset();
-    for (const QMetaObject::Connection& c : std::as_const(workspaceObservers))
+    for (const QMetaObject::Connection& c : std::as_const(observers))
         disconnect(c);
-    workspaceObservers.clear();
+    observers.clear();
     dismiss();
 }
 
 void DeskPlanController::reconcile()
 {
-    plan.reconcile();
+    store_.reconcile();
 }
 
 void DeskPlanController::open(DeskPlanDraft::Destination destination,
@@ -126,8 +123,7 @@ void DeskPlanController::open(DeskPlanDraft::Destination destination,
 {
     recipient = noteRecipient;
     draft->open(destination);
-    if (onOpen)
-        onOpen(recipient);
+    emit opened(recipient);
 }
 
 void DeskPlanController::openPlan(DeskPlanDraft::Destination destination)
@@ -139,14 +135,14 @@ bool DeskPlanController::capture(const QString& text, const QUuid& cat)
 {
     const std::optional<QUuid> previous = recipient;
     recipient = cat;
-    const bool stored = plan.capture(text);
+    const bool stored = store_.capture(text);
     recipient = previous;
     return stored;
 }
 
 bool DeskPlanController::canPreview() const
 {
-    return !plan.state().quiet && workspaceActive() && allowed();
+    return !store_.state().quiet && awake && allowed();
 }
 
 void DeskPlanController::preview(DeskReminderMotion motion, const std::optional<QUuid>& cat)
@@ -162,13 +158,7 @@ void DeskPlanController::preview(DeskReminderMotion motion, const std::optional<
         present({notice}, true);
         return;
     }
-    animate(motion, cat ? cat : recipient);
-}
-
-void DeskPlanController::animate(DeskReminderMotion motion, const std::optional<QUuid>& cat)
-{
-    if (onAnimation)
-        onAnimation(motion, cat);
+    emit motionRequested(motion, cat ? cat : recipient);
 }
 
 double DeskPlanController::cardWidthOn(const Rect& visible)
@@ -190,7 +180,7 @@ Rect DeskPlanController::placeCard(const Rect& visible, double height, const std
 
 void DeskPlanController::present(const QList<DeskPlanNotice>& notices, bool preview)
 {
-    if (notices.isEmpty() || plan.state().quiet || !allowed() || !screens)
+    if (notices.isEmpty() || store_.state().quiet || !allowed() || !screens)
         return;
     const Point pointer = screens->pointerLocation();
     std::optional<ScreenInfo> screen;
@@ -207,21 +197,20 @@ void DeskPlanController::present(const QList<DeskPlanNotice>& notices, bool prev
 
     const DeskPlanNotice& first = notices.first();
     if (first.kind == DeskPlanNotice::Kind::water && !preview) {
-        if (!reminder && onWater)
-            onWater();
+        if (!reminder)
+            emit waterDue();
         return;
     }
     dismiss();
     switch (first.kind) {
     case DeskPlanNotice::Kind::item:
-        animate(DeskReminderMotion::deliverNote, std::nullopt);
+        emit motionRequested(DeskReminderMotion::deliverNote, std::nullopt);
         break;
     case DeskPlanNotice::Kind::water:
-        animate(DeskReminderMotion::drink, std::nullopt);
+        emit motionRequested(DeskReminderMotion::drink, std::nullopt);
         break;
     case DeskPlanNotice::Kind::countdown:
-        if (onCountdown)
-            onCountdown();
+        emit countdownDue();
         break;
     }
 
@@ -230,12 +219,12 @@ void DeskPlanController::present(const QList<DeskPlanNotice>& notices, bool prev
                     [](const DeskPlanNotice& n) { return n.kind == DeskPlanNotice::Kind::item; }))
         card.otherDestination = DeskPlanDraft::Destination::tasks;
 
-    std::unique_ptr<DeskNoticePanel> panel = makePanel(card);
+    std::unique_ptr<DeskNoticePanel> panel = stage->makePanel(card);
     if (!panel)
         return;
     const Rect& visible = screen->visibleFrame;
     const double height = panel->fittingHeight(cardWidthOn(visible));
-    const Rect frame = placeCard(visible, height, petFrame ? petFrame() : std::nullopt);
+    const Rect frame = placeCard(visible, height, stage->petFrame());
     reminder = std::move(panel);
     ++presentation;
     shownCard = card;
@@ -284,8 +273,7 @@ void DeskPlanController::noticePrimaryAction()
         break;
     case DeskPlanNotice::Kind::water:
         dismiss();
-        if (onSuppressAnimation)
-            onSuppressAnimation();
+        emit motionsSuppressed();
         break;
     }
 }
@@ -298,7 +286,7 @@ void DeskPlanController::settleItem(bool complete)
     const auto onScreen = [this] { return reminder ? std::optional(presentation) : std::nullopt; };
     const std::optional<quint64> before = onScreen();
     const QUuid id = shownCard->notice.id;
-    const bool done = complete ? plan.complete(id) : plan.snooze(id);
+    const bool done = complete ? store_.complete(id) : store_.snooze(id);
     if (!done)
         openPlan(DeskPlanDraft::Destination::tasks);
     else if (onScreen() == before)
@@ -343,36 +331,12 @@ void DeskPlanController::cancelDismiss()
     dismissTask->disarm();
 }
 
-void DeskPlanController::workspaceChanged(WorkspaceEvent event)
+void DeskPlanController::setAwake(bool now)
 {
-    const bool wasActive = workspaceActive();
-    switch (event) {
-    case WorkspaceEvent::willSleep:
-        systemAsleep = true;
-        break;
-    case WorkspaceEvent::didWake:
-        systemAsleep = false;
-        break;
-    case WorkspaceEvent::screensDidSleep:
-        screenAsleep = true;
-        break;
-    case WorkspaceEvent::screensDidWake:
-        screenAsleep = false;
-        break;
-    case WorkspaceEvent::sessionDidResignActive:
-        sessionInactive = true;
-        break;
-    case WorkspaceEvent::sessionDidBecomeActive:
-        sessionInactive = false;
-        break;
-    }
-    const bool active = workspaceActive();
-    if (active != wasActive && onWorkspaceActivityChange)
-        onWorkspaceActivityChange(active);
-    if (!active) {
+    awake = now;
+    if (!awake) {
         dismiss();
-        if (onSuppressAnimation)
-            onSuppressAnimation();
+        emit motionsSuppressed();
     }
-    plan.suspend(!active);
+    store_.suspend(!awake);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "planner/DeskNoticePanel.h"
-#include "planner/DeskPlan.h"
+#include "planner/DeskPlanStage.h"
+#include "planner/model/DeskPlan.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/views/DeskPlanDraft.h"
 #include "platform/Geometry.h"
@@ -15,41 +15,57 @@
 #include <memory>
 #include <optional>
 
+class DeskMoments;
 class HotKeys;
 class Screens;
 class Workspace;
 
-// The planner controller: the plan store, the task notice card, the two hot keys and the workspace's
-// activity. Everything it shows outside the card goes through the callbacks, which the owner sets before
-// `start`; each default keeps the controller usable alone.
-class DeskPlanController : public QObject {
+// The planner controller: the plan store, the task notice card and the two hot keys. What it tells goes
+// out as its signals; what it asks of the desktop, its stage answers (none: a controller alone). It owns
+// the store and answers the store's gates.
+class DeskPlanController : public QObject, private DeskPlanGates {
     Q_OBJECT
+    // First: the draft starts at the store's now.
+    DeskPlan& store_;
+
 public:
+    // What the controller follows and asks; each may be none.
+    struct Desk {
+        DeskPlanStage* stage = nullptr;
+        // The desktop asleep and awake: the store suspended and the card closed meanwhile.
+        const DeskMoments* moments = nullptr;
+        // Clock and time-zone changes.
+        Workspace* workspace = nullptr;
+        // Where cards go.
+        Screens* screens = nullptr;
+        HotKeys* hotKeys = nullptr;
+    };
+
     // On a new plan store.
     explicit DeskPlanController(QObject* parent = nullptr);
     // Takes the plan store (not null) and owns it.
-    explicit DeskPlanController(DeskPlan* plan, QObject* parent = nullptr);
+    explicit DeskPlanController(DeskPlan* store, QObject* parent = nullptr);
     // With the card's dismissal timer (none: a QTimer).
-    DeskPlanController(DeskPlan* plan, std::unique_ptr<DeskPlanTimer> dismissTimer,
+    DeskPlanController(DeskPlan* store, std::unique_ptr<DeskPlanTimer> dismissTimer,
                        QObject* parent = nullptr);
     ~DeskPlanController() override;
 
-    DeskPlan& plan;
-    DeskPlanDraft* const draft = new DeskPlanDraft(plan.now(), this);
+    DeskPlan& store() const { return store_; }
+    DeskPlanDraft* const draft = new DeskPlanDraft(store_.now(), this);
 
     // Seconds an untouched card stays.
     double noticeLifetime = 22;
     // The card's design width and the margins around it, in points.
     static constexpr double cardWidth = 348;
 
-    // Wires the plan store, follows sleep, screen sleep, the session, clock and time-zone changes through
-    // `workspace`, places cards on `screens`, registers the two hot keys on `hotKeys` (each may be none),
-    // then runs the first due pass. The workspace counts as active until it reports otherwise.
-    void start(Workspace* workspace = nullptr, Screens* screens = nullptr, HotKeys* hotKeys = nullptr);
+    // Follows what `desk` names, registers the two hot keys, then runs the first due pass. The workspace
+    // counts as awake until the moments say otherwise.
+    void start(const Desk& desk);
+    void start();
     // Releases the hot keys and the observers and closes the card.
     void stop();
-    // The system and the screens are awake and the user session is active.
-    bool workspaceActive() const { return !systemAsleep && !screenAsleep && !sessionInactive; }
+    // The desktop is awake, as the moments last told.
+    bool workspaceActive() const { return awake; }
 
     // Opens the planner page on a section; `noteRecipient` is the cat that carries notes (none: the
     // owner's choice).
@@ -60,6 +76,8 @@ public:
     bool canPreview() const;
     // Stores the text as a note carried by that cat; whether it was stored.
     bool capture(const QString& text, const QUuid& cat);
+    // The answer to a water invitation from a page of the control center.
+    void answerWater(bool confirmed) { emit waterAnswered(confirmed); }
     // Closes the card; safe without one.
     void dismiss();
     bool hotKeyAvailable() const { return bool(hotKey); }
@@ -77,43 +95,31 @@ public:
     void noticeHovered(bool inside);
     void noticeKeyChanged() { updateNoticeTimeout(); }
 
-    // Makes the panel of each card; the default shows nothing.
-    DeskNoticePanelFactory makePanel = [](const DeskNoticeCard&) {
-        return std::make_unique<DeskNoticePanel>();
-    };
-
-    std::function<void(const std::optional<QUuid>& cat)> onOpen;
-    // The master gate of every presentation.
-    std::function<bool()> presentationAllowed;
-    // Whether to-do and countdown notices may be presented now, in a moment, or not at all.
-    std::function<DeskPlanGate()> timedPresentationAllowed;
-    std::function<bool()> waterPresentationAllowed;
-    std::function<void()> onWater;
-    std::function<void(bool confirmed)> onWaterResponse;
-    std::function<bool()> onThoughtShortcut;
-    std::function<std::optional<Rect>()> petFrame;
-    std::function<bool(DeskReminderMotion, const std::optional<QUuid>& cat)> onAnimation;
-    std::function<void()> onCountdown;
-    std::function<void()> onSuppressAnimation;
-    std::function<void()> onQuietChange;
-    // True when the system and the screens are awake and the user session is active.
-    std::function<void(bool active)> onWorkspaceActivityChange;
-
     // Where a card of `height` goes on a screen's visible frame, beside the cat's window when it is there.
     static Rect placeCard(const Rect& visible, double height, const std::optional<Rect>& pet);
     // The card's width on a screen's visible frame.
     static double cardWidthOn(const Rect& visible);
 
+signals:
+    // The planner page opens on the cat that carries notes (none: the owner's choice).
+    void opened(const std::optional<QUuid>& noteRecipient);
+    // A water invitation fell due outside a card.
+    void waterDue();
+    // A page answered a water invitation.
+    void waterAnswered(bool confirmed);
+    // A reminder motion on the cat it names (none: the main cat).
+    void motionRequested(DeskReminderMotion motion, const std::optional<QUuid>& cat);
+    // A countdown's card came up.
+    void countdownDue();
+    // What reminds now ends: do-not-disturb, the desktop asleep, the water card answered.
+    void motionsSuppressed();
+    // Do-not-disturb was flipped.
+    void quietChanged();
+
 private:
-    enum class WorkspaceEvent {
-        willSleep,
-        didWake,
-        screensDidSleep,
-        screensDidWake,
-        sessionDidResignActive,
-        sessionDidBecomeActive
-    };
-    void workspaceChanged(WorkspaceEvent event);
+    DeskPlanGate timedGate() const override;
+    bool waterGate() const override;
+    void setAwake(bool awake);
     void present(const QList<DeskPlanNotice>& notices, bool preview);
     void reconcile();
     void openPlan(DeskPlanDraft::Destination destination);
@@ -122,8 +128,7 @@ private:
     void updateNoticeTimeout();
     void scheduleDismiss(double seconds);
     void cancelDismiss();
-    bool allowed() const { return !presentationAllowed || presentationAllowed(); }
-    void animate(DeskReminderMotion motion, const std::optional<QUuid>& cat);
+    bool allowed() const { return stage->presentationAllowed(); }
 
     std::optional<QUuid> recipient;
     std::unique_ptr<DeskNoticePanel> reminder;
@@ -136,9 +141,8 @@ private:
     bool dismissArmed = false;
     std::shared_ptr<void> hotKey;
     std::shared_ptr<void> thoughtHotKey;
+    DeskPlanStage* stage;
     Screens* screens = nullptr;
-    bool sessionInactive = false;
-    bool screenAsleep = false;
-    bool systemAsleep = false;
-    QList<QMetaObject::Connection> workspaceObservers;
+    bool awake = true;
+    QList<QMetaObject::Connection> observers;
 };

@@ -26,15 +26,15 @@ constexpr qreal cornerRadius = 20;
 // closed it has been handled; from then on the card's buttons reach nobody.
 class NoticePanelHolder final : public DeskNoticePanel {
 public:
-    explicit NoticePanelHolder(DeskTaskNoticePanel* panel) : panel(panel) {}
+    NoticePanelHolder(DeskTaskNoticePanel* panel, QObject* controller) : panel(panel), controller(controller)
+    {
+    }
     ~NoticePanelHolder() override
     {
         if (!panel)
             return;
-        panel->notice().onAction = nullptr;
-        panel->notice().onHover = nullptr;
-        panel->onCancel = nullptr;
-        QObject::disconnect(panel, &QWindow::activeChanged, nullptr, nullptr);
+        QObject::disconnect(&panel->notice(), nullptr, controller, nullptr);
+        QObject::disconnect(panel, nullptr, controller, nullptr);
         panel->hide();
         panel->deleteLater();
     }
@@ -53,6 +53,7 @@ public:
 
 private:
     QPointer<DeskTaskNoticePanel> panel;
+    QObject* controller;
 };
 
 } // namespace
@@ -69,7 +70,8 @@ DeskTaskNoticePanel::DeskTaskNoticePanel(const DeskNoticeCard& card, Services se
     DeskTheme::configure(this, cornerRadius, false, X11CompositorCheck::active(this));
     notice_->setNotice(card.notice, card.count, card.preview);
     if (UrlOpener* urls = services.urls)
-        notice_->openURL = [urls](const QUrl& url) { urls->open(url); };
+        connect(notice_, &DeskTaskNotice::urlOpenRequested, this,
+                [urls](const QUrl& url) { urls->open(url); });
 
     QQmlComponent component(engine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Mewlin/planner/views/DeskTaskNoticeView.qml")));
@@ -117,8 +119,7 @@ void DeskTaskNoticePanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     }
     QQuickView::keyPressEvent(event);
@@ -137,36 +138,15 @@ std::unique_ptr<DeskNoticePanel> DeskTaskNoticePanel::make(const DeskNoticeCard&
                                                            DeskPlanController* controller)
 {
     auto* panel = new DeskTaskNoticePanel(card, services);
-    const QPointer<DeskPlanController> owner(controller);
-    panel->notice().onAction = [owner](DeskTaskNotice::Action action) {
-        if (!owner)
-            return;
-        switch (action) {
-        case DeskTaskNotice::Action::close:
-            owner->closeNotice();
-            break;
-        case DeskTaskNotice::Action::showPlan:
-            owner->showOtherNotices();
-            break;
-        case DeskTaskNotice::Action::snooze:
-            owner->snoozeNotice();
-            break;
-        case DeskTaskNotice::Action::primaryAction:
-            owner->noticePrimaryAction();
-            break;
-        }
-    };
-    panel->notice().onHover = [owner](bool inside) {
-        if (owner)
-            owner->noticeHovered(inside);
-    };
-    panel->onCancel = [owner] {
-        if (owner)
-            owner->closeNotice();
-    };
-    QObject::connect(panel, &QWindow::activeChanged, panel, [owner] {
-        if (owner)
-            owner->noticeKeyChanged();
-    });
-    return std::make_unique<NoticePanelHolder>(panel);
+    const DeskTaskNotice* notice = &panel->notice();
+    QObject::connect(notice, &DeskTaskNotice::closeRequested, controller, &DeskPlanController::closeNotice);
+    QObject::connect(notice, &DeskTaskNotice::showPlanRequested, controller,
+                     &DeskPlanController::showOtherNotices);
+    QObject::connect(notice, &DeskTaskNotice::snoozeRequested, controller, &DeskPlanController::snoozeNotice);
+    QObject::connect(notice, &DeskTaskNotice::primaryActionRequested, controller,
+                     &DeskPlanController::noticePrimaryAction);
+    QObject::connect(notice, &DeskTaskNotice::hovered, controller, &DeskPlanController::noticeHovered);
+    QObject::connect(panel, &DeskTaskNoticePanel::cancelled, controller, &DeskPlanController::closeNotice);
+    QObject::connect(panel, &QWindow::activeChanged, controller, &DeskPlanController::noticeKeyChanged);
+    return std::make_unique<NoticePanelHolder>(panel, controller);
 }

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QQuickView>
 
-#include <functional>
 #include <memory>
 
 class AccessibilitySettings;
@@ -15,7 +14,7 @@ class DeskTaskNotice;
 class UrlOpener;
 
 // The frameless panel that carries a task notice card: on every desktop, in front of the cats, shown
-// without taking focus. A click makes it the focused window, so that Escape reaches `onCancel`.
+// without taking focus. A click makes it the focused window, so that Escape closes it (`cancelled`).
 class DeskTaskNoticePanel : public QQuickView {
     Q_OBJECT
 public:
@@ -34,13 +33,14 @@ public:
     // Shows the panel at `frame` (screen points) in front, without taking focus.
     void orderFront(const Rect& frame);
 
-    // Escape.
-    std::function<void()> onCancel;
-
     // A panel for `controller`'s card, whose buttons, hover and key changes reach the controller while the
     // panel is the one on screen.
     static std::unique_ptr<DeskNoticePanel> make(const DeskNoticeCard& card, Services services,
                                                  DeskPlanController* controller);
+
+signals:
+    // Escape.
+    void cancelled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

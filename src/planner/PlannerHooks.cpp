@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The planner on the desktop: the plan controller's callbacks, focus sessions, the work scene and the desk
-// prop, water invitations and reminder motions.
+// The planner on the desktop: what the plan controller tells and asks, focus sessions, the work scene and
+// the desk prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
 #include "activities/DeskSounds.h"
@@ -43,14 +43,28 @@ template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)),
-      plan(this->desk.services.planClock
-               ? new DeskPlan(DeskPlan::defaultFile(), *this->desk.services.planClock, nullptr)
-               : new DeskPlan(),
-           this),
+      today_(this->desk.services.planClock
+                 ? new DeskPlan(DeskPlan::defaultFile(), *this->desk.services.planClock, nullptr)
+                 : new DeskPlan(),
+             this),
       workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
     if (const DeskMoments* moments = this->desk.services.moments)
-        connect(moments, &DeskMoments::quitting, this, [this] { today().stop(); });
+        connect(moments, &DeskMoments::quitting, this, [this] { today_.stop(); });
+    connect(&today_, &DeskPlanController::opened, this, [this](const std::optional<QUuid>& cat) {
+        emit controlCenterRequested(cat.value_or(this->desk.records->settings()->selected()),
+                                    DeskCenterPage::tasks);
+    });
+    connect(&today_.store(), &DeskPlan::stateChanged, this, &PlannerHooks::syncWorkScene);
+    connect(&today_, &DeskPlanController::waterDue, this, &PlannerHooks::inviteWater);
+    connect(&today_, &DeskPlanController::waterAnswered, this, &PlannerHooks::respondToWater);
+    connect(&today_, &DeskPlanController::motionRequested, this, &PlannerHooks::playReminderMotion);
+    connect(&today_, &DeskPlanController::countdownDue, this, &PlannerHooks::callCountdown);
+    connect(&today_, &DeskPlanController::motionsSuppressed, this, [this] {
+        endBreakMotion();
+        endReminderMotion(false, false);
+    });
+    connect(&today_, &DeskPlanController::quietChanged, this, &PlannerHooks::quietChanged);
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)
@@ -117,94 +131,68 @@ CatHolds PlannerHooks::holds(CatHolds asked) const
     return found;
 }
 
-void PlannerHooks::installPlannerCallbacks()
+void PlannerHooks::start()
 {
-    const QPointer<PlannerHooks> self(this);
-    plan.onOpen = [self](std::optional<QUuid> cat) {
-        if (self)
-            emit self->controlCenterRequested(cat.value_or(self->desk.records->settings()->selected()),
-                                              DeskCenterPage::tasks);
-    };
-    plan.presentationAllowed = [self] { return self && !self->desk.visibility->hiddenForFullScreen(); };
-    plan.timedPresentationAllowed = [self] {
-        if (!self)
-            return DeskPlanGate::never;
-        const Desk& desk = self->desk;
-        // What passes in a moment holds the reminder back; a focus session that may not be interrupted
-        // takes it.
-        if (!desk.walker->isFree(CatHoldSets::reminderWait) || self->breakMotion)
-            return DeskPlanGate::notNow;
-        if (self->focusSession && !self->plan.plan.state().interruptFocus.value_or(false))
-            return DeskPlanGate::never;
-        return DeskPlanGate::now;
-    };
-    plan.waterPresentationAllowed = [self] { return self && !self->focusSession && self->canAnimateWater(); };
-    plan.plan.onStateChange = [self] {
-        if (self)
-            self->syncWorkScene();
-    };
-    plan.onWater = [self] {
-        if (self)
-            self->inviteWater();
-    };
-    plan.onWaterResponse = [self](bool confirmed) {
-        if (self)
-            self->respondToWater(confirmed);
-    };
-    plan.onThoughtShortcut = [self] { return self && self->openThoughtFromMenu(); };
-    plan.petFrame = [self]() -> std::optional<Rect> {
-        if (!self || !self->desk.visibility->showingPet() || !self->desk.walker->isFree(CatHold::study) ||
-            !self->desk.cat->panel())
-            return std::nullopt;
-        return self->desk.cat->panel()->frame();
-    };
-    plan.onAnimation = [self](DeskReminderMotion motion, std::optional<QUuid> cat) {
-        return self && self->playReminderMotion(motion, cat);
-    };
-    plan.onCountdown = [self] {
-        if (!self)
-            return;
-        const Desk& desk = self->desk;
-        if (!desk.walker->isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays | CatHold::asleep))
-            return;
-        if (desk.corner->canRevealCorner() && !desk.visibility->showingPet()) {
-            desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
-                                              std::nullopt, std::nullopt);
-        } else if (desk.visibility->showingPet()) {
-            desk.cat->page().send(QStringLiteral("action"), QStringLiteral("meow"));
-        } else {
-            return;
-        }
-        const auto voice = desk.records->appearance().voice(std::nullopt);
-        desk.activities.sounds->playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
-    };
-    plan.onSuppressAnimation = [self] {
-        if (!self)
-            return;
-        self->endBreakMotion();
-        self->endReminderMotion(false, false);
-    };
-    plan.onQuietChange = [self] {
-        if (!self)
-            return;
-        const Desk& desk = self->desk;
-        emit self->menuStateChanged();
-        if (self->quiet())
-            desk.activities.study->closeVocabulary(false);
-        desk.visibility->updateVisibility();
-        self->updateFocusClock();
-    };
-    plan.makePanel = [self](const DeskNoticeCard& card) -> std::unique_ptr<DeskNoticePanel> {
-        if (!self)
-            return nullptr;
-        return DeskTaskNoticePanel::make(card, {self->desk.services.accessibility, self->desk.services.urls},
-                                         &self->plan);
-    };
-    plan.onWorkspaceActivityChange = [self](bool active) {
-        if (self)
-            emit self->workspaceActivityChanged(active);
-    };
-    plan.start(desk.services.workspace, desk.services.screens, desk.services.hotKeys);
+    today_.start(
+        {this, desk.services.moments, desk.services.workspace, desk.services.screens, desk.services.hotKeys});
+}
+
+bool PlannerHooks::presentationAllowed() const
+{
+    return !desk.visibility->hiddenForFullScreen();
+}
+
+DeskPlanGate PlannerHooks::timedPresentation() const
+{
+    // What passes in a moment holds the reminder back; a focus session that may not be interrupted takes it.
+    if (!desk.walker->isFree(CatHoldSets::reminderWait) || breakMotion)
+        return DeskPlanGate::notNow;
+    if (focusSession && !today_.store().state().interruptFocus.value_or(false))
+        return DeskPlanGate::never;
+    return DeskPlanGate::now;
+}
+
+bool PlannerHooks::waterPresentation() const
+{
+    return !focusSession && canAnimateWater();
+}
+
+std::optional<Rect> PlannerHooks::petFrame() const
+{
+    const Panel* panel = desk.cat->panel();
+    if (!desk.visibility->showingPet() || !desk.walker->isFree(CatHold::study) || !panel)
+        return std::nullopt;
+    return panel->frame();
+}
+
+std::unique_ptr<DeskNoticePanel> PlannerHooks::makePanel(const DeskNoticeCard& card)
+{
+    return DeskTaskNoticePanel::make(card, {desk.services.accessibility, desk.services.urls}, &today_);
+}
+
+void PlannerHooks::callCountdown()
+{
+    if (!desk.walker->isFree(CatHoldSets::plannerShows | CatHoldSets::plannerPlays | CatHold::asleep))
+        return;
+    if (desk.corner->canRevealCorner() && !desk.visibility->showingPet()) {
+        desk.corner->startCornerAnimation(DeskCatCorner::Motion::peek, DeskCatCorner::Reason::countdown,
+                                          std::nullopt, std::nullopt);
+    } else if (desk.visibility->showingPet()) {
+        desk.cat->page().send(QStringLiteral("action"), QStringLiteral("meow"));
+    } else {
+        return;
+    }
+    const auto voice = desk.records->appearance().voice(std::nullopt);
+    desk.activities.sounds->playSound(QStringLiteral("meow"), 0.25, false, voice.rate, voice.sample);
+}
+
+void PlannerHooks::quietChanged()
+{
+    emit menuStateChanged();
+    if (quiet())
+        desk.activities.study->closeVocabulary(false);
+    desk.visibility->updateVisibility();
+    updateFocusClock();
 }
 
 void PlannerHooks::setFocus(const std::optional<DeskFocus>& focus)
@@ -216,7 +204,7 @@ void PlannerHooks::setFocus(const std::optional<DeskFocus>& focus)
 
 bool PlannerHooks::waterPending() const
 {
-    const auto& water = plan.plan.state().water;
+    const auto& water = today_.store().state().water;
     return water && water->pendingSince;
 }
 
@@ -323,7 +311,7 @@ void PlannerHooks::updateFocusClock()
     syncWorkScene();
     std::optional<double> countdownLeft;
     if (!quietNow && !focusSession)
-        if (const auto timer = plan.plan.nextTimer())
+        if (const auto timer = today_.store().nextTimer())
             countdownLeft = timer->deadline.secondsSince1970() - double(now.toMSecsSinceEpoch()) / 1000;
     // The label changes once a second: the desk prop's hint reads it between the clock's runs.
     focusLabel_ = focusSession ? focusSession->title(now) : QString();
@@ -337,38 +325,38 @@ void PlannerHooks::updateFocusClock()
 
 bool PlannerHooks::performWork(const DeskWorkCommand& command)
 {
-    const bool done =
-        std::visit(Overloaded{
-                       [&](const DeskWorkCommand::Start& c) { return startFocus(c.minutes, c.title); },
-                       [&](const DeskWorkCommand::WaterResponse& c) { return respondToWater(c.confirmed); },
-                       [&](const DeskWorkCommand::ParkThought& c) {
-                           if (!focusSession || !focusSession->isRunning() || !plan.plan.parkThought(c.text))
-                               return false;
-                           if (desk.visibility->showingPet())
-                               desk.cat->page().send(QStringLiteral("parkThought"), QJsonValue::Null);
-                           return true;
-                       },
-                       [&](const DeskWorkCommand::Pause&) { return toggleFocusPause(); },
-                       [&](const DeskWorkCommand::End&) {
-                           endFocus();
-                           return true;
-                       },
-                       [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
-                       [&](const DeskWorkCommand::Extend&) { return startFocus(5, workSession.title()); },
-                       [&](const DeskWorkCommand::WaterSettings&) {
-                           plan.open(DeskPlanDraft::Destination::water, std::nullopt);
-                           return true;
-                       },
-                       [&](const DeskWorkCommand::OpenPlan&) {
-                           plan.open(DeskPlanDraft::Destination::tasks, std::nullopt);
-                           return true;
-                       },
-                       [&](const DeskWorkCommand::Stroke&) {
-                           desk.cat->actions()->stroke();
-                           return true;
-                       },
-                   },
-                   command.value);
+    const bool done = std::visit(
+        Overloaded{
+            [&](const DeskWorkCommand::Start& c) { return startFocus(c.minutes, c.title); },
+            [&](const DeskWorkCommand::WaterResponse& c) { return respondToWater(c.confirmed); },
+            [&](const DeskWorkCommand::ParkThought& c) {
+                if (!focusSession || !focusSession->isRunning() || !today_.store().parkThought(c.text))
+                    return false;
+                if (desk.visibility->showingPet())
+                    desk.cat->page().send(QStringLiteral("parkThought"), QJsonValue::Null);
+                return true;
+            },
+            [&](const DeskWorkCommand::Pause&) { return toggleFocusPause(); },
+            [&](const DeskWorkCommand::End&) {
+                endFocus();
+                return true;
+            },
+            [&](const DeskWorkCommand::TakeBreak&) { return takeFocusBreak(); },
+            [&](const DeskWorkCommand::Extend&) { return startFocus(5, workSession.title()); },
+            [&](const DeskWorkCommand::WaterSettings&) {
+                today_.open(DeskPlanDraft::Destination::water, std::nullopt);
+                return true;
+            },
+            [&](const DeskWorkCommand::OpenPlan&) {
+                today_.open(DeskPlanDraft::Destination::tasks, std::nullopt);
+                return true;
+            },
+            [&](const DeskWorkCommand::Stroke&) {
+                desk.cat->actions()->stroke();
+                return true;
+            },
+        },
+        command.value);
     updateFocusClock();
     return done;
 }
@@ -380,7 +368,7 @@ QString PlannerHooks::workScene() const
 
 void PlannerHooks::syncWorkScene()
 {
-    const auto& water = plan.plan.state().water;
+    const auto& water = today_.store().state().water;
     prop.setWaterReminder(water && water->pendingSince ? std::optional(water->pendingSince->toDateTime())
                                                        : std::nullopt);
     PetPage& page = desk.cat->page();
@@ -458,12 +446,12 @@ bool PlannerHooks::openThoughtFromMenu()
 
 void PlannerHooks::openToday(const std::optional<QUuid>& noteRecipient)
 {
-    plan.open(DeskPlanDraft::Destination::tasks, noteRecipient);
+    today_.open(DeskPlanDraft::Destination::tasks, noteRecipient);
 }
 
 void PlannerHooks::toggleTodayQuiet()
 {
-    plan.plan.toggleQuiet();
+    today_.store().toggleQuiet();
 }
 bool PlannerHooks::canAnimateWater() const
 {
@@ -480,7 +468,7 @@ void PlannerHooks::inviteWater()
 
 bool PlannerHooks::respondToWater(bool confirmed)
 {
-    if (!(confirmed ? plan.plan.confirmWater() : plan.plan.deferWater()))
+    if (!(confirmed ? today_.store().confirmWater() : today_.store().deferWater()))
         return false;
     endBreakMotion();
     if (motion == DeskReminderMotion::drink)

@@ -29,9 +29,9 @@ class IdleRoutine;
 class PetPage;
 class Preferences;
 
-// The planner on the desktop: the plan controller's callbacks, focus sessions, the desk prop and its
-// scenes, water invitations and reminder motions.
-class PlannerHooks : public QObject {
+// The planner on the desktop: what the plan controller tells and asks, focus sessions, the desk prop and
+// its scenes, water invitations and reminder motions.
+class PlannerHooks : public QObject, private DeskPlanStage {
     Q_OBJECT
 public:
     // What the planner uses of the desktop; the hub hands it in.
@@ -59,15 +59,15 @@ public:
     void installPageHandlers(PetPage& page);
     // "hideWorkProps".
     void readSwitches(Preferences* defaults);
-    // The plan controller's callbacks; then it starts.
-    void installPlannerCallbacks();
+    // Starts the plan controller on the desktop.
+    void start();
 
-    DeskPlanController& today() { return plan; }
+    DeskPlanController& today() { return today_; }
     DeskWorkProp& workProp() { return prop; }
     // The observable focus session the control center shows.
     DeskWorkSession& session() { return workSession; }
     // Do-not-disturb.
-    bool quiet() const { return plan.plan.state().quiet; }
+    bool quiet() const { return today_.store().state().quiet; }
     const std::optional<DeskFocus>& focus() const { return focusSession; }
     bool showsWorkProps() const { return workProps; }
     // The focus clock's text for the status item; empty without a focus session.
@@ -129,8 +129,6 @@ signals:
     void workPropsShownChanged(bool shown);
     // A focus session ended: the main cat was with the user just now.
     void focusEnded();
-    // The plan saw the session go inactive or active again.
-    void workspaceActivityChanged(bool active);
 
 private:
     // What the desk prop last showed.
@@ -141,6 +139,18 @@ private:
         bool showsProps = false;
         bool operator==(const RenderedWork&) const = default;
     };
+
+    // What the plan controller asks.
+    bool presentationAllowed() const override;
+    DeskPlanGate timedPresentation() const override;
+    bool waterPresentation() const override;
+    std::optional<Rect> petFrame() const override;
+    bool takeThoughtKey() override { return openThoughtFromMenu(); }
+    std::unique_ptr<DeskNoticePanel> makePanel(const DeskNoticeCard& card) override;
+    // A countdown's card came up: the cat meows or peeks out of its corner.
+    void callCountdown();
+    // Do-not-disturb was flipped.
+    void quietChanged();
 
     // Every change of the focus state goes here: the session model and an open context menu follow.
     void setFocus(const std::optional<DeskFocus>& focus);
@@ -154,7 +164,7 @@ private:
     void resetWork();
 
     Desk desk;
-    DeskPlanController plan;
+    DeskPlanController today_;
     DeskWorkSession workSession;
     DeskWorkProp prop;
     bool onFocusMat = true;

@@ -150,11 +150,11 @@ void TestTermination::unsavedMemoAsks()
     DeskPlanController& today = c.planner().today();
     DeskMemoDraft* memo = today.draft->memo;
     if (attached) {
-        today.plan.memos().setWriteBytes([](int, const char*, qint64) -> qint64 {
+        today.store().memos().setWriteBytes([](int, const char*, qint64) -> qint64 {
             errno = ENOSPC;
             return -1;
         });
-        memo->attach(&today.plan.memos());
+        memo->attach(&today.store().memos());
     }
     memo->setTitle(QStringLiteral("购物清单"));
     FakeAlerts alerts;
@@ -172,7 +172,7 @@ void TestTermination::unsavedMemoAsks()
     QCOMPARE(bool(c.loop().timer()), !quits);
     // Never called saved.
     QVERIFY(memo->hasPendingChanges());
-    QVERIFY(!QFile::exists(today.plan.memos().file()));
+    QVERIFY(!QFile::exists(today.store().memos().file()));
     if (quits)
         QVERIFY(!today.draft->destination());
     else

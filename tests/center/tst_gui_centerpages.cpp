@@ -137,7 +137,7 @@ void TestGuiCenterPages::companionAndFocus()
     QTRY_COMPARE_WITH_TIMEOUT(center.state()->thoughtDraft(), QStringLiteral("buy milk"), 10000);
     QVERIFY(xdotool({"key", "Return"}));
     QTRY_COMPARE_WITH_TIMEOUT(center.state()->thoughtDraft(), QString(), 10000);
-    const QString file = planner.today().plan.file();
+    const QString file = planner.today().store().file();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QJsonValue& item : planItems(file)) {

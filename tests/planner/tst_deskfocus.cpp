@@ -38,7 +38,7 @@ struct Desk {
     {
         return planner().performWork(DeskWorkCommand(command));
     }
-    DeskPlan& plan() const { return c->planner().today().plan; }
+    DeskPlan& plan() const { return c->planner().today().store(); }
     void advance(double seconds) { rig.clock.advance(seconds); }
     QList<QJsonValue> sent(const QString& name) const { return rig.web()->payloads(name); }
     QString phase() const { return DeskFocusRules::phase(planner().focus()); }

@@ -179,7 +179,7 @@ void TestGuiDeskFocus::waterDrinkOrCup()
     {
         RealDesk desk;
         QVERIFY(desk.start());
-        QVERIFY(waterDueIn(desk.c->planner().today().plan, 2));
+        QVERIFY(waterDueIn(desk.c->planner().today().store(), 2));
         QTRY_VERIFY_WITH_TIMEOUT(desk.received(QStringLiteral("remind")) == QStringLiteral("[\"drink\"]"),
                                  15000);
         QCOMPARE(desk.c->planner().reminderMotion(), std::optional(DeskReminderMotion::drink));
@@ -190,7 +190,7 @@ void TestGuiDeskFocus::waterDrinkOrCup()
     QVERIFY(desk.start());
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5"),
                      QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QVERIFY(waterDueIn(desk.c->planner().today().plan, 2));
+    QVERIFY(waterDueIn(desk.c->planner().today().store(), 2));
     QTRY_VERIFY_WITH_TIMEOUT(desk.c->planner().workScene() == u"water", 15000);
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QCOMPARE(desk.received(QStringLiteral("remind")), QStringLiteral("[]"));
@@ -218,7 +218,7 @@ void TestGuiDeskFocus::waterDrinkOrCup()
     QTest::qWait(600);
     QVERIFY(click(confirm->mapToGlobal(confirm->rect().center())));
     QTRY_COMPARE(desk.received(QStringLiteral("waterConfirmed")), QStringLiteral("[null]"));
-    QVERIFY(!desk.c->planner().today().plan.state().water->pendingSince);
+    QVERIFY(!desk.c->planner().today().store().state().water->pendingSince);
     QTRY_VERIFY(!x11.isViewable(quint32(prop->winId())));
 }
 

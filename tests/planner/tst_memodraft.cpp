@@ -138,7 +138,7 @@ void TestMemoDraft::attachOpensTheLatestMemo()
     QCOMPARE(rig.draft->memo()->id, secondID);
     QCOMPARE(rig.draft->title(), QString("二"));
     QCOMPARE(rig.document()->toPlainText(), QString("second"));
-    QCOMPARE(rig.draft->editor(), rig.view());
+    QCOMPARE(rig.draft->editor(), static_cast<DeskMemoEditing*>(rig.view()));
     // A second store is ignored; opening the open memo writes nothing.
     DeskMemos other(rig.dir.filePath("Other.json"));
     rig.draft->attach(&other);

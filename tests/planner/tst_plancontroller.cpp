@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The planner controller over fakes: presentation and its gates, previews, the card's placement, lifetime
 // and buttons, capture, the workspace's sleep and wake, clock and zone changes, the hot keys and stop().
+#include "pet/DeskMoments.h"
+#include "pet/WorkspaceActivity.h"
 #include "planner/DeskPlanController.h"
 #include "platform/HotKeys.h"
 #include "platform/Workspace.h"
@@ -83,15 +85,18 @@ DeskPlanNotice notice(const QString& kind, const QString& title)
     return n;
 }
 
-// A started controller on a real plan file, with a fake clock, timers, screens, workspace and hot keys.
-// Every callback writes a line to `calls`.
-struct Desk {
+// A started controller on a real plan file, with a fake clock, timers, screens, workspace and hot keys; the
+// workspace's activity told as the desktop's moments, as the hub does. Every signal and every question
+// of the stage but the gates writes a line to `calls`.
+struct Desk : DeskPlanStage {
     QTemporaryDir dir;
     FakeClock clock;
     FakePlanTimer* planTimer = nullptr;
     FakePlanTimer* dismissTimer = nullptr;
     FakeScreens screens;
     Workspace workspace;
+    WorkspaceActivity activity{workspace};
+    DeskMoments moments;
     FakeHotKeys hotKeys;
     std::unique_ptr<DeskPlanController> c;
     QStringList calls;
@@ -112,35 +117,50 @@ struct Desk {
         c = std::make_unique<DeskPlanController>(plan, std::move(dismissMade));
         screens.list = {makeScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875))};
         screens.pointer = {700, 400};
-        c->makePanel = [this](const DeskNoticeCard&) {
-            auto made = std::make_unique<FakePanel>(panelLog);
-            panel = made.get();
-            return made;
-        };
-        c->onOpen = [this](const std::optional<QUuid>& cat) { calls.append("open " + catName(cat)); };
-        c->presentationAllowed = [this] { return allowed; };
-        c->timedPresentationAllowed = [this] { return timed; };
-        c->onWater = [this] { calls.append("water"); };
-        c->onThoughtShortcut = [this] {
-            calls.append("thought");
-            return thoughtTaken;
-        };
-        c->petFrame = [this] { return pet; };
-        c->onAnimation = [this](DeskReminderMotion m, const std::optional<QUuid>& cat) {
-            calls.append(motionName(m) + " " + catName(cat));
-            return true;
-        };
-        c->onCountdown = [this] { calls.append("countdown"); };
-        c->onSuppressAnimation = [this] { calls.append("suppress"); };
-        c->onQuietChange = [this] { calls.append("quiet"); };
-        c->onWorkspaceActivityChange = [this](bool active) { calls.append(active ? "active" : "inactive"); };
-        c->start(&workspace, &screens, &hotKeys);
+        QObject::connect(&activity, &WorkspaceActivity::activeChanged, &moments, [this](bool active) {
+            calls.append(active ? "active" : "inactive");
+            if (active)
+                emit moments.workspaceAwake();
+            else
+                emit moments.workspaceAsleep();
+        });
+        QObject::connect(c.get(), &DeskPlanController::opened, c.get(),
+                         [this](const std::optional<QUuid>& cat) { calls.append("open " + catName(cat)); });
+        QObject::connect(c.get(), &DeskPlanController::waterDue, c.get(), [this] { calls.append("water"); });
+        QObject::connect(c.get(), &DeskPlanController::motionRequested, c.get(),
+                         [this](DeskReminderMotion m, const std::optional<QUuid>& cat) {
+                             calls.append(motionName(m) + " " + catName(cat));
+                         });
+        QObject::connect(c.get(), &DeskPlanController::countdownDue, c.get(),
+                         [this] { calls.append("countdown"); });
+        QObject::connect(c.get(), &DeskPlanController::motionsSuppressed, c.get(),
+                         [this] { calls.append("suppress"); });
+        QObject::connect(c.get(), &DeskPlanController::quietChanged, c.get(),
+                         [this] { calls.append("quiet"); });
+        start();
+    }
+
+    void start() { c->start({this, &moments, &workspace, &screens, &hotKeys}); }
+
+    bool presentationAllowed() const override { return allowed; }
+    DeskPlanGate timedPresentation() const override { return timed; }
+    std::optional<Rect> petFrame() const override { return pet; }
+    bool takeThoughtKey() override
+    {
+        calls.append("thought");
+        return thoughtTaken;
+    }
+    std::unique_ptr<DeskNoticePanel> makePanel(const DeskNoticeCard&) override
+    {
+        auto made = std::make_unique<FakePanel>(panelLog);
+        panel = made.get();
+        return made;
     }
 
     void apply(const QString& setup)
     {
         if (setup == "quiet")
-            c->plan.toggleQuiet();
+            c->store().toggleQuiet();
         else if (setup == "hidden")
             allowed = false;
         else if (setup == "noScreen")
@@ -161,7 +181,7 @@ struct Desk {
         QList<DeskPlanNotice> notices;
         for (const QString& kind : kinds)
             notices.append(notice(kind, kind));
-        c->plan.onNotice(notices);
+        emit c->store().noticesDue(notices);
     }
 
     // "item 2 countdowns" or "water 1 preview countdowns"; empty without a card.
@@ -183,9 +203,9 @@ struct Desk {
     QUuid addItem(const QString& title, double seconds)
     {
         const QDateTime due = clock.now().addMSecs(qint64(seconds * 1000));
-        [&] { QVERIFY(c->plan.saveItem(std::nullopt, title, QString(), due, std::nullopt)); }();
+        [&] { QVERIFY(c->store().saveItem(std::nullopt, title, QString(), due, std::nullopt)); }();
         calls.clear();
-        return c->plan.state().items.last().id;
+        return c->store().state().items.last().id;
     }
 };
 
@@ -291,7 +311,19 @@ void TestPlanController::gates()
     Desk desk;
     desk.allowed = allowed;
     desk.timed = timed;
-    QCOMPARE(desk.c->plan.canPresent(), gate);
+    desk.addItem("a", 30);
+    desk.clock.wallTime = desk.planTimer->due;
+    desk.planTimer->fire();
+    QCOMPARE(bool(desk.c->card()), gate == DeskPlanGate::now);
+    // Held back, the to-do comes once the gates open; taken, it never does.
+    desk.allowed = true;
+    desk.timed = DeskPlanGate::now;
+    desk.c->dismiss();
+    if (desk.planTimer->seconds) {
+        desk.clock.wallTime = desk.planTimer->due;
+        desk.planTimer->fire();
+    }
+    QCOMPARE(bool(desk.c->card()), gate == DeskPlanGate::notNow);
 }
 
 void TestPlanController::previews_data()
@@ -447,7 +479,7 @@ void TestPlanController::cardButtons()
         if (notices.size() > 1)
             desk.present(notices);
         if (first == "gone")
-            QVERIFY(desk.c->plan.removeItem(id));
+            QVERIFY(desk.c->store().removeItem(id));
     } else {
         desk.present(notices);
     }
@@ -468,10 +500,10 @@ void TestPlanController::cardButtons()
     if (calls.contains("open -"))
         QCOMPARE(desk.c->draft->destination(), std::optional(expected));
     if (button == "snooze" && !cardStays)
-        QCOMPARE(desk.c->plan.state().items.first().snoozedUntil->toDateTime(),
+        QCOMPARE(desk.c->store().state().items.first().snoozedUntil->toDateTime(),
                  desk.clock.now().addSecs(600));
     if (button == "primary" && first == "item")
-        QVERIFY(desk.c->plan.state().items.first().completedAt);
+        QVERIFY(desk.c->store().state().items.first().completedAt);
 }
 
 void TestPlanController::newerCardDuringAButtonStays_data()
@@ -538,7 +570,7 @@ void TestPlanController::sleepSuspendsThePlan_data()
     QTest::newRow("screens sleep and wake") << QStringList{"screensSleep", "screensWake"}
                                             << QStringList{"inactive", "suppress", "active"} << false;
     QTest::newRow("sleep, then screens wake: still suspended")
-        << QStringList{"willSleep", "screensWake"} << QStringList{"inactive", "suppress", "suppress"} << true;
+        << QStringList{"willSleep", "screensWake"} << QStringList{"inactive", "suppress"} << true;
     QTest::newRow("another notification changes nothing") << QStringList{"clock"} << QStringList{} << false;
 }
 
@@ -563,7 +595,7 @@ void TestPlanController::sleepSuspendsThePlan()
             emit w.clockDidChange();
     }
     QCOMPARE(desk.calls, calls);
-    QCOMPARE(desk.c->plan.suspended(), suspended);
+    QCOMPARE(desk.c->store().suspended(), suspended);
     QCOMPARE(bool(desk.c->card()), events == QStringList{"clock"});
 }
 
@@ -620,7 +652,7 @@ void TestPlanController::hotKeys()
     Desk held;
     held.hotKeys.held = {int(HotKeys::Key::j)};
     held.c->stop();
-    held.c->start(&held.workspace, &held.screens, &held.hotKeys);
+    held.start();
     QVERIFY(held.c->hotKeyAvailable());
     QVERIFY(!held.c->thoughtHotKeyAvailable());
 }
@@ -637,10 +669,10 @@ void TestPlanController::stopLeavesNothing()
     QVERIFY(!desk.c->hotKeyAvailable());
     QVERIFY(!desk.c->thoughtHotKeyAvailable());
     QVERIFY(desk.hotKeys.handlers.empty());
-    emit desk.workspace.screensDidSleep();
+    emit desk.moments.workspaceAsleep();
     emit desk.workspace.clockDidChange();
     QCOMPARE(desk.calls, QStringList{});
-    QVERIFY(!desk.c->plan.suspended());
+    QVERIFY(!desk.c->store().suspended());
 }
 
 void TestPlanController::waterMinutesFromThePlan()

@@ -90,11 +90,11 @@ void TestPlanCountdowns::addTimer()
     TimerRig t;
     t.draft.setTimerName(name);
     t.draft.setMinutes(minutes);
-    t.page.addTimer();
+    t.page.timers()->addTimer();
     const QList<DeskCountdown>& stored = t.rig.plan->state().countdowns;
     if (title.isEmpty()) {
         QVERIFY(stored.isEmpty());
-        QCOMPARE(t.page.timerError(), QStringLiteral("请输入 1–10080 分钟。"));
+        QCOMPARE(t.page.timers()->timerError(), QStringLiteral("请输入 1–10080 分钟。"));
         QCOMPARE(t.page.focusedField(), std::optional(DeskPlanDraft::Field::timerMinutes));
         QCOMPARE(t.draft.timerName(), name);
         return;
@@ -106,7 +106,7 @@ void TestPlanCountdowns::addTimer()
     // The name goes, the minutes stay.
     QCOMPARE(t.draft.timerName(), QString());
     QCOMPARE(t.draft.minutes(), minutes);
-    QCOMPARE(t.page.timerError(), QString());
+    QCOMPARE(t.page.timers()->timerError(), QString());
 }
 
 void TestPlanCountdowns::refusedStart()
@@ -117,7 +117,7 @@ void TestPlanCountdowns::refusedStart()
         return -1;
     });
     t.draft.setTimerName("泡茶");
-    t.page.addTimer();
+    t.page.timers()->addTimer();
     QVERIFY(t.rig.plan->state().countdowns.isEmpty());
     QCOMPARE(t.draft.timerName(), "泡茶");
     QVERIFY(!t.page.planError().isEmpty());
@@ -157,7 +157,7 @@ void TestPlanCountdowns::remaining()
 {
     QFETCH(double, left);
     const double now = 1'800'000'000'000.0;
-    const QVariantMap time = DeskPlanPage::countdownTime(now + left * 1000, now);
+    const QVariantMap time = DeskPlanTimerForm::countdownTime(now + left * 1000, now);
     QTEST(time.value("running").toBool(), "running");
     QTEST(time.value("text").toString(), "text");
     QTEST(time.value("accessible").toString(), "accessible");
@@ -171,14 +171,14 @@ void TestPlanCountdowns::stopAndClear()
     const DeskCountdown finished(QUuid::createUuid(), "煮蛋", t.rig.at(-1));
     state.countdowns = {running, finished};
     t.rig.seed(state);
-    QCOMPARE(t.page.countdowns().size(), 2);
+    QCOMPARE(t.page.timers()->countdowns().size(), 2);
 
     // A finished one goes at once.
-    t.page.stopTimer(finished.id.toString());
+    t.page.timers()->stopTimer(finished.id.toString());
     QCOMPARE(t.rig.plan->state().countdowns.size(), 1);
     QVERIFY(!t.page.confirming());
     // A running one asks first.
-    t.page.stopTimer(running.id.toString());
+    t.page.timers()->stopTimer(running.id.toString());
     QCOMPARE(t.rig.plan->state().countdowns.size(), 1);
     QCOMPARE(t.page.confirmationTitle(), "停止倒计时？");
     t.page.confirmPending();
@@ -190,9 +190,9 @@ void TestPlanCountdowns::stopAndClear()
         errno = ENOSPC;
         return -1;
     });
-    t.page.stopTimer(finished.id.toString());
+    t.page.timers()->stopTimer(finished.id.toString());
     QCOMPARE(t.rig.plan->state().countdowns.size(), 2);
-    QCOMPARE(t.page.countdowns().size(), 2);
+    QCOMPARE(t.page.timers()->countdowns().size(), 2);
     QVERIFY(!t.page.planError().isEmpty());
 }
 

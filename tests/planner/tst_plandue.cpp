@@ -373,7 +373,7 @@ void TestPlanDue::quiet()
 {
     PlanRig rig(now);
     int quietChanges = 0;
-    rig.plan->onQuietChange = [&] { ++quietChanges; };
+    QObject::connect(rig.plan.get(), &DeskPlan::quietChanged, rig.plan.get(), [&] { ++quietChanges; });
     rig.seed(plan({item("before", before(30)), item("during", before(-60))}, {countdown("c", before(-90))},
                   water(before(-120))));
 

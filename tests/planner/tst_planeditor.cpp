@@ -192,7 +192,7 @@ void TestPlanEditor::saveItem()
     if (due.isValid())
         e.draft.setDue(due);
     e.draft.setPlanned(!planned);
-    e.page.saveItem();
+    e.page.editor()->saveItem();
     const std::optional<DeskPlanItem> item = e.saved();
     QVERIFY(item);
     QTEST(item->title, "savedTitle");
@@ -272,31 +272,31 @@ void TestPlanEditor::invalidInput()
     e.draft.setLink(link);
     e.draft.setRepeatDays(repeat);
     const auto stamp = e.rig.fileStamp();
-    e.page.saveItem();
+    e.page.editor()->saveItem();
     QCOMPARE(e.rig.fileStamp(), stamp);
     QVERIFY(e.rig.plan->state().items.isEmpty());
     QCOMPARE(e.draft.title(), title);
     QCOMPARE(e.draft.link(), link);
-    QCOMPARE(e.page.itemErrorField(), field);
+    QCOMPARE(e.page.editor()->itemErrorField(), field);
     if (field < 0) {
         QCOMPARE(e.draft.itemOption(), std::nullopt);
         QCOMPARE(e.page.focusedField(), std::nullopt);
         return;
     }
     const bool isLink = field == int(F::link);
-    QCOMPARE(e.page.itemErrorText(),
+    QCOMPARE(e.page.editor()->itemErrorText(),
              isLink ? QStringLiteral("请输入有效的网页地址，例如 https://www.example.com。")
                     : QStringLiteral("请输入 1–365 天，留空表示不重复。"));
     QCOMPARE(e.draft.itemOption(), std::optional(isLink ? Option::link : Option::repetition));
     QCOMPARE(e.page.focusedField(), std::optional(F(field)));
     // Typing in the failing field clears the error; typing in another does not.
     e.draft.setTitle(title + "!");
-    QCOMPARE(e.page.itemErrorField(), field);
+    QCOMPARE(e.page.editor()->itemErrorField(), field);
     if (isLink)
         e.draft.setLink("example.com");
     else
         e.draft.setRepeatDays("3");
-    QCOMPARE(e.page.itemErrorField(), -1);
+    QCOMPARE(e.page.editor()->itemErrorField(), -1);
 }
 
 void TestPlanEditor::refusedStoreKeepsEditor()
@@ -306,20 +306,20 @@ void TestPlanEditor::refusedStoreKeepsEditor()
     e.draft.setTitle("明天下午3点 交报告");
     e.draft.setLink("example.com");
     e.failWrites();
-    e.page.saveItem();
+    e.page.editor()->saveItem();
     QCOMPARE(e.rig.plan->state().items.size(), 1);
     QCOMPARE(e.draft.title(), "明天下午3点 交报告");
     QCOMPARE(e.draft.link(), "example.com");
     QCOMPARE(e.draft.planned(), false);
-    QCOMPARE(e.page.itemErrorField(), -1);
+    QCOMPARE(e.page.editor()->itemErrorField(), -1);
     QVERIFY(!e.page.planError().isEmpty());
-    QCOMPARE(e.page.pendingItems()->rowCount(), 1);
+    QCOMPARE(e.page.lists()->pendingItems()->rowCount(), 1);
 
     // Editing a to-do that is gone: refused as well, and the editor stays in editing.
     EditorRig gone;
     gone.draft.setEdited(secondID);
     gone.draft.setTitle("改");
-    gone.page.saveItem();
+    gone.page.editor()->saveItem();
     QCOMPARE(gone.draft.edited(), std::optional(secondID));
     QCOMPARE(gone.draft.title(), "改");
 }
@@ -345,12 +345,12 @@ void TestPlanEditor::tomorrowMorning()
     QFETCH(QDateTime, due);
 
     EditorRig e(now.toUTC(), zone);
-    e.page.remindTomorrowMorning();
+    e.page.editor()->remindTomorrowMorning();
     QCOMPARE(e.draft.due(), due);
     QCOMPARE(e.draft.due().toTimeZone(zone).time(), QTime(9, 0));
     QCOMPARE(e.draft.reminder(), Mode::manual);
     e.draft.setReminder(Mode::none);
-    e.page.remindInAnHour();
+    e.page.editor()->remindInAnHour();
     QCOMPARE(e.draft.due(), now.addSecs(3600));
     QCOMPARE(e.draft.reminder(), Mode::manual);
 }
@@ -386,7 +386,7 @@ void TestPlanEditor::chooseReminder()
     e.draft.setTitle(title);
     e.draft.setReminder(Mode(from));
     e.draft.setDue(at(5, 1, 12, 0));
-    e.page.chooseReminder(to);
+    e.page.editor()->chooseReminder(to);
     QCOMPARE(e.draft.reminder(), Mode(to));
     QCOMPARE(e.draft.due(), due);
 }
@@ -447,10 +447,10 @@ void TestPlanEditor::labels()
     e.draft.setReminder(Mode(mode));
     e.draft.setRepeatDays(repeat);
     e.draft.setLink(link);
-    QTEST(e.page.recognisedTime(), "recognised");
-    QTEST(e.page.reminderLabel(), "reminder");
-    QTEST(e.page.repeatLabel(), "repeatLabel");
-    QTEST(e.page.linkLabel(), "linkLabel");
+    QTEST(e.page.editor()->recognisedTime(), "recognised");
+    QTEST(e.page.editor()->reminderLabel(), "reminder");
+    QTEST(e.page.editor()->repeatLabel(), "repeatLabel");
+    QTEST(e.page.editor()->linkLabel(), "linkLabel");
     QLocale::setDefault(QLocale::c());
 }
 
@@ -475,13 +475,13 @@ void TestPlanEditor::escape()
     EditorRig e;
     e.seed({DeskPlanItem(firstID, "报价", "https://example.com")});
     if (editing)
-        e.page.edit(e.rig.plan->state().items.first());
+        e.page.editor()->edit(e.rig.plan->state().items.first());
     else
         e.draft.setTitle("半句");
     if (panelOpen)
         e.draft.setItemOption(Option::link);
     e.page.setFocusedField(F::link);
-    e.page.escape();
+    e.page.editor()->escape();
     QTEST(bool(e.draft.itemOption()), "panelAfter");
     QTEST(bool(e.draft.edited()), "editingAfter");
     // Text stays unless the edit was left.
@@ -511,8 +511,8 @@ void TestPlanEditor::edit()
     e.seed({item});
     e.draft.setItemOption(Option::repetition);
     e.draft.setPlanned(true);
-    e.page.setItemError(DeskPlanPage::ItemError{F::link, "x"});
-    e.page.editItem(item.id.toString());
+    e.page.editor()->setItemError(DeskPlanEditorForm::ItemError{F::link, "x"});
+    e.page.lists()->editItem(item.id.toString());
     QCOMPARE(e.draft.edited(), std::optional(item.id));
     QCOMPARE(e.draft.title(), item.title);
     QCOMPARE(e.draft.link(), item.link);
@@ -520,17 +520,17 @@ void TestPlanEditor::edit()
     QTEST(e.draft.due(), "due");
     QTEST(e.draft.repeatDays(), "repeat");
     QCOMPARE(e.draft.itemOption(), std::nullopt);
-    QCOMPARE(e.page.itemErrorField(), -1);
+    QCOMPARE(e.page.editor()->itemErrorField(), -1);
     QCOMPARE(e.page.focusedField(), std::optional(F::title));
     QCOMPARE(e.draft.planned(), true);
-    QVERIFY(e.page.editing());
+    QVERIFY(e.page.editor()->editing());
 
     // Saving it back rewrites the same to-do.
     e.draft.setTitle("改过的");
-    e.page.saveItem();
+    e.page.editor()->saveItem();
     QCOMPARE(e.rig.plan->state().items.size(), 1);
     QCOMPARE(e.rig.plan->state().items.first().title, "改过的");
-    QVERIFY(!e.page.editing());
+    QVERIFY(!e.page.editor()->editing());
 }
 
 void TestPlanEditor::rowActions_data()
@@ -559,15 +559,15 @@ void TestPlanEditor::rowActions()
     if (action == "reopen")
         first.completedAt = DeskDate::fromDateTime(at(3, 2, 8, 30));
     e.seed({first, DeskPlanItem(secondID, "买菜", "")});
-    e.page.edit(e.rig.plan->state().items.at(onEdited ? 0 : 1));
+    e.page.editor()->edit(e.rig.plan->state().items.at(onEdited ? 0 : 1));
     e.draft.setItemOption(Option::link);
     if (writeFails)
         e.failWrites();
     const QString id = firstID.toString();
     if (action == "snooze")
-        e.page.snooze(id);
+        e.page.lists()->snooze(id);
     else
-        e.page.toggleDone(id);
+        e.page.lists()->toggleDone(id);
     QTEST(!e.draft.edited(), "reset");
     QTEST(!e.draft.itemOption(), "reset");
 
@@ -576,11 +576,11 @@ void TestPlanEditor::rowActions()
         QCOMPARE(after, first);
     } else if (action == "complete") {
         QCOMPARE(after.completedAt->toDateTime(), at(3, 2, 9, 0));
-        QCOMPARE(e.page.completedItems()->rowCount(), 1);
-        QCOMPARE(e.page.pendingItems()->rowCount(), 1);
+        QCOMPARE(e.page.lists()->completedItems()->rowCount(), 1);
+        QCOMPARE(e.page.lists()->pendingItems()->rowCount(), 1);
     } else if (action == "reopen") {
         QVERIFY(!after.completedAt);
-        QCOMPARE(e.page.pendingItems()->rowCount(), 2);
+        QCOMPARE(e.page.lists()->pendingItems()->rowCount(), 2);
     } else {
         QCOMPARE(after.snoozedUntil->toDateTime(), at(3, 2, 9, 10));
     }
@@ -602,18 +602,18 @@ void TestPlanEditor::promote()
     thought.parkedDuringFocus = true;
     e.seed({thought});
     e.draft.setPlanned(true);
-    QCOMPARE(e.page.parkedItems()->rowCount(), 1);
+    QCOMPARE(e.page.lists()->parkedItems()->rowCount(), 1);
     if (writeFails)
         e.failWrites();
-    e.page.promote(firstID.toString());
+    e.page.lists()->promote(firstID.toString());
     QCOMPARE(e.draft.planned(), writeFails);
-    QCOMPARE(e.page.parkedItems()->rowCount(), writeFails ? 1 : 0);
-    QCOMPARE(e.page.pendingItems()->rowCount(), writeFails ? 0 : 1);
+    QCOMPARE(e.page.lists()->parkedItems()->rowCount(), writeFails ? 1 : 0);
+    QCOMPARE(e.page.lists()->pendingItems()->rowCount(), writeFails ? 0 : 1);
 
     // Deleting a thought asks first, as a to-do does.
     if (!writeFails)
         return;
-    e.page.askDelete(firstID.toString());
+    e.page.lists()->askDelete(firstID.toString());
     QCOMPARE(e.page.confirmationTitle(), "删除想法？");
 }
 
@@ -634,10 +634,12 @@ void TestPlanEditor::openLink()
     e.seed({DeskPlanItem(firstID, "读", url)});
     QList<QUrl> opened;
     connect(&e.page, &DeskPlanPage::openURL, this, [&](const QUrl& u) { opened.append(u); });
-    const QString shown =
-        e.page.pendingItems()->data(e.page.pendingItems()->index(0), DeskPlanItemModel::UrlRole).toString();
+    const QString shown = e.page.lists()
+                              ->pendingItems()
+                              ->data(e.page.lists()->pendingItems()->index(0), DeskPlanItemModel::UrlRole)
+                              .toString();
     QTEST(!shown.isEmpty(), "opened");
-    e.page.openLink(url);
+    e.page.lists()->openLink(url);
     QTEST(opened.size() == 1, "opened");
 }
 

@@ -378,7 +378,7 @@ void TestPlanOperations::failedWrite()
     const DeskPlanState before = rig.plan->state();
     const std::optional<double> armed = rig.timer->seconds;
     int added = 0;
-    rig.plan->onItemAdded = [&] { ++added; };
+    QObject::connect(rig.plan.get(), &DeskPlan::itemAdded, rig.plan.get(), [&] { ++added; });
     rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
         errno = EIO;
         return -1;
@@ -554,7 +554,7 @@ void TestPlanOperations::itemAdded()
     state.quiet = quiet;
     rig.seed(state);
     int added = 0;
-    rig.plan->onItemAdded = [&] { ++added; };
+    QObject::connect(rig.plan.get(), &DeskPlan::itemAdded, rig.plan.get(), [&] { ++added; });
     QVERIFY(operation(*rig.plan));
     QTEST(added, "added");
 }

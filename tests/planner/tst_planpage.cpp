@@ -102,27 +102,29 @@ void TestPlanPage::clearItemError()
     QFETCH(int, errorField);
     QFETCH(QString, typedInto);
     PageRig p;
-    p.page.setItemError(DeskPlanPage::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
+    p.page.editor()->setItemError(
+        DeskPlanEditorForm::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
     QVERIFY(p.draft.setProperty(typedInto.toLatin1(), "x"));
-    QTEST(!p.page.itemError(), "cleared");
+    QTEST(!p.page.editor()->itemError(), "cleared");
     // Typing the same text again is no change.
-    p.page.setItemError(DeskPlanPage::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
+    p.page.editor()->setItemError(
+        DeskPlanEditorForm::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
     QVERIFY(p.draft.setProperty(typedInto.toLatin1(), "x"));
-    QVERIFY(p.page.itemError());
+    QVERIFY(p.page.editor()->itemError());
 }
 
 void TestPlanPage::formErrorsClearOnTyping()
 {
     PageRig p;
-    p.page.setTimerError("请输入 1–10080 分钟。");
-    p.page.setWaterError("请输入 1–10080 分钟。");
+    p.page.timers()->setTimerError("请输入 1–10080 分钟。");
+    p.page.water()->setWaterError("请输入 1–10080 分钟。");
     p.draft.setTimerName("茶");
-    QVERIFY(!p.page.timerError().isEmpty());
+    QVERIFY(!p.page.timers()->timerError().isEmpty());
     p.draft.setMinutes("15");
-    QCOMPARE(p.page.timerError(), QString());
-    QVERIFY(!p.page.waterError().isEmpty());
+    QCOMPARE(p.page.timers()->timerError(), QString());
+    QVERIFY(!p.page.water()->waterError().isEmpty());
     p.draft.setWaterMinutes("45");
-    QCOMPARE(p.page.waterError(), QString());
+    QCOMPARE(p.page.water()->waterError(), QString());
 }
 
 void TestPlanPage::confirm_data()
@@ -194,18 +196,18 @@ void TestPlanPage::quietDismissesPreview()
 {
     PageRig p;
     p.page.setPreview(DeskReminderMotion::drink);
-    QVERIFY(p.page.drinkPopoverShown());
+    QVERIFY(p.page.water()->drinkPopoverShown());
     p.calls.clear();
     p.page.toggleQuiet();
     QVERIFY(p.page.quiet());
-    QVERIFY(!p.page.drinkPopoverShown());
+    QVERIFY(!p.page.water()->drinkPopoverShown());
     QCOMPARE(p.calls, QStringList{"dismiss"});
     // Switching it off again dismisses nothing.
     p.page.toggleQuiet();
     QCOMPARE(p.calls, QStringList{"dismiss"});
-    QVERIFY(p.page.drinkPopoverShown());
+    QVERIFY(p.page.water()->drinkPopoverShown());
     p.page.setPreview(DeskReminderMotion::takeNote);
-    QVERIFY(!p.page.drinkPopoverShown());
+    QVERIFY(!p.page.water()->drinkPopoverShown());
 }
 
 void TestPlanPage::choiceIndex_data()
@@ -224,7 +226,7 @@ void TestPlanPage::choiceIndex_data()
 void TestPlanPage::choiceIndex()
 {
     QFETCH(QString, text);
-    QTEST(DeskPlanPage::choiceIndex(text, {5, 15, 25}), "index");
+    QTEST(DeskPlanTimerForm::choiceIndex(text, {5, 15, 25}), "index");
 }
 
 QTEST_MAIN(TestPlanPage)

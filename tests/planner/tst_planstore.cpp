@@ -350,10 +350,10 @@ void TestPlanStore::firstStart()
         QVERIFY(!QFile::exists(planFile()));
 
         int changes = 0;
-        plan.onStateChange = [&] {
+        QObject::connect(&plan, &DeskPlan::stateChanged, &plan, [&] {
             ++changes;
-            QCOMPARE(plan.state().quiet, true); // published before the call
-        };
+            QCOMPARE(plan.state().quiet, true); // published before the signal
+        });
         DeskPlanState quiet;
         quiet.quiet = true;
         QVERIFY(plan.persist(quiet));
@@ -665,7 +665,7 @@ void TestPlanStore::failingWrites()
         return DeskPlanFiles::systemWrite(fd, data, n);
     };
     int changes = 0;
-    plan.onStateChange = [&] { ++changes; };
+    QObject::connect(&plan, &DeskPlan::stateChanged, &plan, [&] { ++changes; });
     QSignalSpy entries(&memos, &DeskMemos::entriesChanged);
     if (store == u"plan") {
         plan.setWriteBytes(full);

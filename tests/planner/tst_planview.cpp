@@ -518,13 +518,13 @@ void TestPlanView::datesInChinese()
     v.harness.settle();
     QCOMPARE(v.harness.text("planDate"), "3月2日 星期一");
     QCOMPARE(v.harness.text("dueText"), "3月2日 15:00");
-    QCOMPARE(v.page()->nextWater(), "2026/3/2 09:30");
+    QCOMPARE(v.page()->water()->nextWater(), "2026/3/2 09:30");
 
     v.draft->setTitle("明天下午3点 买菜");
     v.harness.settle();
     QCOMPARE(v.harness.text("recognisedTime"), "已识别提醒时间 · 3月3日 周二 15:00");
-    v.page()->toggleOption(int(DeskPlanDraft::ItemOption::reminder));
-    v.page()->chooseReminder(int(DeskPlanDraft::ReminderMode::manual));
+    v.page()->editor()->toggleOption(int(DeskPlanDraft::ItemOption::reminder));
+    v.page()->editor()->chooseReminder(int(DeskPlanDraft::ReminderMode::manual));
     v.harness.settle();
     QCOMPARE(v.harness.text("reminderOption"), "3月3日 15:00");
     QCOMPARE(v.harness.text("pickerDate"), "2026年3月3日");
@@ -581,7 +581,7 @@ void TestPlanView::editorShrinksAfterSaving()
     QQuickItem* card = v.harness.item("editorCard");
     const double quick = card->height();
 
-    v.page()->editItem(v.rig.plan->state().items.first().id.toString(QUuid::WithoutBraces));
+    v.page()->lists()->editItem(v.rig.plan->state().items.first().id.toString(QUuid::WithoutBraces));
     v.harness.settle();
     QVERIFY(v.harness.click("reminderOption"));
     v.harness.settle();
@@ -592,7 +592,7 @@ void TestPlanView::editorShrinksAfterSaving()
     QVERIFY(v.harness.click("saveItem"));
     v.harness.settle();
     QCOMPARE(v.rig.plan->state().items.first().title, "买水果");
-    QVERIFY(!v.page()->editing());
+    QVERIFY(!v.page()->editor()->editing());
     QCOMPARE(card->height(), quick);
     QQuickItem* items = v.harness.item("itemsCard");
     QCOMPARE(items->mapToItem(card->parentItem(), QPointF(0, 0)).y(), card->y() + card->height() + 14);

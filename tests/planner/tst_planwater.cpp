@@ -89,44 +89,44 @@ void TestPlanWater::saveWater()
     WaterRig w;
     w.seed(stored ? std::optional(stored) : std::nullopt, true);
     w.draft.setWaterMinutes(typed);
-    QCOMPARE(w.page.canSaveWater(), written || error);
+    QCOMPARE(w.page.water()->canSaveWater(), written || error);
     const auto stamp = w.rig.fileStamp();
-    w.page.saveWater();
+    w.page.water()->saveWater();
     QCOMPARE(w.rig.fileStamp() != stamp, written);
     const std::optional<DeskWaterSchedule>& water = w.rig.plan->state().water;
     QCOMPARE(water ? water->minutes : 0, after);
     QTEST(w.draft.waterMinutes(), "field");
-    QCOMPARE(w.page.waterError(), error ? QStringLiteral("请输入 1–10080 分钟。") : QString());
+    QCOMPARE(w.page.water()->waterError(), error ? QStringLiteral("请输入 1–10080 分钟。") : QString());
     QCOMPARE(w.page.focusedField(),
              error ? std::optional(DeskPlanDraft::Field::waterInterval) : std::nullopt);
     if (written) {
         // From the moment of saving, and the pending invitation is gone.
         QCOMPARE(water->nextDue.toDateTime(), w.rig.clock.now().addSecs(after * 60));
         QVERIFY(!water->pendingSince);
-        QVERIFY(!w.page.waterPending());
+        QVERIFY(!w.page.water()->waterPending());
     }
     // Typing clears the error.
     w.draft.setWaterMinutes("1");
-    QCOMPARE(w.page.waterError(), QString());
+    QCOMPARE(w.page.water()->waterError(), QString());
 }
 
 void TestPlanWater::refusedWrite()
 {
     WaterRig w;
     w.seed(30);
-    w.page.setWaterError("x");
+    w.page.water()->setWaterError("x");
     w.rig.plan->setWriteBytes([](int, const char*, qint64) -> qint64 {
         errno = ENOSPC;
         return -1;
     });
     w.draft.setWaterMinutes("45");
-    w.page.setWaterError("x");
-    w.page.saveWater();
+    w.page.water()->setWaterError("x");
+    w.page.water()->saveWater();
     QCOMPARE(w.rig.plan->state().water->minutes, 30);
     QCOMPARE(w.draft.waterMinutes(), "45");
-    QCOMPARE(w.page.waterError(), "x");
+    QCOMPARE(w.page.water()->waterError(), "x");
     QVERIFY(!w.page.planError().isEmpty());
-    w.page.turnOffWater();
+    w.page.water()->turnOffWater();
     QVERIFY(w.rig.plan->state().water);
 }
 
@@ -135,15 +135,15 @@ void TestPlanWater::turnOff()
     WaterRig w;
     w.seed(30);
     w.draft.setWaterMinutes("0");
-    w.page.saveWater();
-    QVERIFY(!w.page.waterError().isEmpty());
-    w.page.turnOffWater();
+    w.page.water()->saveWater();
+    QVERIFY(!w.page.water()->waterError().isEmpty());
+    w.page.water()->turnOffWater();
     QVERIFY(!w.rig.plan->state().water);
-    QCOMPARE(w.page.waterError(), QString());
+    QCOMPARE(w.page.water()->waterError(), QString());
     // The field keeps the text for a later 开启提醒.
     QCOMPARE(w.draft.waterMinutes(), "0");
-    QCOMPARE(w.page.waterInterval(), 0);
-    QVERIFY(w.page.canSaveWater());
+    QCOMPARE(w.page.water()->waterInterval(), 0);
+    QVERIFY(w.page.water()->canSaveWater());
 }
 
 void TestPlanWater::status_data()
@@ -179,13 +179,13 @@ void TestPlanWater::status()
 
     WaterRig w;
     w.seed(minutes ? std::optional(minutes) : std::nullopt, pending, quiet, confirmed);
-    const QVariantMap state = w.page.waterState();
+    const QVariantMap state = w.page.water()->waterState();
     QTEST(state.value("text").toString(), "text");
     QTEST(state.value("symbol").toString(), "symbol");
     QTEST(state.value("tinted").toBool(), "tinted");
-    QCOMPARE(w.page.waterPending(), pending);
-    QTEST(!w.page.nextWater().isEmpty(), "nextRow");
-    QTEST(!w.page.lastWater().isEmpty(), "lastRow");
+    QCOMPARE(w.page.water()->waterPending(), pending);
+    QTEST(!w.page.water()->nextWater().isEmpty(), "nextRow");
+    QTEST(!w.page.water()->lastWater().isEmpty(), "lastRow");
 }
 
 QTEST_MAIN(TestPlanWater)

@@ -7,7 +7,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
-using Action = DeskTaskNotice::Action;
+// What a button tells the card's owner.
+enum class Action { close, showPlan, snooze, primaryAction };
 Q_DECLARE_METATYPE(Action)
 
 namespace {
@@ -90,8 +91,16 @@ void TestTaskNotice::init()
     QVERIFY(content());
     sent.clear();
     opened.clear();
-    content()->onAction = [this](Action a) { sent.append(a); };
-    content()->openURL = [this](const QUrl& url) { opened.append(url); };
+    DeskTaskNotice* notice = content();
+    const std::pair<void (DeskTaskNotice::*)(), Action> buttons[] = {
+        {&DeskTaskNotice::closeRequested, Action::close},
+        {&DeskTaskNotice::showPlanRequested, Action::showPlan},
+        {&DeskTaskNotice::snoozeRequested, Action::snooze},
+        {&DeskTaskNotice::primaryActionRequested, Action::primaryAction},
+    };
+    for (const auto& [signal, action] : buttons)
+        connect(notice, signal, this, [this, action = action] { sent.append(action); });
+    connect(notice, &DeskTaskNotice::urlOpenRequested, this, [this](const QUrl& url) { opened.append(url); });
 }
 
 void TestTaskNotice::cleanup()

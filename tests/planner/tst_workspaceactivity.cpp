@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The planner controller's report of the workspace's activity: the system, the screens and the user
-// session together, reported only when the combination flips; and the desktop suspended by it.
+// The workspace's activity: the system, the screens and the user session together, told only when the
+// combination flips; the planner following the desktop's moments; and the desktop suspended by them.
+#include "pet/DeskMoments.h"
+#include "pet/WorkspaceActivity.h"
 #include "planner/DeskPlanController.h"
 #include "platform/Workspace.h"
 #include "support/ControllerRig.h"
@@ -13,6 +15,7 @@ class TestWorkspaceActivity : public QObject {
 private slots:
     void reports_data();
     void reports();
+    void plannerFollowsTheMoments();
     void stopEndsFollowing();
     void sleepingScreensSuspendTheDesktop();
 };
@@ -37,54 +40,68 @@ void TestWorkspaceActivity::reports_data()
 {
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("reported"); // each report: 1 active, 0 inactive
-    QTest::addColumn<int>("suppressed");   // calls of onSuppressAnimation
 
-    QTest::newRow("screens sleep and wake") << QStringList{"screensSleep", "screensWake"} << "01" << 1;
-    QTest::newRow("system sleeps and wakes") << QStringList{"willSleep", "didWake"} << "01" << 1;
-    QTest::newRow("session resigns and returns") << QStringList{"resign", "become"} << "01" << 1;
-    QTest::newRow("screens wake while the system sleeps")
-        << QStringList{"willSleep", "screensWake"} << "0" << 2;
+    QTest::newRow("screens sleep and wake") << QStringList{"screensSleep", "screensWake"} << "01";
+    QTest::newRow("system sleeps and wakes") << QStringList{"willSleep", "didWake"} << "01";
+    QTest::newRow("session resigns and returns") << QStringList{"resign", "become"} << "01";
+    QTest::newRow("screens wake while the system sleeps") << QStringList{"willSleep", "screensWake"} << "0";
     QTest::newRow("sleep, screens sleep, both wake")
-        << QStringList{"willSleep", "screensSleep", "didWake", "screensWake"} << "01" << 3;
+        << QStringList{"willSleep", "screensSleep", "didWake", "screensWake"} << "01";
     QTest::newRow("session inactive through a sleep")
-        << QStringList{"resign", "willSleep", "didWake", "become"} << "01" << 3;
-    QTest::newRow("repeated sleep reports once") << QStringList{"screensSleep", "screensSleep"} << "0" << 2;
+        << QStringList{"resign", "willSleep", "didWake", "become"} << "01";
+    QTest::newRow("repeated sleep reports once") << QStringList{"screensSleep", "screensSleep"} << "0";
     QTest::newRow("wake while awake reports nothing")
-        << QStringList{"didWake", "screensWake", "become"} << "" << 0;
-    QTest::newRow("other events are no activity") << QStringList{"clock"} << "" << 0;
+        << QStringList{"didWake", "screensWake", "become"} << "";
+    QTest::newRow("other events are no activity") << QStringList{"clock"} << "";
 }
 
 void TestWorkspaceActivity::reports()
 {
     QFETCH(QStringList, events);
     QFETCH(QString, reported);
-    QFETCH(int, suppressed);
 
     Workspace workspace;
-    DeskPlanController planner;
+    WorkspaceActivity activity(workspace);
     QString got;
-    int suppressions = 0;
-    planner.onWorkspaceActivityChange = [&](bool active) { got += active ? u'1' : u'0'; };
-    planner.onSuppressAnimation = [&] { ++suppressions; };
-    planner.start(&workspace);
+    connect(&activity, &WorkspaceActivity::activeChanged, this,
+            [&](bool active) { got += active ? u'1' : u'0'; });
     for (const QString& e : events)
         emitEvent(workspace, e);
     QCOMPARE(got, reported);
-    QCOMPARE(suppressions, suppressed);
-    QCOMPARE(planner.workspaceActive(), reported.isEmpty() || reported.endsWith(u'1'));
+    QCOMPARE(activity.active(), reported.isEmpty() || reported.endsWith(u'1'));
+}
+
+// Asleep, the planner closes its card, ends what reminds and suspends the store; awake, it resumes.
+void TestWorkspaceActivity::plannerFollowsTheMoments()
+{
+    DeskMoments moments;
+    DeskPlanController planner(new DeskPlan(std::nullopt));
+    int suppressions = 0;
+    connect(&planner, &DeskPlanController::motionsSuppressed, this, [&] { ++suppressions; });
+    planner.start({nullptr, &moments});
+    QVERIFY(planner.workspaceActive());
+
+    emit moments.workspaceAsleep();
+    QVERIFY(!planner.workspaceActive());
+    QVERIFY(planner.store().suspended());
+    QVERIFY(!planner.canPreview());
+    QCOMPARE(suppressions, 1);
+
+    emit moments.workspaceAwake();
+    QVERIFY(planner.workspaceActive());
+    QVERIFY(!planner.store().suspended());
+    QCOMPARE(suppressions, 1);
 }
 
 void TestWorkspaceActivity::stopEndsFollowing()
 {
-    Workspace workspace;
-    DeskPlanController planner;
-    int reports = 0;
-    planner.onWorkspaceActivityChange = [&](bool) { ++reports; };
-    planner.start(&workspace);
+    DeskMoments moments;
+    DeskPlanController planner(new DeskPlan(std::nullopt));
+    planner.start({nullptr, &moments});
     planner.stop();
-    emit workspace.screensDidSleep();
-    QCOMPARE(reports, 0);
+    emit moments.workspaceAsleep();
     QVERIFY(planner.workspaceActive());
+    QVERIFY(!planner.store().suspended());
 }
 
 void TestWorkspaceActivity::sleepingScreensSuspendTheDesktop()

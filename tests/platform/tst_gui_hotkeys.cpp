@@ -73,11 +73,11 @@ void TestHotKeys::plannerKeyOpensTheTasks()
     X11HotKeys keys;
     DeskPlanController* c = makeController(&scope);
     int opens = 0;
-    c->onOpen = [&](const std::optional<QUuid>& cat) {
+    QObject::connect(c, &DeskPlanController::opened, &scope, [&](const std::optional<QUuid>& cat) {
         QVERIFY(!cat);
         ++opens;
-    };
-    c->start(nullptr, nullptr, &keys);
+    });
+    c->start({.hotKeys = &keys});
     QVERIFY(c->hotKeyAvailable());
     QVERIFY(c->thoughtHotKeyAvailable());
     xdotool({"key", "ctrl+alt+r"});
@@ -102,9 +102,9 @@ void TestHotKeys::heldKeyIsLeftOut()
     X11HotKeys keys;
     DeskPlanController* c = makeController(&scope);
     int opens = 0;
-    c->onOpen = [&](const std::optional<QUuid>&) { ++opens; };
+    QObject::connect(c, &DeskPlanController::opened, &scope, [&] { ++opens; });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held by another client"));
-    c->start(nullptr, nullptr, &keys);
+    c->start({.hotKeys = &keys});
     QVERIFY(c->hotKeyAvailable());
     QVERIFY(!c->thoughtHotKeyAvailable());
     xdotool({"key", "ctrl+alt+r"});
@@ -124,16 +124,20 @@ void TestHotKeys::declinedPressReachesTheFocusedWindow()
     QObject scope;
     X11HotKeys keys;
     DeskPlanController* c = makeController(&scope);
-    int asked = 0;
-    c->onThoughtShortcut = [&] {
-        ++asked;
-        return false;
-    };
-    c->start(nullptr, nullptr, &keys);
+    // A stage that declines the thought key.
+    struct Declining : DeskPlanStage {
+        int asked = 0;
+        bool takeThoughtKey() override
+        {
+            ++asked;
+            return false;
+        }
+    } stage;
+    c->start({.stage = &stage, .hotKeys = &keys});
     QVERIFY(c->thoughtHotKeyAvailable());
     xdotool({"key", "ctrl+alt+j"});
     QTRY_COMPARE(window.keys, QStringList{"ctrl+alt+J"});
-    QCOMPARE(asked, 1);
+    QCOMPARE(stage.asked, 1);
     // The keyboard is not left frozen.
     xdotool({"key", "x"});
     QTRY_COMPARE(window.keys, (QStringList{"ctrl+alt+J", "X"}));

@@ -587,7 +587,7 @@ void TestRoster::companionReports()
     QVERIFY(!c.records().settings()->catsWearingProfessions().contains(other.id));
 
     QVERIFY(companion->receiveNote(QStringLiteral("买猫粮")));
-    const QList<DeskPlanItem>& items = c.planner().today().plan.state().items;
+    const QList<DeskPlanItem>& items = c.planner().today().store().state().items;
     QVERIFY(std::any_of(items.cbegin(), items.cend(),
                         [](const DeskPlanItem& item) { return item.title == u"买猫粮"; }));
 }

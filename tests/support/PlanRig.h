@@ -49,7 +49,7 @@ private:
     std::function<void()> action;
 };
 
-struct PlanRig {
+struct PlanRig : DeskPlanGates {
     QTemporaryDir dir;
     FakeClock clock;
     FakePlanTimer* timer = nullptr;
@@ -74,10 +74,14 @@ struct PlanRig {
         auto made = std::make_unique<FakePlanTimer>(clock);
         timer = made.get();
         plan = std::make_unique<DeskPlan>(file(), clock, std::move(made));
-        plan->onNotice = [this](const QList<DeskPlanNotice>& notices) { passes.append(notices); };
-        plan->onStateChange = [this] { ++writes; };
-        plan->canPresent = [this] { return gate; };
+        QObject::connect(plan.get(), &DeskPlan::noticesDue, plan.get(),
+                         [this](const QList<DeskPlanNotice>& notices) { passes.append(notices); });
+        QObject::connect(plan.get(), &DeskPlan::stateChanged, plan.get(), [this] { ++writes; });
+        plan->setGates(this);
     }
+
+    DeskPlanGate timedGate() const override { return gate; }
+    bool waterGate() const override { return true; }
 
     // Stores a plan as it would be read at a start.
     void seed(const DeskPlanState& state)

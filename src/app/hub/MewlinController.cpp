@@ -21,6 +21,7 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DeskMoments.h"
+#include "pet/WorkspaceActivity.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
@@ -383,8 +384,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
-    connect(planner_.get(), &PlannerHooks::workspaceActivityChanged, this,
-            &MewlinController::setWorkspaceActive);
     // What is drawn beside the main cat follows what is shown; a reminder motion ends when the cat hides,
     // is covered or moves into or out of its corner.
     connect(visibility_.get(), &Visibility::applied, planner_.get(), &PlannerHooks::updateWorkPropVisibility);
@@ -478,7 +477,7 @@ void MewlinController::startDesktop()
     agents_->installCallbacks();
     roster_->synchronizeCompanions();
     bindings_->bindSettingsModel();
-    planner_->installPlannerCallbacks();
+    planner_->start();
     registerObservers();
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
@@ -509,6 +508,8 @@ void MewlinController::registerObservers()
     Workspace* workspace = platform.workspace;
     if (!workspace)
         return;
+    observe(connect(new WorkspaceActivity(*workspace, this), &WorkspaceActivity::activeChanged, this,
+                    &MewlinController::setWorkspaceActive));
     for (auto signal : {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
                         &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
         observe(connect(workspace, signal, mainCat_.get(), &MainCat::refreshWardrobes));

@@ -136,8 +136,6 @@ bool DeskPlan::persist(const DeskPlanState& next)
     state_ = next;
     emit stateChanged();
     setError(std::nullopt);
-    if (onStateChange)
-        onStateChange();
     return true;
 }
 
@@ -198,16 +196,16 @@ void DeskPlan::reconcile(const QDateTime& at)
     DeskPlanGate gate = DeskPlanGate::never;
     bool water = false;
     if (!next.quiet && !suspended_) {
-        gate = canPresent ? canPresent() : DeskPlanGate::now;
-        water = canPresentWater ? canPresentWater() : true;
+        gate = gates_ ? gates_->timedGate() : DeskPlanGate::now;
+        water = !gates_ || gates_->waterGate();
     }
     const QList<DeskPlanNotice> notices = DeskPlanRules::takeDue(next, when, gate, water);
     if (passChanged(state_, next) && !persist(next)) {
         schedule(writeRetry);
         return;
     }
-    if (!notices.isEmpty() && onNotice)
-        onNotice(notices);
+    if (!notices.isEmpty())
+        emit noticesDue(notices);
 
     // The next wake-up; a reminder the gate held back is looked at again shortly.
     const DeskDate passed = DeskDate::fromDateTime(when);
@@ -257,8 +255,7 @@ void DeskPlan::toggleQuiet()
     if (!persist(next))
         return;
     reconcile();
-    if (onQuietChange)
-        onQuietChange();
+    emit quietChanged();
 }
 
 bool DeskPlan::saveItem(const std::optional<QUuid>& id, const QString& title, const QString& link,
@@ -280,8 +277,8 @@ bool DeskPlan::saveItem(const std::optional<QUuid>& id, const QString& title, co
         if (!commit(next))
             return false;
         const bool ahead = !due || *due > now();
-        if (ahead && !state_.quiet && onItemAdded)
-            onItemAdded();
+        if (ahead && !state_.quiet)
+            emit itemAdded();
         return true;
     }
 

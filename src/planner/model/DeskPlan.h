@@ -3,6 +3,7 @@
 
 #include "planner/model/DeskMemos.h"
 #include "planner/model/DeskPlanFiles.h"
+#include "planner/model/DeskPlanGates.h"
 #include "planner/model/DeskPlanNotice.h"
 #include "planner/model/DeskPlanRules.h"
 #include "planner/model/DeskPlanState.h"
@@ -11,7 +12,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,7 +20,7 @@
 // write and never touches the file.
 //
 // Every change ends in a reconciliation: the due pass over the stored plan, a write when it took
-// something, the notices handed to `onNotice`, and one timer armed for the next due moment (at most a day
+// something, the notices told by `noticesDue`, and one timer armed for the next due moment (at most a day
 // ahead, measured on the clock). Operations validate, change a copy, write it and reconcile only after
 // the write succeeded; an `at` that is not valid stands for the clock's now.
 class DeskPlan : public QObject {
@@ -96,16 +96,9 @@ public:
     // Whether to-do and countdown notices may interrupt a focus session.
     void setInterruptFocus(bool interrupt);
 
-    // Called after every successful write, once the new state and the cleared error are published.
-    std::function<void()> onStateChange;
-    // The notices of a pass, sorted; never an empty list.
-    std::function<void(const QList<DeskPlanNotice>&)> onNotice;
-    std::function<void()> onQuietChange;
-    // A new to-do that is still ahead was saved outside do-not-disturb.
-    std::function<void()> onItemAdded;
-    // Whether to-do and countdown notices may be presented now; whether a water invitation may.
-    std::function<DeskPlanGate()> canPresent = [] { return DeskPlanGate::now; };
-    std::function<bool()> canPresentWater = [] { return true; };
+    // What a due pass asks before it presents (none: everything may be presented now); `gates` outlives
+    // the store.
+    void setGates(const DeskPlanGates* gates) { gates_ = gates; }
 
     // How the bytes reach the disk; tests make it fail.
     void setWriteBytes(DeskPlanFiles::WriteBytes write) { writeBytes = std::move(write); }
@@ -127,8 +120,15 @@ public:
     static constexpr double longestWait = 86400;
 
 signals:
+    // After every successful write, once the new state is published.
     void stateChanged();
     void errorChanged();
+    // The notices of a pass, sorted; never an empty list.
+    void noticesDue(const QList<DeskPlanNotice>& notices);
+    // Do-not-disturb was flipped.
+    void quietChanged();
+    // A new to-do that is still ahead was saved outside do-not-disturb.
+    void itemAdded();
 
 private:
     void setError(const std::optional<QString>& message);
@@ -149,5 +149,6 @@ private:
     const Clock& clock;
     std::unique_ptr<DeskPlanTimer> timer;
     DeskMemos* memos_ = nullptr;
+    const DeskPlanGates* gates_ = nullptr;
     DeskPlanFiles::WriteBytes writeBytes = DeskPlanFiles::systemWrite;
 };

@@ -55,7 +55,7 @@ RowLayout {
         Layout.preferredWidth: 238
         label: controls.pickerLabel
         model: controls.choices.map(minutes => minutes + " 分钟")
-        currentIndex: controls.page.choiceIndex(controls.text, controls.choices)
+        currentIndex: controls.page.timers.choiceIndex(controls.text, controls.choices)
         onActivated: index => controls.edited(String(controls.choices[index]))
     }
 }

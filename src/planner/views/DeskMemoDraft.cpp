@@ -3,7 +3,6 @@
 
 #include "planner/model/DeskMemoRtf.h"
 #include "planner/model/DeskMemos.h"
-#include "planner/views/DeskMemoTextView.h"
 
 #include <QVariantMap>
 
@@ -50,7 +49,8 @@ void DeskMemoDraft::load(const std::optional<DeskMemo>& memo)
         marks_ = {};
         emit marksChanged();
     }
-    editor_ = nullptr;
+    editorObject = nullptr;
+    editing = nullptr;
     document_ = QUuid::createUuid();
     emit documentChanged();
 }
@@ -91,7 +91,7 @@ void DeskMemoDraft::autosave()
 {
     pending = false;
     // An open input-method composition waits another round.
-    if (editor_ && editor_->hasMarkedText())
+    if (const DeskMemoEditing* view = editor(); view && view->hasMarkedText())
         queueSave();
     else
         flush();
@@ -107,9 +107,9 @@ void DeskMemoDraft::cancelSave()
 
 bool DeskMemoDraft::flush()
 {
-    if (editor_ && editor_->hasMarkedText()) {
-        editor_->unmarkText();
-        readChanges(editor_);
+    if (DeskMemoEditing* view = editor(); view && view->hasMarkedText()) {
+        view->unmarkText();
+        readChanges(editorObject);
     }
     cancelSave();
     if (!hasPendingChanges()) {
@@ -165,21 +165,17 @@ void DeskMemoDraft::deleteOpenMemo()
         remove(memo_->id);
 }
 
-DeskMemoTextView* DeskMemoDraft::editor() const
+void DeskMemoDraft::setEditor(QObject* view, DeskMemoEditing& viewEditing)
 {
-    return editor_;
+    editorObject = view;
+    editing = &viewEditing;
 }
 
-void DeskMemoDraft::setEditor(DeskMemoTextView* view)
+void DeskMemoDraft::readChanges(const QObject* view)
 {
-    editor_ = view;
-}
-
-void DeskMemoDraft::readChanges(DeskMemoTextView* view)
-{
-    if (!view || view != editor_)
+    if (!view || view != editorObject)
         return;
-    DeskMemoBody current = view->body();
+    DeskMemoBody current = editing->body();
     if (current != body_) {
         body_ = std::move(current);
         emit bodyChanged();
@@ -190,7 +186,8 @@ void DeskMemoDraft::readChanges(DeskMemoTextView* view)
 
 void DeskMemoDraft::refreshMarks()
 {
-    const DeskMemoMarks next = editor_ ? editor_->activeMarks() : DeskMemoMarks();
+    const DeskMemoEditing* view = editor();
+    const DeskMemoMarks next = view ? view->activeMarks() : DeskMemoMarks();
     if (next == marks_)
         return;
     marks_ = next;
@@ -199,10 +196,11 @@ void DeskMemoDraft::refreshMarks()
 
 void DeskMemoDraft::toggle(DeskMemoMark mark)
 {
-    if (!editor_)
+    DeskMemoEditing* view = editor();
+    if (!view)
         return;
-    editor_->focus();
-    editor_->toggle(mark);
+    view->focus();
+    view->toggle(mark);
     refreshMarks();
 }
 
@@ -214,8 +212,8 @@ void DeskMemoDraft::toggle(const QString& rawMark)
 
 void DeskMemoDraft::focusBody()
 {
-    if (editor_)
-        editor_->focus();
+    if (DeskMemoEditing* view = editor())
+        view->focus();
 }
 
 void DeskMemoDraft::setSaveError(const std::optional<QString>& message)

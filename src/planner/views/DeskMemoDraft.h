@@ -17,8 +17,26 @@
 #include <memory>
 #include <optional>
 
-class DeskMemoTextView;
 class DeskMemos;
+
+// The view a draft's body is edited in (DeskMemoTextView): the draft reads its body and marks and hands
+// it the formatting bar's commands.
+class DeskMemoEditing {
+public:
+    // The document's text and marks.
+    virtual DeskMemoBody body() const = 0;
+    // The marks over the whole selection, or those typing would apply.
+    virtual DeskMemoMarks activeMarks() const = 0;
+    virtual void focus() = 0;
+    // All or nothing over the selection; without a selection, for the next typed text.
+    virtual void toggle(DeskMemoMark mark) = 0;
+    // An input-method composition is open; committing it leaves its text in the document.
+    virtual bool hasMarkedText() const = 0;
+    virtual void unmarkText() = 0;
+
+protected:
+    ~DeskMemoEditing() = default;
+};
 
 // The memo being edited: its title and body, what was last loaded or saved, and the autosave 0.55 s after
 // the first unsaved change. One per process; the memo page and its editor drive it, the control window
@@ -50,7 +68,8 @@ public:
     const QUuid& document() const { return document_; }
     DeskMemoMarks marks() const { return marks_; }
     const std::optional<QString>& saveError() const { return saveError_; }
-    DeskMemoTextView* editor() const;
+    // The registered view, while it lives.
+    DeskMemoEditing* editor() const { return editorObject ? editing : nullptr; }
     bool savePending() const { return pending; }
 
     // Binds the store once and opens its most recently saved memo.
@@ -63,9 +82,9 @@ public:
     // Removes the open memo, if it has that id, and opens the next one.
     void remove(const QUuid& id);
     Q_INVOKABLE void deleteOpenMemo();
-    // The text view registers itself and reports its changes.
-    void setEditor(DeskMemoTextView* view);
-    void readChanges(DeskMemoTextView* view);
+    // The text view registers itself (`view` is its object) and reports its changes.
+    void setEditor(QObject* view, DeskMemoEditing& editing);
+    void readChanges(const QObject* view);
     Q_INVOKABLE void focusBody();
     void toggle(DeskMemoMark mark);
     Q_INVOKABLE void toggle(const QString& rawMark);
@@ -107,7 +126,8 @@ private:
     QUuid document_ = QUuid::createUuid();
     DeskMemoMarks marks_;
     std::optional<QString> saveError_;
-    QPointer<DeskMemoTextView> editor_;
+    QPointer<QObject> editorObject;
+    DeskMemoEditing* editing = nullptr;
     QPointer<DeskMemos> store;
     DeskMemoBody savedBody;
     std::unique_ptr<DeskPlanTimer> timer;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/views/DeskMemoTextView.h"
 
-#include "planner/views/DeskMemoDraft.h"
-
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -128,7 +126,7 @@ void DeskMemoTextView::connectTarget()
     target_->installEventFilter(this);
     // The X selection is pasted with the middle button, here rather than by the text area.
     target_->setAcceptedMouseButtons(target_->acceptedMouseButtons() | Qt::MiddleButton);
-    draft_->setEditor(this);
+    draft_->setEditor(this, *this);
 }
 
 void DeskMemoTextView::fill(const DeskMemoBody& body)

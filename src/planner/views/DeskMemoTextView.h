@@ -3,6 +3,7 @@
 
 #include "planner/model/DeskMemoBody.h"
 #include "planner/model/DeskMemoMark.h"
+#include "planner/views/DeskMemoDraft.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class DeskMemoDraft;
 class QKeyEvent;
 class QMimeData;
 class QTextCharFormat;
@@ -21,7 +21,7 @@ class QTextDocument;
 // body, switches the four marks over the selection or for the next typed characters, handles Ctrl+B, I
 // and U, and cleans whatever is pasted or dropped down to text and marks. One per opened memo, so undo
 // never crosses memos. Every change goes to the draft.
-class DeskMemoTextView : public QObject {
+class DeskMemoTextView : public QObject, public DeskMemoEditing {
     Q_OBJECT
     QML_ELEMENT
     // The text area: a TextEdit with a rich-text document.
@@ -40,18 +40,15 @@ public:
     DeskMemoDraft* draft() const { return draft_; }
     void setDraft(DeskMemoDraft* draft);
 
-    // The document's text and marks.
-    DeskMemoBody body() const;
-    // The marks over the whole selection, or those typing would apply.
-    DeskMemoMarks activeMarks() const;
+    DeskMemoBody body() const override;
+    DeskMemoMarks activeMarks() const override;
     QStringList activeMarkNames() const { return rawValues(activeMarks()); }
-    // All or nothing over the selection, as one undo step; without a selection, for the next typed text.
-    void toggle(DeskMemoMark mark);
+    // As one undo step over a selection.
+    void toggle(DeskMemoMark mark) override;
     Q_INVOKABLE void toggle(const QString& rawMark);
-    // An input-method composition is open; committing it leaves its text in the document.
-    bool hasMarkedText() const;
-    void unmarkText();
-    void focus();
+    bool hasMarkedText() const override;
+    void unmarkText() override;
+    void focus() override;
     // Inserts what `mime` holds, reduced to text and marks, at `position` (replacing the selection when
     // none), as one undo step.
     void insertCleaned(const QMimeData* mime, std::optional<int> position = std::nullopt);

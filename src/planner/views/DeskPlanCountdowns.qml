@@ -13,15 +13,15 @@ ColumnLayout {
     readonly property color secondary: DeskTheme.role("label", 0.6)
     readonly property color tint: DeskTheme.color(0xB05B10, 0xFFAE64)
     // The moment the rows show, moved on once a second while there are countdowns.
-    property double now: page.nowMs()
+    property double now: page.timers.nowMs()
 
     spacing: 14
 
     Timer {
         interval: 1000
         repeat: true
-        running: countdowns.page.countdowns.length > 0
-        onTriggered: countdowns.now = countdowns.page.nowMs()
+        running: countdowns.page.timers.countdowns.length > 0
+        onTriggered: countdowns.now = countdowns.page.timers.nowMs()
     }
 
     DeskCenterCard {
@@ -50,7 +50,7 @@ ColumnLayout {
                     text: countdowns.draft.timerName
                     Accessible.name: "倒计时名称"
                     onTextEdited: countdowns.draft.timerName = text
-                    onAccepted: countdowns.page.addTimer()
+                    onAccepted: countdowns.page.timers.addTimer()
                     onActiveFocusChanged: countdowns.page.followFocus(3, activeFocus)
                 }
             }
@@ -61,12 +61,12 @@ ColumnLayout {
                 title: "时长"
                 choices: [5, 15, 25]
                 text: countdowns.draft.minutes
-                invalid: countdowns.page.timerError !== ""
+                invalid: countdowns.page.timers.timerError !== ""
                 fieldName: "时长（分钟）"
                 focusField: 4
                 pickerLabel: "常用时长"
                 onEdited: text => countdowns.draft.minutes = text
-                onSubmitted: countdowns.page.addTimer()
+                onSubmitted: countdowns.page.timers.addTimer()
             }
             Connections {
                 target: countdowns.page
@@ -80,8 +80,8 @@ ColumnLayout {
             DeskFieldMessage {
                 objectName: "timerError"
                 Layout.fillWidth: true
-                visible: countdowns.page.timerError !== ""
-                text: countdowns.page.timerError
+                visible: countdowns.page.timers.timerError !== ""
+                text: countdowns.page.timers.timerError
                 isError: true
             }
             Rectangle {
@@ -97,7 +97,7 @@ ColumnLayout {
                     kind: "primary"
                     text: "开始倒计时"
                     symbol: "play.fill"
-                    onClicked: countdowns.page.addTimer()
+                    onClicked: countdowns.page.timers.addTimer()
                 }
             }
         }
@@ -115,18 +115,18 @@ ColumnLayout {
             DeskPlanEmptyState {
                 objectName: "timersEmpty"
                 Layout.fillWidth: true
-                visible: countdowns.page.countdowns.length === 0
+                visible: countdowns.page.timers.countdowns.length === 0
                 title: "没有倒计时"
                 symbol: "timer"
                 section: 2
             }
             Repeater {
-                model: countdowns.page.countdowns
+                model: countdowns.page.timers.countdowns
                 delegate: ColumnLayout {
                     id: row
                     required property int index
                     required property var modelData
-                    readonly property var time: countdowns.page.countdownTime(modelData.deadline, countdowns.now)
+                    readonly property var time: countdowns.page.timers.countdownTime(modelData.deadline, countdowns.now)
                     // Plain values, so that what follows only `running` is not redone every second.
                     readonly property bool running: time.running
                     readonly property string label: time.text
@@ -188,7 +188,7 @@ ColumnLayout {
                             text: row.running ? "停止" : "清除"
                             symbol: row.running ? "stop.fill" : "xmark"
                             Accessible.name: text + " " + row.modelData.title
-                            onClicked: countdowns.page.stopTimer(row.modelData.id)
+                            onClicked: countdowns.page.timers.stopTimer(row.modelData.id)
                         }
                     }
                 }

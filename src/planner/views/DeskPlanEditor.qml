@@ -14,7 +14,7 @@ ColumnLayout {
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
     spacing: 11
-    Keys.onEscapePressed: page.escape()
+    Keys.onEscapePressed: page.editor.escape()
 
     // Moves the keyboard focus to the page's focus target, when it is one of the editor's fields.
     function focusTarget() {
@@ -35,24 +35,24 @@ ColumnLayout {
         readonly property bool open: editor.draft.itemOption === option
         kind: open ? "selected" : "secondary"
         Accessible.description: open ? "已展开" : "已折叠"
-        onClicked: editor.page.toggleOption(option)
+        onClicked: editor.page.editor.toggleOption(option)
     }
 
     RowLayout {
         Layout.fillWidth: true
         DeskPlanSectionTitle {
-            text: editor.page.editing ? "编辑待办" : "快速添加"
-            symbol: editor.page.editing ? "pencil" : "plus.circle"
+            text: editor.page.editor.editing ? "编辑待办" : "快速添加"
+            symbol: editor.page.editor.editing ? "pencil" : "plus.circle"
         }
         Item { Layout.fillWidth: true }
         DeskControlButton {
             objectName: "cancelEdit"
-            visible: editor.page.editing
+            visible: editor.page.editor.editing
             text: "取消编辑"
             symbol: "xmark"
             kind: "secondary"
             compact: true
-            onClicked: editor.page.resetEditor()
+            onClicked: editor.page.editor.resetEditor()
         }
     }
 
@@ -67,24 +67,24 @@ ColumnLayout {
             text: editor.draft.title
             Accessible.name: "待办内容"
             onTextEdited: editor.draft.title = text
-            onAccepted: editor.page.saveItem()
+            onAccepted: editor.page.editor.saveItem()
             onActiveFocusChanged: editor.page.followFocus(0, activeFocus)
         }
         DeskControlButton {
             objectName: "saveItem"
             kind: "primary"
-            text: editor.page.editing ? "保存修改" : "添加待办"
-            symbol: editor.page.editing ? "checkmark" : "plus"
-            enabled: editor.page.canSave
-            onClicked: editor.page.saveItem()
+            text: editor.page.editor.editing ? "保存修改" : "添加待办"
+            symbol: editor.page.editor.editing ? "checkmark" : "plus"
+            enabled: editor.page.editor.canSave
+            onClicked: editor.page.editor.saveItem()
         }
     }
 
     DeskFieldMessage {
         objectName: "recognisedTime"
         Layout.fillWidth: true
-        visible: editor.page.recognisedTime !== ""
-        text: editor.page.recognisedTime
+        visible: editor.page.editor.recognisedTime !== ""
+        text: editor.page.editor.recognisedTime
     }
 
     RowLayout {
@@ -92,19 +92,19 @@ ColumnLayout {
         OptionButton {
             objectName: "reminderOption"
             option: 0
-            text: editor.page.reminderLabel
+            text: editor.page.editor.reminderLabel
             symbol: "bell"
         }
         OptionButton {
             objectName: "repeatOption"
             option: 1
-            text: editor.page.repeatLabel
+            text: editor.page.editor.repeatLabel
             symbol: "repeat"
         }
         OptionButton {
             objectName: "linkOption"
             option: 2
-            text: editor.page.linkLabel
+            text: editor.page.editor.linkLabel
             symbol: "link"
         }
     }
@@ -131,8 +131,8 @@ ColumnLayout {
     DeskFieldMessage {
         objectName: "itemError"
         Layout.fillWidth: true
-        visible: editor.page.itemError !== ""
-        text: editor.page.itemError
+        visible: editor.page.editor.itemError !== ""
+        text: editor.page.editor.itemError
         isError: true
     }
 
@@ -145,26 +145,26 @@ ColumnLayout {
                 objectName: "reminderMode"
                 Layout.preferredWidth: 246
                 label: "提醒方式"
-                model: editor.page.reminderModes
+                model: editor.page.editor.reminderModes
                 currentIndex: editor.draft.reminder
-                onActivated: index => editor.page.chooseReminder(index)
+                onActivated: index => editor.page.editor.chooseReminder(index)
             }
             DeskDateTimePicker {
                 objectName: "duePicker"
                 visible: editor.draft.reminder === 1
                 label: "提醒时间"
-                dates: editor.page
+                dates: editor.page.editor
                 bounds: editor.bounds
-                year: editor.page.dueParts.year
-                month: editor.page.dueParts.month
-                day: editor.page.dueParts.day
-                hour: editor.page.dueParts.hour
-                minute: editor.page.dueParts.minute
-                onPicked: (year, month, day, hour, minute) => editor.page.pickDue(year, month, day, hour, minute)
+                year: editor.page.editor.dueParts.year
+                month: editor.page.editor.dueParts.month
+                day: editor.page.editor.dueParts.day
+                hour: editor.page.editor.dueParts.hour
+                minute: editor.page.editor.dueParts.minute
+                onPicked: (year, month, day, hour, minute) => editor.page.editor.pickDue(year, month, day, hour, minute)
             }
             Text {
                 Layout.fillWidth: true
-                visible: editor.draft.reminder === 0 && editor.page.recognisedTime === ""
+                visible: editor.draft.reminder === 0 && editor.page.editor.recognisedTime === ""
                 text: "在待办内容里输入时间，即可自动设置提醒。"
                 wrapMode: Text.Wrap
                 font: DeskTheme.caption
@@ -177,13 +177,13 @@ ColumnLayout {
                     objectName: "inAnHour"
                     compact: true
                     text: "1 小时后"
-                    onClicked: editor.page.remindInAnHour()
+                    onClicked: editor.page.editor.remindInAnHour()
                 }
                 DeskControlButton {
                     objectName: "tomorrowMorning"
                     compact: true
                     text: "明早 9 点"
-                    onClicked: editor.page.remindTomorrowMorning()
+                    onClicked: editor.page.editor.remindTomorrowMorning()
                 }
             }
         }
@@ -208,10 +208,10 @@ ColumnLayout {
                 font.family: "monospace"
                 placeholderText: "\u2014"
                 text: editor.draft.repeatDays
-                invalid: editor.page.itemErrorField === 2
+                invalid: editor.page.editor.itemErrorField === 2
                 Accessible.name: "重复天数"
                 onTextEdited: editor.draft.repeatDays = text
-                onAccepted: editor.page.saveItem()
+                onAccepted: editor.page.editor.saveItem()
                 onActiveFocusChanged: editor.page.followFocus(2, activeFocus)
                 Component.onCompleted: {
                     editor.page.focusedField = 2
@@ -229,7 +229,7 @@ ColumnLayout {
                 text: "关闭重复"
                 symbol: "xmark.circle"
                 enabled: editor.draft.repeatDays !== ""
-                onClicked: editor.page.closeRepeat()
+                onClicked: editor.page.editor.closeRepeat()
             }
         }
     }
@@ -240,12 +240,12 @@ ColumnLayout {
             id: linkField
             readonly property var field: linkField
             objectName: "linkField"
-            placeholderText: editor.page.linkExample
+            placeholderText: editor.page.editor.linkExample
             text: editor.draft.link
-            invalid: editor.page.itemErrorField === 1
+            invalid: editor.page.editor.itemErrorField === 1
             Accessible.name: "待办链接"
             onTextEdited: editor.draft.link = text
-            onAccepted: editor.page.saveItem()
+            onAccepted: editor.page.editor.saveItem()
             onActiveFocusChanged: editor.page.followFocus(1, activeFocus)
             Component.onCompleted: {
                 editor.page.focusedField = 1

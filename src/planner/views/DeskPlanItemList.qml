@@ -11,7 +11,7 @@ ColumnLayout {
     // The pane scrolling the card, so that only the rows in sight are made.
     property Flickable flick: null
     readonly property DeskPlanDraft draft: page.draft
-    readonly property int pendingCount: page.pendingItems.count
+    readonly property int pendingCount: page.lists.pendingItems.count
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
     spacing: 10
@@ -51,7 +51,7 @@ ColumnLayout {
         visible: list.pendingCount > 0
         page: list.page
         flick: list.flick
-        model: list.page.pendingItems
+        model: list.page.lists.pendingItems
     }
 
     Rectangle {
@@ -66,12 +66,12 @@ ColumnLayout {
         objectName: "completedToggle"
         Layout.fillWidth: true
         implicitHeight: completedLabel.implicitHeight + 6
-        visible: list.page.completedItems.count > 0
+        visible: list.page.lists.completedItems.count > 0
         Accessible.role: Accessible.Button
         Accessible.name: completedText.text
-        Accessible.description: list.page.completedExpanded ? "已展开" : "已折叠"
-        Accessible.onPressAction: list.page.completedExpanded = !list.page.completedExpanded
-        onClicked: list.page.completedExpanded = !list.page.completedExpanded
+        Accessible.description: list.page.lists.completedExpanded ? "已展开" : "已折叠"
+        Accessible.onPressAction: list.page.lists.completedExpanded = !list.page.lists.completedExpanded
+        onClicked: list.page.lists.completedExpanded = !list.page.lists.completedExpanded
         Row {
             id: completedLabel
             anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +81,7 @@ ColumnLayout {
                 name: "chevron.right"
                 size: 11
                 tint: list.secondary
-                rotation: list.page.completedExpanded ? 90 : 0
+                rotation: list.page.lists.completedExpanded ? 90 : 0
             }
             DeskSymbol {
                 anchors.verticalCenter: parent.verticalCenter
@@ -91,7 +91,7 @@ ColumnLayout {
             }
             Text {
                 id: completedText
-                text: "已完成 · " + list.page.completedItems.count
+                text: "已完成 · " + list.page.lists.completedItems.count
                 font.pixelSize: 13
                 color: list.secondary
             }
@@ -102,12 +102,12 @@ ColumnLayout {
         objectName: "completedRows"
         Layout.fillWidth: true
         Layout.topMargin: 6
-        active: completedToggle.visible && list.page.completedExpanded
+        active: completedToggle.visible && list.page.lists.completedExpanded
         visible: active
         sourceComponent: DeskPlanItemRows {
             page: list.page
             flick: list.flick
-            model: list.page.completedItems
+            model: list.page.lists.completedItems
         }
     }
 }

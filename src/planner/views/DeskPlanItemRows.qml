@@ -101,7 +101,7 @@ Item {
                     title: row.done ? "恢复待办" : "标为完成"
                     tint: row.done ? DeskTheme.accent : rows.secondary
                     Accessible.name: (row.done ? "恢复 " : "完成 ") + row.title
-                    onActivated: rows.page.toggleDone(row.itemId)
+                    onActivated: rows.page.lists.toggleDone(row.itemId)
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -169,7 +169,7 @@ Item {
                     symbol: "arrow.up.right.square"
                     title: row.url
                     Accessible.name: "打开链接"
-                    onActivated: rows.page.openLink(row.url)
+                    onActivated: rows.page.lists.openLink(row.url)
                 }
                 DeskPlanIconButton {
                     objectName: "itemMenu"
@@ -188,7 +188,7 @@ Item {
                             symbol: "pencil"
                             visible: !row.done
                             height: visible ? implicitHeight : 0
-                            onTriggered: rows.page.editItem(row.itemId)
+                            onTriggered: rows.page.lists.editItem(row.itemId)
                         }
                         MenuEntry {
                             objectName: "snoozeItem"
@@ -196,7 +196,7 @@ Item {
                             symbol: "clock"
                             visible: !row.done
                             height: visible ? implicitHeight : 0
-                            onTriggered: rows.page.snooze(row.itemId)
+                            onTriggered: rows.page.lists.snooze(row.itemId)
                         }
                         Basic.MenuSeparator {
                             visible: !row.done
@@ -207,7 +207,7 @@ Item {
                             text: "删除待办"
                             symbol: "trash"
                             ink: DeskTheme.danger
-                            onTriggered: rows.page.askDelete(row.itemId)
+                            onTriggered: rows.page.lists.askDelete(row.itemId)
                         }
                     }
                 }

@@ -12,12 +12,12 @@ ColumnLayout {
     spacing: 10
 
     DeskPlanSectionTitle {
-        text: "暂存的想法 · " + thoughts.page.parkedItems.count
+        text: "暂存的想法 · " + thoughts.page.lists.parkedItems.count
         symbol: "bookmark"
     }
 
     Repeater {
-        model: thoughts.page.parkedItems
+        model: thoughts.page.lists.parkedItems
         delegate: ColumnLayout {
             id: thought
             required property int index
@@ -55,13 +55,13 @@ ColumnLayout {
                     objectName: "promoteThought"
                     text: "转为待办"
                     symbol: "plus.circle"
-                    onClicked: thoughts.page.promote(thought.itemId)
+                    onClicked: thoughts.page.lists.promote(thought.itemId)
                 }
                 DeskPlanIconButton {
                     objectName: "deleteThought"
                     symbol: "trash"
                     title: "删除想法"
-                    onActivated: thoughts.page.askDelete(thought.itemId)
+                    onActivated: thoughts.page.lists.askDelete(thought.itemId)
                 }
             }
         }

@@ -189,7 +189,7 @@ Rectangle {
                     Text {
                         objectName: "planDate"
                         visible: view.section === 0
-                        text: visible ? page.today : ""
+                        text: visible ? page.lists.today : ""
                         font: DeskTheme.caption
                         color: DeskTheme.role("label", 0.6)
                     }
@@ -202,7 +202,7 @@ Rectangle {
                     text: "预览喝水动作"
                     symbol: "play.rectangle"
                     enabled: !page.quiet
-                    onClicked: page.previewDrink()
+                    onClicked: page.water.previewDrink()
                     // The tooltip shows also while disabled.
                     HoverHandler { id: previewHover }
                     Basic.ToolTip.visible: previewHover.hovered
@@ -215,9 +215,9 @@ Rectangle {
                         y: -height - 6
                         x: (previewButton.width - width) / 2
                         padding: 10
-                        visible: page.drinkPopoverShown
+                        visible: page.water.drinkPopoverShown
                         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-                        onClosed: if (page.drinkPopoverShown) page.dismissPreview()
+                        onClosed: if (page.water.drinkPopoverShown) page.dismissPreview()
                         contentItem: Item {
                             implicitWidth: 176
                             implicitHeight: 126
@@ -408,7 +408,7 @@ Rectangle {
                     }
                     DeskCenterCard {
                         objectName: "thoughtsCard"
-                        visible: view.page.parkedItems.count > 0
+                        visible: view.page.lists.parkedItems.count > 0
                         contentItem: DeskPlanThoughts { page: view.page }
                     }
                 }

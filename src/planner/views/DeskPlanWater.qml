@@ -51,16 +51,16 @@ ColumnLayout {
                 Row {
                     objectName: "waterStatusLabel"
                     spacing: 4
-                    readonly property color ink: water.page.waterState.tinted ? water.tint : water.secondary
+                    readonly property color ink: water.page.water.waterState.tinted ? water.tint : water.secondary
                     DeskSymbol {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: water.page.waterState.symbol
+                        name: water.page.water.waterState.symbol
                         size: 12
                         tint: parent.ink
                     }
                     Text {
                         objectName: "waterStatusText"
-                        text: water.page.waterState.text
+                        text: water.page.water.waterState.text
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: parent.ink
@@ -68,7 +68,7 @@ ColumnLayout {
                 }
             }
             ColumnLayout {
-                visible: water.page.waterPending
+                visible: water.page.water.waterPending
                 spacing: 8
                 Row {
                     spacing: 6
@@ -100,16 +100,16 @@ ColumnLayout {
             }
             StatusRow {
                 objectName: "nextWater"
-                visible: water.page.nextWater !== ""
+                visible: water.page.water.nextWater !== ""
                 title: "下次提醒"
-                value: water.page.nextWater
+                value: water.page.water.nextWater
                 icon: "clock"
             }
             StatusRow {
                 objectName: "lastWater"
-                visible: water.page.lastWater !== ""
+                visible: water.page.water.lastWater !== ""
                 title: "上次喝水"
-                value: water.page.lastWater
+                value: water.page.water.lastWater
                 icon: "checkmark.circle"
             }
         }
@@ -132,12 +132,12 @@ ColumnLayout {
                 title: "每隔"
                 choices: [20, 30, 60]
                 text: water.draft.waterMinutes
-                invalid: water.page.waterError !== ""
+                invalid: water.page.water.waterError !== ""
                 fieldName: "每隔（分钟）"
                 focusField: 5
                 pickerLabel: "常用间隔"
                 onEdited: text => water.draft.waterMinutes = text
-                onSubmitted: water.page.saveWater()
+                onSubmitted: water.page.water.saveWater()
                 Connections {
                     target: water.page
                     function onFocusedFieldChanged() {
@@ -150,8 +150,8 @@ ColumnLayout {
             DeskFieldMessage {
                 objectName: "waterError"
                 Layout.fillWidth: true
-                visible: water.page.waterError !== ""
-                text: water.page.waterError
+                visible: water.page.water.waterError !== ""
+                text: water.page.water.waterError
                 isError: true
             }
             Rectangle {
@@ -164,26 +164,26 @@ ColumnLayout {
                 spacing: 8
                 Text {
                     objectName: "waterCurrent"
-                    visible: water.page.waterInterval > 0
-                    text: "当前每 " + water.page.waterInterval + " 分钟"
+                    visible: water.page.water.waterInterval > 0
+                    text: "当前每 " + water.page.water.waterInterval + " 分钟"
                     font: DeskTheme.caption
                     color: water.secondary
                 }
                 Item { Layout.fillWidth: true }
                 DeskControlButton {
                     objectName: "waterOff"
-                    visible: water.page.waterInterval > 0
+                    visible: water.page.water.waterInterval > 0
                     text: "关闭提醒"
                     symbol: "bell.slash"
-                    onClicked: water.page.turnOffWater()
+                    onClicked: water.page.water.turnOffWater()
                 }
                 DeskControlButton {
                     objectName: "waterSave"
                     kind: "primary"
-                    text: water.page.waterInterval > 0 ? "保存间隔" : "开启提醒"
-                    symbol: water.page.waterInterval > 0 ? "checkmark" : "bell"
-                    enabled: water.page.canSaveWater
-                    onClicked: water.page.saveWater()
+                    text: water.page.water.waterInterval > 0 ? "保存间隔" : "开启提醒"
+                    symbol: water.page.water.waterInterval > 0 ? "checkmark" : "bell"
+                    enabled: water.page.water.canSaveWater
+                    onClicked: water.page.water.saveWater()
                 }
             }
         }

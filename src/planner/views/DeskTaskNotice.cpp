@@ -118,18 +118,6 @@ QVariantList DeskTaskNotice::buttons() const
 
 void DeskTaskNotice::openLink()
 {
-    if (!link_.isEmpty() && openURL)
-        openURL(link_);
-}
-
-void DeskTaskNotice::hover(bool inside)
-{
-    if (onHover)
-        onHover(inside);
-}
-
-void DeskTaskNotice::send(Action action)
-{
-    if (onAction)
-        onAction(action);
+    if (!link_.isEmpty())
+        emit urlOpenRequested(link_);
 }

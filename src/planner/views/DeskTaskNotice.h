@@ -10,8 +10,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 // The task notice card's content: what the card view (DeskTaskNoticeView.qml) shows of the first notice of
 // a pass and of the count, and the actions its buttons send. Texts and the button set are decided here.
 class DeskTaskNotice : public QObject {
@@ -31,9 +29,6 @@ class DeskTaskNotice : public QObject {
     Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY changed)
     Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
 public:
-    // What the buttons ask of the card's owner.
-    enum class Action { close, showPlan, snooze, primaryAction };
-
     using QObject::QObject;
 
     // Shows `notice` as the first of `count` notices.
@@ -61,25 +56,26 @@ public:
     static QString categoryTitle(DeskPlanNotice::Kind kind);
     static QString symbol(DeskPlanNotice::Kind kind);
 
-    Q_INVOKABLE void close() { send(Action::close); }
-    Q_INVOKABLE void showPlan() { send(Action::showPlan); }
-    Q_INVOKABLE void snooze() { send(Action::snooze); }
-    Q_INVOKABLE void primaryAction() { send(Action::primaryAction); }
+    // The buttons: each tells the card's owner.
+    Q_INVOKABLE void close() { emit closeRequested(); }
+    Q_INVOKABLE void showPlan() { emit showPlanRequested(); }
+    Q_INVOKABLE void snooze() { emit snoozeRequested(); }
+    Q_INVOKABLE void primaryAction() { emit primaryActionRequested(); }
     Q_INVOKABLE void openLink();
     // The pointer entered or left the card.
-    Q_INVOKABLE void hover(bool inside);
-
-    std::function<void(Action)> onAction;
-    std::function<void(bool inside)> onHover;
-    // Opens a web address with the system's handler.
-    std::function<void(const QUrl&)> openURL;
+    Q_INVOKABLE void hover(bool inside) { emit hovered(inside); }
 
 signals:
     void changed();
+    void closeRequested();
+    void showPlanRequested();
+    void snoozeRequested();
+    void primaryActionRequested();
+    void hovered(bool inside);
+    // A web address to open with the system's handler.
+    void urlOpenRequested(const QUrl& url);
 
 private:
-    void send(Action action);
-
     DeskPlanNotice notice_;
     int count_ = 1;
     bool preview_ = false;
