@@ -1402,12 +1402,48 @@
     return cat.play(name, function () { rest(0.3); });
   };
   window.orvoDesktop = desktop;
+
+  // Study mode's cards (study.js) load the first time the desktop shows them; calls that come while the
+  // script loads are handed to it in order once it has run.
+  var studyCalls = null, beforeStudy = {};
+  ["vocabulary", "vocabularyExit"].forEach(function (name) {
+    beforeStudy[name] = desktop[name];
+    desktop[name] = function (v) {
+      if (!studyCalls) {
+        if (name !== "vocabulary" || !v || typeof v !== "object") return beforeStudy[name](v);
+        studyCalls = [];
+        var script = document.createElement("script");
+        script.src = "study.js";
+        script.onload = function () {
+          studyCalls.forEach(function (c) { desktop[c[0]](c[1]); });
+        };
+        script.onerror = function () {
+          // Nothing shown: the exit is answered as without a study, and the next call tries again.
+          var missed = studyCalls;
+          studyCalls = null;
+          script.remove();
+          post({ type: "studyRenderError", message: "study.js did not load" });
+          missed.forEach(function (c) { if (c[0] === "vocabularyExit") beforeStudy.vocabularyExit(c[1]); });
+        };
+        document.head.appendChild(script);
+      }
+      studyCalls.push([name, v]);
+    };
+  });
   // Ends the renderer process: an array past the engine's size limit is fatal
   // to it at once; exhausting the heap is the slow way if that one is not.
   window.orvoCrash = function () {
     try { "xy".repeat(1 << 26).split(""); } catch (e) {}
     for (var hog = [];;) hog.push(new Array(1 << 22).fill(0));
   };
+
+  // The capture page's own part: only a page opened with "?capture" loads it, before the page is ready.
+  if (params.has("capture")) {
+    var capture = document.createElement("script");
+    capture.src = "capture.js";
+    capture.async = false;
+    document.body.appendChild(capture);
+  }
 
   function start() {
     draw();

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "support/PageJson.h"
 #include "support/RealPage.h"
 
 #include <functional>
@@ -39,6 +40,9 @@ private slots:
     void playCallsMoveTheCat_data();
     void playCallsMoveTheCat();
     void crashSwitchEndsTheRenderer();
+    void studyLoadsWhenFirstShown();
+    void captureLoadsOnlyOnTheCapturePage_data();
+    void captureLoadsOnlyOnTheCapturePage();
 
 private:
     using Page = RealPage;
@@ -379,6 +383,74 @@ void TestPetContract::crashSwitchEndsTheRenderer()
     QSignalSpy ended(page->web.get(), &WebView::processTerminated);
     page->web->evaluate(QStringLiteral("window.orvoCrash()"));
     QVERIFY(ended.wait(60000));
+}
+
+// The page starts without study.js; the first card loads it, and calls that come while it loads reach it
+// in order.
+void TestPetContract::studyLoadsWhenFirstShown()
+{
+    auto page = openReady();
+    QVERIFY(page);
+    WebView* web = page->web.get();
+    QCOMPARE(pageJson(web, "!!document.querySelector('script[src=\"study.js\"]') || "
+                           "!!document.getElementById('study')"),
+             QJsonValue(false));
+    // A close without a study shown is answered as before.
+    page->call("vocabulary", "null");
+    page->call("vocabularyExit", R"("early")");
+    QVERIFY(page->waitFor(QStringLiteral("studyExitFinished"),
+                          [](const QJsonObject& m) { return m.value("token").toString() == u"early"; }));
+    QCOMPARE(pageJson(web, "!!document.getElementById('study')"), QJsonValue(false));
+
+    page->call("vocabulary", R"({"mode": "done", "message": "今天学完了", "canContinue": true})");
+    page->call("vocabularyExit", R"("late")");
+    QVERIFY(page->waitFor(QStringLiteral("studyBounds"),
+                          [](const QJsonObject& m) { return !m.value("areas").toArray().isEmpty(); }));
+    QVERIFY(page->waitFor(QStringLiteral("studyExitFinished"),
+                          [](const QJsonObject& m) { return m.value("token").toString() == u"late"; }));
+    QCOMPARE(pageJson(web, "document.getElementById('study').dataset.mode"), QJsonValue("done"));
+    QVERIFY(pageJson(web, "document.getElementById('study').textContent").toString().contains(u"今天学完了"));
+    QCOMPARE(pageJson(web, "!!document.getElementById('study-round')"), QJsonValue(true));
+    QCOMPARE(
+        pageJson(web,
+                 "window.orvoReceived.filter(function (c) { return c.name.indexOf('vocabulary') === 0; })"
+                 ".map(function (c) { return c.name + ':' + JSON.stringify(c.value && c.value.mode || "
+                 "c.value); })"),
+        QJsonValue(QJsonArray{"vocabulary:null", "vocabularyExit:\"early\"", "vocabulary:\"done\"",
+                              "vocabularyExit:\"late\""}));
+    // A later card is drawn by the loaded script at once.
+    page->call("vocabulary", R"({"mode": "library", "results": [], "page": 0})");
+    QTRY_COMPARE(pageJson(web, "document.getElementById('study').dataset.mode"), QJsonValue("library"));
+    QCOMPARE(pageJson(web, "document.querySelectorAll('script[src=\"study.js\"]').length"), QJsonValue(1));
+}
+
+void TestPetContract::captureLoadsOnlyOnTheCapturePage_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("capture");
+    QTest::newRow("desk cat") << QString() << false;
+    QTest::newRow("companion") << QStringLiteral("companion=1") << false;
+    QTest::newRow("capture window") << QStringLiteral("capture") << true;
+}
+
+// capture.js has run by the time the capture page is ready: its calls are there when the desktop first
+// sends them.
+void TestPetContract::captureLoadsOnlyOnTheCapturePage()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, capture);
+    auto page = open(query);
+    QVERIFY(page->waitFor(QStringLiteral("ready")));
+    WebView* web = page->web.get();
+    QCOMPARE(pageJson(web, "!!document.querySelector('script[src=\"capture.js\"]')"), QJsonValue(capture));
+    QCOMPARE(pageJson(web, "typeof window.orvoDesktop.captureBackground"),
+             QJsonValue(capture ? "function" : "undefined"));
+    QCOMPARE(pageJson(web, "document.documentElement.dataset.capture || ''"),
+             QJsonValue(capture ? "window" : ""));
+    if (!capture)
+        return;
+    page->call("captureBackground", "true");
+    QTRY_COMPARE(pageJson(web, "document.body.style.background"), QJsonValue("rgb(0, 255, 0)"));
 }
 
 int main(int argc, char** argv)

@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSessionManager>
 #include <QTimer>
@@ -89,8 +90,9 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     QGuiApplication::setDesktopFileName(QStringLiteral(MEWLIN_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" MEWLIN_APP_ID ".svg")));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The web engine starts now: its helper process comes up while the areas are made.
-    petWebProfile();
+    // The web engine starts now, and the cat page's renderer process with it: the process comes up while the
+    // areas are made, and the page takes it over once made (one renderer for the cat pages).
+    QPointer<QObject> rendererStart = startPetRenderer(&app);
 
     SystemClock clock;
     SystemRandom random;
@@ -160,12 +162,16 @@ extern "C" __attribute__((visibility("default"))) int mewlin_desktop_main(int ar
     // has settled, hand the free pages back.
     QObject::connect(
         &controller, &MewlinController::rendererReady, &controller,
-        [&controller] { QTimer::singleShot(kSettleMilliseconds, &controller, [] { malloc_trim(0); }); },
+        [&controller, &rendererStart] {
+            delete rendererStart;
+            QTimer::singleShot(kSettleMilliseconds, &controller, [] { malloc_trim(0); });
+        },
         Qt::SingleShotConnection);
 
     QTimer::singleShot(0, &controller, &MewlinController::applicationDidFinishLaunching);
 
     const int status = app.exec();
+    delete rendererStart; // before the profile
     controller.termination().applicationWillTerminate();
     defaults.flush();
     Panel::setCompositor(nullptr);

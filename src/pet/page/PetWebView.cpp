@@ -38,6 +38,11 @@ QWebEngineProfile* petWebProfile()
                             });
 }
 
+QObject* startPetRenderer(QObject* parent)
+{
+    return startSiteRenderer(petWebProfile(), PetResources::page(QStringLiteral("cursor-arrow.png")), parent);
+}
+
 WebView* makePetWebView(QObject* parent)
 {
     return new QtWebView(petWebProfile(), {QStringLiteral("orvoDesktop")}, parent);

@@ -12,6 +12,10 @@ void registerPetScheme();
 // resource scheme served from the "Web" folder.
 QWebEngineProfile* petWebProfile();
 
+// Starts the cat pages' renderer process before any cat page is made (a hidden page on a small file of the
+// resources); delete the answer once a cat page is ready.
+QObject* startPetRenderer(QObject* parent);
+
 // The one way a page's view is made: transparent, autoplay allowed, no
 // inspector, the handler "orvoDesktop" reachable from the main frame.
 WebView* makePetWebView(QObject* parent = nullptr);

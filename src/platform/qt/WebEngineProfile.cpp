@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -68,4 +69,11 @@ QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray
         profile->installUrlSchemeHandler(scheme, new SchemeHandler(std::move(resolver), profile));
     }
     return profile;
+}
+
+QObject* startSiteRenderer(QWebEngineProfile* profile, const QUrl& url, QObject* parent)
+{
+    auto* page = new QWebEnginePage(profile, parent);
+    page->load(url);
+    return page;
 }

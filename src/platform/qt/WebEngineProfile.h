@@ -25,3 +25,8 @@ void registerUrlScheme(const QByteArray& name);
 // `resolver`. Made on first use; later calls answer the same profile.
 QWebEngineProfile* sharedWebProfile(const QString& storageName, const QByteArray& scheme,
                                     SchemeResolver resolver);
+
+// Starts the renderer process of `url`'s site at once: a hidden page of `profile` opens `url` (a small file).
+// One renderer serves a site, so the pages of that site opened later take this process over while it is
+// still starting. The page goes with `parent`, or earlier when deleted.
+QObject* startSiteRenderer(QWebEngineProfile* profile, const QUrl& url, QObject* parent);
