@@ -427,7 +427,7 @@ void TestSettingsBinding::settingsReachTheDesk()
     state->switches()->workPropsToggle();
     QCOMPARE(state->switches()->showsWorkProps(), desk.c->planner().showsWorkProps());
 
-    QSignalSpy hidden(state, &DeskCenterState::petHiddenChanged);
+    QSignalSpy hidden(state->switches(), &DeskCenterSwitches::petHiddenChanged);
     state->switches()->performPet(QStringLiteral("hide"));
     QVERIFY(state->switches()->petHidden());
     QCOMPARE(hidden.count(), 1);
@@ -550,7 +550,7 @@ void TestSettingsBinding::keyboardMirrors()
     Desk desk;
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     DeskCenterState* state = desk.center().state();
-    QSignalSpy following(state, &DeskCenterState::keyboardFollowingChanged);
+    QSignalSpy following(state->switches(), &DeskCenterSwitches::keyboardFollowingChanged);
     desk.c->keyboard().toggleKeyboardFollowing();
     QVERIFY(desk.c->keyboard().keyboardFollowState() != DeskKeyFollowState::off);
     QCOMPARE(state->switches()->keyboardFollowing(), rawValue(desk.c->keyboard().keyboardFollowState()));
