@@ -165,24 +165,25 @@ int main(int argc, char** argv)
         QElapsedTimer click, tool;
         double clickAt = 0, toolAt = 0;
         bool answered = false;
-        const auto held = QObject::connect(center.state(), &DeskCenterState::toolChanged, view, [&] {
-            tool.start();
-            toolAt = epochMs();
-            // Queued behind the "toy" script the control window sends right after.
-            QTimer::singleShot(0, view, [&] {
-                inProcess.append(tool.nsecsElapsed() / 1e6);
-                center.web()->evaluate(QStringLiteral("performance.timeOrigin + performance.now()"),
-                                       [&](const QVariant& ran) {
-                                           if (answered)
-                                               return;
-                                           answered = true;
-                                           taken.append(ran.toDouble() - clickAt);
-                                           takenFromTool.append(ran.toDouble() - toolAt);
-                                           toys.append(click.nsecsElapsed() / 1e6);
-                                           fromTool.append(tool.nsecsElapsed() / 1e6);
-                                       });
+        const auto held =
+            QObject::connect(center.state()->companion(), &DeskCompanionState::toolChanged, view, [&] {
+                tool.start();
+                toolAt = epochMs();
+                // Queued behind the "toy" script the control window sends right after.
+                QTimer::singleShot(0, view, [&] {
+                    inProcess.append(tool.nsecsElapsed() / 1e6);
+                    center.web()->evaluate(QStringLiteral("performance.timeOrigin + performance.now()"),
+                                           [&](const QVariant& ran) {
+                                               if (answered)
+                                                   return;
+                                               answered = true;
+                                               taken.append(ran.toDouble() - clickAt);
+                                               takenFromTool.append(ran.toDouble() - toolAt);
+                                               toys.append(click.nsecsElapsed() / 1e6);
+                                               fromTool.append(tool.nsecsElapsed() / 1e6);
+                                           });
+                });
             });
-        });
         click.start();
         clickAt = epochMs();
         startClick(centre(namedItem(center.view(), QStringLiteral("toy.feather"))));

@@ -195,7 +195,7 @@ int main(int argc, char** argv)
         nextFrame(&harness.view());
         QTest::qWait(500);
         const double empty = pssMB();
-        state.setControls(standInTree());
+        state.editor()->setControls(standInTree());
         nextFrame(&harness.view());
         QTest::qWait(500);
         const double drawn = pssMB();
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
         if (!harness.load(QByteArray("import Mewlin\nDeskOutfitPage {}"), QSize(1100, 700)))
             return 1;
         harness.root()->setProperty("center", QVariant::fromValue(&state));
-        state.setControls(tree());
+        state.editor()->setControls(tree());
         harness.settle();
         QQuickWindow* window = &harness.view();
         nextFrame(window);
@@ -239,13 +239,13 @@ int main(int argc, char** argv)
         const QSet<QQuickItem*> before = controls(harness.root());
         const DeskSurfaceControls changed = tree(20);
         timer.restart();
-        state.setControls(changed);
+        state.editor()->setControls(changed);
         applied.push_back(timer.nsecsElapsed() / 1e6);
         nextFrame(window);
         inPlace.push_back(timer.nsecsElapsed() / 1e6);
         const DeskSurfaceControls same = tree(20);
         timer.restart();
-        state.setControls(same);
+        state.editor()->setControls(same);
         unchanged.push_back(timer.nsecsElapsed() / 1e6);
         harness.settle();
         const QSet<QQuickItem*> after = controls(harness.root());
@@ -255,7 +255,7 @@ int main(int argc, char** argv)
 
         // A drag over the first slider: four pointer moves between frames.
         if (run == 0) {
-            QSignalSpy sent(&state, &DeskCenterState::activateRequested);
+            QSignalSpy sent(state.editor(), &DeskEditorState::activateRequested);
             QQuickItem* slider = nullptr;
             for (QQuickItem* item : controls(harness.root())) {
                 if (item->objectName() == QLatin1String("node.s0.r"))

@@ -3,11 +3,13 @@
 #  - an include against the layer table below,
 #  - an include of the top floor (app/) from outside it, and
 #  - an include circle among the desktop areas: files outside platform/, model/ and views/ folders,
-#    a header and its source counting as one unit.
+#    a header and its source counting as one unit, and
+#  - two units of the other layers that include each other (each's header or source includes the
+#    other's header).
 # cmake -DSRC=<source tree> [-DBASELINE=<file>] -P check_includes.cmake
 # The baseline lists what is known and tolerated for now: `layer <file> -> <included file>` lines and
 # `circle <unit>` lines (a unit is a path without its extension). A circle fails when it takes in a unit
-# the baseline does not list.
+# the baseline does not list. A `pair <unit> <unit>` line tolerates two units that include each other.
 cmake_minimum_required(VERSION 3.25)
 
 # The layer of a file (relative to SRC): platform, platform/qt, model:<subsystem>,
@@ -111,6 +113,7 @@ endwhile()
 # The baseline.
 set(known_layer)
 set(known_circle)
+set(known_pair)
 if(BASELINE AND EXISTS "${BASELINE}")
   file(STRINGS "${BASELINE}" lines)
   foreach(line IN LISTS lines)
@@ -118,6 +121,8 @@ if(BASELINE AND EXISTS "${BASELINE}")
       list(APPEND known_layer "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
     elseif(line MATCHES "^circle +([^ ]+)")
       list(APPEND known_circle "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^pair +([^ ]+) +([^ ]+)")
+      list(APPEND known_pair "${CMAKE_MATCH_1}<>${CMAKE_MATCH_2}" "${CMAKE_MATCH_2}<>${CMAKE_MATCH_1}")
     endif()
   endforeach()
 endif()
@@ -126,6 +131,7 @@ endif()
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 list(SORT files)
 set(units)
+set(lower_units)
 set(seen_layer)
 foreach(file IN LISTS files)
   layer_of(${file} from)
@@ -133,6 +139,8 @@ foreach(file IN LISTS files)
   string(REGEX REPLACE "\\.(h|cpp)$" "" unit ${file})
   if(from STREQUAL "desktop")
     list(APPEND units ${unit})
+  else()
+    list(APPEND lower_units ${unit})
   endif()
   file(STRINGS "${SRC}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
@@ -166,6 +174,12 @@ foreach(file IN LISTS files)
         string(MAKE_C_IDENTIFIER "${unit}" id)
         list(APPEND out_${id} ${used})
       endif()
+    elseif(NOT from STREQUAL "desktop" AND NOT to STREQUAL "desktop")
+      string(REGEX REPLACE "\\.(h|cpp)$" "" used ${target})
+      if(NOT used STREQUAL unit)
+        string(MAKE_C_IDENTIFIER "${unit}" id)
+        list(APPEND lower_out_${id} ${used})
+      endif()
     endif()
   endforeach()
 endforeach()
@@ -173,6 +187,31 @@ foreach(entry IN LISTS known_layer)
   if(NOT entry IN_LIST seen_layer)
     string(REPLACE ">" " -> " entry "${entry}")
     message(STATUS "baseline entry no longer needed: layer ${entry}")
+  endif()
+endforeach()
+
+# Two units of the lower layers that include each other (the desktop's show as circles below).
+list(REMOVE_DUPLICATES lower_units)
+set(seen_pair)
+foreach(unit IN LISTS lower_units)
+  string(MAKE_C_IDENTIFIER "${unit}" id)
+  foreach(used IN LISTS lower_out_${id})
+    string(MAKE_C_IDENTIFIER "${used}" uid)
+    if(NOT unit STRLESS used OR NOT unit IN_LIST lower_out_${uid})
+      continue()
+    endif()
+    if("${unit}<>${used}" IN_LIST known_pair)
+      message(STATUS "known pair (baseline): ${unit} <-> ${used}")
+      list(APPEND seen_pair "${unit}<>${used}" "${used}<>${unit}")
+    else()
+      message(NOTICE "error: ${unit} and ${used} include each other; one should own what both need")
+      math(EXPR errors "${errors} + 1")
+    endif()
+  endforeach()
+endforeach()
+foreach(entry IN LISTS known_pair)
+  if(NOT entry IN_LIST seen_pair AND entry MATCHES "^([^<]+)<>(.+)$" AND CMAKE_MATCH_1 STRLESS CMAKE_MATCH_2)
+    message(STATUS "baseline entry no longer needed: pair ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
   endif()
 endforeach()
 

@@ -18,7 +18,8 @@ set(expected
   "known include circle (baseline) of 2 units: known/Delta, known/Gamma"
   "baseline entry no longer needed: circle gone/Epsilon"
   "error: floor violation: society/Walks.h -> app/hub/Hub.h (the top floor)"
-  "5 include rule(s) broken")
+  "error: pet/model/Coat and pet/model/Look include each other"
+  "8 include rule(s) broken")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

@@ -53,8 +53,6 @@ public:
     bool followsKeyboard() const { return followKeyboard; }
     DeskKeyFollowState keyboardFollowState() const { return following; }
 
-    bool monitorRunning() const { return keys.isRunning(); }
-
     // The desktop loop's step: secure input and the monitor's state.
     void checkKeyboardPrivacy(double at);
     // Chooses the follow state and starts or stops the monitor.

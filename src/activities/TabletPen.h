@@ -39,7 +39,6 @@ public:
     bool followsTablet() const { return followTablet; }
     // Flips and stores the switch, then starts or stops the monitor.
     void toggleTabletFollowing();
-    bool monitorStarted() const { return tablet.isStarted(); }
     // A pen sample was sent to the page and not yet withdrawn.
     bool remembersTablet() const { return lastTablet.has_value(); }
     // The desktop loop's step: sends the pen to the page; true while a pen is near.

@@ -51,25 +51,26 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     }
     desk.library->send = [this](const QString& type, const QJsonObject& payload) { send(type, payload); };
     // The views' requests reach the callbacks the controller assigned; none assigned, nothing happens.
-    connect(state_, &DeskCenterState::petRequested, this, [this](const QString& kind, const QVariant& value) {
-        const auto command = petMenuCommand(kind, value);
-        if (command && performPet)
-            performPet(*command);
-    });
-    connect(state_, &DeskCenterState::tabletToggleRequested, this, [this] {
+    connect(state_->switches(), &DeskCenterSwitches::petRequested, this,
+            [this](const QString& kind, const QVariant& value) {
+                const auto command = petMenuCommand(kind, value);
+                if (command && performPet)
+                    performPet(*command);
+            });
+    connect(state_->switches(), &DeskCenterSwitches::tabletToggleRequested, this, [this] {
         if (tabletToggle)
             tabletToggle();
     });
-    connect(state_, &DeskCenterState::workPropsToggleRequested, this, [this] {
+    connect(state_->switches(), &DeskCenterSwitches::workPropsToggleRequested, this, [this] {
         if (workPropsToggle)
             workPropsToggle();
     });
     connect(state_, &DeskCenterState::navigateRequested, this, &DeskControlWindow::navigate);
     connect(state_, &DeskCenterState::previewRequested, this, &DeskControlWindow::preview);
     connect(state_, &DeskCenterState::dismissPreviewRequested, this, &DeskControlWindow::dismissPreview);
-    connect(state_, &DeskCenterState::selectTabRequested, this, &DeskControlWindow::selectTab);
-    connect(state_, &DeskCenterState::zoomRequested, this, &DeskControlWindow::zoom);
-    connect(state_, &DeskCenterState::activateRequested, this, &DeskControlWindow::activate);
+    connect(state_->editor(), &DeskEditorState::selectTabRequested, this, &DeskControlWindow::selectTab);
+    connect(state_->editor(), &DeskEditorState::zoomRequested, this, &DeskControlWindow::zoom);
+    connect(state_->editor(), &DeskEditorState::activateRequested, this, &DeskControlWindow::activate);
     connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
         if (planner)
             planner->answerWater(drank);
@@ -79,38 +80,40 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
             openURL(url);
     });
     state_->canPreview = [this] { return planner && planner->canPreview(); };
-    connect(state_, &DeskCenterState::actRequested, this, [this](const QString& name) { act(name); });
-    connect(state_, &DeskCenterState::toolRequested, this, [this](const QString& raw) {
+    connect(state_->companion(), &DeskCompanionState::actRequested, this,
+            [this](const QString& name) { act(name); });
+    connect(state_->companion(), &DeskCompanionState::toolRequested, this, [this](const QString& raw) {
         if (raw.isEmpty())
             chooseTool(std::nullopt);
         else if (const auto toy = fromRaw<DeskToy>(raw))
             chooseTool(*toy);
     });
-    connect(state_, &DeskCenterState::cornerItemRequested, this, [this](const QString& raw, bool on) {
-        const auto item = fromRaw<DeskCornerItem>(raw);
-        if (item && setCornerItem)
-            setCornerItem(*item, on);
-    });
+    connect(state_->companion(), &DeskCompanionState::cornerItemRequested, this,
+            [this](const QString& raw, bool on) {
+                const auto item = fromRaw<DeskCornerItem>(raw);
+                if (item && setCornerItem)
+                    setCornerItem(*item, on);
+            });
     // The companion page's cat requests go to the settings model of the current opening.
-    state_->selectCat = [this](const QUuid& id) {
+    state_->companion()->selectCat = [this](const QUuid& id) {
         if (settingsModel)
             settingsModel->selectCat(id);
     };
-    state_->removeCat = [this](const QUuid& id) {
+    state_->companion()->removeCat = [this](const QUuid& id) {
         if (settingsModel)
             settingsModel->removeCat(id);
     };
-    state_->setCatSection = [this](const QString& raw) {
+    state_->companion()->setCatSection = [this](const QString& raw) {
         const auto section = fromRaw<DeskCatSection>(raw);
         if (settingsModel && section)
             settingsModel->setCatSection(*section);
     };
-    state_->showThoughts = [this] {
+    state_->focusInputs()->showThoughts = [this] {
         if (planner)
             planner->open(DeskPlanDraft::Destination::thoughts,
                           settingsModel ? std::optional(settingsModel->selected()) : std::nullopt);
     };
-    connect(state_, &DeskCenterState::captureRequested, this, [this](const QString& raw) {
+    connect(state_->switches(), &DeskCenterSwitches::captureRequested, this, [this](const QString& raw) {
         if (!captureVideo)
             return;
         if (raw.isEmpty()) {
@@ -123,28 +126,28 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
 
 void DeskControlWindow::publish()
 {
-    state_->setShowsWorkProps(showsWorkProps);
-    state_->setPetHidden(petHidden);
-    state_->setTabletFollowing(tabletFollowing);
-    state_->setBroadcast(broadcasting, broadcastOnly);
-    state_->setLoginRegistered(loginRegistered);
+    state_->switches()->setShowsWorkProps(showsWorkProps);
+    state_->switches()->setPetHidden(petHidden);
+    state_->switches()->setTabletFollowing(tabletFollowing);
+    state_->switches()->setBroadcast(broadcasting, broadcastOnly);
+    state_->switches()->setLoginRegistered(loginRegistered);
     QVariantList list;
     for (const PetMenuDisplay& display : displays) {
         list.append(QVariantMap{{QStringLiteral("id"), qint64(display.id)},
                                 {QStringLiteral("name"), display.name},
                                 {QStringLiteral("current"), display.current}});
     }
-    state_->setDisplays(list);
-    state_->setKeyboard(keyboard ? rawValue(*keyboard) : QString());
-    state_->setKeyboardFollowing(rawValue(keyboardFollowing));
-    state_->setTypingStatus(typingStatus);
-    state_->setTool(tool ? rawValue(*tool) : QString());
+    state_->switches()->setDisplays(list);
+    state_->switches()->setKeyboard(keyboard ? rawValue(*keyboard) : QString());
+    state_->switches()->setKeyboardFollowing(rawValue(keyboardFollowing));
+    state_->switches()->setTypingStatus(typingStatus);
+    state_->companion()->setTool(tool ? rawValue(*tool) : QString());
     QStringList corner;
     for (const DeskCornerItem item : allCases<DeskCornerItem>()) {
         if (cornerSelection.contains(item))
             corner.append(rawValue(item));
     }
-    state_->setCornerSelection(corner);
+    state_->companion()->setCornerSelection(corner);
 }
 
 void DeskControlWindow::watchCats(DeskSettingsModel* settings)
@@ -172,12 +175,12 @@ void DeskControlWindow::publishCats()
         cats.bonds = settingsModel->bonds();
         cats.professions = settingsModel->catsWearingProfessions();
     }
-    state_->setCats(cats);
+    state_->companion()->setCats(cats);
 }
 
 void DeskControlWindow::requestThought()
 {
-    state_->setThoughtRequested(true);
+    state_->focusInputs()->setThoughtRequested(true);
 }
 
 DeskControlWindow::~DeskControlWindow()
@@ -210,7 +213,7 @@ void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, Des
     command_ = command;
     apply_ = apply;
     watchCats(settings);
-    state_->perform = perform;
+    state_->focusInputs()->perform = perform;
     state_->setSession(session);
     planner = today;
     memoDraft = today ? today->draft->memo : nullptr;
@@ -301,7 +304,7 @@ void DeskControlWindow::windowWillClose()
     command_ = nullptr;
     editorReady_ = false;
     pendingTab.reset();
-    state_->setControls(DeskSurfaceControls());
+    state_->editor()->setControls(DeskSurfaceControls());
     state_->setSettings(nullptr);
     face = nullptr;
     emit closed();
@@ -472,7 +475,7 @@ void DeskControlWindow::chooseTool(const std::optional<DeskToy>& toy)
 {
     tool = toy;
     const QString raw = toy ? rawValue(*toy) : QString();
-    state_->setTool(raw);
+    state_->companion()->setTool(raw);
     if (command_)
         command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerToy")},
                              {QStringLiteral("value"), raw}});
@@ -519,7 +522,7 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
             selectTab(*tab);
     } else if (type == u"surfaceControls") {
         if (const auto tree = DeskSurfaceControls::fromMessage(message))
-            state_->setControls(*tree);
+            state_->editor()->setControls(*tree);
     } else if (type == u"surfaceAnnouncement") {
         const QJsonValue text = message.value(QStringLiteral("message"));
         if (state_->editing() && window_ && window_->isVisible() && !window_->minimised() &&

@@ -78,7 +78,6 @@ void TestGuiTabletPen::penFollowedUntilARealClick()
     QSignalSpy ready(&controller, &MewlinController::rendererReady);
     controller.startDesktop();
     QVERIFY(ready.wait(30000));
-    QVERIFY(controller.tabletPen().monitorStarted());
     WebView* web = controller.primaryCat().page().view();
 
     QList<GlobalMouseDown> downs;

@@ -119,7 +119,6 @@ void TestKeyboardPlay::followStates()
     MewlinController& c = startIn(rig, setup);
     QCOMPARE(c.keyboard().activeKeyboard().has_value(), setup.keyboardOut);
     QCOMPARE(c.keyboard().keyboardFollowState(), state);
-    QCOMPARE(c.keyboard().monitorRunning(), running);
     QCOMPARE(rig.globalInput.watchingKeys(), running);
 
     QCOMPARE(item(c, QStringLiteral("12/1"))->isChecked(), setup.follow);

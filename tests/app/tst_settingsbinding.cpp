@@ -422,19 +422,19 @@ void TestSettingsBinding::settingsReachTheDesk()
     QVERIFY(face->options().muted());
 
     // The tablet and desk-prop switches show what their areas hold after the toggle.
-    state->tabletToggle();
-    QCOMPARE(state->tabletFollowing(), desk.c->tabletPen().followsTablet());
-    state->workPropsToggle();
-    QCOMPARE(state->showsWorkProps(), desk.c->planner().showsWorkProps());
+    state->switches()->tabletToggle();
+    QCOMPARE(state->switches()->tabletFollowing(), desk.c->tabletPen().followsTablet());
+    state->switches()->workPropsToggle();
+    QCOMPARE(state->switches()->showsWorkProps(), desk.c->planner().showsWorkProps());
 
-    QSignalSpy hidden(state, &DeskCenterState::petHiddenChanged);
-    state->performPet(QStringLiteral("hide"));
-    QVERIFY(state->petHidden());
+    QSignalSpy hidden(state->switches(), &DeskCenterSwitches::petHiddenChanged);
+    state->switches()->performPet(QStringLiteral("hide"));
+    QVERIFY(state->switches()->petHidden());
     QCOMPARE(hidden.count(), 1);
     // A display that is gone: nothing happens.
-    state->performPet(QStringLiteral("moveToDisplay"), 99999);
-    state->performPet(QStringLiteral("quit."));
-    QVERIFY(state->petHidden());
+    state->switches()->performPet(QStringLiteral("moveToDisplay"), 99999);
+    state->switches()->performPet(QStringLiteral("quit."));
+    QVERIFY(state->switches()->petHidden());
 }
 
 // The cat pages' edits go through applyProfile: the nickname is cut to 16 and a burst of edits saves the
@@ -550,13 +550,13 @@ void TestSettingsBinding::keyboardMirrors()
     Desk desk;
     desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     DeskCenterState* state = desk.center().state();
-    QSignalSpy following(state, &DeskCenterState::keyboardFollowingChanged);
+    QSignalSpy following(state->switches(), &DeskCenterSwitches::keyboardFollowingChanged);
     desk.c->keyboard().toggleKeyboardFollowing();
     QVERIFY(desk.c->keyboard().keyboardFollowState() != DeskKeyFollowState::off);
-    QCOMPARE(state->keyboardFollowing(), rawValue(desk.c->keyboard().keyboardFollowState()));
+    QCOMPARE(state->switches()->keyboardFollowing(), rawValue(desk.c->keyboard().keyboardFollowState()));
     QVERIFY(following.count() >= 1);
     desk.c->keyboard().toggleKeyboardFollowing();
-    QCOMPARE(state->keyboardFollowing(), QStringLiteral("off"));
+    QCOMPARE(state->switches()->keyboardFollowing(), QStringLiteral("off"));
 }
 
 QTEST_MAIN(TestSettingsBinding)

@@ -327,7 +327,7 @@ void TestStatusMenu::loginFromTheSettings()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    DeskCenterState& settings = *c.bindings().controlWindow().state();
+    DeskCenterSwitches& settings = *c.bindings().controlWindow().state()->switches();
     c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     const QString entry = config->path() + QStringLiteral("/autostart/" MEWLIN_APP_ID ".desktop");
     settings.performPet(QStringLiteral("toggleLogin"));

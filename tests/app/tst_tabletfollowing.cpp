@@ -48,7 +48,6 @@ void TestTabletFollowing::toggledTwice()
     MewlinController& c = rig.start();
     TabletPen& pen = c.tabletPen();
     QVERIFY(pen.followsTablet());
-    QVERIFY(pen.monitorStarted());
     QVERIFY(rig.globalInput.tabletHandler);
 
     QAction* item = c.menus().statusMenu()->item(QStringLiteral("29"));
@@ -57,14 +56,12 @@ void TestTabletFollowing::toggledTwice()
     QVERIFY(!pen.followsTablet());
     QCOMPARE(rig.prefs().boolValue(QStringLiteral("followTablet")), std::optional<bool>(false));
     QVERIFY(!c.bindings().controlWindow().tabletFollowing);
-    QVERIFY(!pen.monitorStarted());
     QVERIFY(!rig.globalInput.tabletHandler);
 
     pen.toggleTabletFollowing();
     QVERIFY(pen.followsTablet());
     QCOMPARE(rig.prefs().boolValue(QStringLiteral("followTablet")), std::optional<bool>(true));
     QVERIFY(c.bindings().controlWindow().tabletFollowing);
-    QVERIFY(pen.monitorStarted());
     QVERIFY(rig.globalInput.tabletHandler);
 }
 

@@ -294,7 +294,7 @@ void TestCompanionPage::actions()
     });
     QCOMPARE(interact == r.commands.cend() ? QString() : interact->value("action").toString(), gesture);
     QCOMPARE(r.pets, pet.isEmpty() ? QStringList() : QStringList{pet});
-    QCOMPARE(r.center.state()->tool(), heldAfter);
+    QCOMPARE(r.center.state()->companion()->tool(), heldAfter);
     if (!heldAfter.isEmpty())
         QVERIFY(r.harness.visible("toy." + heldAfter + ".mark"));
 }

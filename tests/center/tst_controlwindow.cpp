@@ -317,22 +317,22 @@ void TestControlWindow::closing()
     rig.ready();
     rig.post(controls(QStringLiteral("shape")));
     DeskCenterState* state = rig.center.state();
-    QCOMPARE(state->controlsTab(), QStringLiteral("shape"));
+    QCOMPARE(state->editor()->controlsTab(), QStringLiteral("shape"));
     rig.center.sendReport(QStringLiteral("好"));
-    state->setFocusMinutes(40);
-    state->setThoughtDraft(QStringLiteral("想法"));
+    state->focusInputs()->setFocusMinutes(40);
+    state->focusInputs()->setThoughtDraft(QStringLiteral("想法"));
     QSignalSpy closed(&rig.center, &DeskControlWindow::closed);
 
     rig.center.window()->close();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!rig.center.window() && !rig.center.web());
     QVERIFY(!rig.center.profile() && !rig.center.editorReady() && !rig.center.command());
-    QCOMPARE(state->controls(), DeskSurfaceControls());
+    QCOMPARE(state->editor()->controls(), DeskSurfaceControls());
     QCOMPARE(state->page(), DeskCenterPage::outfit);
     QVERIFY(state->editing());
     QCOMPARE(state->feedback(), QStringLiteral("好"));
-    QCOMPARE(state->focusMinutes(), 40);
-    QCOMPARE(state->thoughtDraft(), QStringLiteral("想法"));
+    QCOMPARE(state->focusInputs()->focusMinutes(), 40);
+    QCOMPARE(state->focusInputs()->thoughtDraft(), QStringLiteral("想法"));
 
     // The next opening starts a new view, not ready, with the empty tree.
     rig.open(DeskCenterPage::companion);
@@ -384,13 +384,13 @@ void TestControlWindow::controlsAndAnnouncements()
     rig.open(DeskCenterPage::outfit);
     QTRY_VERIFY(rig.center.window()->isVisible());
     DeskCenterState* state = rig.center.state();
-    QSignalSpy changed(state, &DeskCenterState::controlsChanged);
+    QSignalSpy changed(state->editor(), &DeskEditorState::controlsChanged);
     rig.post(controls(QStringLiteral("shape")));
-    QCOMPARE(state->controls().choices.first().id, QStringLiteral("a"));
+    QCOMPARE(state->editor()->controls().choices.first().id, QStringLiteral("a"));
     QJsonObject bad = controls(QStringLiteral("weekly"));
     bad.insert("tools", QJsonArray{QJsonObject{{"id", "r"}, {"kind", "range"}, {"value", 1}}});
     rig.post(bad);
-    QCOMPARE(state->controlsTab(), QStringLiteral("shape"));
+    QCOMPARE(state->editor()->controlsTab(), QStringLiteral("shape"));
     QCOMPARE(changed.size(), 1);
 
     const QString longest(180, u'猫');

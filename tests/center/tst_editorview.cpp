@@ -35,7 +35,7 @@ DeskSurfaceControls tree(const QJsonArray& choices, const QJsonArray& inspector 
 struct EditorRig {
     DeskCenterState state;
     QmlHarness harness;
-    QSignalSpy sent{&state, &DeskCenterState::activateRequested};
+    QSignalSpy sent{state.editor(), &DeskEditorState::activateRequested};
 
     explicit EditorRig(int width = 1100)
     {
@@ -47,7 +47,7 @@ struct EditorRig {
     }
     void publish(const DeskSurfaceControls& controls)
     {
-        state.setControls(controls);
+        state.editor()->setControls(controls);
         harness.settle();
     }
     // The messages sent so far as "id=value+" (live) or "id=value-", then forgotten.
@@ -459,12 +459,12 @@ void TestEditorView::outfitPage()
         QCOMPARE(rig.take(), QStringList{"save=-"});
     }
     // A tab asks the page and changes nothing until the page publishes it.
-    QSignalSpy tabs(&rig.state, &DeskCenterState::selectTabRequested);
+    QSignalSpy tabs(rig.state.editor(), &DeskEditorState::selectTabRequested);
     QVERIFY(rig.harness.click("editorTab.eyes"));
     QCOMPARE(tabs.size(), 1);
     QCOMPARE(tabs.first().first().toString(), "eyes");
     QVERIFY(!rig.harness.selected("editorTab.eyes"));
-    QSignalSpy zooms(&rig.state, &DeskCenterState::zoomRequested);
+    QSignalSpy zooms(rig.state.editor(), &DeskEditorState::zoomRequested);
     QVERIFY(rig.harness.click("zoomOut"));
     QVERIFY(rig.harness.click("zoomIn"));
     QCOMPARE(zooms.size(), 2);
@@ -523,7 +523,7 @@ void TestEditorView::quickOutfit()
              other.id.toString(QUuid::WithoutBraces).toUpper());
 
     QSignalSpy navigated(&state, &DeskCenterState::navigateRequested);
-    QSignalSpy tabs(&state, &DeskCenterState::selectTabRequested);
+    QSignalSpy tabs(state.editor(), &DeskEditorState::selectTabRequested);
     QVERIFY(harness.click("fineEditButton"));
     QCOMPARE(navigated.takeFirst(), (QVariantList{QVariant::fromValue(DeskCenterPage::outfit), true}));
     QVERIFY(tabs.isEmpty());
@@ -556,9 +556,9 @@ void TestEditorView::quickCatPicker()
     published.cats = cats > 1 ? QList{main, other} : QList{main};
     published.selected = main.id;
     DeskCenterState state;
-    state.setCats(published);
+    state.companion()->setCats(published);
     QList<QUuid> asked;
-    state.selectCat = [&asked](const QUuid& id) { asked.append(id); };
+    state.companion()->selectCat = [&asked](const QUuid& id) { asked.append(id); };
     QmlHarness harness;
     QVERIFY(harness.load(QByteArray("import Mewlin\nDeskOutfitPage {}"), QSize(900, 500)));
     harness.root()->setProperty("center", QVariant::fromValue(&state));
@@ -577,7 +577,7 @@ void TestEditorView::quickCatPicker()
     QCOMPARE(asked, QList{published.cats.at(choice).id});
     QCOMPARE(picker->property("currentIndex").toInt(), 0);
     published.selected = published.cats.at(choice).id;
-    state.setCats(published);
+    state.companion()->setCats(published);
     harness.settle();
     QCOMPARE(picker->property("currentIndex").toInt(), choice);
 }

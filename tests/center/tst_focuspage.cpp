@@ -51,11 +51,11 @@ struct Rig {
         session.duration = 1500;
         state.setPlanner(plan.plan.get(), nullptr, nullptr);
         state.setSession(&session);
-        state.perform = [this](const DeskWorkCommand& command) {
+        state.focusInputs()->perform = [this](const DeskWorkCommand& command) {
             sent.append(describe(command));
             return answer;
         };
-        state.showThoughts = [this] { ++thoughtsShown; };
+        state.focusInputs()->showThoughts = [this] { ++thoughtsShown; };
         QVERIFY(harness.load(QByteArray("import Mewlin\nDeskCenterFocus {}"), QSize(820, 560)));
         harness.root()->setProperty("center", QVariant::fromValue(&state));
         harness.settle();
@@ -139,7 +139,7 @@ void TestFocusPage::states()
     QFETCH(double, progress);
     QFETCH(QStringList, controls);
     Rig r;
-    r.state.setFocusMinutes(45);
+    r.state.focusInputs()->setFocusMinutes(45);
     r.enter(phase, seconds, title);
 
     QTEST(r.harness.text("focus.status"), "status");
@@ -221,7 +221,7 @@ void TestFocusPage::todoPicker()
     QVERIFY(r.harness.click("focus.task"));
     r.harness.settle();
     QVERIFY(r.harness.click("focus.task.option1"));
-    QCOMPARE(r.state.focusTask(), std::optional(open));
+    QCOMPARE(r.state.focusInputs()->focusTask(), std::optional(open));
     QVERIFY(r.plan.plan->complete(open));
     QVERIFY(r.harness.click("focus.start"));
     QVERIFY(r.plan.plan->removeItem(open));
@@ -253,14 +253,14 @@ void TestFocusPage::thoughts()
     r.answer = answer;
     r.enter("running", 600);
     QVERIFY(r.harness.type("focus.thought", typed));
-    QCOMPARE(r.state.thoughtDraft(), typed);
+    QCOMPARE(r.state.focusInputs()->thoughtDraft(), typed);
     QTEST(r.harness.enabled("focus.park"), "enabled");
     if (viaReturn)
         r.harness.key(Qt::Key_Return);
     else
         QVERIFY(r.harness.click("focus.park"));
     QCOMPARE(r.sent, QStringList{"park [" + typed + "]"});
-    QCOMPARE(r.state.thoughtDraft(), left);
+    QCOMPARE(r.state.focusInputs()->thoughtDraft(), left);
     QCOMPARE(r.harness.text("focus.thought"), left);
 }
 
@@ -297,12 +297,12 @@ void TestFocusPage::thoughtRequest()
     r.harness.view().requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&r.harness.view()));
     QVERIFY(!r.harness.item("focus.thought")->hasActiveFocus());
-    r.state.setThoughtRequested(true);
+    r.state.focusInputs()->setThoughtRequested(true);
     QVERIFY(r.harness.item("focus.thought")->hasActiveFocus());
-    QCOMPARE(r.state.thoughtRequested(), false);
+    QCOMPARE(r.state.focusInputs()->thoughtRequested(), false);
     r.enter("paused", 600);
-    r.state.setThoughtRequested(true);
-    QCOMPARE(r.state.thoughtRequested(), false);
+    r.state.focusInputs()->setThoughtRequested(true);
+    QCOMPARE(r.state.focusInputs()->thoughtRequested(), false);
 }
 
 QTEST_MAIN(TestFocusPage)

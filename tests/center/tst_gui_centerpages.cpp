@@ -125,7 +125,7 @@ void TestGuiCenterPages::companionAndFocus()
     root = center.view();
     QTRY_VERIFY_WITH_TIMEOUT(namedItem(root, QStringLiteral("focus.start")), 10000);
     QVERIFY(press(QStringLiteral("focus.minutes.15")));
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->focusMinutes(), 15, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->focusInputs()->focusMinutes(), 15, 10000);
     QVERIFY(press(QStringLiteral("focus.start")));
     PlannerHooks& planner = c.planner();
     QTRY_VERIFY_WITH_TIMEOUT(planner.session().focus() && planner.session().focus()->isRunning(), 10000);
@@ -134,9 +134,10 @@ void TestGuiCenterPages::companionAndFocus()
     QVERIFY(press(QStringLiteral("focus.thought")));
     QTRY_VERIFY_WITH_TIMEOUT(namedItem(root, QStringLiteral("focus.thought"))->hasActiveFocus(), 10000);
     QVERIFY(xdotool({"type", "--delay", "30", "buy milk"}));
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->thoughtDraft(), QStringLiteral("buy milk"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->focusInputs()->thoughtDraft(), QStringLiteral("buy milk"),
+                              10000);
     QVERIFY(xdotool({"key", "Return"}));
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->thoughtDraft(), QString(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->focusInputs()->thoughtDraft(), QString(), 10000);
     const QString file = planner.today().store().file();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

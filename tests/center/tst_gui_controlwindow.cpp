@@ -153,7 +153,7 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QCOMPARE(received[2].toObject(), (QJsonObject{{"type", "toy"}, {"value", ""}}));
     QCOMPARE(received[3].toObject(), (QJsonObject{{"type", "visibility"}, {"value", true}}));
     // The page reported its tree.
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->controlsTab(), QStringLiteral("wardrobe"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->editor()->controlsTab(), QStringLiteral("wardrobe"), 10000);
 
     // A click on the studio cat pets the cat on the desktop.
     QWidget* studio = web->widget();

@@ -111,7 +111,7 @@ void TestGuiFineEditor::editsTheStudioNatively()
 
     // A real drag of the tail slider: live values, then the last one once more.
     QVERIFY(click(centre(item("editorTab.shape"))));
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->controlsTab(), QStringLiteral("shape"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->editor()->controlsTab(), QStringLiteral("shape"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("node.shape.tail"), 10000);
     QQuickItem* slider = namedItem(item("node.shape.tail"), QStringLiteral("slider"));
     QVERIFY(slider);
@@ -145,7 +145,7 @@ void TestGuiFineEditor::editsTheStudioNatively()
 
     // "毛色": that tab's tree; its select changes the studio's look.
     QVERIFY(click(centre(item("editorTab.coat"))));
-    QTRY_COMPARE_WITH_TIMEOUT(center.state()->controlsTab(), QStringLiteral("coat"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.state()->editor()->controlsTab(), QStringLiteral("coat"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("node.coat.length"), 10000);
     QVERIFY(item("editorTab.coat")->property("selected").toBool());
     // The coat length the quick outfit gave, and the titles of the select and the colour well.

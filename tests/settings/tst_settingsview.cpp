@@ -136,7 +136,7 @@ void TestSettingsView::init()
     harness_ = std::make_unique<QmlHarness>();
     QVERIFY(harness_->load(kScene, QSize(900, 640)));
     harness_->root()->setProperty("face", QVariant::fromValue(face_.get()));
-    harness_->root()->setProperty("center", QVariant::fromValue(static_cast<QObject*>(center_.get())));
+    harness_->root()->setProperty("center", QVariant::fromValue(static_cast<QObject*>(center_->switches())));
     harness_->settle();
 }
 
@@ -371,9 +371,9 @@ void TestSettingsView::centerSwitches()
     QFETCH(QString, section);
     QFETCH(QString, row);
     QFETCH(bool, shown);
-    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
-    QSignalSpy tablet(center_.get(), &DeskCenterState::tabletToggleRequested);
-    QSignalSpy props(center_.get(), &DeskCenterState::workPropsToggleRequested);
+    QSignalSpy pet(center_->switches(), &DeskCenterSwitches::petRequested);
+    QSignalSpy tablet(center_->switches(), &DeskCenterSwitches::tabletToggleRequested);
+    QSignalSpy props(center_->switches(), &DeskCenterSwitches::workPropsToggleRequested);
     open(section);
     const QString name = row + QStringLiteral("Switch");
     QCOMPARE(harness_->item(name)->property("on").toBool(), shown);
@@ -385,10 +385,10 @@ void TestSettingsView::centerSwitches()
         QCOMPARE(pet.first().first().toString(), QStringLiteral("toggleLogin"));
     // Not mirrored yet: still the old value.
     QCOMPARE(harness_->item(name)->property("on").toBool(), shown);
-    center_->setPetHidden(true);
-    center_->setTabletFollowing(false);
-    center_->setShowsWorkProps(false);
-    center_->setLoginRegistered(true);
+    center_->switches()->setPetHidden(true);
+    center_->switches()->setTabletFollowing(false);
+    center_->switches()->setShowsWorkProps(false);
+    center_->switches()->setLoginRegistered(true);
     QCOMPARE(harness_->item(name)->property("on").toBool(), !shown);
 }
 
@@ -406,8 +406,8 @@ void TestSettingsView::displays()
     for (int n = 0; n < count; ++n)
         list.append(display(7 + n, n == 1 ? QStringLiteral("<b>DP-1</b>\n") + QString(500, u'x')
                                           : QStringLiteral("HDMI-%1").arg(n)));
-    center_->setDisplays(list);
-    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    center_->switches()->setDisplays(list);
+    QSignalSpy pet(center_->switches(), &DeskCenterSwitches::petRequested);
     open(QStringLiteral("显示器"));
     QCOMPARE(harness_->visible(QStringLiteral("displaysNote")), count < 2);
     for (int n = 0; n < 3; ++n) {
@@ -431,7 +431,7 @@ void TestSettingsView::displays()
 
 void TestSettingsView::capture()
 {
-    QSignalSpy capture(center_.get(), &DeskCenterState::captureRequested);
+    QSignalSpy capture(center_->switches(), &DeskCenterSwitches::captureRequested);
     open(QStringLiteral("OBS 直播"));
     QVERIFY(!harness_->visible(QStringLiteral("autoSaveHint")));
     QVERIFY(harness_->click(QStringLiteral("captureTransparent")));
@@ -443,13 +443,13 @@ void TestSettingsView::capture()
     QCOMPARE(capture.at(2).first().toString(), QString());
 
     // The browser source: started at any time; stopped and made the only place of the cat while it serves.
-    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QSignalSpy pet(center_->switches(), &DeskCenterSwitches::petRequested);
     QVERIFY(!harness_->enabled(QStringLiteral("stopBroadcast")));
     QVERIFY(!harness_->enabled(QStringLiteral("broadcastOnlySwitch")));
     QVERIFY(harness_->click(QStringLiteral("copyBroadcastURL")));
-    center_->setBroadcast(true, false);
+    center_->switches()->setBroadcast(true, false);
     QVERIFY(harness_->click(QStringLiteral("broadcastOnlySwitch")));
-    center_->setBroadcast(true, true);
+    center_->switches()->setBroadcast(true, true);
     QVERIFY(harness_->item(QStringLiteral("broadcastOnlySwitch"))->property("on").toBool());
     QVERIFY(harness_->click(QStringLiteral("stopBroadcast")));
     QStringList sent;
@@ -859,9 +859,9 @@ void TestSettingsView::bondPage()
 void TestSettingsView::momentDates()
 {
     const QDateTime date(QDate(2026, 3, 7), QTime(23, 30));
-    QCOMPARE(DeskSettingsFace::momentDate(date, QLocale(QLocale::English, QLocale::UnitedStates)),
+    QCOMPARE(DeskBondFace::momentDate(date, QLocale(QLocale::English, QLocale::UnitedStates)),
              QStringLiteral("Mar 7, 2026"));
-    QCOMPARE(DeskSettingsFace::momentDate(date, QLocale(QLocale::Chinese, QLocale::China)),
+    QCOMPARE(DeskBondFace::momentDate(date, QLocale(QLocale::Chinese, QLocale::China)),
              QStringLiteral("2026年3月7日"));
     // 10,000 moments, unknown keys among them: only the known ones get a row.
     DeskBond bond;
@@ -870,7 +870,7 @@ void TestSettingsView::momentDates()
     bond.moments.insert(QStringLiteral("head"), date);
     bond.touches.insert(DeskTouch::head, std::numeric_limits<qint64>::max());
     DeskCatProfile main = cat(0);
-    const QVariantMap page = DeskSettingsFace::bondPage(main, bond);
+    const QVariantMap page = DeskBondFace::bondPage(main, bond);
     QCOMPARE(page.value(QStringLiteral("moments")).toList().size(), 1);
     QVERIFY(page.value(QStringLiteral("canBackUp")).toBool());
 }
@@ -981,9 +981,9 @@ void TestSettingsView::keyboardSkin()
     QFETCH(int, segment);
     QFETCH(QString, kind);
     QFETCH(QString, value);
-    center_->setKeyboard(skin);
+    center_->switches()->setKeyboard(skin);
     open(QStringLiteral("键盘陪伴"));
-    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QSignalSpy pet(center_->switches(), &DeskCenterSwitches::petRequested);
     QQuickItem* picker = harness_->item(QStringLiteral("keyboardSkin"));
     QCOMPARE(picker->property("currentIndex").toInt(), shown);
     QCOMPARE(picker->property("model").toStringList(), QStringList({"收起", "奶油琥珀", "冰川蓝", "暮紫灰"}));
@@ -994,7 +994,7 @@ void TestSettingsView::keyboardSkin()
         QCOMPARE(pet.first().at(1).toString(), value);
     }
     QCOMPARE(picker->property("currentIndex").toInt(), shown);
-    center_->setKeyboard(kind.isEmpty() ? skin : value);
+    center_->switches()->setKeyboard(kind.isEmpty() ? skin : value);
     QCOMPARE(picker->property("currentIndex").toInt(), segment);
 }
 
@@ -1022,9 +1022,9 @@ void TestSettingsView::keyboardFollowing()
     QFETCH(bool, on);
     QFETCH(QString, note);
     QFETCH(bool, permission);
-    center_->setKeyboardFollowing(state);
+    center_->switches()->setKeyboardFollowing(state);
     open(QStringLiteral("键盘陪伴"));
-    QSignalSpy pet(center_.get(), &DeskCenterState::petRequested);
+    QSignalSpy pet(center_->switches(), &DeskCenterSwitches::petRequested);
     QCOMPARE(harness_->item(QStringLiteral("followKeyboardSwitch"))->property("on").toBool(), on);
     QCOMPARE(harness_->text(QStringLiteral("followKeyboardNote")), note);
     QCOMPARE(harness_->visible(QStringLiteral("keyboardPermission")), permission);
@@ -1037,9 +1037,9 @@ void TestSettingsView::keyboardFollowing()
         QCOMPARE(pet.size(), 2);
         QCOMPARE(pet.last().first().toString(), QStringLiteral("openKeyboardPermissions"));
     }
-    center_->setKeyboardFollowing(QStringLiteral("needsPermission"));
+    center_->switches()->setKeyboardFollowing(QStringLiteral("needsPermission"));
     QVERIFY(harness_->visible(QStringLiteral("keyboardPermission")));
-    center_->setKeyboardFollowing(QStringLiteral("waitingForKey"));
+    center_->switches()->setKeyboardFollowing(QStringLiteral("waitingForKey"));
     QVERIFY(!harness_->visible(QStringLiteral("keyboardPermission")));
     QCOMPARE(harness_->text(QStringLiteral("followKeyboardNote")),
              QStringLiteral("等待实体按键，可在其他应用试打一个字母"));
@@ -1052,14 +1052,14 @@ void TestSettingsView::typingReadout()
     QVERIFY(!harness_->visible(QStringLiteral("typingRow")));
     QVERIFY(!harness_->visible(QStringLiteral("typingSeparator")));
     const QString readout = QStringLiteral("今日 1204 键 · 近一分钟 38 键");
-    center_->setTypingStatus(readout);
+    center_->switches()->setTypingStatus(readout);
     QVERIFY(harness_->visible(QStringLiteral("typingRow")));
     QVERIFY(harness_->visible(QStringLiteral("typingSeparator")));
     QCOMPARE(harness_->text(QStringLiteral("typingStatus")), readout);
     harness_->settle();
     QVERIFY(harness_->item(QStringLiteral("typingRow"))->y() >
             harness_->item(QStringLiteral("followKeyboard"))->y());
-    center_->setTypingStatus(QString());
+    center_->switches()->setTypingStatus(QString());
     QVERIFY(!harness_->visible(QStringLiteral("typingSeparator")));
 }
 

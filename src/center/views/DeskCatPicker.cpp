@@ -14,10 +14,10 @@ void DeskCatPicker::setCenter(DeskCenterState* center)
     if (center == center_)
         return;
     if (center_)
-        disconnect(center_, nullptr, this, nullptr);
+        disconnect(center_->companion(), nullptr, this, nullptr);
     center_ = center;
     if (center_)
-        connect(center_, &DeskCenterState::catsChanged, this, &DeskCatPicker::changed);
+        connect(center_->companion(), &DeskCompanionState::catsChanged, this, &DeskCatPicker::changed);
     emit centerChanged();
     emit changed();
 }
@@ -26,7 +26,7 @@ QVariantList DeskCatPicker::cats() const
 {
     QVariantList rows;
     if (center_) {
-        for (const DeskCatProfile& cat : center_->cats().cats)
+        for (const DeskCatProfile& cat : center_->companion()->cats().cats)
             rows.append(QVariantMap{{QStringLiteral("text"), cat.displayName()},
                                     {QStringLiteral("value"), uuidString(cat.id)}});
     }
@@ -35,12 +35,12 @@ QVariantList DeskCatPicker::cats() const
 
 QString DeskCatPicker::selected() const
 {
-    return center_ ? uuidString(center_->cats().selected) : QString();
+    return center_ ? uuidString(center_->companion()->cats().selected) : QString();
 }
 
 void DeskCatPicker::selectCat(const QString& id)
 {
     const QUuid cat(id);
-    if (center_ && center_->selectCat && !cat.isNull())
-        center_->selectCat(cat);
+    if (center_ && center_->companion()->selectCat && !cat.isNull())
+        center_->companion()->selectCat(cat);
 }

@@ -289,7 +289,7 @@ Item {
                             id: cornerTile
                             required property var modelData
                             readonly property bool on: !!root.center
-                                                       && root.center.cornerSelection.indexOf(modelData.raw) >= 0
+                                                       && root.center.companion.cornerSelection.indexOf(modelData.raw) >= 0
                             objectName: "corner." + modelData.raw
                             Layout.fillWidth: true
                             selected: on
@@ -425,7 +425,7 @@ Item {
                                         id: toyTile
                                         required property var modelData
                                         readonly property bool held: !!root.center
-                                                                     && root.center.tool === modelData.raw
+                                                                     && root.center.companion.tool === modelData.raw
                                         objectName: "toy." + modelData.raw
                                         Layout.fillWidth: true
                                         Layout.minimumWidth: 10

@@ -32,7 +32,7 @@ Item {
     }
     Component.onCompleted: takeThoughtRequest()
     Connections {
-        target: root.center
+        target: root.center ? root.center.focusInputs : null
         function onThoughtRequestedChanged() { root.takeThoughtRequest() }
     }
 
@@ -115,8 +115,8 @@ Item {
                         Layout.maximumWidth: 320
                         title: "关联待办"
                         options: page.tasks
-                        selection: root.center ? root.center.focusTaskId : ""
-                        onChosen: value => { if (root.center) root.center.focusTaskId = value }
+                        selection: root.center ? root.center.focusInputs.focusTaskId : ""
+                        onChosen: value => { if (root.center) root.center.focusInputs.focusTaskId = value }
                     }
                     DeskSegmentedPicker {
                         objectName: "focus.minutes"
@@ -124,9 +124,9 @@ Item {
                         label: "专注时长"
                         model: page.lengths.map(l => l.text)
                         segmentNames: page.lengths.map(l => "focus.minutes." + l.value)
-                        currentIndex: root.center ? page.lengths.findIndex(l => l.value === root.center.focusMinutes)
+                        currentIndex: root.center ? page.lengths.findIndex(l => l.value === root.center.focusInputs.focusMinutes)
                                                   : -1
-                        onActivated: index => { if (root.center) root.center.focusMinutes = page.lengths[index].value }
+                        onActivated: index => { if (root.center) root.center.focusInputs.focusMinutes = page.lengths[index].value }
                     }
                     DeskControlButton {
                         objectName: "focus.start"
@@ -254,14 +254,14 @@ Item {
                                 objectName: "focus.thought"
                                 placeholderText: "记下等会儿要做的事"
                                 Accessible.name: "暂存想法"
-                                text: root.center ? root.center.thoughtDraft : ""
-                                onTextEdited: if (root.center) root.center.thoughtDraft = text
+                                text: root.center ? root.center.focusInputs.thoughtDraft : ""
+                                onTextEdited: if (root.center) root.center.focusInputs.thoughtDraft = text
                                 onAccepted: page.parkThought()
                                 Connections {
-                                    target: root.center
+                                    target: root.center ? root.center.focusInputs : null
                                     function onThoughtDraftChanged() {
-                                        if (thoughtField.text !== root.center.thoughtDraft)
-                                            thoughtField.text = root.center.thoughtDraft
+                                        if (thoughtField.text !== root.center.focusInputs.thoughtDraft)
+                                            thoughtField.text = root.center.focusInputs.thoughtDraft
                                     }
                                 }
                             }

@@ -66,7 +66,7 @@ Item {
                 objectName: "catStage"
                 readonly property rect frame: view.center
                     ? view.center.stageRect(pageArea.width, pageArea.height, view.page, view.editing,
-                                            view.center.controlsTab)
+                                            view.center.editor.controlsTab)
                     : Qt.rect(0, 0, 1, 1)
                 x: frame.x
                 y: frame.y
@@ -217,7 +217,7 @@ Item {
         DeskSettingsView {
             objectName: "settingsView"
             face: view.center ? view.center.settings : null
-            center: view.center
+            center: view.center ? view.center.switches : null
             managesCats: false
             initialPreference: "桌面与鼠标"
         }
@@ -228,7 +228,7 @@ Item {
         DeskSettingsView {
             objectName: "settingsView"
             face: view.center ? view.center.settings : null
-            center: view.center
+            center: view.center ? view.center.switches : null
             managesCats: false
             initialPreference: "AI 任务联动"
         }
@@ -239,7 +239,7 @@ Item {
         DeskSettingsView {
             objectName: "settingsView"
             face: view.center ? view.center.settings : null
-            center: view.center
+            center: view.center ? view.center.switches : null
             managesCats: true
             initialPreference: "桌面与鼠标"
             onBack: function() {

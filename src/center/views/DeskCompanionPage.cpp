@@ -56,12 +56,14 @@ void DeskCompanionPage::setCenter(DeskCenterState* center)
 {
     if (center == center_)
         return;
-    if (center_)
+    if (center_) {
         center_->disconnect(this);
+        center_->companion()->disconnect(this);
+    }
     center_ = center;
     if (center_) {
-        connect(center_, &DeskCenterState::catsChanged, this, &DeskCompanionPage::changed);
-        connect(center_, &DeskCenterState::toolChanged, this, &DeskCompanionPage::changed);
+        connect(center_->companion(), &DeskCompanionState::catsChanged, this, &DeskCompanionPage::changed);
+        connect(center_->companion(), &DeskCompanionState::toolChanged, this, &DeskCompanionPage::changed);
     }
     emit centerChanged();
     emit changed();
@@ -79,7 +81,7 @@ std::optional<DeskCatProfile> DeskCompanionPage::selectedCat() const
 {
     if (!center_)
         return std::nullopt;
-    const DeskCenterCats& c = center_->cats();
+    const DeskCenterCats& c = center_->companion()->cats();
     const auto found = std::find_if(c.cats.cbegin(), c.cats.cend(),
                                     [&c](const DeskCatProfile& cat) { return cat.id == c.selected; });
     return found == c.cats.cend() ? std::nullopt : std::optional(*found);
@@ -104,14 +106,14 @@ QString DeskCompanionPage::temperament() const
     const auto cat = selectedCat();
     if (!cat)
         return {};
-    const auto& bonds = center_->cats().bonds;
+    const auto& bonds = center_->companion()->cats().bonds;
     const auto bond = bonds.constFind(cat->id);
     return bond == bonds.cend() ? QString() : title(bond->temperament());
 }
 
 bool DeskCompanionPage::showsPicker() const
 {
-    return center_ && center_->cats().cats.size() >= 2;
+    return center_ && center_->companion()->cats().cats.size() >= 2;
 }
 
 QString DeskCompanionPage::deleteHelp() const
@@ -141,8 +143,8 @@ void DeskCompanionPage::confirmRemoval()
     const auto cat = catToRemove;
     dismissRemoval();
     // The presented cat, never the main one: it was removable when the confirmation opened.
-    if (cat && !cat->isPrimary() && center_ && center_->removeCat)
-        center_->removeCat(cat->id);
+    if (cat && !cat->isPrimary() && center_ && center_->companion()->removeCat)
+        center_->companion()->removeCat(cat->id);
 }
 
 void DeskCompanionPage::dismissRemoval()
@@ -180,7 +182,8 @@ QVariantList DeskCompanionPage::quickActions()
 
 bool DeskCompanionPage::showsProfession() const
 {
-    return center_ && !reduceMotion_ && center_->cats().professions.contains(center_->cats().selected);
+    return center_ && !reduceMotion_ &&
+           center_->companion()->cats().professions.contains(center_->companion()->cats().selected);
 }
 
 QVariantList DeskCompanionPage::performanceGroups()
@@ -202,27 +205,27 @@ void DeskCompanionPage::runAction(const QString& name)
     if (!center_)
         return;
     if (name == u"pet" || name == u"play" || name == u"feed")
-        center_->act(name);
+        center_->companion()->act(name);
     else if (name == u"walk" || name == u"sleep" || name == u"meow")
-        center_->performPet(name);
+        center_->switches()->performPet(name);
 }
 
 void DeskCompanionPage::quickAction(const QString& raw)
 {
     if (center_)
-        center_->performPet(QStringLiteral("action"), raw);
+        center_->switches()->performPet(QStringLiteral("action"), raw);
 }
 
 void DeskCompanionPage::perform(const QString& id)
 {
     if (center_)
-        center_->performPet(QStringLiteral("performance"), id);
+        center_->switches()->performPet(QStringLiteral("performance"), id);
 }
 
 void DeskCompanionPage::stopPerformance()
 {
     if (center_)
-        center_->performPet(QStringLiteral("stopPerformance"));
+        center_->switches()->performPet(QStringLiteral("stopPerformance"));
 }
 
 // --- Links
@@ -245,8 +248,8 @@ void DeskCompanionPage::openSection(const QString& raw)
 {
     if (!center_ || (raw != u"profile" && raw != u"bond"))
         return;
-    if (center_->setCatSection)
-        center_->setCatSection(raw);
+    if (center_->companion()->setCatSection)
+        center_->companion()->setCatSection(raw);
     center_->navigate(rawValue(DeskCenterPage::cats), false);
 }
 
@@ -287,24 +290,24 @@ QVariantList DeskCompanionPage::toyGroups()
 
 bool DeskCompanionPage::holdsToy() const
 {
-    return center_ && !center_->tool().isEmpty();
+    return center_ && !center_->companion()->tool().isEmpty();
 }
 
 void DeskCompanionPage::pressCorner(const QString& raw)
 {
     if (center_ && fromRaw<DeskCornerItem>(raw))
-        center_->setCornerItem(raw, !center_->cornerSelection().contains(raw));
+        center_->companion()->setCornerItem(raw, !center_->companion()->cornerSelection().contains(raw));
 }
 
 void DeskCompanionPage::pressToy(const QString& raw)
 {
     if (!center_ || !fromRaw<DeskToy>(raw))
         return;
-    center_->chooseTool(center_->tool() == raw ? QString() : raw);
+    center_->companion()->chooseTool(center_->companion()->tool() == raw ? QString() : raw);
 }
 
 void DeskCompanionPage::putAway()
 {
     if (center_)
-        center_->chooseTool(QString());
+        center_->companion()->chooseTool(QString());
 }

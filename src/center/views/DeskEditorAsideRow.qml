@@ -28,6 +28,6 @@ Item {
         y: control.dividerSpace
         width: parent.width
         nodes: control.node.children
-        center: control.list.center
+        editor: control.list.editor
     }
 }

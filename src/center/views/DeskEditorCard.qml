@@ -22,7 +22,7 @@ Rectangle {
         width: parent.width - 18
         spacing: 7
         nodes: control.node.children
-        center: control.list.center
+        editor: control.list.editor
     }
     Rectangle {
         anchors.fill: parent

@@ -19,7 +19,7 @@ RowLayout {
         Layout.maximumWidth: implicitWidth
         layout: "row"
         nodes: control.node.children
-        center: control.list.center
+        editor: control.list.editor
     }
     Item { Layout.fillWidth: true }
     Text {

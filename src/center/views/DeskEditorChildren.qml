@@ -5,11 +5,11 @@ import Mewlin
 // The controls of a node list, one per node in the list's order: stacked ("column"), side by side
 // ("row") or in as many columns of at least `minimumCell` as fit ("grid"). Each control is the file of
 // its node's look, made straight from the list (`DeskEditorControls`); it takes its place, width and
-// `center` from the list (its `list`) and sends through it.
+// `editor` from the list (its `list`) and sends through it.
 Grid {
     id: controls
     property DeskEditorNodes nodes
-    property DeskCenterState center
+    property DeskEditorState editor
     property string layout: "column"
     property real minimumCell: 76
     // Its controls made only once it is wider than 0 (a column whose width a layout gives later).
@@ -28,10 +28,10 @@ Grid {
 
     // The messages a node's act gave ({value, live} each), to the studio page.
     function send(node, messages) {
-        if (!center)
+        if (!editor)
             return
         for (const message of messages)
-            center.activate(node.nodeId, message.value, message.live)
+            editor.activate(node.nodeId, message.value, message.live)
     }
     // The style's tool tip reads markup; a page text is shown as the characters it holds.
     function markupFree(text) {

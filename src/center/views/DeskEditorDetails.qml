@@ -53,6 +53,6 @@ ColumnLayout {
         visible: group.node.expanded
         spacing: group.bold ? 4 : 5
         nodes: group.node.children
-        center: group.list.center
+        editor: group.list.editor
     }
 }

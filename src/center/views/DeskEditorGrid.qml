@@ -15,5 +15,5 @@ DeskEditorChildren {
     spacing: 4
     minimumCell: node.variant === "compact" ? 64 : 76
     nodes: node.children
-    center: list.center
+    editor: list.editor
 }

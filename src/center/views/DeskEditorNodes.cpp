@@ -24,7 +24,7 @@ QVariantList messages(const QList<DeskEditorRules::Send>& sends)
 } // namespace
 
 DeskEditorNode::DeskEditorNode(const DeskSurfaceControl& node, QObject* parent)
-    : QObject(parent), node_(node), children_(new DeskEditorNodes(this))
+    : QObject(parent), node_(node), children_(new DeskEditorNodes(this)), range_(new DeskEditorRange(this))
 {
     const bool byPosition = DeskEditorRules::keyedByPosition(node_.kind);
     children_->setNodes(DeskEditorRules::drawnChildren(node_), byPosition, byPosition);
@@ -135,40 +135,9 @@ bool DeskEditorNode::standsAside() const
     return DeskEditorRules::rowStandsAside(node_);
 }
 
-double DeskEditorNode::minimum() const
-{
-    return DeskEditorRules::range(node_).minimum;
-}
-
-double DeskEditorNode::maximum() const
-{
-    const auto r = DeskEditorRules::range(node_);
-    return r.usable ? r.maximum : r.minimum;
-}
-
-double DeskEditorNode::step() const
-{
-    return DeskEditorRules::range(node_).step;
-}
-
-bool DeskEditorNode::usable() const
-{
-    return DeskEditorRules::range(node_).usable;
-}
-
 QString DeskEditorNode::text() const
 {
     return entered ? *entered : node_.value.value_or(QString());
-}
-
-double DeskEditorNode::number() const
-{
-    return DeskEditorRules::shownNumber(DeskEditorRules::range(node_), text());
-}
-
-QString DeskEditorNode::readout() const
-{
-    return DeskEditorRules::readout(number());
 }
 
 QVariant DeskEditorNode::textColor() const
@@ -230,27 +199,15 @@ QString DeskEditorNode::look() const
     return QStringLiteral("DeskEditorStack.qml");
 }
 
-QVariantList DeskEditorNode::move(double number)
-{
-    return write(DeskEditorRules::numberText(number));
-}
-
 QVariantList DeskEditorNode::write(const QString& value)
 {
-    if (node_.kind == QLatin1String("range") && !usable())
+    if (node_.kind == QLatin1String("range") && !DeskEditorRules::range(node_).usable)
         return {};
     const QString before = text();
     entered = value;
     if (text() != before)
         emit textChanged();
     return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::write, node_.value, value));
-}
-
-QVariantList DeskEditorNode::release() const
-{
-    if (!usable())
-        return {};
-    return messages(DeskEditorRules::sends(node_.kind, DeskEditorRules::Event::release, node_.value, text()));
 }
 
 QVariantList DeskEditorNode::submit() const
@@ -267,6 +224,56 @@ QVariantList DeskEditorNode::click() const
 QVariantList DeskEditorNode::pick(double red, double green, double blue)
 {
     return write(DeskEditorRules::colorText(red, green, blue));
+}
+
+DeskEditorRange::DeskEditorRange(DeskEditorNode* node) : QObject(node), node(node)
+{
+    connect(node, &DeskEditorNode::nodeChanged, this, &DeskEditorRange::changed);
+    connect(node, &DeskEditorNode::textChanged, this, &DeskEditorRange::changed);
+}
+
+double DeskEditorRange::minimum() const
+{
+    return DeskEditorRules::range(node->node()).minimum;
+}
+
+double DeskEditorRange::maximum() const
+{
+    const auto r = DeskEditorRules::range(node->node());
+    return r.usable ? r.maximum : r.minimum;
+}
+
+double DeskEditorRange::step() const
+{
+    return DeskEditorRules::range(node->node()).step;
+}
+
+bool DeskEditorRange::usable() const
+{
+    return DeskEditorRules::range(node->node()).usable;
+}
+
+double DeskEditorRange::number() const
+{
+    return DeskEditorRules::shownNumber(DeskEditorRules::range(node->node()), node->text());
+}
+
+QString DeskEditorRange::readout() const
+{
+    return DeskEditorRules::readout(number());
+}
+
+QVariantList DeskEditorRange::move(double number)
+{
+    return node->write(DeskEditorRules::numberText(number));
+}
+
+QVariantList DeskEditorRange::release() const
+{
+    if (!usable())
+        return {};
+    return messages(DeskEditorRules::sends(node->node().kind, DeskEditorRules::Event::release,
+                                           node->node().value, node->text()));
 }
 
 DeskEditorNodes::DeskEditorNodes(QObject* parent) : QAbstractListModel(parent) {}

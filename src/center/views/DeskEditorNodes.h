@@ -13,6 +13,7 @@
 #include <optional>
 
 class DeskEditorNodes;
+class DeskEditorRange;
 
 // One drawn node of the studio's control tree and the state its control keeps: the value last entered
 // and whether its group is open. It lives as long as the node keeps its identity in its list, so a new
@@ -49,20 +50,14 @@ class DeskEditorNode : public QObject {
     Q_PROPERTY(QString label READ label NOTIFY nodeChanged)
     Q_PROPERTY(QString note READ note NOTIFY nodeChanged)
     Q_PROPERTY(bool standsAside READ standsAside NOTIFY nodeChanged)
-    // A range's bounds; `usable` false: drawn disabled at its minimum, sending nothing.
-    Q_PROPERTY(double minimum READ minimum NOTIFY nodeChanged)
-    Q_PROPERTY(double maximum READ maximum NOTIFY nodeChanged)
-    Q_PROPERTY(double step READ step NOTIFY nodeChanged)
-    Q_PROPERTY(bool usable READ usable NOTIFY nodeChanged)
+    // A range's slider.
+    Q_PROPERTY(DeskEditorRange* range READ range CONSTANT)
     // Set by the list: a divider stands before this control.
     Q_PROPERTY(bool dividerBefore READ dividerBefore NOTIFY dividerBeforeChanged)
     // The controls of the children it draws.
     Q_PROPERTY(DeskEditorNodes* children READ children CONSTANT)
-    // The value text: the value last entered, else the node's, else empty; its slider number held within
-    // the range (a range that is not usable stands at its minimum) and readout.
+    // The value text: the value last entered, else the node's, else empty.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    Q_PROPERTY(double number READ number NOTIFY textChanged)
-    Q_PROPERTY(QString readout READ readout NOTIFY textChanged)
     // The value text read as a colour; transparent when it reads as none.
     Q_PROPERTY(QVariant textColor READ textColor NOTIFY textChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
@@ -98,15 +93,10 @@ public:
     QString label() const;
     QString note() const;
     bool standsAside() const;
-    double minimum() const;
-    double maximum() const;
-    double step() const;
-    bool usable() const;
+    DeskEditorRange* range() const { return range_; }
     bool dividerBefore() const { return dividerBefore_; }
     DeskEditorNodes* children() const { return children_; }
     QString text() const;
-    double number() const;
-    QString readout() const;
     QVariant textColor() const;
     // The file that draws it, by kind (and a button's command, a row's first child, a group's id); none
     // for a node without a kind.
@@ -118,9 +108,6 @@ public:
     // A value written through the control ("text" sends nothing for the write itself, but for a text
     // that differs from the node's value); the end of a slider drag; Return; a click.
     Q_INVOKABLE QVariantList write(const QString& text);
-    // A slider's new number, written as its text.
-    Q_INVOKABLE QVariantList move(double number);
-    Q_INVOKABLE QVariantList release() const;
     Q_INVOKABLE QVariantList submit() const;
     Q_INVOKABLE QVariantList click() const;
     // A picked colour's sRGB components, written as "#rrggbb".
@@ -138,6 +125,43 @@ private:
     bool expanded_ = false;
     bool dividerBefore_ = false;
     DeskEditorNodes* children_;
+    DeskEditorRange* range_;
+};
+
+// The slider of a "range" node: its bounds, its number and readout, and its drag. `usable` false: drawn
+// disabled at its minimum, sending nothing.
+class DeskEditorRange : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its node")
+    Q_PROPERTY(double minimum READ minimum NOTIFY changed)
+    Q_PROPERTY(double maximum READ maximum NOTIFY changed)
+    Q_PROPERTY(double step READ step NOTIFY changed)
+    Q_PROPERTY(bool usable READ usable NOTIFY changed)
+    // The node's value text as a number held within the bounds (at the minimum when not usable), and
+    // its readout.
+    Q_PROPERTY(double number READ number NOTIFY changed)
+    Q_PROPERTY(QString readout READ readout NOTIFY changed)
+public:
+    explicit DeskEditorRange(DeskEditorNode* node);
+
+    double minimum() const;
+    double maximum() const;
+    double step() const;
+    bool usable() const;
+    double number() const;
+    QString readout() const;
+
+    // A new number, written through the node as its text; the end of a drag. Each answers the node's
+    // "activate" messages, as the node's acts do.
+    Q_INVOKABLE QVariantList move(double number);
+    Q_INVOKABLE QVariantList release() const;
+
+signals:
+    void changed();
+
+private:
+    DeskEditorNode* node;
 };
 
 // One node list of the tree, a row per drawn control: a new list keeps the rows, and so the controls,

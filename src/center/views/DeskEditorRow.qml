@@ -44,7 +44,7 @@ Item {
             layout: "row"
             spacing: 8
             nodes: control.node.children
-            center: control.list.center
+            editor: control.list.editor
         }
     }
 }

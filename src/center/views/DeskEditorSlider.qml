@@ -15,7 +15,7 @@ ColumnLayout {
     enabled: !node.disabled
     opacity: node.disabled ? 0.5 : 1
     readonly property alias slider: bar
-    readonly property string readout: node.readout
+    readonly property string readout: node.range.readout
     spacing: 3
     RowLayout {
         Layout.topMargin: 1
@@ -42,12 +42,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.bottomMargin: 1
         implicitHeight: 18
-        enabled: control.node.usable
-        from: control.node.minimum
-        to: control.node.maximum
-        stepSize: control.node.step
+        enabled: control.node.range.usable
+        from: control.node.range.minimum
+        to: control.node.range.maximum
+        stepSize: control.node.range.step
         snapMode: T.Slider.SnapAlways
-        current: control.node.number
+        current: control.node.range.number
         Accessible.name: control.node.title
         Accessible.description: control.readout
         // Live values leave at most once a frame: a move in a frame that has sent one waits for
@@ -72,14 +72,14 @@ ColumnLayout {
             target: bar.Window.window
             function onAfterAnimating() { bar.nextFrame() }
         }
-        onMovedTo: number => sendLive(control.node.move(number))
+        onMovedTo: number => sendLive(control.node.range.move(number))
         onPressedChanged: {
             if (pressed)
                 return
             if (waiting)
                 control.list.send(control.node, waiting)
             waiting = null
-            control.list.send(control.node, control.node.release())
+            control.list.send(control.node, control.node.range.release())
         }
     }
 }

@@ -12,7 +12,7 @@ DeskEditorChildren {
     enabled: !node.disabled
     opacity: node.disabled ? 0.5 : 1
     nodes: node.children
-    center: list.center
+    editor: list.editor
     spacing: node.kind === "section" ? 4 : node.kind === "outfit-actions" ? 6
            : node.kind === "outfit-list" || node.kind === "week-list" ? 3 : 5
 }

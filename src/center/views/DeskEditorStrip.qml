@@ -14,5 +14,5 @@ DeskEditorChildren {
     layout: "row"
     spacing: 4
     nodes: node.children
-    center: list.center
+    editor: list.editor
 }

@@ -41,7 +41,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 enabled: !modelData.disabled
-                onTriggered: if (control.list.center) control.list.center.activate(modelData.id, "", false)
+                onTriggered: if (control.list.editor) control.list.editor.activate(modelData.id, "", false)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -15,13 +15,17 @@ void DeskFocusPage::setCenter(DeskCenterState* center)
 {
     if (center == center_)
         return;
-    if (center_)
+    if (center_) {
         center_->disconnect(this);
+        center_->focusInputs()->disconnect(this);
+    }
     center_ = center;
     if (center_) {
         connect(center_, &DeskCenterState::plannerChanged, this, &DeskFocusPage::watch);
-        connect(center_, &DeskCenterState::focusMinutesChanged, this, &DeskFocusPage::clockChanged);
-        connect(center_, &DeskCenterState::thoughtDraftChanged, this, &DeskFocusPage::draftChanged);
+        connect(center_->focusInputs(), &DeskFocusInputs::focusMinutesChanged, this,
+                &DeskFocusPage::clockChanged);
+        connect(center_->focusInputs(), &DeskFocusInputs::thoughtDraftChanged, this,
+                &DeskFocusPage::draftChanged);
     }
     watch();
     emit centerChanged();
@@ -111,7 +115,7 @@ QString DeskFocusPage::time() const
 {
     const DeskWorkSession* s = session();
     if (!s || !s->focus())
-        return clockText((center_ ? center_->focusMinutes() : 25) * 60.0);
+        return clockText((center_ ? center_->focusInputs()->focusMinutes() : 25) * 60.0);
     return clockText(s->focus()->remaining(at));
 }
 
@@ -149,7 +153,7 @@ QVariantList DeskFocusPage::lengths()
 
 bool DeskFocusPage::send(const DeskWorkCommand& command) const
 {
-    return center_ && center_->perform && center_->perform(command);
+    return center_ && center_->focusInputs()->perform && center_->focusInputs()->perform(command);
 }
 
 void DeskFocusPage::start()
@@ -158,14 +162,14 @@ void DeskFocusPage::start()
         return;
     // Over all items: a to-do completed after it was linked still gives its title.
     QString title;
-    if (const auto task = center_->focusTask(); task && plan()) {
+    if (const auto task = center_->focusInputs()->focusTask(); task && plan()) {
         const auto& items = plan()->state().items;
         const auto found = std::find_if(items.cbegin(), items.cend(),
                                         [&task](const DeskPlanItem& item) { return item.id == *task; });
         if (found != items.cend())
             title = found->title;
     }
-    send(DeskWorkCommand(DeskWorkCommand::Start{center_->focusMinutes(), title}));
+    send(DeskWorkCommand(DeskWorkCommand::Start{center_->focusInputs()->focusMinutes(), title}));
 }
 
 void DeskFocusPage::pause()
@@ -216,27 +220,28 @@ int DeskFocusPage::parkedCount() const
 
 bool DeskFocusPage::canPark() const
 {
-    return center_ && !center_->thoughtDraft().trimmed().isEmpty();
+    return center_ && !center_->focusInputs()->thoughtDraft().trimmed().isEmpty();
 }
 
 bool DeskFocusPage::parkThought()
 {
-    if (!center_ || !send(DeskWorkCommand(DeskWorkCommand::ParkThought{center_->thoughtDraft()})))
+    if (!center_ ||
+        !send(DeskWorkCommand(DeskWorkCommand::ParkThought{center_->focusInputs()->thoughtDraft()})))
         return false;
-    center_->setThoughtDraft(QString());
+    center_->focusInputs()->setThoughtDraft(QString());
     return true;
 }
 
 void DeskFocusPage::showThoughts()
 {
-    if (center_ && center_->showThoughts)
-        center_->showThoughts();
+    if (center_ && center_->focusInputs()->showThoughts)
+        center_->focusInputs()->showThoughts();
 }
 
 bool DeskFocusPage::takeThoughtRequest()
 {
-    if (!center_ || !center_->thoughtRequested())
+    if (!center_ || !center_->focusInputs()->thoughtRequested())
         return false;
-    center_->setThoughtRequested(false);
+    center_->focusInputs()->setThoughtRequested(false);
     return true;
 }

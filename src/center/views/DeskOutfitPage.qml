@@ -13,7 +13,8 @@ Item {
     property DeskCenterState center
     property bool editing: false
     readonly property QtObject face: center ? center.settings : null
-    readonly property string tab: center ? center.controlsTab : "wardrobe"
+    readonly property DeskEditorState editorState: center ? center.editor : null
+    readonly property string tab: editorState ? editorState.controlsTab : "wardrobe"
     readonly property bool wardrobe: tab === "wardrobe" || tab === "weekly"
     readonly property real panelWidth: center ? center.sidePanelWidth(width) : 174
     readonly property color secondary: DeskTheme.role("label", 0.6)
@@ -76,7 +77,7 @@ Item {
                     bottomPadding: 3
                     implicitHeight: Math.max(25, implicitContentHeight + topPadding + bottomPadding)
                     Accessible.selected: selected
-                    onClicked: if (page.center) page.center.selectTab(modelData.id)
+                    onClicked: if (page.editorState) page.editorState.selectTab(modelData.id)
                 }
             }
         }
@@ -106,7 +107,7 @@ Item {
                 visible: !loading.visible
                 spacing: page.wardrobe ? 10 : 12
                 nodes: panel.nodes
-                center: page.center
+                editor: page.editorState
             }
         }
     }
@@ -173,7 +174,7 @@ Item {
                         if (!page.center)
                             return
                         page.center.navigate("装扮", true)
-                        page.center.selectTab("weekly")
+                        page.editorState.selectTab("weekly")
                     }
                 }
                 DeskControlButton {
@@ -254,9 +255,9 @@ Item {
                     objectName: "applyButton"
                     kind: "primary"
                     symbol: "checkmark"
-                    text: page.center ? page.center.applyTitle : "应用外观"
-                    enabled: !!page.center && page.center.applyEnabled
-                    onClicked: page.center.activate("save", "", false)
+                    text: page.editorState ? page.editorState.applyTitle : "应用外观"
+                    enabled: !!page.editorState && page.editorState.applyEnabled
+                    onClicked: page.editorState.activate("save", "", false)
                 }
             }
             RowLayout {
@@ -268,15 +269,15 @@ Item {
                 EditorColumn {
                     objectName: "choicesColumn"
                     Layout.fillHeight: true
-                    Layout.preferredWidth: page.center ? page.center.editorChoicesWidth(page.width, page.tab) : 176
-                    nodes: page.center ? page.center.choices : null
+                    Layout.preferredWidth: page.editorState ? page.editorState.editorChoicesWidth(page.width, page.tab) : 176
+                    nodes: page.editorState ? page.editorState.choices : null
                 }
                 Item { Layout.fillWidth: true }
                 EditorColumn {
                     objectName: "inspectorColumn"
                     Layout.fillHeight: true
-                    Layout.preferredWidth: page.center ? page.center.editorInspectorWidth(page.width, page.tab) : 222
-                    nodes: page.center ? page.center.inspector : null
+                    Layout.preferredWidth: page.editorState ? page.editorState.editorInspectorWidth(page.width, page.tab) : 222
+                    nodes: page.editorState ? page.editorState.inspector : null
                 }
             }
             Strip {
@@ -305,7 +306,7 @@ Item {
                                 Basic.ToolTip.visible: hovered
                                 Basic.ToolTip.delay: 600
                                 Basic.ToolTip.text: "缩小 3D 猫咪"
-                                onClicked: if (page.center) page.center.zoom(-1)
+                                onClicked: if (page.editorState) page.editorState.zoom(-1)
                             }
                             DeskControlButton {
                                 objectName: "zoomIn"
@@ -315,7 +316,7 @@ Item {
                                 Basic.ToolTip.visible: hovered
                                 Basic.ToolTip.delay: 600
                                 Basic.ToolTip.text: "放大 3D 猫咪"
-                                onClicked: if (page.center) page.center.zoom(1)
+                                onClicked: if (page.editorState) page.editorState.zoom(1)
                             }
                         }
                         DeskEditorChildren {
@@ -323,8 +324,8 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             layout: "row"
                             spacing: 9
-                            nodes: page.center ? page.center.tools : null
-                            center: page.center
+                            nodes: page.editorState ? page.editorState.tools : null
+                            editor: page.editorState
                         }
                     }
                 }

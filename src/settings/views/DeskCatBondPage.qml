@@ -9,11 +9,12 @@ ColumnLayout {
     id: page
     property DeskSettingsFace face
     property Item pages
-    readonly property var bond: face ? face.selectedBond : ({})
+    readonly property DeskBondFace bonds: face ? face.bond : null
+    readonly property var bond: bonds ? bonds.selectedBond : ({})
     readonly property string catId: face && face.selectedCat.catId ? face.selectedCat.catId : ""
 
     spacing: 14
-    Component.onDestruction: if (face) face.clearBondFeedback()
+    Component.onDestruction: if (bonds) bonds.clearBondFeedback()
 
     DeskCenterCard {
         objectName: "bondSummary"
@@ -60,7 +61,7 @@ ColumnLayout {
                     compact: true
                     text: "再玩一次"
                     symbol: "play"
-                    onClicked: page.face.playFavorite(page.bond.toyRaw)
+                    onClicked: page.bonds.playFavorite(page.bond.toyRaw)
                 }
             }
             Row {
@@ -137,21 +138,21 @@ ColumnLayout {
                 text: "备份记录…"
                 symbol: "square.and.arrow.up"
                 enabled: !!page.bond.canBackUp
-                onClicked: page.face.backupBond(page.catId)
+                onClicked: page.bonds.backupBond(page.catId)
             }
             DeskControlButton {
                 objectName: "importBond"
                 compact: true
                 text: "导入备份…"
                 symbol: "square.and.arrow.down"
-                onClicked: page.face.importBond(page.catId)
+                onClicked: page.bonds.importBond(page.catId)
             }
         }
         Text {
             objectName: "bondFeedback"
             Layout.fillWidth: true
-            visible: !!page.face && page.face.bondFeedback !== ""
-            text: page.face ? page.face.bondFeedback : ""
+            visible: !!page.bonds && page.bonds.bondFeedback !== ""
+            text: page.bonds ? page.bonds.bondFeedback : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: DeskTheme.caption

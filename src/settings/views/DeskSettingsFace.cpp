@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +125,7 @@ void DeskCatListModel::update(const DeskCatList& cats)
 // --- The face
 
 DeskSettingsFace::DeskSettingsFace(DeskSettingsModel* given, QObject* parent)
-    : QObject(parent), model(given), cats_(this)
+    : QObject(parent), model(given), cats_(this), bond_(new DeskBondFace(given, this))
 {
     if (!model)
         return;
@@ -138,13 +137,9 @@ DeskSettingsFace::DeskSettingsFace(DeskSettingsModel* given, QObject* parent)
     connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedChanged);
     connect(model, &DeskSettingsModel::catsChanged, this, &DeskSettingsFace::selectedCatChanged);
     connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedCatChanged);
-    connect(model, &DeskSettingsModel::catsChanged, this, &DeskSettingsFace::selectedBondChanged);
-    connect(model, &DeskSettingsModel::selectedChanged, this, &DeskSettingsFace::selectedBondChanged);
-    connect(model, &DeskSettingsModel::bondsChanged, this, &DeskSettingsFace::selectedBondChanged);
     connect(model, &DeskSettingsModel::catSectionChanged, this, &DeskSettingsFace::catSectionChanged);
     connect(model, &DeskSettingsModel::confirmRemoveChanged, this, &DeskSettingsFace::confirmRemoveChanged);
     connect(model, &DeskSettingsModel::feedbackChanged, this, &DeskSettingsFace::feedbackChanged);
-    connect(model, &DeskSettingsModel::bondFeedbackChanged, this, &DeskSettingsFace::bondFeedbackChanged);
     connect(model, &DeskSettingsModel::optionsChanged, this, &DeskSettingsFace::optionsChanged);
     connect(model, &DeskSettingsModel::vocabularyOptionsChanged, this,
             &DeskSettingsFace::vocabularyOptionsChanged);
@@ -154,7 +149,6 @@ DeskSettingsFace::DeskSettingsFace(DeskSettingsModel* given, QObject* parent)
         emit optionsChanged();
         emit selectedChanged();
         emit selectedCatChanged();
-        emit selectedBondChanged();
     });
 }
 
@@ -196,11 +190,6 @@ QString DeskSettingsFace::confirmRemove() const
 QString DeskSettingsFace::feedback() const
 {
     return model ? model->feedback() : QString();
-}
-
-QString DeskSettingsFace::bondFeedback() const
-{
-    return model ? model->bondFeedback() : QString();
 }
 
 DeskOptionsValue DeskSettingsFace::options() const
@@ -441,14 +430,6 @@ QVariantMap DeskSettingsFace::selectedCat() const
             {QStringLiteral("primary"), cat->isPrimary()}};
 }
 
-QVariantMap DeskSettingsFace::selectedBond() const
-{
-    const auto cat = findCat(model, model ? model->selected() : QUuid());
-    if (!cat)
-        return {};
-    return bondPage(*cat, model->bonds().value(cat->id));
-}
-
 QVariantList DeskSettingsFace::roleChoices()
 {
     QVariantList list;
@@ -476,57 +457,6 @@ QVariantList DeskSettingsFace::catSections()
                                 {QStringLiteral("raw"), rawValue(section)}});
     }
     return list;
-}
-
-QList<std::pair<QString, QDateTime>> DeskSettingsFace::orderedMoments(const DeskBond& bond)
-{
-    QList<std::pair<QString, QDateTime>> list;
-    list.reserve(bond.moments.size());
-    for (auto it = bond.moments.cbegin(); it != bond.moments.cend(); ++it)
-        list.append({it.key(), it.value()});
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a.second != b.second)
-            return a.second > b.second;
-        return a.first < b.first;
-    });
-    return list;
-}
-
-QString DeskSettingsFace::momentDate(const QDateTime& date, const QLocale& locale)
-{
-    // The locale's long date without the weekday, its month abbreviated.
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,，、\\s]*|[,，、\\s]*d{4}"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(date.toLocalTime().date(), format.trimmed());
-}
-
-QVariantMap DeskSettingsFace::bondPage(const DeskCatProfile& cat, const DeskBond& bond, const QLocale& locale)
-{
-    // An empty bond is shy: "还在熟悉你".
-    const QString temperament = title(bond.temperament());
-    QVariantList moments;
-    for (const auto& [key, date] : orderedMoments(bond)) {
-        const auto text = DeskBond::title(key);
-        if (!text)
-            continue;
-        moments.append(QVariantMap{{QStringLiteral("key"), key},
-                                   {QStringLiteral("text"), *text},
-                                   {QStringLiteral("date"), momentDate(date, locale)}});
-    }
-    const auto touch = bond.favoriteTouch();
-    const auto toy = bond.favoriteToy();
-    const auto nest = bond.favoriteNest();
-    return {{QStringLiteral("title"), cat.displayName() + QStringLiteral(" · ") + temperament},
-            {QStringLiteral("touch"), touch ? title(*touch) : QString()},
-            {QStringLiteral("toy"), toy ? title(*toy) : QString()},
-            {QStringLiteral("toyRaw"), toy ? rawValue(*toy) : QString()},
-            {QStringLiteral("nest"), nest ? title(*nest) : QString()},
-            {QStringLiteral("playAgain"), toy.has_value() && cat.isPrimary()},
-            {QStringLiteral("hint"), bond.moments.isEmpty()},
-            {QStringLiteral("moments"), moments},
-            {QStringLiteral("canBackUp"), !bond.moments.isEmpty()}};
 }
 
 void DeskSettingsFace::selectCat(const QString& cat)
@@ -570,28 +500,4 @@ void DeskSettingsFace::visit(const QString& cat)
 {
     if (const auto id = uuidFromString(cat); model && id)
         model->visit(*id);
-}
-
-void DeskSettingsFace::playFavorite(const QString& toy)
-{
-    if (const auto chosen = fromRaw<DeskToy>(toy); model && chosen)
-        model->playFavorite(*chosen);
-}
-
-void DeskSettingsFace::backupBond(const QString& cat)
-{
-    if (const auto id = uuidFromString(cat); model && id)
-        model->backupBond(*id);
-}
-
-void DeskSettingsFace::importBond(const QString& cat)
-{
-    if (const auto id = uuidFromString(cat); model && id)
-        model->importBond(*id);
-}
-
-void DeskSettingsFace::clearBondFeedback()
-{
-    if (model)
-        model->setBondFeedback(QString());
 }

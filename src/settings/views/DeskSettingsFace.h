@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/views/DeskBondFace.h"
 #include "settings/views/DeskSettingsModel.h"
 
 #include <QAbstractListModel>
@@ -118,14 +119,13 @@ class DeskSettingsFace : public QObject {
     Q_PROPERTY(QString catSection READ catSection NOTIFY catSectionChanged)
     Q_PROPERTY(QString confirmRemove READ confirmRemove NOTIFY confirmRemoveChanged)
     Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
-    Q_PROPERTY(QString bondFeedback READ bondFeedback NOTIFY bondFeedbackChanged)
     Q_PROPERTY(DeskOptionsValue options READ options NOTIFY optionsChanged)
     Q_PROPERTY(DeskVocabularyValue vocabularyOptions READ vocabularyOptions NOTIFY vocabularyOptionsChanged)
     // The cat the cat pages show: {catId, name, displayName, percent, percentText, role, nest, primary};
     // empty while `selected` names no listed cat (there is no fallback).
     Q_PROPERTY(QVariantMap selectedCat READ selectedCat NOTIFY selectedCatChanged)
-    // The selected cat's bond as the bond page shows it (see bondPage).
-    Q_PROPERTY(QVariantMap selectedBond READ selectedBond NOTIFY selectedBondChanged)
+    // The bond page's part.
+    Q_PROPERTY(DeskBondFace* bond READ bond CONSTANT)
     // {text, value} per role and per nest, in order.
     Q_PROPERTY(QVariantList roleChoices READ roleChoices CONSTANT)
     Q_PROPERTY(QVariantList nestChoices READ nestChoices CONSTANT)
@@ -147,7 +147,6 @@ public:
     QString catSection() const;
     QString confirmRemove() const;
     QString feedback() const;
-    QString bondFeedback() const;
     DeskOptionsValue options() const;
     DeskVocabularyValue vocabularyOptions() const;
 
@@ -177,21 +176,11 @@ public:
     Q_INVOKABLE QObject* lookBinding(const QString& cat);
 
     QVariantMap selectedCat() const;
-    QVariantMap selectedBond() const;
+    DeskBondFace* bond() const { return bond_; }
     static QVariantList roleChoices();
     static QVariantList nestChoices();
     // {title, symbol, raw} per cat section, in order.
     static QVariantList catSections();
-
-    // The bond page of `bond` for `cat`: {title, touch, toy, toyRaw, nest, playAgain, hint, moments
-    // [{key, text, date}], canBackUp}; favourites empty when there is none, moments without a text left
-    // out.
-    static QVariantMap bondPage(const DeskCatProfile& cat, const DeskBond& bond,
-                                const QLocale& locale = QLocale());
-    // The moments newest first, equal dates by key.
-    static QList<std::pair<QString, QDateTime>> orderedMoments(const DeskBond& bond);
-    // Year, abbreviated month and day, in the locale's order, in local time.
-    static QString momentDate(const QDateTime& date, const QLocale& locale);
 
     Q_INVOKABLE void selectCat(const QString& cat);
     // The section picker's choice: a section other than the shown one clears a pending removal and
@@ -202,24 +191,19 @@ public:
     Q_INVOKABLE void confirmRemoval(const QString& cat);
     Q_INVOKABLE void makeFamily();
     Q_INVOKABLE void visit(const QString& cat);
-    Q_INVOKABLE void playFavorite(const QString& toy);
-    Q_INVOKABLE void backupBond(const QString& cat);
-    Q_INVOKABLE void importBond(const QString& cat);
-    Q_INVOKABLE void clearBondFeedback();
 
 signals:
     void selectedChanged();
     void catSectionChanged();
     void confirmRemoveChanged();
     void feedbackChanged();
-    void bondFeedbackChanged();
     void optionsChanged();
     void vocabularyOptionsChanged();
     void selectedCatChanged();
-    void selectedBondChanged();
 
 private:
     QPointer<DeskSettingsModel> model;
     QHash<QUuid, QObject*> lookBindings;
     DeskCatListModel cats_;
+    DeskBondFace* bond_;
 };

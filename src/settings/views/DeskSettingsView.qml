@@ -6,7 +6,7 @@ import Mewlin
 
 // The settings: the cat pages, or the preference sidebar beside the chosen section's pane. The controls
 // never write a setting: options go through the face, desk switches through the control window's
-// requests (`center`), and each control shows what the controller published back.
+// requests (`center`, the control center's `DeskCenterSwitches`), and each control shows what the controller published back.
 Item {
     id: root
     property DeskSettingsFace face

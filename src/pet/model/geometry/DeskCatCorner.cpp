@@ -75,24 +75,6 @@ QString DeskCatCorner::rawValue(Reason reason)
     return {};
 }
 
-std::optional<DeskCatCorner::Motion> DeskCatCorner::motionFromRaw(QStringView raw)
-{
-    for (const MotionName& n : motionNames) {
-        if (raw == QLatin1String(n.raw))
-            return n.motion;
-    }
-    return std::nullopt;
-}
-
-std::optional<DeskCatCorner::Reason> DeskCatCorner::reasonFromRaw(QStringView raw)
-{
-    for (const ReasonName& n : reasonNames) {
-        if (raw == QLatin1String(n.raw))
-            return n.reason;
-    }
-    return std::nullopt;
-}
-
 DeskCatCorner::DeskCatCorner(double time, Random& random)
 {
     scheduleNextPeek(time, random);

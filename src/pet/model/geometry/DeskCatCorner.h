@@ -31,8 +31,6 @@ struct DeskCatCorner {
 
     static QString rawValue(Motion motion);
     static QString rawValue(Reason reason);
-    static std::optional<Motion> motionFromRaw(QStringView raw);
-    static std::optional<Reason> reasonFromRaw(QStringView raw);
 
     // One running corner motion.
     struct Animation {

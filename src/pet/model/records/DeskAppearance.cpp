@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pet/model/records/DeskAppearance.h"
 
-#include "pet/model/records/DeskCatRecords.h"
-
 namespace {
 
 const QString kOn = QStringLiteral("on");
@@ -22,6 +20,26 @@ std::optional<bool> onOrAbsent(const DeskStringMap& values, const QString& key)
 }
 
 } // namespace
+
+QString rawValue(DeskCatVoice voice)
+{
+    switch (voice) {
+    case DeskCatVoice::kitten:
+        return QStringLiteral("kitten");
+    case DeskCatVoice::clear:
+        return QStringLiteral("clear");
+    case DeskCatVoice::soft:
+        return QStringLiteral("soft");
+    case DeskCatVoice::husky:
+        return QStringLiteral("husky");
+    }
+    return {};
+}
+
+template <> QList<DeskCatVoice> allCases<DeskCatVoice>()
+{
+    return {DeskCatVoice::kitten, DeskCatVoice::clear, DeskCatVoice::soft, DeskCatVoice::husky};
+}
 
 const QStringList& DeskAppearance::reservedKeys()
 {

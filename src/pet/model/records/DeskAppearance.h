@@ -5,7 +5,10 @@
 #include "pet/model/records/DeskCatSkin.h"
 #include "pet/model/records/DeskRecordSupport.h"
 
-enum class DeskCatVoice;
+// A companion's voice; handed out in case order so that no two cats share one.
+enum class DeskCatVoice { kitten, clear, soft, husky };
+QString rawValue(DeskCatVoice voice);
+template <> QList<DeskCatVoice> allCases<DeskCatVoice>();
 
 // A cat's look. The pages receive it as flat string values (payload) and
 // edits come back the same way (applyValues).

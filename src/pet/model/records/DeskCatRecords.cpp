@@ -103,26 +103,6 @@ template <> QList<DeskCatRole> allCases<DeskCatRole>()
     return {DeskCatRole::independent, DeskCatRole::mother, DeskCatRole::kitten};
 }
 
-QString rawValue(DeskCatVoice voice)
-{
-    switch (voice) {
-    case DeskCatVoice::kitten:
-        return QStringLiteral("kitten");
-    case DeskCatVoice::clear:
-        return QStringLiteral("clear");
-    case DeskCatVoice::soft:
-        return QStringLiteral("soft");
-    case DeskCatVoice::husky:
-        return QStringLiteral("husky");
-    }
-    return {};
-}
-
-template <> QList<DeskCatVoice> allCases<DeskCatVoice>()
-{
-    return {DeskCatVoice::kitten, DeskCatVoice::clear, DeskCatVoice::soft, DeskCatVoice::husky};
-}
-
 // --- DeskPreferences
 
 double DeskPreferences::scaleFactor() const

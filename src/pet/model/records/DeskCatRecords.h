@@ -25,11 +25,6 @@ QString rawValue(DeskCatRole role);
 QString title(DeskCatRole role);
 template <> QList<DeskCatRole> allCases<DeskCatRole>();
 
-// A companion's voice; handed out in case order so that no two cats share one.
-enum class DeskCatVoice { kitten, clear, soft, husky };
-QString rawValue(DeskCatVoice voice);
-template <> QList<DeskCatVoice> allCases<DeskCatVoice>();
-
 // The closed range of allowed size percents.
 struct DeskSizeRange {
     double lower;

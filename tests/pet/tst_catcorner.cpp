@@ -276,38 +276,31 @@ void TestCatCorner::areasAndOrigins()
 
 void TestCatCorner::durations_data()
 {
-    QTest::addColumn<QString>("motion");
-    QTest::addColumn<QString>("reason");
+    using M = DeskCatCorner::Motion;
+    using R = DeskCatCorner::Reason;
+    QTest::addColumn<DeskCatCorner::Motion>("motion");
+    QTest::addColumn<DeskCatCorner::Reason>("reason");
     QTest::addColumn<double>("duration");
-    QTest::newRow("exit, return") << "exit"
-                                  << "return" << 2.65;
-    QTest::newRow("exit, farewell") << "exit"
-                                    << "farewell" << 2.95;
-    QTest::newRow("peek, approach") << "peek"
-                                    << "approach" << 1.46;
-    QTest::newRow("peek, countdown") << "peek"
-                                     << "countdown" << 2.85;
-    QTest::newRow("peek, idle") << "peek"
-                                << "idle" << 3.7;
-    QTest::newRow("peek, focusFinished") << "peek"
-                                         << "focusFinished" << 3.7;
-    QTest::newRow("enter, reminder") << "enter"
-                                     << "reminder" << 1.05;
-    QTest::newRow("enter, click") << "enter"
-                                  << "click" << 1.8;
+    QTest::newRow("exit, return") << M::exit << R::reminderReturn << 2.65;
+    QTest::newRow("exit, farewell") << M::exit << R::farewell << 2.95;
+    QTest::newRow("peek, approach") << M::peek << R::approach << 1.46;
+    QTest::newRow("peek, countdown") << M::peek << R::countdown << 2.85;
+    QTest::newRow("peek, idle") << M::peek << R::idle << 3.7;
+    QTest::newRow("peek, focusFinished") << M::peek << R::focusFinished << 3.7;
+    QTest::newRow("enter, reminder") << M::enter << R::reminder << 1.05;
+    QTest::newRow("enter, click") << M::enter << R::click << 1.8;
 }
 
 void TestCatCorner::durations()
 {
-    QFETCH(QString, motion);
-    QFETCH(QString, reason);
+    QFETCH(DeskCatCorner::Motion, motion);
+    QFETCH(DeskCatCorner::Reason, reason);
     QFETCH(double, duration);
-    const DeskCatCorner::Animation a(*DeskCatCorner::motionFromRaw(motion),
-                                     *DeskCatCorner::reasonFromRaw(reason), 100);
+    const DeskCatCorner::Animation a(motion, reason, 100);
     QCOMPARE(a.duration, duration);
     QCOMPARE(a.deadline, 100 + duration + 0.85);
     QVERIFY(!a.withdrawing);
-    QCOMPARE(a.watchesPointer(), reason == QLatin1String("approach"));
+    QCOMPARE(a.watchesPointer(), reason == DeskCatCorner::Reason::approach);
 }
 
 // An approach peek holds once drawn and withdraws once; other motions neither
@@ -346,21 +339,16 @@ void TestCatCorner::payload()
     QVERIFY(a.id != DeskCatCorner::Animation(DeskCatCorner::Motion::exit, DeskCatCorner::Reason::idle, 5).id);
 }
 
+// The raw values the page reads, in case order.
 void TestCatCorner::rawValues()
 {
     const QStringList reasons{"idle",          "nearby", "approach", "farewell", "countdown",
                               "focusFinished", "recall", "click",    "reminder", "return"};
-    for (int i = 0; i < reasons.size(); ++i) {
-        const auto reason = DeskCatCorner::reasonFromRaw(reasons[i]);
-        QVERIFY2(reason, qPrintable(reasons[i]));
-        QCOMPARE(int(*reason), i);
-        QCOMPARE(DeskCatCorner::rawValue(*reason), reasons[i]);
-    }
-    for (const QString& motion : QStringList{"exit", "peek", "enter"})
-        QCOMPARE(DeskCatCorner::rawValue(*DeskCatCorner::motionFromRaw(motion)), motion);
-    for (const QString& wrong : QStringList{"reminderReturn", "Return", "Idle", "", "focusfinished"})
-        QVERIFY2(!DeskCatCorner::reasonFromRaw(wrong), qPrintable(wrong));
-    QVERIFY(!DeskCatCorner::motionFromRaw(u"Exit"));
+    for (int i = 0; i < reasons.size(); ++i)
+        QCOMPARE(DeskCatCorner::rawValue(DeskCatCorner::Reason(i)), reasons[i]);
+    const QStringList motions{"exit", "peek", "enter"};
+    for (int i = 0; i < motions.size(); ++i)
+        QCOMPARE(DeskCatCorner::rawValue(DeskCatCorner::Motion(i)), motions[i]);
 }
 
 QTEST_APPLESS_MAIN(TestCatCorner)
