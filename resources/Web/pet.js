@@ -1424,8 +1424,10 @@
         state.toy || state.keyboard || state.note || state.bowl || state.held || state.yaw || state.purr ||
         state.stroke || state.watching || state.leap || !state.ready)
       return "";
+    // The parts' own poses are left out: a gesture starts from the still pose whatever a glance or a
+    // blink left drawn.
     return hashText([window.innerWidth, window.innerHeight, window.devicePixelRatio, pace, companion,
-                     document.body.innerHTML].join("|"));
+                     document.body.innerHTML.replace(/ style="transform: [^"]*"/g, "")].join("|"));
   };
   var recording = null;
   // Plays the gesture as idleAction does, one picture worth showing at a time: each is posted as

@@ -44,8 +44,8 @@ std::shared_ptr<const Flipbook> sample()
     auto book = std::make_shared<Flipbook>();
     book->seconds = 1.5;
     const QJsonObject frame{{"type", "frame"}, {"hit", QJsonArray{QJsonArray{10, 20, 30, 40}}}};
-    book->pictures = {{0, png(Qt::red), frame},
-                      {0.25, png(QColor(0, 0, 255, 128)), QJsonObject{{"type", "frame"}}}};
+    book->pictures = {{0, QPoint(3, 9), png(Qt::red), frame},
+                      {0.25, QPoint(0, 0), png(QColor(0, 0, 255, 128)), QJsonObject{{"type", "frame"}}}};
     return book;
 }
 
@@ -68,6 +68,7 @@ void TestFlipbookCache::keptFlipbookReadsBackInTheNextRun()
     QCOMPARE(book->pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(book->pictures.at(i).at, sample()->pictures.at(i).at);
+        QCOMPARE(book->pictures.at(i).offset, sample()->pictures.at(i).offset);
         QCOMPARE(book->pictures.at(i).png, sample()->pictures.at(i).png);
         QCOMPARE(book->pictures.at(i).frame, sample()->pictures.at(i).frame);
     }

@@ -40,9 +40,10 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
-    void setImage(QImage picture)
+    void setImage(QImage picture, QPoint offset)
     {
         image = std::move(picture);
+        at = QPointF(offset) / devicePixelRatioF();
         update();
     }
 
@@ -50,12 +51,31 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), image);
+        painter.drawImage(at, image);
     }
 
 private:
     QImage image;
+    QPointF at;
 };
+
+// The part of a picture that is not transparent; empty when all of it is.
+QRect drawnPart(const QImage& image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 QByteArray png(const QImage& image)
 {
@@ -79,9 +99,8 @@ struct CatFlipbook::Recording {
     QString gesture;
     double seconds = 0;
     int count = 0;
-    QList<double> at;
-    QList<QImage> images;
-    QList<QJsonObject> frames;
+    QImage last; // the whole view as last grabbed
+    QList<Flipbook::Picture> pictures;
 };
 
 CatFlipbook::CatFlipbook(DeskCat& cat, QObject* parent) : QObject(parent), cat(cat)
@@ -200,7 +219,7 @@ void CatFlipbook::show(const Flipbook& book, int index)
     const Flipbook::Picture& p = book.pictures.at(index);
     QImage image = QImage::fromData(p.png, "PNG");
     image.setDevicePixelRatio(picture->devicePixelRatioF());
-    static_cast<PictureView*>(picture.data())->setImage(std::move(image));
+    static_cast<PictureView*>(picture.data())->setImage(std::move(image), p.offset);
     report(p.frame);
 }
 
@@ -279,7 +298,7 @@ void CatFlipbook::received(const QJsonObject& message)
     const auto at = finite(message, QStringLiteral("at"));
     const QJsonObject frame = message.value(QStringLiteral("frame")).toObject();
     if (!recording || !name || *name != recording->gesture || !index || !count || !at || *count <= 0 ||
-        *index != recording->images.size() || *index >= *count || *count > 2000)
+        *index != recording->pictures.size() || *index >= *count || *count > 2000)
         return;
     const auto seconds = finite(message, QStringLiteral("seconds"));
     if (!seconds || *seconds <= 0 || *at > *seconds)
@@ -295,10 +314,10 @@ void CatFlipbook::capture(int index, double at, const QJsonObject& frame, int tr
 {
     WebView* web = cat.page().view();
     QWidget* view = web ? web->widget() : nullptr;
-    if (!recording || !view || index != recording->images.size())
+    if (!recording || !view || index != recording->pictures.size())
         return;
     QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (index > 0 && image == recording->images.last() && tries < kGrabTries) {
+    if (index > 0 && image == recording->last && tries < kGrabTries) {
         const QPointer<CatFlipbook> self(this);
         QTimer::singleShot(kGrabWaitMs, this, [self, index, at, frame, tries] {
             if (self)
@@ -306,15 +325,16 @@ void CatFlipbook::capture(int index, double at, const QJsonObject& frame, int tr
         });
         return;
     }
-    recording->images.append(image);
-    recording->at.append(at);
-    recording->frames.append(frame);
-    if (recording->images.size() == recording->count) {
+    const QRect part = drawnPart(image);
+    QImage drawn = part.isEmpty() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied) : image.copy(part);
+    if (part.isEmpty())
+        drawn.fill(Qt::transparent);
+    recording->pictures.append({at, part.topLeft(), png(drawn), frame});
+    recording->last = std::move(image);
+    if (recording->pictures.size() == recording->count) {
         auto book = std::make_shared<Flipbook>();
         book->seconds = recording->seconds;
-        for (int i = 0; i < recording->count; ++i)
-            book->pictures.append(
-                {recording->at.at(i), png(recording->images.at(i)), recording->frames.at(i)});
+        book->pictures = std::move(recording->pictures);
         cache().store(recording->look, recording->gesture, std::move(book));
         recording.reset();
     }

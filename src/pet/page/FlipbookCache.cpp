@@ -99,7 +99,7 @@ QByteArray FlipbookCache::encode(const QString& key, const Flipbook& book)
     out.setVersion(QDataStream::Qt_6_4);
     out << kMagic << kFormat << key << book.seconds << quint32(book.pictures.size());
     for (const Flipbook::Picture& p : book.pictures)
-        out << p.at << QJsonDocument(p.frame).toJson(QJsonDocument::Compact) << p.png;
+        out << p.at << p.offset << QJsonDocument(p.frame).toJson(QJsonDocument::Compact) << p.png;
     return bytes;
 }
 
@@ -121,8 +121,9 @@ std::optional<Flipbook> FlipbookCache::decode(const QByteArray& bytes, const QSt
     for (quint32 i = 0; i < count; ++i) {
         Flipbook::Picture p;
         QByteArray frame;
-        in >> p.at >> frame >> p.png;
-        if (in.status() != QDataStream::Ok || !std::isfinite(p.at) || p.at < last || p.at > book.seconds)
+        in >> p.at >> p.offset >> frame >> p.png;
+        if (in.status() != QDataStream::Ok || !std::isfinite(p.at) || p.at < last || p.at > book.seconds ||
+            p.offset.x() < 0 || p.offset.y() < 0)
             return std::nullopt;
         last = p.at;
         QJsonParseError error;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,7 @@
 struct Flipbook {
     struct Picture {
         double at = 0; // seconds from the gesture's start
+        QPoint offset; // of the picture in the view, in device pixels
         QByteArray png;
         QJsonObject frame;
     };
