@@ -2,7 +2,6 @@
 // A cat's idle gestures played from the flipbook cache, and kept there as the page draws them.
 #include "pet/cat/CatFlipbook.h"
 
-#include "pet/cat/DeskCat.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/FlipbookCache.h"
 #include "pet/page/PetPage.h"
@@ -13,8 +12,6 @@
 #include <QBuffer>
 #include <QGridLayout>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -86,10 +83,11 @@ QByteArray png(const QImage& image)
     return bytes;
 }
 
-QString quoted(const QString& text)
+// Gesture names are our own raw values; quoted as a script's string anyway.
+QString quoted(QString text)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + text + u'\'';
 }
 
 } // namespace
@@ -103,7 +101,8 @@ struct CatFlipbook::Recording {
     QList<Flipbook::Picture> pictures;
 };
 
-CatFlipbook::CatFlipbook(DeskCat& cat, QObject* parent) : QObject(parent), cat(cat)
+CatFlipbook::CatFlipbook(PetPage& page, std::function<QWidget*()> content, std::function<QWidget*()> input)
+    : page(page), content(std::move(content)), input(std::move(input))
 {
     timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -115,7 +114,6 @@ CatFlipbook::CatFlipbook(DeskCat& cat, QObject* parent) : QObject(parent), cat(c
         if (picture && !playing)
             picture->hide();
     });
-    PetPage& page = cat.page();
     page.handle(QStringLiteral("flipbookPicture"), [this](const QJsonObject& message) { received(message); });
     page.setBeforeSend([this] { stop(); });
     connect(&page, &PetPage::loading, this, [this] { stop(); });
@@ -124,8 +122,8 @@ CatFlipbook::CatFlipbook(DeskCat& cat, QObject* parent) : QObject(parent), cat(c
 
 CatFlipbook::~CatFlipbook()
 {
-    cat.page().setBeforeSend({});
-    cat.page().handle(QStringLiteral("flipbookPicture"), {});
+    page.setBeforeSend({});
+    page.handle(QStringLiteral("flipbookPicture"), {});
 }
 
 FlipbookCache& CatFlipbook::cache()
@@ -136,8 +134,8 @@ FlipbookCache& CatFlipbook::cache()
 void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)> done)
 {
     stop();
-    WebView* web = cat.page().view();
-    if (!web || !cat.page().isReady() || !web->widget()) {
+    WebView* web = page.view();
+    if (!web || !page.isReady() || !web->widget()) {
         startIdleGesture(web, gesture, std::move(done));
         return;
     }
@@ -183,26 +181,26 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
 
 void CatFlipbook::play(std::shared_ptr<const Flipbook> book)
 {
-    WebView* web = cat.page().view();
-    QWidget* content = cat.content();
+    WebView* web = page.view();
+    QWidget* holder = content ? content() : nullptr;
     QWidget* view = web ? web->widget() : nullptr;
-    auto* grid = content ? qobject_cast<QGridLayout*>(content->layout()) : nullptr;
+    auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr;
     if (!book || book->pictures.isEmpty() || !view || !grid)
         return;
-    if (!picture || picture->parentWidget() != content) {
+    if (!picture || picture->parentWidget() != holder) {
         delete picture;
-        picture = new PictureView(content);
+        picture = new PictureView(holder);
         grid->addWidget(picture, 0, 0);
     }
     overlap->stop();
     playing = std::move(book);
     shown = -1;
-    lastFrame.clear();
+    lastFrame = QJsonObject();
     clock.start();
     picture->show();
     picture->raise();
-    if (cat.input())
-        cat.input()->raise();
+    if (QWidget* over = input ? input() : nullptr)
+        over->raise();
     view->hide();
     web->setFrozen(true);
     qCDebug(lcDesktop, "Flipbook plays %d pictures", int(playing->pictures.size()));
@@ -226,11 +224,10 @@ void CatFlipbook::show(const Flipbook& book, int index)
 // The picture's frame report, as the page would give it: only one that differs from the last.
 void CatFlipbook::report(const QJsonObject& frame)
 {
-    const QString text = QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
-    if (text == lastFrame)
+    if (frame == lastFrame)
         return;
-    lastFrame = text;
-    cat.page().receive(QStringLiteral("orvoDesktop"), frame, true);
+    lastFrame = frame;
+    page.receive(QStringLiteral("orvoDesktop"), frame, true);
 }
 
 void CatFlipbook::tick()
@@ -266,7 +263,7 @@ void CatFlipbook::finish(int overlapMs)
 {
     if (recording) {
         recording.reset();
-        if (WebView* web = cat.page().view())
+        if (WebView* web = page.view())
             web->evaluate(QStringLiteral("window.orvoDesktop?.flipbookRelease?.()"));
     }
     if (!playing)
@@ -274,13 +271,13 @@ void CatFlipbook::finish(int overlapMs)
     timer->stop();
     const std::shared_ptr<const Flipbook> book = std::move(playing);
     playing.reset();
-    if (WebView* web = cat.page().view()) {
+    if (WebView* web = page.view()) {
         web->setFrozen(false);
         if (QWidget* view = web->widget())
             view->show();
     }
-    if (cat.input())
-        cat.input()->raise();
+    if (QWidget* over = input ? input() : nullptr)
+        over->raise();
     overlap->start(overlapMs);
     show(*book, 0);
 }
@@ -312,7 +309,7 @@ void CatFlipbook::received(const QJsonObject& message)
 // the one before is taken again.
 void CatFlipbook::capture(int index, double at, const QJsonObject& frame, int tries)
 {
-    WebView* web = cat.page().view();
+    WebView* web = page.view();
     QWidget* view = web ? web->widget() : nullptr;
     if (!recording || !view || index != recording->pictures.size())
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,9 +10,8 @@
 #include <functional>
 #include <memory>
 
-class DeskCat;
 class FlipbookCache;
-class QJsonObject;
+class PetPage;
 class QTimer;
 class QWidget;
 struct Flipbook;
@@ -22,7 +22,8 @@ struct Flipbook;
 // pictures are kept as they are drawn. Any call into the page ends the flipbook first and wakes the page.
 class CatFlipbook : public QObject {
 public:
-    explicit CatFlipbook(DeskCat& cat, QObject* parent = nullptr);
+    // `content` is the widget holding the page's view, `input` the view over it; either may be none.
+    CatFlipbook(PetPage& page, std::function<QWidget*()> content, std::function<QWidget*()> input);
     ~CatFlipbook() override;
 
     // The cache shared by every cat unless set (tests).
@@ -49,7 +50,9 @@ private:
     void capture(int index, double at, const QJsonObject& frame, int tries);
     void next();
 
-    DeskCat& cat;
+    PetPage& page;
+    std::function<QWidget*()> content;
+    std::function<QWidget*()> input;
     FlipbookCache* cache_ = nullptr;
     QPointer<QWidget> picture;
     QTimer* timer = nullptr;
@@ -58,7 +61,7 @@ private:
     std::shared_ptr<const Flipbook> playing;
     QElapsedTimer clock;
     int shown = -1;
-    QString lastFrame;
+    QJsonObject lastFrame;
 
     struct Recording;
     std::unique_ptr<Recording> recording;

@@ -32,7 +32,8 @@ DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject
       page_(std::make_unique<PetPage>(clock))
 {
     page_->setPageName(pageName);
-    flipbook_ = std::make_unique<CatFlipbook>(*this);
+    flipbook_ = std::make_unique<CatFlipbook>(
+        *page_, [this] { return container.data(); }, [this]() -> QWidget* { return inputView.data(); });
     page_->handle(QStringLiteral("frame"), [this](const QJsonObject& body) { readFrame(body); });
     page_->handle(QStringLiteral("cornerFrame"), [this](const QJsonObject& body) { readCornerFrame(body); });
     page_->handle(QStringLiteral("cornerFinished"), [this](const QJsonObject& body) {

@@ -3,6 +3,7 @@
 #include "pet/page/FlipbookCache.h"
 
 #include "platform/Files.h"
+#include "platform/JsonBytes.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -99,7 +100,7 @@ QByteArray FlipbookCache::encode(const QString& key, const Flipbook& book)
     out.setVersion(QDataStream::Qt_6_4);
     out << kMagic << kFormat << key << book.seconds << quint32(book.pictures.size());
     for (const Flipbook::Picture& p : book.pictures)
-        out << p.at << p.offset << QJsonDocument(p.frame).toJson(QJsonDocument::Compact) << p.png;
+        out << p.at << p.offset << JsonBytes::write(QJsonDocument(p.frame), QJsonDocument::Compact) << p.png;
     return bytes;
 }
 
