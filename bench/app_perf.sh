@@ -12,6 +12,8 @@
 #                                        automatic walks and idle naps off
 #   CATS=5                               five cats: the main cat and four companions from a stored cat list
 #                                        (bench/five-cats.json, as the program stores its cat profiles)
+#   CACHE=<folder>                       the flipbook cache carried from run to run through this folder
+#                                        (a start that finds the gestures drawn); a fresh one by default
 #   PEERS=oneko                          side by side: each run also measures the classic X11 cat (Debian
 #                                        package oneko, installed when missing) the same way, in turn
 set -euo pipefail
@@ -77,6 +79,10 @@ one_run() {
     mkdir -p "$home/config/mewlin"
     (IFS=,; echo "{${prefs[*]}}") >"$home/config/mewlin/preferences.json"
   fi
+  if [ -n "${CACHE:-}" ]; then
+    mkdir -p "$CACHE/flipbook" "$home/cache/mewlin"
+    cp -r "$CACHE/flipbook" "$home/cache/mewlin/"
+  fi
   start=$(date +%s%N)
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_RUNTIME_DIR="$home/runtime" QT_LOGGING_RULES="*.desktop=true" QTWEBENGINE_DISABLE_SANDBOX=1 \
@@ -106,8 +112,14 @@ one_run() {
   # The pointer away from the cat, still.
   xdotool mousemove 960 100
   sleep 10
-  local shown pss hidden
+  local shown pss hidden g0 f0
+  g0=$(grep -c "started daily activity" "$home/log" || true)
+  f0=$(grep -c "Flipbook plays" "$home/log" || true)
   shown=$(rest_cpu "$pid")
+  local g1 f1
+  g1=$(grep -c "started daily activity" "$home/log" || true)
+  f1=$(grep -c "Flipbook plays" "$home/log" || true)
+  echo "$label: gestures in the shown window $((g1 - g0)), from the flipbook $((f1 - f0))"
   pss=$(tree_pss "$pid")
   xclock -geometry 200x200+800+300 &
   local clock=$!
@@ -119,6 +131,7 @@ one_run() {
   wait "$clock" 2>/dev/null || true
   kill -TERM "$pid"
   wait "$pid" || true
+  [ -z "${CACHE:-}" ] || cp -r "$home/cache/mewlin/flipbook" "$CACHE/" 2>/dev/null || true
   rm -rf "$home"
   echo "$label $ready $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
 }

@@ -741,6 +741,15 @@
           pausedAt = null;
           tick();
         },
+        // The times (ms) at which the pictures worth showing start, and one of them shown while paused.
+        cues: shots.map(function (s, i) { return s ? i * step : -1; }).filter(function (t) { return t >= 0; }),
+        seek: function (t) {
+          if (done || pausedAt === null) return;
+          pausedAt = t;
+          var i = Math.min(cycle - 1, Math.floor(t / step + 1e-6));
+          shown = cueOf[i];
+          showPicture(shots[cueOf[i]]);
+        },
         // A cancelled flipbook never settles.
         cancel: function () {
           if (done) return;
@@ -1075,6 +1084,22 @@
       apply(pictures[Math.round(k * (pictures.length - 1))]);
     }
 
+    // The one-shot motion playing now, held picture by picture so the desktop can keep what each shows:
+    // its length, the start of each picture worth showing (ms), `seek(ms)`, and `resume(ms)` that plays on
+    // from there; null when none plays as a flipbook.
+    function drive() {
+      var book = running[0], m = motion;
+      if (!m || !book || !book.cues) return null;
+      book.pause();
+      var d = {
+        seconds: m.dur, cues: book.cues, seek: book.seek,
+        get live() { return motion === m && running[0] === book; },
+        resume: function (t) { if (d.live) { book.currentTime = Math.min(t, m.dur * 1000); book.play(); } },
+        finish: function () { d.resume(m.dur * 1000); }
+      };
+      return d;
+    }
+
     // A paw taps a key: two still steps.
     function tapKey() {
       if (base !== "typing" || motion || loop || !active) return;
@@ -1096,7 +1121,7 @@
     resumeRest();
     return {
       play: play, endMotion: endMotion, startLoop: startLoop, stopLoop: stopLoop, settle: settle, setActive: setActive,
-      setFacing: setFacing, setLook: setLook, tapKey: tapKey, look: look, preview: preview,
+      setFacing: setFacing, setLook: setLook, tapKey: tapKey, look: look, preview: preview, drive: drive,
       setReduced: function (on) {
         if (reduced === !!on) return;
         reduced = !!on;

@@ -91,6 +91,14 @@
   // A frame report; `onlyIfMoved` skips one that would say what the last one said.
   function frame(extra, onlyIfMoved) {
     if (!state.ready || !state.visible || state.corner) return;
+    var message = frameMessage();
+    for (var key in extra || {}) message[key] = extra[key];
+    var text = JSON.stringify(message);
+    if (onlyIfMoved && text === lastFrame) return;
+    lastFrame = text;
+    post(message);
+  }
+  function frameMessage() {
     var lying = cat.base === "curl" || cat.base === "lie" ? 1 : 0;
     var message = {
       type: "frame", hit: hitShapes(), yaw: state.yaw, lying: lying,
@@ -103,11 +111,7 @@
       var k = $("keys").getBoundingClientRect();
       message.keyboard = [k.left, window.innerHeight - k.bottom, k.width, k.height];
     }
-    for (var key in extra || {}) message[key] = extra[key];
-    var text = JSON.stringify(message);
-    if (onlyIfMoved && text === lastFrame) return;
-    lastFrame = text;
-    post(message);
+    return message;
   }
 
   // While the drawing moves, the hit shapes follow it a few times a second.
@@ -1401,6 +1405,73 @@
       return 0;
     return cat.play(name, function () { rest(0.3); });
   };
+
+  // ---- The desktop's flipbook of idle gestures ----
+  // The desktop keeps the pictures of an idle gesture, drawn once for what the page shows now, and plays
+  // them itself while the page sleeps. The key names everything drawn (and the window it is drawn in);
+  // empty when the gesture would not play or the flipbook cannot show what the page would.
+  function hashText(text) {
+    var a = 0x811c9dc5, b = 0x2545f491;
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      a = Math.imul(a ^ c, 16777619);
+      b = Math.imul(b ^ c, 2246822519);
+    }
+    return (a >>> 0).toString(16) + (b >>> 0).toString(16) + "-" + text.length.toString(16);
+  }
+  desktop.flipbookKey = function (name) {
+    if (!cat.isGesture(name) || !free() || !active() || reduced() || cat.motion || cat.loop || cat.base !== "sit" ||
+        state.toy || state.keyboard || state.note || state.bowl || state.held || state.yaw || state.purr ||
+        state.stroke || state.watching || state.leap || !state.ready)
+      return "";
+    // The parts' own poses are left out: a gesture starts from the still pose whatever a glance or a
+    // blink left drawn.
+    return hashText([window.innerWidth, window.innerHeight, window.devicePixelRatio, pace, companion,
+                     document.body.innerHTML.replace(/ style="transform: [^"]*"/g, "")].join("|"));
+  };
+  var recording = null;
+  // Plays the gesture as idleAction does, one picture worth showing at a time: each is posted as
+  // "flipbookPicture" once drawn, and the next comes with flipbookNext(). Answers the gesture's length.
+  desktop.flipbookRecord = function (name) {
+    var seconds = desktop.idleAction(name), drive = seconds ? cat.drive() : null;
+    recording = drive ? { name: name, drive: drive, index: 0, start: performance.now() } : null;
+    if (recording) showRecorded(recording);
+    return seconds;
+  };
+  // Each picture at its time, as the gesture plays live.
+  function showRecorded(r) {
+    clearTimeout(r.timer);
+    r.timer = setTimeout(function () { drawRecorded(r); }, r.start + r.drive.cues[r.index] - performance.now());
+  }
+  function drawRecorded(r) {
+    if (recording !== r || !r.drive.live) { if (recording === r) recording = null; return; }
+    r.drive.seek(r.drive.cues[r.index]);
+    // A desktop that stops asking lets the gesture play on.
+    r.timer = setTimeout(desktop.flipbookRelease, 3000);
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        if (recording !== r || !r.drive.live) return;
+        post({ type: "flipbookPicture", name: r.name, index: r.index, count: r.drive.cues.length,
+               at: r.drive.cues[r.index] / 1000, seconds: r.drive.seconds, frame: frameMessage() });
+      });
+    });
+  }
+  desktop.flipbookNext = function () {
+    var r = recording;
+    if (!r) return;
+    clearTimeout(r.timer);
+    if (++r.index < r.drive.cues.length) { showRecorded(r); return; }
+    r.timer = setTimeout(desktop.flipbookRelease, r.start + r.drive.seconds * 1000 - performance.now());
+  };
+  // The gesture being recorded plays on by itself from where its time has come to.
+  desktop.flipbookRelease = function () {
+    var r = recording;
+    if (!r) return;
+    recording = null;
+    clearTimeout(r.timer);
+    r.drive.resume(performance.now() - r.start);
+  };
+  // ---- end of the flipbook ----
   window.orvoDesktop = desktop;
 
   // Study mode's cards (study.js) load the first time the desktop shows them; calls that come while the

@@ -27,6 +27,8 @@ public:
     virtual QWidget* widget() = 0;
     // The main frame's address now; empty before the first load.
     virtual QUrl url() const = 0;
+    // A frozen page runs no script and draws nothing until it is thawed; only a hidden view freezes.
+    virtual void setFrozen(bool frozen) {}
 
     // Asked for every navigation; true allows it. Unset allows everything.
     std::function<bool(const QUrl&, bool mainFrame)> navigationPolicy;

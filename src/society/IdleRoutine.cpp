@@ -2,13 +2,13 @@
 // The idle routine's schedule and the cats' availability.
 #include "society/IdleRoutine.h"
 
+#include "pet/cat/CatFlipbook.h"
 #include "pet/cat/CatNap.h"
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/records/DeskCatOptions.h"
 #include "pet/model/records/DeskCatRecords.h"
 #include "pet/page/PetPage.h"
-#include "pet/page/PetWebView.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -171,7 +171,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
         const double pause = routine.gestureBreak(*desk.services.random);
         nextIdle.insert(id, end + pause / (activity > 0 ? activity : 1));
     };
-    startIdleGesture(cat->page().view(), rawValue(*chosen), done);
+    cat->flipbook().playGesture(rawValue(*chosen), done);
 }
 
 std::optional<double> IdleRoutine::idleActionEnd(const QUuid& cat) const

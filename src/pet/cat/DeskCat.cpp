@@ -2,6 +2,7 @@
 // One cat on the desktop: its panel, page, input view and what its page reports of its body.
 #include "pet/cat/DeskCat.h"
 
+#include "pet/cat/CatFlipbook.h"
 #include "pet/model/page/BridgeFields.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
@@ -31,6 +32,8 @@ DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject
       page_(std::make_unique<PetPage>(clock))
 {
     page_->setPageName(pageName);
+    flipbook_ = std::make_unique<CatFlipbook>(
+        *page_, [this] { return container.data(); }, [this]() -> QWidget* { return inputView.data(); });
     page_->handle(QStringLiteral("frame"), [this](const QJsonObject& body) { readFrame(body); });
     page_->handle(QStringLiteral("cornerFrame"), [this](const QJsonObject& body) { readCornerFrame(body); });
     page_->handle(QStringLiteral("cornerFinished"), [this](const QJsonObject& body) {
@@ -56,6 +59,7 @@ DeskCat::DeskCat(const QUuid& id, Clock* clock, MakeWebView makeWebView, QObject
 
 DeskCat::~DeskCat()
 {
+    flipbook_.reset();
     closePanel();
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CatFlipbook;
 class Clock;
 class DeskCatActions;
 class DeskCatCompany;
@@ -52,6 +53,8 @@ public:
     DeskCatCompany* company() const { return role; }
     void setCompany(DeskCatCompany* company) { role = company; }
     PetPage& page() const { return *page_; }
+    // Its idle gestures played without the page where they can be.
+    CatFlipbook& flipbook() const { return *flipbook_; }
     // None before createPanel().
     DeskPetPanel* panel() const { return window; }
     PetInputView* input() const { return inputView; }
@@ -112,6 +115,7 @@ private:
     Clock* clock;
     MakeWebView makeWebView;
     std::unique_ptr<PetPage> page_;
+    std::unique_ptr<CatFlipbook> flipbook_;
     QPointer<DeskPetPanel> window;
     QPointer<QWidget> container;
     QPointer<PetInputView> inputView;

@@ -69,6 +69,8 @@ void PetPage::handle(const QString& type, Handler handler)
 
 bool PetPage::send(const QString& name, const QJsonValue& value)
 {
+    if (beforeSend)
+        beforeSend();
     if (!ready || !web)
         return true;
     if (!serializable(value))

@@ -36,6 +36,9 @@ public:
     // Whether a renderer that ended is brought back (on unless set): without, its owner handles the end.
     void setRecoversRenderer(bool recovers) { recoversRenderer = recovers; }
 
+    // Runs before every call into the page: a page asleep behind its flipbook is woken first.
+    void setBeforeSend(std::function<void()> wake) { beforeSend = std::move(wake); }
+
     bool isReady() const { return ready; }
     const std::optional<QString>& error() const { return error_; }
 
@@ -73,4 +76,5 @@ private:
     QString pageName = QStringLiteral("pet.html");
     QString scriptObject = QStringLiteral("orvoDesktop");
     bool recoversRenderer = true;
+    std::function<void()> beforeSend;
 };

@@ -230,3 +230,10 @@ QUrl QtWebView::url() const
 }
 
 #include "QtWebView.moc"
+
+void QtWebView::setFrozen(bool frozen)
+{
+    if (page_)
+        page_->setLifecycleState(frozen ? QWebEnginePage::LifecycleState::Frozen
+                                        : QWebEnginePage::LifecycleState::Active);
+}

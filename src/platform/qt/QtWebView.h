@@ -25,6 +25,7 @@ public:
     void evaluate(const QString& script, std::function<void(const QVariant&)> done) override;
     QWidget* widget() override;
     QUrl url() const override;
+    void setFrozen(bool frozen) override;
 
     QWebEngineView* view() const { return view_; }
 

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A cat's idle gesture on the real engine, without a compositing manager: the first time it is drawn by
+// the page and kept; the next time the panel plays it from the flipbook with the page hidden and frozen,
+// and what X holds of the panel (its pixels and its shape) is what the page showed for the same picture.
+// A call into the page wakes it.
+#include "pet/cat/CatFlipbook.h"
+#include "pet/cat/DeskCat.h"
+#include "pet/page/FlipbookCache.h"
+#include "pet/page/PetPage.h"
+#include "pet/page/PetWebView.h"
+#include "pet/panel/DeskPetPanel.h"
+#include "platform/Clock.h"
+#include "platform/WebView.h"
+#include "platform/qt/QtWebView.h"
+#include "platform/qt/X11Compositor.h"
+#include "support/Screenshots.h"
+#include "support/X11Probe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+class TestFlipbook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void flipbookShowsThePagesPictures_data();
+    void flipbookShowsThePagesPictures();
+
+private:
+    X11Probe x11;
+    SystemClock clock;
+    std::unique_ptr<X11Compositor> compositor;
+    std::unique_ptr<DeskCat> cat;
+};
+
+namespace {
+
+QVariant evaluate(WebView* web, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    web->evaluate(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QTest::qWait(10);
+    return result;
+}
+
+// The window's pixels as the X server holds them.
+QImage xImage(quint32 window)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
+    if (!import.waitForFinished(30000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels that differ by more than `tolerance` in a channel.
+int differingPixels(const QImage& a, const QImage& b, int tolerance = 0)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                 std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    return n;
+}
+
+QWebEnginePage::LifecycleState lifecycle(WebView* web)
+{
+    return static_cast<QtWebView*>(web)->view()->page()->lifecycleState();
+}
+
+} // namespace
+
+void TestFlipbook::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    QVERIFY(x11.ensureWindowManager());
+    QCOMPARE(x11.compositorOwner(), 0u);
+    compositor = std::make_unique<X11Compositor>();
+    Panel::setCompositor(compositor.get());
+
+    cat = std::make_unique<DeskCat>(QUuid::createUuid(), &clock,
+                                    [](QObject* parent) { return makePetWebView(parent); });
+    cat->createPanel(Size{356, 272}, QStringLiteral("团子"));
+    cat->panel()->setFrameOrigin({300, 100});
+    cat->panel()->orderFront();
+    QVERIFY(QTest::qWaitForWindowExposed(cat->panel()));
+    QSignalSpy started(&cat->page(), &PetPage::started);
+    cat->load();
+    QVERIFY(started.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!cat->hitAreas().isEmpty(), 10000);
+}
+
+void TestFlipbook::cleanupTestCase()
+{
+    cat.reset();
+    Panel::setCompositor(nullptr);
+}
+
+void TestFlipbook::flipbookShowsThePagesPictures_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("groomPaw") << "groomPaw";
+    QTest::newRow("lookAround") << "lookAround";
+}
+
+void TestFlipbook::flipbookShowsThePagesPictures()
+{
+    QFETCH(QString, gesture);
+    QTemporaryDir dir;
+    FlipbookCache cache(dir.path(), QStringLiteral("test"));
+    cat->flipbook().setCache(&cache);
+    WebView* web = cat->page().view();
+    const quint32 window = quint32(cat->panel()->winId());
+    const auto idle = [&] { return evaluate(web, QStringLiteral("orvoCat.motion === null")).toBool(); };
+
+    // The first time the page draws it, and it is kept.
+    double seconds = -1;
+    cat->flipbook().playGesture(gesture, [&](double s) { seconds = s; });
+    QTRY_VERIFY(seconds >= 0);
+    QVERIFY(seconds > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!cat->flipbook().isRecording(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.flipbook")}, QDir::Files).size(), 1);
+    const int count =
+        evaluate(web,
+                 QStringLiteral("(function () { orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); "
+                                "return held.cues.length; })()")
+                     .arg(u'"' + gesture + u'"'))
+            .toInt();
+    QVERIFY(count > 2);
+    QVERIFY(evaluate(web, QStringLiteral("held.finish(), true")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+
+    for (const int index : {count / 3, 2 * count / 3}) {
+        // The page holds the picture, reached through the pictures before it as it plays them (the
+        // engine redraws only what changed, so a picture's edges depend on the ones before).
+        evaluate(web, QStringLiteral("orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); true")
+                          .arg(u'"' + gesture + u'"'));
+        for (int i = 0; i <= index; ++i) {
+            evaluate(web, QStringLiteral("held.seek(held.cues[%1]); true").arg(i));
+            QTest::qWait(100);
+        }
+        QTest::qWait(500);
+        const QImage live = xImage(window);
+        const QList<QRect> liveShape = x11.shape(window, false);
+        const DeskCat::Areas liveHit = cat->hitAreas();
+        QVERIFY(!live.isNull());
+        evaluate(web, QStringLiteral("held.finish(), true"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+        QTest::qWait(400);
+        const QImage rest = xImage(window);
+
+        // The flipbook holds the same picture.
+        seconds = -1;
+        cat->flipbook().playGesture(gesture, [&](double s) { seconds = s; });
+        QTRY_VERIFY(seconds > 0);
+        QVERIFY(cat->flipbook().isPlaying());
+        cat->flipbook().hold(index);
+        QTest::qWait(600);
+        QVERIFY(!web->widget()->isVisible());
+        QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Frozen);
+        const QImage played = xImage(window);
+        const int differing = differingPixels(live, played);
+        if (differing) {
+            qInfo("%d pixels differ at all", differing);
+            saveScreenshot(live, QStringLiteral("flipbook-%1-%2-live.png").arg(gesture).arg(index));
+            saveScreenshot(played, QStringLiteral("flipbook-%1-%2-played.png").arg(gesture).arg(index));
+        }
+        QVERIFY(differingPixels(live, rest) > 0);
+        QCOMPARE(cat->hitAreas(), liveHit);
+        QCOMPARE(x11.shape(window, false), liveShape);
+        // The engine redraws only what changed, so the page's own edges vary by a unit or two with the
+        // pictures drawn before: a few edge pixels may differ that little, nothing more.
+        QVERIFY(differing <= live.width() * live.height() / 1000);
+        QCOMPARE(differingPixels(live, played, 2), 0);
+
+        // A call into the page wakes it.
+        cat->page().send(QStringLiteral("visible"), true);
+        QVERIFY(!cat->flipbook().isPlaying());
+        QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Active);
+        QTRY_VERIFY(web->widget()->isVisible());
+        QTest::qWait(600);
+    }
+    cat->flipbook().setCache(nullptr);
+}
+
+QTEST_MAIN(TestFlipbook)
+#include "tst_gui_flipbook.moc"
