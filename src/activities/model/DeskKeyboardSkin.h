@@ -2,18 +2,10 @@
 #pragma once
 
 #include "pet/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRgb.h"
 
 #include <QList>
 #include <QString>
-
-// An sRGB colour with full opacity, components between 0 and 1.
-struct DeskRgb {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-
-    bool operator==(const DeskRgb&) const = default;
-};
 
 // The colours of the miniature keyboard: body, key caps, accent keys, darkest detail.
 struct DeskKeyboardSwatch {

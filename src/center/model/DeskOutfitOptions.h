@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pet/model/records/DeskRecordSupport.h"
+#include "pet/model/records/DeskRgb.h"
 
 #include <QList>
 #include <QString>
@@ -16,14 +17,6 @@
 enum class DeskOutfitCategory { eyes, coat, accessories, cursor };
 QString rawValue(DeskOutfitCategory category);
 template <> QList<DeskOutfitCategory> allCases<DeskOutfitCategory>();
-
-// A colour as sRGB components from 0 to 1.
-struct DeskRgb {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    bool operator==(const DeskRgb&) const = default;
-};
 
 // One pictured option of a look field.
 struct DeskOutfitOption {
