@@ -41,6 +41,7 @@ public:
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
     void stroke() override;
+    void play(DeskToy toy) override;
     void toggleWalk() override { shape.toggleWalk(); }
     void toggleSleep() override { shape.toggleSleep(); }
     void meow() override;
