@@ -64,6 +64,7 @@ public:
 
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
+    std::optional<ScreenInfo> screen() const override { return cat.screen(); }
     void stroke() override;
     void play(DeskToy) override { cat.idleAction(QStringLiteral("playBow")); }
     void toggleWalk() override;

@@ -32,7 +32,6 @@
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
-#include "society/DeskCompanion.h"
 #include "society/PibbinCorner.h"
 
 #include <QQuickItem>
@@ -439,14 +438,12 @@ void CenterBindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
 
 std::optional<ScreenInfo> CenterBindings::catScreen(const QUuid& cat) const
 {
-    if (const DeskCompanion* companion = desk.society.roster->companion(cat)) {
-        if (const auto screen = companion->screen())
+    // A cat that stands on no screen, or no cat, shows the main cat's.
+    if (const DeskCat* named = desk.society.roster->stack(cat)) {
+        if (const auto screen = named->actions()->screen())
             return screen;
     }
-    const Panel* panel = desk.main.cat->panel();
-    if (!panel)
-        return std::nullopt;
-    return desk.main.panel->screenNearPoint(panel->frame().center());
+    return desk.main.cat->actions()->screen();
 }
 
 QList<PetMenuDisplay> CenterBindings::displays(const std::optional<ScreenInfo>& current) const

@@ -66,7 +66,7 @@ public:
     // The displays a cat can move to, `current` marked, in screen order; screens without a number are
     // left out.
     QList<PetMenuDisplay> displays(const std::optional<ScreenInfo>& current) const;
-    // The screen a cat stands on: a companion's own, else the main cat's.
+    // The screen a cat stands on (`DeskCatActions::screen`), else the main cat's.
     std::optional<ScreenInfo> catScreen(const QUuid& cat) const;
 
     // Saves the cat records shortly after the last edit.

@@ -78,8 +78,8 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::Play& c) { target->play(c.toy); },
             [&](const C::Capture& c) {
                 const CatRecordStore& records = *desk.records;
-                desk.activities.streaming->showCapture(c.mode,
-                                                       records.appearance().payload(records.preferences().name));
+                desk.activities.streaming->showCapture(
+                    c.mode, records.appearance().payload(records.preferences().name));
             },
             [&](const C::CopyAgentConfiguration& c) { desk.agents->copyAgentConfiguration(c.source); },
             [&](const C::Stroke&) { target->stroke(); },
@@ -107,7 +107,9 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::TakeFocusBreak&) { planner.performWork({DeskWorkCommand::TakeBreak{}}); },
             [&](const C::ExtendFocus&) { planner.performWork({DeskWorkCommand::Extend{}}); },
             [&](const C::Today&) { planner.openToday(recipient); },
-            [&](const C::WaterSettings&) { planner.today().open(DeskPlanDraft::Destination::water, recipient); },
+            [&](const C::WaterSettings&) {
+                planner.today().open(DeskPlanDraft::Destination::water, recipient);
+            },
             [&](const C::Memos&) { planner.today().open(DeskPlanDraft::Destination::memos, recipient); },
             [&](const C::Vocabulary&) { desk.activities.study->openVocabulary(false); },
             [&](const C::ToggleQuiet&) { planner.toggleTodayQuiet(); },

@@ -51,6 +51,14 @@ std::optional<Rect> MainCatCommands::contextMenuHead() const
     return PetMenuPlacement::headBounds(panel->frame(), cat.hitAreas(), !cat.corner().animation);
 }
 
+std::optional<ScreenInfo> MainCatCommands::screen() const
+{
+    const Panel* panel = desk.cat->panel();
+    if (!panel)
+        return std::nullopt;
+    return desk.places.panel->screenNearPoint(panel->frame().center());
+}
+
 void MainCatCommands::stroke()
 {
     shape.walker->stopWalk(false);

@@ -40,6 +40,7 @@ public:
 
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
+    std::optional<ScreenInfo> screen() const override;
     void stroke() override;
     void play(DeskToy toy) override;
     void toggleWalk() override { shape.toggleWalk(); }

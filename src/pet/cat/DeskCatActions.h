@@ -20,6 +20,8 @@ public:
     virtual void describe(PetMenuState& state) const = 0;
     // The cat's head box in screen points; none while it is not on screen.
     virtual std::optional<Rect> contextMenuHead() const = 0;
+    // The screen the cat stands on; none while it stands on none.
+    virtual std::optional<ScreenInfo> screen() const = 0;
 
     virtual void stroke() = 0;
     // Play with `toy`: the main cat chases the desk toy, a companion bows to play.
