@@ -111,23 +111,46 @@ struct Desk {
     }
 };
 
-// What a command did on a fresh desk with the control center open on the main cat (holding `held`, if
-// any), sent by `route`: "perform" (the menus' perform, called directly), "menu" (a tile of the main
-// cat's menu), "tray <key>" or "shortcut <name>" (the status item), or the control center's "center" (a
-// page's command), "center act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and
-// "center props" (its switches).
-QStringList sentBy(const QString& route, const QString& name, const QString& held)
+// What a command did on a fresh desk after `setup` (a command performed first, if any), sent by `route`:
+// "perform" (the menus' perform, called directly), "menu" (a tile of the main cat's menu), "tray <key>"
+// or "shortcut <name>" (the status item), or the control center's "center" (a page's command), "center
+// act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and "center props" (its
+// switches). With `open` the control center is open on the main cat beforehand, holding `held` if any.
+QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
+                   const QString& held)
 {
+    // Each run keeps its plan and its login entry in folders of its own.
+    struct Folders {
+        QTemporaryDir dir;
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        Folders()
+        {
+            qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+            qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+        }
+        ~Folders()
+        {
+            qputenv("XDG_DATA_HOME", data);
+            qputenv("XDG_CONFIG_HOME", config);
+        }
+    } folders;
     Desk desk;
     MewlinController& c = *desk.c;
     const QUuid main = DeskCatProfile::primaryID;
-    c.centerBindings().openControlCenter(main, DeskCenterPage::companion);
     DeskControlWindow& center = c.centerBindings().controlWindow();
+    if (open)
+        c.centerBindings().openControlCenter(main, DeskCenterPage::companion);
     if (!held.isEmpty())
         center.chooseTool(fromRaw<DeskToy>(held));
     Menus& menus = c.menus();
-    if (route == u"menu")
+    if (!setup.isEmpty())
+        menus.perform(*petMenuCommandFromName(setup), main);
+    if (route == u"menu") {
         menus.showContextMenu(Point(300, 200), main);
+        if (!menus.contextMenuPanel())
+            return {QStringLiteral("no menu")};
+    }
     desk.rig.web()->scripts.clear();
     const DeskGlobalOptions before = c.records().settings()->options();
     const int loads = desk.rig.web()->loads.size();
@@ -265,18 +288,20 @@ void TestMenuCommands::commands()
 // Each command does the same from every menu and page that offers it as the menus' perform does: the
 // main cat's menu, the status item and the control center send it in the one vocabulary to the one
 // perform. The status item names no cat: its commands go to the main cat, or open the control center on
-// its selected cat (the main cat here).
+// its selected cat (the main cat here). The studio's gestures and toys need its window open.
 void TestMenuCommands::oneRoutePerCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("routes");
-    QTest::addColumn<QString>("held"); // the control center's toy beforehand
+    QTest::addColumn<QString>("setup"); // a command performed first
+    QTest::addColumn<QString>("held");  // the control center's toy beforehand
 
-    const auto row = [](const char* command, const QStringList& routes, const QString& held = {}) {
-        QTest::newRow(command) << QString::fromLatin1(command) << routes << held;
+    const auto row = [](const char* command, const QStringList& routes, const QString& setup = {},
+                        const QString& held = {}) {
+        QTest::newRow(command) << QString::fromLatin1(command) << routes << setup << held;
     };
     row("toy.fish", {"menu", "tray 7/fish", "center tool fish"});
-    row("clearToy", {"menu", "tray 7/clear", "center tool "}, "yarn");
+    row("clearToy", {"menu", "tray 7/clear", "center tool "}, "toy.yarn");
     row("action.jump", {"menu", "tray 6/jump", "center"});
     row("performance.lieDown", {"menu", "tray 6/lieDown", "center"});
     row("performance.profession", {"menu", "tray 6/profession", "center"});
@@ -293,7 +318,7 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("meow", {"menu", "tray 5", "center"});
     row("stroke", {"menu"});
     row("pet", {"center act pet"});
-    row("play.feather", {"center act play"}, "feather");
+    row("play.feather", {"center act play"}, {}, "feather");
     row("feed", {"center act feed"});
     row("controlCenter", {"menu", "tray 32", "tray 36", "shortcut controlCenter"});
     row("settings", {"tray 15", "shortcut preferences"});
@@ -310,7 +335,8 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("toggleWorkProps", {"tray 26", "center props"});
     row("capture.green", {"tray 30/green", "center capture green"});
     row("closeCapture", {"tray 30/close", "center capture "});
-    row("toggleBroadcastOnly", {"menu", "tray 30/302", "center"});
+    // The status item offers it only while the browser source serves.
+    row("toggleBroadcastOnly", {"menu", "center"});
     row("stopBroadcast", {"menu", "tray 30/303", "center"});
     row("callTuckedCats", {"tray 28"});
     row("hide", {"menu", "tray 1", "center"});
@@ -323,10 +349,16 @@ void TestMenuCommands::oneRoutePerCommand()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, routes);
+    QFETCH(QString, setup);
     QFETCH(QString, held);
-    const QStringList performed = sentBy(QStringLiteral("perform"), command, held);
+    std::optional<QStringList> performedWith[2]; // by whether the control center is open
     for (const QString& route : routes) {
-        const QStringList sent = sentBy(route, command, held);
+        const bool open =
+            !held.isEmpty() || route.startsWith(u"center act") || route.startsWith(u"center tool");
+        if (!performedWith[open])
+            performedWith[open] = sentBy(QStringLiteral("perform"), command, setup, open, held);
+        const QStringList& performed = *performedWith[open];
+        const QStringList sent = sentBy(route, command, setup, open, held);
         QVERIFY2(sent == performed, qPrintable(route + QStringLiteral(": ") + sent.join(u", ") +
                                                QStringLiteral(" against ") + performed.join(u", ")));
     }
