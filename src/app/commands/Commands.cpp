@@ -76,11 +76,7 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
                     target->moveTo(*screen);
             },
             [&](const C::Play& c) { target->play(c.toy); },
-            [&](const C::Capture& c) {
-                const CatRecordStore& records = *desk.records;
-                desk.activities.streaming->showCapture(
-                    c.mode, records.appearance().payload(records.preferences().name));
-            },
+            [&](const C::Capture& c) { desk.activities.streaming->showCapture(c.mode); },
             [&](const C::CopyAgentConfiguration& c) { desk.agents->copyAgentConfiguration(c.source); },
             [&](const C::Stroke&) { target->stroke(); },
             [&](const C::Walk&) { target->toggleWalk(); },
