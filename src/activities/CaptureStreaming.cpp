@@ -29,6 +29,15 @@ DeskStringMap CaptureStreaming::look() const
     return desk.records->appearance().payload(desk.records->preferences().name);
 }
 
+void CaptureStreaming::showCapture(const QVariant& representedObject)
+{
+    if (representedObject.typeId() != QMetaType::QString)
+        return;
+    const auto mode = fromRaw<DeskCaptureMode>(representedObject.toString());
+    if (mode)
+        showCapture(*mode, look());
+}
+
 void CaptureStreaming::showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
 {
     if (broadcast.only())
