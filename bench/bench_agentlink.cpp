@@ -5,7 +5,7 @@
 // medians and the load average; run under scripts/gui-session.
 //
 //   bench_agentlink [repeats]
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
 #include "pet/page/PetWebView.h"
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the desktop did not start\n");
         return 1;
     }
-    Bindings& bindings = c.bindings();
+    CenterBindings& bindings = c.centerBindings();
     DeskControlWindow& center = bindings.controlWindow();
     bindings.openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     if (!center.view() || !waitFor(center.view()->window(), &QQuickWindow::afterRendering, 5000))

@@ -5,7 +5,7 @@
 // figure on stdout and quits.
 //
 //   bench_center PROBE [--cycles N] [--switches N]
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/MewlinController.h"
 #include "app/hub/Termination.h"
 #include "center/DeskControlWindow.h"
@@ -144,9 +144,9 @@ QQuickItem* named(QQuickItem* root, const QString& name)
 
 void run(MewlinController& controller, int cycles, int switches)
 {
-    DeskControlWindow& center = controller.bindings().controlWindow();
+    DeskControlWindow& center = controller.centerBindings().controlWindow();
     const auto open = [&] {
-        controller.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+        controller.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
     };
     int processes = 0;
     const double restPss = treePss(&processes);

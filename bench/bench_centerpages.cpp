@@ -7,7 +7,7 @@
 // is shown, and with the focus page shown at rest.
 //
 //   bench_centerpages [repeats] [seconds]
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "pet/page/PetWebView.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     if (!desktop.start())
         return 1;
     MewlinController& c = desktop.controller;
-    Bindings& bindings = c.bindings();
+    CenterBindings& bindings = c.centerBindings();
     DeskControlWindow& center = bindings.controlWindow();
     bindings.openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::tasks);
     if (!QTest::qWaitFor([&] { return center.editorReady(); }, 30000))

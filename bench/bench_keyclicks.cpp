@@ -6,8 +6,8 @@
 // the player); underruns of the click players at 20 keys a second; at rest while following, the page's
 // messages and preference writes over 10 s, and the X requests of 1,000 monitor refreshes.
 #include "activities/KeyboardPlay.h"
-#include "app/bindings/Menus.h"
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/Menus.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/QtSoundPlayback.h"

@@ -6,7 +6,7 @@
 // window (the look written, for the tile), which leaves out xdotool's own start.
 //
 //   scripts/gui-session build/bin/bench_quickoutfit [rounds]
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "center/views/DeskQuickOutfit.h"
@@ -104,8 +104,8 @@ int main(int argc, char** argv)
         return 1;
     }
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    DeskControlWindow& center = c.centerBindings().controlWindow();
+    c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
     if (!QTest::qWaitFor([&] { return center.editorReady(); }, 30000)) {
         std::fprintf(stderr, "the studio did not become ready\n");
         return 1;

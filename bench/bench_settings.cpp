@@ -6,7 +6,7 @@
 // and the cat-record writes of a burst. Prints medians and the load average; run under scripts/gui-session.
 //
 //   bench_settings [repeats]
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the desktop did not start\n");
         return 1;
     }
-    Bindings& bindings = c.bindings();
+    CenterBindings& bindings = c.centerBindings();
     DeskControlWindow& center = bindings.controlWindow();
     const auto settle = [] { pause(300); };
 

@@ -6,8 +6,8 @@
 //
 //   bench_study [repeats]
 #include "activities/StudyMode.h"
-#include "app/bindings/Menus.h"
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/Menus.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "platform/qt/WebEngineProcess.h"
 #include "support/GuiDesktop.h"

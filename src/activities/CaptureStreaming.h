@@ -50,8 +50,10 @@ public:
     std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
     // Menu action; `representedObject` is the mode's raw value. Nothing in broadcast-only mode.
     void showCapture(const QVariant& representedObject);
-    // Opens the capture window in `mode` with `appearance`. Nothing in broadcast-only mode.
+    // Opens the capture window in `mode` with `appearance`, or the main cat's look. Nothing in
+    // broadcast-only mode.
     void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance);
+    void showCapture(DeskCaptureMode mode) { showCapture(mode, look()); }
     const DeskCapture& captureWindow() const { return capture; }
     // The capture window and the streaming source take the main cat's new look.
     void applyAppearance(const DeskStringMap& appearance)

@@ -53,18 +53,13 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     // The views' requests reach the callbacks the controller assigned; none assigned, nothing happens.
     connect(state_->switches(), &DeskCenterSwitches::petRequested, this,
             [this](const QString& kind, const QVariant& value) {
-                const auto command = petMenuCommand(kind, value);
-                if (command && performPet)
-                    performPet(*command);
-            });
-    connect(state_->switches(), &DeskCenterSwitches::tabletToggleRequested, this, [this] {
-        if (tabletToggle)
-            tabletToggle();
+                if (const auto command = petMenuCommand(kind, value))
+                    sendCommand(*command);
     });
-    connect(state_->switches(), &DeskCenterSwitches::workPropsToggleRequested, this, [this] {
-        if (workPropsToggle)
-            workPropsToggle();
-    });
+    connect(state_->switches(), &DeskCenterSwitches::tabletToggleRequested, this,
+            [this] { sendCommand(PetCommand::ToggleTablet{}); });
+    connect(state_->switches(), &DeskCenterSwitches::workPropsToggleRequested, this,
+            [this] { sendCommand(PetCommand::ToggleWorkProps{}); });
     connect(state_, &DeskCenterState::navigateRequested, this, &DeskControlWindow::navigate);
     connect(state_, &DeskCenterState::previewRequested, this, &DeskControlWindow::preview);
     connect(state_, &DeskCenterState::dismissPreviewRequested, this, &DeskControlWindow::dismissPreview);
@@ -114,13 +109,10 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
                           settingsModel ? std::optional(settingsModel->selected()) : std::nullopt);
     };
     connect(state_->switches(), &DeskCenterSwitches::captureRequested, this, [this](const QString& raw) {
-        if (!captureVideo)
-            return;
-        if (raw.isEmpty()) {
-            captureVideo(std::nullopt);
-        } else if (const auto mode = fromRaw<DeskCaptureMode>(raw)) {
-            captureVideo(*mode);
-        }
+        if (raw.isEmpty())
+            sendCommand(PetCommand::CloseCapture{});
+        else if (const auto mode = fromRaw<DeskCaptureMode>(raw))
+            sendCommand(PetCommand::Capture{*mode});
     });
 }
 
@@ -207,10 +199,8 @@ QQuickItem* DeskControlWindow::view() const
 void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel* settings,
                              DeskPlanController* today, DeskWorkSession* session,
                              const std::function<bool(const DeskWorkCommand&)>& perform,
-                             const std::function<void(const QJsonObject&)>& command,
                              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
 {
-    command_ = command;
     apply_ = apply;
     watchCats(settings);
     state_->focusInputs()->perform = perform;
@@ -301,7 +291,6 @@ void DeskControlWindow::windowWillClose()
     window_ = nullptr;
     profile_.reset();
     apply_ = nullptr;
-    command_ = nullptr;
     editorReady_ = false;
     pendingTab.reset();
     state_->editor()->setControls(DeskSurfaceControls());
@@ -453,22 +442,28 @@ void DeskControlWindow::updateEditorName(const QString& name)
     send(QStringLiteral("preset"), value(QJsonObject{{QStringLiteral("name"), name}}));
 }
 
-void DeskControlWindow::act(const QString& name, const QJsonObject& payload)
+void DeskControlWindow::sendCommand(const PetMenuCommand& command)
 {
-    if (name == u"pet" || name == u"play" || name == u"feed") {
-        if (name == u"play" && !tool)
-            chooseTool(DeskToy::feather);
-        send(QStringLiteral("gesture"), value(name));
-        if (command_)
-            command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerInteract")},
-                                 {QStringLiteral("action"), name}});
+    if (performPet)
+        performPet(command);
+}
+
+void DeskControlWindow::act(const QString& name)
+{
+    if (name != u"pet" && name != u"play" && name != u"feed")
         return;
-    }
-    if (command_) {
-        QJsonObject message = payload;
-        message.insert(QStringLiteral("type"), name);
-        command_(message);
-    }
+    if (name == u"play" && !tool)
+        chooseTool(DeskToy::feather);
+    send(QStringLiteral("gesture"), value(name));
+    // The studio's gesture goes with the cat's own command, while the window is open.
+    if (!profile_)
+        return;
+    if (name == u"pet")
+        sendCommand(PetCommand::Pet{});
+    else if (name == u"feed")
+        sendCommand(PetCommand::Feed{});
+    else if (tool)
+        sendCommand(PetCommand::Play{*tool});
 }
 
 void DeskControlWindow::chooseTool(const std::optional<DeskToy>& toy)
@@ -476,9 +471,9 @@ void DeskControlWindow::chooseTool(const std::optional<DeskToy>& toy)
     tool = toy;
     const QString raw = toy ? rawValue(*toy) : QString();
     state_->companion()->setTool(raw);
-    if (command_)
-        command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerToy")},
-                             {QStringLiteral("value"), raw}});
+    // The desk toy follows the studio's while the window is open.
+    if (profile_)
+        sendCommand(toy ? PetMenuCommand(PetCommand::Toy{*toy}) : PetMenuCommand(PetCommand::ClearToy{}));
     send(QStringLiteral("toy"), value(raw));
 }
 
@@ -533,9 +528,7 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
         if (command.isString())
             desk.library->chooseFile(command.toString(), window_);
     } else if (type == u"surfacePet") {
-        if (command_)
-            command_(QJsonObject{{QStringLiteral("type"), QStringLiteral("centerInteract")},
-                                 {QStringLiteral("action"), QStringLiteral("pet")}});
+        sendCommand(PetCommand::Pet{});
     } else if (type == u"surfaceError") {
         state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
     } else if (type == u"save") {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskKeyFollowState.h"
 #include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
@@ -67,7 +66,6 @@ public:
     // Opens the control center for a cat on a page; an opening while open rebuilds and reloads nothing.
     void show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel*, DeskPlanController*,
               DeskWorkSession*, const std::function<bool(const DeskWorkCommand&)>& perform,
-              const std::function<void(const QJsonObject&)>& command,
               const std::function<void(const DeskCatSkin&, const QUuid&)>& apply);
     // Shows a page; `editing` selects the fine editor on the outfit page.
     void navigate(DeskCenterPage page, bool editing);
@@ -85,7 +83,8 @@ public:
 
     // The studio actions of the center pages.
     void updateEditorName(const QString& name);
-    void act(const QString& name, const QJsonObject& payload = {});
+    // "pet", "play" or "feed": the studio's gesture and the cat's command.
+    void act(const QString& name);
     void chooseTool(const std::optional<DeskToy>& toy);
     void selectTab(const QString& tab);
     void zoom(int step);
@@ -102,8 +101,7 @@ public:
     void publish();
     std::optional<DeskCatProfile> profile() const { return profile_; }
     bool editorReady() const { return editorReady_; }
-    // The callbacks of the current opening; none while closed.
-    const std::function<void(const QJsonObject&)>& command() const { return command_; }
+    // The callback of the current opening; none while closed.
     const std::function<void(const DeskCatSkin&, const QUuid&)>& apply() const { return apply_; }
 
     // Values the controller mirrors for the pages.
@@ -121,12 +119,9 @@ public:
     // The toy chosen on the companion page.
     std::optional<DeskToy> tool;
 
+    // Every command of the pages, in the menus' vocabulary.
     std::function<void(const PetMenuCommand&)> performPet;
     std::function<void(DeskCornerItem, bool shown)> setCornerItem;
-    std::function<void()> tabletToggle;
-    std::function<void()> workPropsToggle;
-    // None closes the capture window.
-    std::function<void(const std::optional<DeskCaptureMode>&)> captureVideo;
     // Opens a link of the planner page.
     std::function<void(const QUrl&)> openURL;
 
@@ -148,6 +143,7 @@ private:
     void openEditor(const DeskCatProfile& cat);
     void receive(const QString& handler, const QJsonValue& body, bool mainFrame);
     void exportCard(const QJsonObject& message);
+    void sendCommand(const PetMenuCommand& command);
 
     Desk desk;
     std::unique_ptr<Announcer> ownAnnouncer;
@@ -160,7 +156,6 @@ private:
     QPointer<DeskPlanController> planner;
     QPointer<DeskSettingsFace> face;
     QPointer<DeskSettingsModel> settingsModel;
-    std::function<void(const QJsonObject&)> command_;
     std::function<void(const DeskCatSkin&, const QUuid&)> apply_;
     bool editorReady_ = false;
     std::optional<QString> pendingTab;

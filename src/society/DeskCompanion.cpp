@@ -65,6 +65,7 @@ public:
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
     void stroke() override;
+    void play(DeskToy) override { cat.idleAction(QStringLiteral("playBow")); }
     void toggleWalk() override;
     void toggleSleep() override;
     void meow() override;

@@ -3,7 +3,7 @@
 // it remembers, a failing page, and the loopback browser source followed by a real web page.
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskCapture.h"
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "center/DeskControlWindow.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/qt/CaptureWindow.h"
@@ -233,7 +233,7 @@ void TestGuiCapture::browserSourceFollowsThePointer()
     QVERIFY(press(QStringLiteral("stopBroadcast")));
     QTRY_VERIFY_WITH_TIMEOUT(!streaming.isBroadcasting(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(desktop->controller.primaryCat().panel()->isVisible(), 5000);
-    desktop->controller.bindings().controlWindow().window()->close();
+    desktop->controller.centerBindings().controlWindow().window()->close();
 }
 
 QTEST_MAIN(TestGuiCapture)

@@ -4,7 +4,7 @@
 // until the page lets go or a click, a jump viewport grows the window as X holds it and the landing
 // restores it, right clicks near the cat reach the page, petting strokes, a toy out of the status menu,
 // and a teasing shake makes the page leap and then walk home.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11CursorArtwork.h"

@@ -2,7 +2,7 @@
 // The desk keyboard on the real stand-in page with openbox on Xvfb: a keyboard picked from the status menu,
 // keys typed with XTEST reaching the page and asking for clicks, a keyboard grab pausing them, and the
 // keyboard put away; its caps in each skin's colours and the typed key's cap pressed, as X shows them.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/qt/QtScreens.h"

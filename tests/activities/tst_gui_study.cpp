@@ -2,7 +2,7 @@
 // Study mode on the real desktop (Xvfb, openbox, the real page): "背单词…" from the status menu, the study
 // window as X holds it, a real click on a card's button, a click outside the study areas reaching the
 // window beneath, and Ctrl+W giving the panel back.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/qt/X11GlobalInput.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desk keyboard on a controller over fakes: the follow states with the status menu and the control
 // center, keys reaching the page, the privacy pause, bringing the keyboard out and away, and key clicks.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "planner/PlannerHooks.h"
 #include "support/ControllerRig.h"
 
@@ -128,7 +128,7 @@ void TestKeyboardPlay::followStates()
     // Listening asks for no permission here.
     QVERIFY(!item(c, QStringLiteral("12/2"))->isVisible());
     QVERIFY(!item(c, QStringLiteral("12/4"))->isVisible());
-    QCOMPARE(c.bindings().controlWindow().keyboardFollowing, state);
+    QCOMPARE(c.centerBindings().controlWindow().keyboardFollowing, state);
 }
 
 void TestKeyboardPlay::keysFollowThePhysicalKeyboard()
@@ -208,7 +208,7 @@ void TestKeyboardPlay::pickAndClear()
     QCOMPARE(rig.prefs().string(QStringLiteral("deskKeyboardSkin")), std::optional(QStringLiteral("ice")));
     QCOMPARE(c.primaryCat().panel()->frame().size, (Size{444, 301}));
     QCOMPARE(rig.web()->payloads(QStringLiteral("keyboard")), QList<QJsonValue>{QJsonValue("ice")});
-    QCOMPARE(c.bindings().controlWindow().keyboard, std::optional(DeskKeyboardSkin::ice));
+    QCOMPARE(c.centerBindings().controlWindow().keyboard, std::optional(DeskKeyboardSkin::ice));
     QVERIFY(item(c, QStringLiteral("12/ice"))->isChecked());
 
     rig.clock.advance(10);
@@ -217,7 +217,7 @@ void TestKeyboardPlay::pickAndClear()
     QVERIFY(!rig.prefs().contains(QStringLiteral("deskKeyboardSkin")));
     QCOMPARE(rig.web()->payloads(QStringLiteral("keyboard")).last(), QJsonValue(QJsonValue::Null));
     QCOMPARE(c.primaryCat().panel()->frame().size, (Size{356, 272}));
-    QVERIFY(!c.bindings().controlWindow().keyboard);
+    QVERIFY(!c.centerBindings().controlWindow().keyboard);
     const double wait = c.mainCatState().nextWalk() - rig.clock.uptime();
     QVERIFY2(wait >= 55 && wait <= 95, qPrintable(QString::number(wait)));
 }

@@ -2,7 +2,7 @@
 // The context menu on the real cat panel under X with a window manager: a right click (xdotool) opens it
 // above the cat, a jump pushes it up and it comes back down, a click on a tile reaches the stand-in page,
 // Escape closes it.
-#include "app/bindings/Menus.h"
+#include "app/commands/Menus.h"
 #include "app/hub/MewlinController.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainPanel.h"

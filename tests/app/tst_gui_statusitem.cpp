@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "platform/qt/X11HotKeys.h"
 #include "support/ControllerRig.h"
 #include "support/QmlWarnings.h"

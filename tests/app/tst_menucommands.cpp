@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The context menu's commands and snapshot for the main cat and a companion, over a fake page.
+// The context menu's commands and snapshot for the main cat and a companion, and each command's routes
+// from the cat's menu, the status item and the control center to the one perform, over a fake page.
+#include "app/commands/StatusMenu.h"
 #include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
@@ -8,6 +10,7 @@
 #include "ui/model/PetMenuState.h"
 #include "ui/views/PetMenuSelection.h"
 
+#include <QAction>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -16,6 +19,8 @@ class TestMenuCommands : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void oneRoutePerCommand_data();
+    void oneRoutePerCommand();
     void unknownCatDoesNothing();
     void opening_data();
     void opening();
@@ -63,7 +68,7 @@ struct Desk {
             seen.append(QStringLiteral("page loaded"));
         for (const QString& call : companion->calls)
             seen.append(QStringLiteral("companion ") + call);
-        const DeskControlWindow& center = c->bindings().controlWindow();
+        const DeskControlWindow& center = c->centerBindings().controlWindow();
         if (center.window() && center.profile())
             seen.append(QStringLiteral("center %1 %2")
                             .arg(int(center.state()->page()))
@@ -85,7 +90,111 @@ struct Desk {
             seen.append(QStringLiteral("quit"));
         return seen;
     }
+
+    // What the desk holds that a command may change and the page calls above do not show.
+    QStringList facts() const
+    {
+        const auto toy = c->toys().activeToy();
+        const auto keyboard = c->keyboard().activeKeyboard();
+        const auto capture = c->streaming().captureMode();
+        const Rect frame = c->primaryCat().panel()->frame();
+        return {QStringLiteral("toy ") + (toy ? rawValue(*toy) : QString()),
+                QStringLiteral("keyboard ") + (keyboard ? rawValue(*keyboard) : QString()),
+                QStringLiteral("keys ") + rawValue(c->keyboard().keyboardFollowState()),
+                QStringLiteral("tablet %1").arg(c->tabletPen().followsTablet()),
+                QStringLiteral("props %1").arg(c->planner().showsWorkProps()),
+                QStringLiteral("capture ") + (capture ? rawValue(*capture) : QString()),
+                QStringLiteral("broadcast only %1").arg(c->streaming().broadcastOnly()),
+                QStringLiteral("muted %1").arg(c->sounds().isMuted()),
+                QStringLiteral("quiet %1").arg(c->planner().quiet()),
+                QStringLiteral("frame %1 %2").arg(frame.minX()).arg(frame.minY())};
+    }
 };
+
+// What a command did on a fresh desk after `setup` (a command performed first, if any), sent by `route`:
+// "perform" (the menus' perform, called directly), "menu" (a tile of the main cat's menu), "tray <key>"
+// or "shortcut <name>" (the status item), or the control center's "center" (a page's command), "center
+// act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and "center props" (its
+// switches). With `open` the control center is open on the main cat beforehand, holding `held` if any.
+QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
+                   const QString& held)
+{
+    // Each run keeps its plan and its login entry in folders of its own.
+    struct Folders {
+        QTemporaryDir dir;
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        Folders()
+        {
+            qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+            qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+        }
+        ~Folders()
+        {
+            qputenv("XDG_DATA_HOME", data);
+            qputenv("XDG_CONFIG_HOME", config);
+        }
+    } folders;
+    Desk desk;
+    MewlinController& c = *desk.c;
+    const QUuid main = DeskCatProfile::primaryID;
+    DeskControlWindow& center = c.centerBindings().controlWindow();
+    if (open)
+        c.centerBindings().openControlCenter(main, DeskCenterPage::companion);
+    if (!held.isEmpty())
+        center.chooseTool(fromRaw<DeskToy>(held));
+    Menus& menus = c.menus();
+    if (!setup.isEmpty())
+        menus.perform(*petMenuCommandFromName(setup), main);
+    if (route == u"menu") {
+        menus.showContextMenu(Point(300, 200), main);
+        if (!menus.contextMenuPanel())
+            return {QStringLiteral("no menu")};
+    }
+    desk.rig.web()->scripts.clear();
+    const DeskGlobalOptions before = c.records().settings()->options();
+    const int loads = desk.rig.web()->loads.size();
+    const QStringList factsBefore = desk.facts();
+
+    const PetMenuCommand command = *petMenuCommandFromName(name);
+    const QString kind = petMenuCommandKind(command);
+    const QString value = name.section(u'.', 1);
+    const QString how = route.section(u' ', 0, 0);
+    const QString what = route.section(u' ', 1);
+    DeskCenterState& page = *center.state();
+    if (how == u"perform")
+        menus.perform(command, main);
+    else if (how == u"menu")
+        menus.contextMenuPanel()->perform(command);
+    else if (how == u"tray")
+        menus.statusMenu()->item(what)->trigger();
+    else if (how == u"shortcut")
+        menus.statusMenu()->shortcut(what)->trigger();
+    else if (route == u"center")
+        page.performPet(kind, kind == u"moveToDisplay" ? QVariant(value.toLongLong())
+                              : value.isEmpty()        ? QVariant()
+                                                       : QVariant(value));
+    else if (what.startsWith(u"act "))
+        page.act(what.section(u' ', 1));
+    else if (what.startsWith(u"tool "))
+        page.chooseTool(what.section(u' ', 1));
+    else if (what.startsWith(u"capture"))
+        page.captureVideo(what.section(u' ', 1));
+    else if (what == u"tablet")
+        page.tabletToggle();
+    else if (what == u"props")
+        page.workPropsToggle();
+    else
+        return {QStringLiteral("unknown route")};
+
+    QStringList seen = desk.effects(before, loads);
+    const QStringList factsAfter = desk.facts();
+    for (int i = 0; i < factsAfter.size(); ++i) {
+        if (factsAfter.at(i) != factsBefore.at(i))
+            seen.append(factsAfter.at(i));
+    }
+    return seen;
+}
 
 } // namespace
 
@@ -174,6 +283,85 @@ void TestMenuCommands::commands()
 
     QTEST(desk.effects(before, loads), "effects");
     QTEST(!menus.contextMenuOpen(), "closes");
+}
+
+// Each command does the same from every menu and page that offers it as the menus' perform does: the
+// main cat's menu, the status item and the control center send it in the one vocabulary to the one
+// perform. The status item names no cat: its commands go to the main cat, or open the control center on
+// its selected cat (the main cat here). The studio's gestures and toys need its window open.
+void TestMenuCommands::oneRoutePerCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("routes");
+    QTest::addColumn<QString>("setup"); // a command performed first
+    QTest::addColumn<QString>("held");  // the control center's toy beforehand
+
+    const auto row = [](const char* command, const QStringList& routes, const QString& setup = {},
+                        const QString& held = {}) {
+        QTest::newRow(command) << QString::fromLatin1(command) << routes << setup << held;
+    };
+    row("toy.fish", {"menu", "tray 7/fish", "center tool fish"});
+    row("clearToy", {"menu", "tray 7/clear", "center tool "}, "toy.yarn");
+    row("action.jump", {"menu", "tray 6/jump", "center"});
+    row("performance.lieDown", {"menu", "tray 6/lieDown", "center"});
+    row("performance.profession", {"menu", "tray 6/profession", "center"});
+    row("stopPerformance", {"menu", "tray 6/stop", "center"});
+    row("keyboard.ice", {"menu", "tray 12/ice", "center"});
+    row("clearKeyboard", {"menu", "tray 12/clear", "center"});
+    row("followKeyboard", {"menu", "tray 12/1", "center"});
+    row("openKeyboardPermissions", {"menu", "tray 12/2", "center"});
+    row("requestKeyboardPermission", {"menu", "tray 12/4"});
+    row("idleSleep.off", {"menu", "tray 13/0"});
+    row("moveToDisplay.7", {"menu", "tray 16/7", "center"});
+    row("walk", {"menu", "tray 2", "center"});
+    row("sleep", {"menu", "tray 4", "center"});
+    row("meow", {"menu", "tray 5", "center"});
+    row("stroke", {"menu"});
+    row("pet", {"center act pet"});
+    row("play.feather", {"center act play"}, {}, "feather");
+    row("feed", {"center act feed"});
+    row("controlCenter", {"menu", "tray 32", "tray 36", "shortcut controlCenter"});
+    row("settings", {"tray 15", "shortcut preferences"});
+    row("focusCenter", {"tray 24"});
+    row("agentSettings", {"tray 0/settings"});
+    row("endFocus", {"menu"});
+    row("today", {"menu", "tray 20"});
+    row("vocabulary", {"menu", "tray 22"});
+    row("toggleQuiet", {"menu", "tray 21"});
+    row("toggleAutomaticWalk", {"menu", "tray 3"});
+    row("toggleClickThrough", {"menu", "tray 8"});
+    row("toggleSound", {"menu", "tray 9"});
+    row("toggleTablet", {"tray 29", "center tablet"});
+    row("toggleWorkProps", {"tray 26", "center props"});
+    row("capture.green", {"tray 30/green", "center capture green"});
+    row("closeCapture", {"tray 30/close", "center capture "});
+    // The status item offers it only while the browser source serves.
+    row("toggleBroadcastOnly", {"menu", "center"});
+    row("stopBroadcast", {"menu", "tray 30/303", "center"});
+    row("callTuckedCats", {"tray 28"});
+    row("hide", {"menu", "tray 1", "center"});
+    row("visit", {"menu", "tray 17"});
+    row("reload", {"menu", "tray 10", "center"});
+    row("quit", {"menu", "tray 11", "shortcut quit"});
+}
+
+void TestMenuCommands::oneRoutePerCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, routes);
+    QFETCH(QString, setup);
+    QFETCH(QString, held);
+    std::optional<QStringList> performedWith[2]; // by whether the control center is open
+    for (const QString& route : routes) {
+        const bool open =
+            !held.isEmpty() || route.startsWith(u"center act") || route.startsWith(u"center tool");
+        if (!performedWith[open])
+            performedWith[open] = sentBy(QStringLiteral("perform"), command, setup, open, held);
+        const QStringList& performed = *performedWith[open];
+        const QStringList sent = sentBy(route, command, setup, open, held);
+        QVERIFY2(sent == performed, qPrintable(route + QStringLiteral(": ") + sent.join(u", ") +
+                                               QStringLiteral(" against ") + performed.join(u", ")));
+    }
 }
 
 void TestMenuCommands::unknownCatDoesNothing()

@@ -53,11 +53,11 @@ struct Desk {
         c = &rig.start();
         rig.ready();
         rig.prefs().remove(DeskCatProfile::storageKey);
-        c->bindings().cancelCatSave();
+        c->centerBindings().cancelCatSave();
     }
     DeskSettingsModel& settings() const { return *c->records().settings(); }
-    Bindings& bindings() const { return c->bindings(); }
-    DeskControlWindow& center() const { return c->bindings().controlWindow(); }
+    CenterBindings& centerBindings() const { return c->centerBindings(); }
+    DeskControlWindow& center() const { return c->centerBindings().controlWindow(); }
     FakeWebView* web() const { return rig.web(); }
     DeskCatProfile cat(const QUuid& id) const
     {
@@ -124,7 +124,7 @@ void TestSettingsBinding::applyProfile()
     QCOMPARE(desk.main().name, storedName);
     QCOMPARE(desk.web()->calls(), calls);
     const bool changed = !calls.isEmpty();
-    QCOMPARE(desk.bindings().catSavePending(), changed);
+    QCOMPARE(desk.centerBindings().catSavePending(), changed);
     // The banner is left as it was.
     QCOMPARE(desk.center().state()->feedback(), QStringLiteral("旧的"));
     QCOMPARE(desk.c->records().preferences().nest, nest);
@@ -197,7 +197,7 @@ void TestSettingsBinding::options()
     QCOMPARE(desk.settings().options(), options);
 
     // Mirroring again changes nothing.
-    desk.bindings().refreshSettingsOptions();
+    desk.centerBindings().refreshSettingsOptions();
     QCOMPARE(desk.settings().options(), options);
 }
 
@@ -232,10 +232,10 @@ void TestSettingsBinding::editsWithinTheDelaySaveOnce()
         options.volume = volume;
         desk.settings().changeOptions(options);
         QVERIFY(!desk.rig.prefs().contains(DeskCatProfile::storageKey));
-        QVERIFY(desk.bindings().catSavePending());
+        QVERIFY(desk.centerBindings().catSavePending());
     }
     // Each edit restarted the one delay.
-    const QList<QTimer*> timers = desk.bindings().findChildren<QTimer*>();
+    const QList<QTimer*> timers = desk.centerBindings().findChildren<QTimer*>();
     QCOMPARE(std::count_if(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); }), 1);
 
     // The delay runs out.
@@ -244,7 +244,7 @@ void TestSettingsBinding::editsWithinTheDelaySaveOnce()
                  QJsonDocument::fromJson(*desk.rig.prefs().data(DeskPreferences::key)).object())
                  ->volume,
              0.4);
-    QVERIFY(!desk.bindings().catSavePending());
+    QVERIFY(!desk.centerBindings().catSavePending());
 }
 
 void TestSettingsBinding::selectCat()
@@ -268,31 +268,28 @@ void TestSettingsBinding::openControlCenter()
 {
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
-    desk.bindings().openControlCenter(QUuid::createUuid(), DeskCenterPage::outfit);
+    desk.centerBindings().openControlCenter(QUuid::createUuid(), DeskCenterPage::outfit);
     QVERIFY(!desk.center().window());
 
-    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::outfit);
+    desk.centerBindings().openControlCenter(companion->profile().id, DeskCenterPage::outfit);
     QVERIFY(desk.center().window());
     QCOMPARE(desk.center().profile()->id, companion->profile().id);
     QCOMPARE(desk.center().state()->page(), DeskCenterPage::outfit);
     QVERIFY(desk.center().state()->editing());
     QCOMPARE(desk.settings().selected(), companion->profile().id);
-    QVERIFY(desk.center().performPet && desk.center().setCornerItem && desk.center().captureVideo);
+    QVERIFY(desk.center().performPet && desk.center().setCornerItem);
 }
 
-// "pet" from the studio pets the selected cat; other actions and types go nowhere near it.
+// "pet" and "play" from the studio reach the selected cat; other actions go nowhere near it.
 void TestSettingsBinding::studioPetsTheSelectedCat()
 {
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
-    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
-    const auto command = desk.center().command();
+    desk.centerBindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
 
-    command(QJsonObject{{"type", "centerInteract"}, {"action", "pet"}});
-    command(QJsonObject{{"type", "centerInteract"}, {"action", "play"}});
-    command(QJsonObject{{"type", "centerInteract"}, {"action", 3}});
-    command(QJsonObject{{"type", 1}, {"action", "pet"}});
-    command(QJsonObject{{"type", "centerInteract"}, {"action", "dance"}});
+    desk.center().act(QStringLiteral("pet"));
+    desk.center().act(QStringLiteral("play"));
+    desk.center().act(QStringLiteral("dance"));
 
     QCOMPARE(companion->calls, (QStringList{"pet", "idleAction playBow"}));
 }
@@ -313,7 +310,7 @@ void TestSettingsBinding::skins()
     QFETCH(DeskStringMap, look);
     QFETCH(QString, name);
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
     DeskCatSkin skin;
     skin.look = look;
 
@@ -327,7 +324,7 @@ void TestSettingsBinding::skins()
 void TestSettingsBinding::cornerItems()
 {
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
     desk.center().setCornerItem(DeskCornerItem::lamp, true);
     desk.center().setCornerItem(DeskCornerItem::aquarium, true);
     QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")),
@@ -352,9 +349,9 @@ void TestSettingsBinding::displays()
     desk.rig.screens.list = {left, unnumbered, right};
     companion->onScreen = right;
 
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", true}, {7, "HDMI-1", false}}));
-    desk.bindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
+    desk.centerBindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
     QCOMPARE(desk.center().displays, (QList<PetMenuDisplay>{{1, "DP-1", false}, {7, "HDMI-1", true}}));
 }
 
@@ -377,7 +374,7 @@ void TestSettingsBinding::settingsWindow()
     QFETCH(bool, managesCats);
     QFETCH(QString, section);
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, page);
     QVERIFY(desk.center().window());
     QCOMPARE(desk.center().state()->page(), page);
     const auto settingsView = [&desk] {
@@ -391,11 +388,11 @@ void TestSettingsBinding::settingsWindow()
     QCOMPARE(view->property("managesCats").toBool(), managesCats);
     QCOMPARE(view->property("preference").toString(), section);
     // Opening the same page again keeps the view; another page makes the view anew.
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, page);
     QCOMPARE(settingsView(), view);
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, page == DeskCenterPage::settings
-                                                                     ? DeskCenterPage::integration
-                                                                     : DeskCenterPage::settings);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, page == DeskCenterPage::settings
+                                                                           ? DeskCenterPage::integration
+                                                                           : DeskCenterPage::settings);
     QVERIFY(settingsView() != view);
 }
 
@@ -403,7 +400,7 @@ void TestSettingsBinding::settingsWindow()
 void TestSettingsBinding::settingsReachTheDesk()
 {
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     auto* face = qobject_cast<DeskSettingsFace*>(desk.center().state()->settings());
     QVERIFY(face);
     DeskCenterState* state = desk.center().state();
@@ -442,7 +439,7 @@ void TestSettingsBinding::settingsReachTheDesk()
 void TestSettingsBinding::catPagesReachTheDesk()
 {
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::cats);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::cats);
     auto* face = qobject_cast<DeskSettingsFace*>(desk.center().state()->settings());
     QVERIFY(face);
     const QString id = uuidString(DeskCatProfile::primaryID);
@@ -454,7 +451,7 @@ void TestSettingsBinding::catPagesReachTheDesk()
     QCOMPARE(desk.main().name, typed.left(16));
     QCOMPARE(face->selectedCat().value(QStringLiteral("name")).toString(), typed.left(16));
     QCOMPARE(desk.c->records().preferences().name, typed.left(16));
-    const QList<QTimer*> timers = desk.bindings().findChildren<QTimer*>();
+    const QList<QTimer*> timers = desk.centerBindings().findChildren<QTimer*>();
     QCOMPARE(std::count_if(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); }), 1);
     QTRY_VERIFY(desk.rig.prefs().contains(DeskCatProfile::storageKey));
 
@@ -519,7 +516,7 @@ void TestSettingsBinding::bondFiles()
     backup ? model.backupBond(id) : model.importBond(id);
     QVERIFY(desk.rig.files.asked.isEmpty());
 
-    desk.bindings().openControlCenter(id, DeskCenterPage::cats);
+    desk.centerBindings().openControlCenter(id, DeskCenterPage::cats);
     backup ? model.backupBond(id) : model.importBond(id);
     QCOMPARE(desk.rig.files.asked.size(), 1);
     QCOMPARE(desk.rig.files.windows.first(), desk.center().window()->windowHandle());
@@ -548,7 +545,7 @@ void TestSettingsBinding::bondFiles()
 void TestSettingsBinding::keyboardMirrors()
 {
     Desk desk;
-    desk.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     DeskCenterState* state = desk.center().state();
     QSignalSpy following(state->switches(), &DeskCenterSwitches::keyboardFollowingChanged);
     desk.c->keyboard().toggleKeyboardFollowing();

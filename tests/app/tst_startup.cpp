@@ -45,14 +45,14 @@ void TestStartUp::defaultsWithoutStoredKeys()
     QVERIFY(!c.sounds().isMuted());
     QVERIFY(!c.mainCat().switches().clickThrough());
     QVERIFY(c.planner().showsWorkProps());
-    QVERIFY(c.bindings().controlWindow().showsWorkProps);
+    QVERIFY(c.centerBindings().controlWindow().showsWorkProps);
     QVERIFY(c.pibbinCorner().pibbinCornerSelection().isEmpty());
     QVERIFY(c.pibbinCorner().pibbinCornerLamp().on);
     QCOMPARE(c.pibbinCorner().pibbinCornerLamp().brightness, 85.0);
     QCOMPARE(c.pibbinCorner().pibbinCornerLamp().temperature, 2700.0);
     QVERIFY(!c.keyboard().followsKeyboard());
     QVERIFY(c.tabletPen().followsTablet());
-    QVERIFY(c.bindings().controlWindow().tabletFollowing);
+    QVERIFY(c.centerBindings().controlWindow().tabletFollowing);
     QVERIFY(c.visits().automaticVisits());
     QCOMPARE(c.records().settings()->cats().size(), 1); // the main cat
     // The page is loaded into the panel.
@@ -106,7 +106,7 @@ void TestStartUp::storedSwitches()
         QCOMPARE(rawValue(c.mainCat().switches().idleSleep()), expected.toInt());
     } else if (field == u"showsWorkProps") {
         QCOMPARE(c.planner().showsWorkProps(), expected.toBool());
-        QCOMPARE(c.bindings().controlWindow().showsWorkProps, expected.toBool());
+        QCOMPARE(c.centerBindings().controlWindow().showsWorkProps, expected.toBool());
     } else if (field == u"automatic") {
         QCOMPARE(c.mainCat().switches().isAutomatic(), expected.toBool());
     } else if (field == u"muted") {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/model/DeskAgentSource.h"
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
 #include "support/ControllerRig.h"
@@ -73,25 +73,27 @@ void TestStatusMenu::init()
     qputenv("XDG_DATA_HOME", (config->path() + QStringLiteral("/data")).toUtf8());
 }
 
+// The items offer the known delays only (a represented object that is none is the vocabulary's test).
 void TestStatusMenu::idleSleepTakesOnlyKnownDelays_data()
 {
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("after");
-    QTest::newRow("one minute") << QVariant(60) << 60;
-    QTest::newRow("off") << QVariant(0) << 0;
-    QTest::newRow("unknown number") << QVariant(120) << 180;
-    QTest::newRow("text") << QVariant(QStringLiteral("60")) << 180;
-    QTest::newRow("nothing") << QVariant() << 180;
+    QTest::newRow("one minute") << 60 << 60;
+    QTest::newRow("off") << 0 << 0;
+    QTest::newRow("unknown number") << 120 << 180;
 }
 
 void TestStatusMenu::idleSleepTakesOnlyKnownDelays()
 {
-    QFETCH(QVariant, value);
+    QFETCH(int, seconds);
     QFETCH(int, after);
     ControllerRig rig;
     rig.prefs().set("idleSleepSeconds", 180);
     MewlinController& c = rig.start();
-    statusMenu(c).idleSleepFromMenu(value);
+    QAction* chosen = statusMenu(c).item(QStringLiteral("13/%1").arg(seconds));
+    QCOMPARE(chosen != nullptr, seconds != 120);
+    if (chosen)
+        chosen->trigger();
     QCOMPARE(rawValue(c.mainCat().switches().idleSleep()), after);
     // Only the chosen delay is ticked.
     for (int seconds : {30, 60, 180, 0})
@@ -103,8 +105,6 @@ void TestStatusMenu::actionsTakeOnlyNames()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    statusMenu(c).actionFromMenu(QVariant(3));
-    statusMenu(c).actionFromMenu(QVariant());
     QVERIFY(rig.web()->calls().isEmpty());
     statusMenu(c).item(QStringLiteral("6/stretch"))->trigger();
     QVERIFY(!rig.web()->calls().isEmpty());
@@ -182,7 +182,7 @@ void TestStatusMenu::typingReadoutWhereTheMenusOpen()
     menu.menuWillOpen();
     const QString readout = QStringLiteral("今日 1,204 键 · 近一分钟 0 键");
     QCOMPARE(menu.item(QStringLiteral("12/5"))->text(), readout);
-    QCOMPARE(c.bindings().controlWindow().typingStatus, readout);
+    QCOMPARE(c.centerBindings().controlWindow().typingStatus, readout);
     QCOMPARE(c.menus().contextMenuState(DeskCatProfile::primaryID)->typingReadout, readout);
     menu.menuDidClose();
 
@@ -278,14 +278,14 @@ void TestStatusMenu::plannerItemsReachThePlan()
     const DeskPlanController& today = c.planner().today();
     QCOMPARE(today.draft->destination(), std::optional(DeskPlanDraft::Destination::tasks));
     QCOMPARE(today.noteRecipient(), std::optional<QUuid>());
-    const DeskControlWindow& center = c.bindings().controlWindow();
+    const DeskControlWindow& center = c.centerBindings().controlWindow();
     QVERIFY(center.window() && center.profile());
     QCOMPARE(center.profile()->id, DeskCatProfile::primaryID);
     QCOMPARE(center.state()->page(), DeskCenterPage::tasks);
 
     menu.item(QStringLiteral("26"))->trigger();
     QVERIFY(!c.planner().showsWorkProps());
-    QVERIFY(!c.bindings().controlWindow().showsWorkProps);
+    QVERIFY(!c.centerBindings().controlWindow().showsWorkProps);
     QCOMPARE(rig.prefs().boolValue("hideWorkProps"), std::optional<bool>(true));
 }
 
@@ -327,8 +327,8 @@ void TestStatusMenu::loginFromTheSettings()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    DeskCenterSwitches& settings = *c.bindings().controlWindow().state()->switches();
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    DeskCenterSwitches& settings = *c.centerBindings().controlWindow().state()->switches();
+    c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     const QString entry = config->path() + QStringLiteral("/autostart/" MEWLIN_APP_ID ".desktop");
     settings.performPet(QStringLiteral("toggleLogin"));
     QVERIFY(QFile::exists(entry));
@@ -340,7 +340,7 @@ void TestStatusMenu::loginFromTheSettings()
 
     // An entry written meanwhile shows at the next opening.
     statusMenu(c).toggleLogin();
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
+    c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::settings);
     QVERIFY(settings.loginRegistered());
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Following the tablet pen: the stored switch, its mirrors and the monitor, and the pen's samples on the
 // main cat's page through the desktop loop. Xvfb has no tablet: pen events come from the fake global input.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "support/ControllerRig.h"
 
 #include <QAction>
@@ -55,13 +55,13 @@ void TestTabletFollowing::toggledTwice()
     item->trigger();
     QVERIFY(!pen.followsTablet());
     QCOMPARE(rig.prefs().boolValue(QStringLiteral("followTablet")), std::optional<bool>(false));
-    QVERIFY(!c.bindings().controlWindow().tabletFollowing);
+    QVERIFY(!c.centerBindings().controlWindow().tabletFollowing);
     QVERIFY(!rig.globalInput.tabletHandler);
 
     pen.toggleTabletFollowing();
     QVERIFY(pen.followsTablet());
     QCOMPARE(rig.prefs().boolValue(QStringLiteral("followTablet")), std::optional<bool>(true));
-    QVERIFY(c.bindings().controlWindow().tabletFollowing);
+    QVERIFY(c.centerBindings().controlWindow().tabletFollowing);
     QVERIFY(rig.globalInput.tabletHandler);
 }
 

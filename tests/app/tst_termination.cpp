@@ -56,8 +56,9 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
     companion->window->setFrame(Rect(600, 300, 356, 272));
     Panel* panel = c.primaryCat().panel();
     panel->setFrameOrigin(Point{panel->frame().origin.x + 200, panel->frame().origin.y});
-    c.bindings().scheduleCatSave();
-    const QPointer<QTimer> pending = c.bindings().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    c.centerBindings().scheduleCatSave();
+    const QPointer<QTimer> pending =
+        c.centerBindings().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(pending && pending->isActive());
     QVERIFY(c.loop().timer());
     QVERIFY(c.toys().hasMouseClickMonitor());
@@ -67,7 +68,7 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
 
     QVERIFY(!c.loop().timer());
     QVERIFY(!c.toys().hasMouseClickMonitor());
-    QVERIFY(!c.bindings().catSavePending());
+    QVERIFY(!c.centerBindings().catSavePending());
     QVERIFY(!pending || !pending->isActive());
     QVERIFY(companion->closed);
     QVERIFY(c.termination().terminated());

@@ -180,7 +180,7 @@ void TestVisibility::toggleVisibility()
     rig.ready();
     c.visibility().toggleVisibility();
     QVERIFY(c.visibility().hidden());
-    QVERIFY(c.bindings().controlWindow().petHidden);
+    QVERIFY(c.centerBindings().controlWindow().petHidden);
     QVERIFY(!c.primaryCat().panel()->isVisible());
     QVERIFY(!c.loop().isPointerHunting());
     c.visibility().toggleVisibility();

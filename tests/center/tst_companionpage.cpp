@@ -36,8 +36,7 @@ struct Rig {
     DeskSettingsModel model;
     FakeAccessibilitySettings display;
     QmlHarness harness{&display};
-    QList<QJsonObject> commands;
-    QStringList pets;
+    QStringList pets; // the commands sent, by their text form
     QList<std::pair<DeskCornerItem, bool>> corner;
     QList<QUuid> selections;
     QList<QUuid> removals;
@@ -60,8 +59,7 @@ struct Rig {
             pets.append(petMenuCommandName(command));
         };
         center.setCornerItem = [this](DeskCornerItem item, bool on) { corner.append({item, on}); };
-        center.show(list.first(), DeskCenterPage::companion, &model, nullptr, nullptr, {},
-                    [this](const QJsonObject& message) { commands.append(message); }, {});
+        center.show(list.first(), DeskCenterPage::companion, &model, nullptr, nullptr, {}, {});
         QVERIFY(harness.load(QByteArray("import Mewlin\nDeskCenterCompanion {}"), QSize(900, 640)));
         harness.root()->setProperty("center", QVariant::fromValue(center.state()));
         harness.settle();
@@ -232,68 +230,50 @@ void TestCompanionPage::actions_data()
     QTest::addColumn<QString>("tile");
     QTest::addColumn<QString>("heldBefore");
     QTest::addColumn<QString>("gesture");
-    QTest::addColumn<QString>("pet");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("heldAfter");
     QTest::newRow("pet") << "pet"
                          << ""
-                         << "pet"
-                         << ""
-                         << "";
-    QTest::newRow("play holds the feather") << "play"
-                                            << ""
-                                            << "play"
-                                            << ""
-                                            << "feather";
+                         << "pet" << QStringList{"pet"} << "";
+    QTest::newRow("play holds the feather")
+        << "play"
+        << ""
+        << "play" << QStringList{"toy.feather", "play.feather"} << "feather";
     QTest::newRow("play keeps the toy held") << "play"
                                              << "laser"
-                                             << "play"
-                                             << ""
-                                             << "laser";
+                                             << "play" << QStringList{"play.laser"} << "laser";
     QTest::newRow("feed") << "feed"
                           << ""
-                          << "feed"
-                          << ""
-                          << "";
+                          << "feed" << QStringList{"feed"} << "";
     QTest::newRow("walk") << "walk"
                           << ""
-                          << ""
-                          << "walk"
-                          << "";
+                          << "" << QStringList{"walk"} << "";
     QTest::newRow("sleep") << "sleep"
                            << ""
-                           << ""
-                           << "sleep"
-                           << "";
+                           << "" << QStringList{"sleep"} << "";
     QTest::newRow("meow") << "meow"
                           << ""
-                          << ""
-                          << "meow"
-                          << "";
+                          << "" << QStringList{"meow"} << "";
 }
 
-// The first three tiles go through the studio and the controller's "centerInteract"; the rest are cat
-// commands. "玩耍" without a toy holds the feather, and its tile shows it.
+// The first three tiles play in the studio too; every tile sends its cat command in the menus' vocabulary.
+// "玩耍" without a toy holds the feather, and its tile shows it.
 void TestCompanionPage::actions()
 {
     QFETCH(QString, tile);
     QFETCH(QString, heldBefore);
     QFETCH(QString, gesture);
-    QFETCH(QString, pet);
     QFETCH(QString, heldAfter);
     Rig r;
     if (!heldBefore.isEmpty())
         r.center.chooseTool(fromRaw<DeskToy>(heldBefore));
-    r.commands.clear();
+    r.pets.clear();
     QVERIFY(r.harness.click("action." + tile));
     r.harness.settle();
 
     const QList<QJsonObject> gestures = r.studio("gesture");
     QCOMPARE(gestures.isEmpty() ? QString() : gestures.last().value("value").toString(), gesture);
-    const auto interact = std::find_if(r.commands.cbegin(), r.commands.cend(), [](const QJsonObject& c) {
-        return c.value("type") == "centerInteract";
-    });
-    QCOMPARE(interact == r.commands.cend() ? QString() : interact->value("action").toString(), gesture);
-    QCOMPARE(r.pets, pet.isEmpty() ? QStringList() : QStringList{pet});
+    QTEST(r.pets, "commands");
     QCOMPARE(r.center.state()->companion()->tool(), heldAfter);
     if (!heldAfter.isEmpty())
         QVERIFY(r.harness.visible("toy." + heldAfter + ".mark"));
@@ -405,21 +385,21 @@ void TestCompanionPage::toys()
     QQuickItem* putAway = r.harness.item("toy.putAway");
     QCOMPARE(putAway->opacity(), 0.0);
     QVERIFY(!putAway->isEnabled());
-    QVERIFY(!r.harness.click("toy.putAway") || r.commands.isEmpty());
+    QVERIFY(!r.harness.click("toy.putAway") || r.pets.isEmpty());
     // The feather's artwork is "wand": the resources hold no "feather" picture.
     QQuickItem* artwork = r.harness.item("toy.feather.artwork");
     QVERIFY(artwork->isVisible());
     QTRY_COMPARE(artwork->property("status").toInt(), 1); // Image.Ready
-    r.commands.clear();
+    r.pets.clear();
     for (const QString& press : presses)
         QVERIFY(r.harness.click(press));
     r.harness.settle();
 
     QStringList sent;
-    for (const QJsonObject& command : r.commands) {
-        QCOMPARE(command.value("type"), "centerToy");
-        sent.append(command.value("value").toString());
-    }
+    for (const QString& command : std::as_const(r.pets))
+        sent.append(command == u"clearToy" ? QString() : command.section(u'.', 1));
+    for (const QString& command : std::as_const(r.pets))
+        QVERIFY2(command == u"clearToy" || command.startsWith(u"toy."), qPrintable(command));
     QCOMPARE(sent, values);
     const QList<QJsonObject> toys = r.studio("toy");
     QCOMPARE(toys.last().value("value").toString(), values.last());

@@ -37,7 +37,7 @@ struct Rig {
     FakeScreens screens;
     RecordingAnnouncer announcer;
     QList<FakeWebView*> webs;
-    QList<QJsonObject> commands;
+    QStringList commands; // the commands the pages sent, by their text form
     DeskControlWindow center;
     DeskCatProfile cat = [] {
         DeskCatProfile main;
@@ -55,6 +55,9 @@ struct Rig {
                                          &announcer})
     {
         screens.list = {makeScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900))};
+        center.performPet = [this](const PetMenuCommand& command) {
+            commands.append(petMenuCommandName(command));
+        };
     }
     ~Rig()
     {
@@ -64,8 +67,7 @@ struct Rig {
 
     void open(DeskCenterPage page, const std::optional<DeskCatProfile>& other = std::nullopt)
     {
-        center.show(other.value_or(cat), page, nullptr, nullptr, nullptr, {},
-                    [this](const QJsonObject& message) { commands.append(message); }, {});
+        center.show(other.value_or(cat), page, nullptr, nullptr, nullptr, {}, {});
     }
     FakeWebView* web() const { return webs.isEmpty() ? nullptr : webs.last(); }
     void post(const QJsonObject& body, bool mainFrame = true) { web()->post(body, mainFrame); }
@@ -238,17 +240,16 @@ void TestControlWindow::gestures()
     rig.center.act(QStringLiteral("play"));
     QCOMPARE(rig.types(), (QStringList{"toy", "gesture"}));
     QCOMPARE(rig.last("toy").value("value"), QJsonValue("feather"));
-    QCOMPARE(rig.commands, (QList<QJsonObject>{{{"type", "centerToy"}, {"value", "feather"}},
-                                               {{"type", "centerInteract"}, {"action", "play"}}}));
+    QCOMPARE(rig.commands, (QStringList{"toy.feather", "play.feather"}));
     QCOMPARE(rig.center.tool, std::optional(DeskToy::feather));
 
     rig.clear();
     rig.commands.clear();
     rig.center.act(QStringLiteral("play"));
-    rig.center.act(QStringLiteral("dance"), {{"type", "x"}, {"speed", 2}});
-    QCOMPARE(rig.types(), QStringList{"gesture"});
-    QCOMPARE(rig.commands, (QList<QJsonObject>{{{"type", "centerInteract"}, {"action", "play"}},
-                                               {{"type", "dance"}, {"speed", 2}}}));
+    rig.center.act(QStringLiteral("feed"));
+    rig.center.act(QStringLiteral("dance"));
+    QCOMPARE(rig.types(), (QStringList{"gesture", "gesture"}));
+    QCOMPARE(rig.commands, (QStringList{"play.feather", "feed"}));
 
     // The held toy is the scene's only on the companion page; a click on the studio cat pets.
     rig.center.navigate(DeskCenterPage::tasks, false);
@@ -256,9 +257,9 @@ void TestControlWindow::gestures()
     QCOMPARE(rig.last("toy").value("value"), QJsonValue(""));
     rig.commands.clear();
     rig.post({{"type", "surfacePet"}});
-    QCOMPARE(rig.commands, (QList<QJsonObject>{{{"type", "centerInteract"}, {"action", "pet"}}}));
+    QCOMPARE(rig.commands, QStringList{"pet"});
     rig.center.chooseTool(std::nullopt);
-    QCOMPARE(rig.commands.last(), (QJsonObject{{"type", "centerToy"}, {"value", ""}}));
+    QCOMPARE(rig.commands.last(), "clearToy");
 }
 
 // The same page keeps the banner and the preview; another page ends both.
@@ -326,7 +327,11 @@ void TestControlWindow::closing()
     rig.center.window()->close();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!rig.center.window() && !rig.center.web());
-    QVERIFY(!rig.center.profile() && !rig.center.editorReady() && !rig.center.command());
+    QVERIFY(!rig.center.profile() && !rig.center.editorReady() && !rig.center.apply());
+    // Closed, the studio's gestures command no cat.
+    rig.commands.clear();
+    rig.center.act(QStringLiteral("pet"));
+    QCOMPARE(rig.commands, QStringList());
     QCOMPARE(state->editor()->controls(), DeskSurfaceControls());
     QCOMPARE(state->page(), DeskCenterPage::outfit);
     QVERIFY(state->editing());

@@ -3,7 +3,7 @@
 // input: a toy tile reaches the studio page and shows its mark, a corner tile puts the plant on the desk
 // (stored and mapped), and the focus page starts a 15-minute session and parks a typed thought in the
 // plan file. A picture of each page is kept.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
@@ -86,7 +86,7 @@ void TestGuiCenterPages::companionAndFocus()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
     QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);

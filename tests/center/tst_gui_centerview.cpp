@@ -3,7 +3,7 @@
 // picture of each is kept) while the one studio page is told the scene and its visibility and never
 // loads again; the header's sound toggle reaches the preference file; a click on the companion page's
 // stage pets the cat.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
@@ -76,7 +76,7 @@ void TestGuiCenterView::tabsSwitchPagesOverOneStudio()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
     QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);

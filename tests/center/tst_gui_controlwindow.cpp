@@ -3,8 +3,8 @@
 // studio page gets the full state once ready, a click on the studio cat pets the cat on the desktop, the
 // window's frame is kept across a move, Ctrl+W and the next opening, and a picture of it is stored; the
 // studio's look files go through the real file dialogs, typed into with X input.
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
+#include "app/commands/CenterBindings.h"
+#include "app/commands/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
@@ -111,7 +111,7 @@ void TestGuiControlWindow::opensFromTheMenuAndKeepsItsFrame()
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
     Menus& menus = c.menus();
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     Panel* panel = c.primaryCat().panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
 
@@ -221,7 +221,7 @@ void TestGuiControlWindow::looksThroughTheFileDialogs()
     QFile::remove(*library);
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QVERIFY(openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::outfit));
     QWidget* window = center.window();
     WebView* web = center.web();

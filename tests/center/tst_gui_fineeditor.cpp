@@ -5,7 +5,7 @@
 // title, and "应用外观" saves the look into the library, onto the cat and into the page's library count,
 // with a picture of the cat as dressed. Pictures of three tabs are stored. A pop-up over the live cat
 // shows whole on the screen.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
@@ -87,7 +87,7 @@ void TestGuiFineEditor::editsTheStudioNatively()
     QFile::remove(*library);
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
     QVERIFY(view);
     QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));
@@ -241,7 +241,7 @@ void TestGuiFineEditor::popUpsShowWholeOverTheStage()
 {
     GuiDesktop desktop;
     QVERIFY(desktop.start());
-    DeskControlWindow& center = desktop.controller.bindings().controlWindow();
+    DeskControlWindow& center = desktop.controller.centerBindings().controlWindow();
     QQuickItem* view = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);
     QVERIFY(view);
     QVERIFY(xdotool({"windowactivate", "--sync", QString::number(center.window()->winId())}));

@@ -2,7 +2,7 @@
 // The quick-outfit controls in the control center under X with a window manager: real clicks on the
 // outfit page dress the main cat; the preference file, the cat's page and the studio page get the new
 // look at once, and the reset puts the default look back on disk (a picture of the panel is kept).
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
@@ -100,7 +100,7 @@ void TestGuiQuickOutfit::clicksDressTheCat()
     GuiDesktop desktop;
     QVERIFY(desktop.start());
     MewlinController& c = desktop.controller;
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QVERIFY(QTest::qWaitForWindowExposed(c.primaryCat().panel()));
 
     QQuickItem* root = openControlWindow(desktop, DeskCatProfile::primaryID, DeskCenterPage::companion);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Focus sessions, the work scene, water and reminder motions and the work commands on a controller of
 // fakes: the wall clock and uptime are moved by hand, the plan is a real file in a temporary folder.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "planner/model/DeskFocusRules.h"
 #include "planner/model/DeskPlanFiles.h"
 #include "support/ControllerRig.h"
@@ -499,7 +499,7 @@ void TestDeskFocus::sceneSentOnChange()
     QCOMPARE(desk.sent(QStringLiteral("work")).size(), started + 2);
     QCOMPARE(desk.sent(QStringLiteral("work")).last().toObject().value("showsProps").toBool(), false);
     QCOMPARE(desk.rig.prefs().boolValue(QStringLiteral("hideWorkProps")), std::optional(true));
-    QVERIFY(!desk.c->bindings().controlWindow().showsWorkProps);
+    QVERIFY(!desk.c->centerBindings().controlWindow().showsWorkProps);
     // The same page reporting ready again is not told again.
     desk.rig.web()->post({{"type", "ready"}});
     QCOMPARE(desk.sent(QStringLiteral("work")).size(), started + 2);
@@ -709,7 +709,8 @@ void TestDeskFocus::reminderMotion()
     QVERIFY(desk.c->visibility().showingPet());
     // At its deadline the motion ends and the cat goes back where it was.
     desk.advance(13);
-    desk.planner().endExpiredReminderMotion(desk.rig.clock.uptime(), desk.c->bindings().controlWindowShown());
+    desk.planner().endExpiredReminderMotion(desk.rig.clock.uptime(),
+                                            desk.c->centerBindings().controlWindowShown());
     QVERIFY(!desk.planner().reminderMotion());
     QCOMPARE(desk.sent(QStringLiteral("cancelReminder")), QList<QJsonValue>{false});
     if (situation == u"hidden")
@@ -854,7 +855,7 @@ void TestDeskFocus::storedPropsSwitch()
         rig.prefs().set(QStringLiteral("hideWorkProps"), stored);
     MewlinController& c = rig.start();
     QCOMPARE(c.planner().showsWorkProps(), shows);
-    QCOMPARE(c.bindings().controlWindow().showsWorkProps, shows);
+    QCOMPARE(c.centerBindings().controlWindow().showsWorkProps, shows);
     c.menus().statusMenu()->refresh();
     QCOMPARE(c.menus().statusMenu()->item(QStringLiteral("26"))->text(), item);
 }

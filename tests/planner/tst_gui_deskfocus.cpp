@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The planner on a real desk: the stand-in page in the real engine, openbox on the X server, real pointer
 // input through xdotool, and the desk prop's window as X holds it.
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 #include "pet/page/PetWebView.h"
 #include "planner/model/DeskPlan.h"
 #include "platform/WebView.h"

@@ -4,8 +4,8 @@
 // keyboard, each checked in the plan file; a memo written from the menu's 备忘录 and the do-not-disturb
 // switch, checked in their files; the water reminder set and turned off, Ctrl+Alt+R through the X server,
 // a countdown started and cleared past its deadline; pictures of the page are kept.
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
+#include "app/commands/CenterBindings.h"
+#include "app/commands/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
@@ -93,7 +93,7 @@ namespace {
 // The planner page in the control window's tasks tab, once it shows.
 QQuickItem* plannerPage(MewlinController& c)
 {
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     if (!center.window() || !center.window()->isVisible() || !center.view())
         return nullptr;
     QQuickItem* page = namedItem(center.view(), QStringLiteral("plannerPage"));
@@ -115,7 +115,7 @@ QQuickItem* shownPlanner(MewlinController& c)
 {
     if (!QTest::qWaitFor([&c] { return plannerPage(c) != nullptr; }, 30000))
         return nullptr;
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     return QTest::qWaitForWindowExposed(window) ? plannerPage(c) : nullptr;
 }
 
@@ -143,7 +143,7 @@ void TestGuiPlanner::todosInTheWindow()
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
     QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("titleField"));
 
@@ -234,7 +234,7 @@ void TestGuiPlanner::memoAndQuiet()
     c.menus().perform(PetCommand::Memos{}, c.records().settings()->selected());
     QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("memoTitle"));
 
@@ -282,7 +282,7 @@ void TestGuiPlanner::waterHotKeyAndCountdowns()
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
     QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
 
     // 喝水提醒, 45 and Return: stored, and the field reads 45.
@@ -376,7 +376,7 @@ void TestGuiPlanner::datePicker()
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
     QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     QTRY_VERIFY(item("reminderOption"));
 
@@ -425,7 +425,7 @@ void TestGuiPlanner::focusAfterActions()
     c.planner().today().open(DeskPlanDraft::Destination::tasks, std::nullopt);
     QQuickItem* view = shownPlanner(c);
     QVERIFY(view);
-    QWidget* window = c.bindings().controlWindow().window();
+    QWidget* window = c.centerBindings().controlWindow().window();
     const auto item = [view](const char* name) { return namedItem(view, QString::fromLatin1(name)); };
     const auto focused = [view] { return view->window()->activeFocusItem(); };
     QTRY_VERIFY(item("titleField"));

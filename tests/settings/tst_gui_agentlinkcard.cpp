@@ -4,7 +4,7 @@
 // removed by hand leaves that file alone, the second client's malformed file shows its error in the danger
 // colour in a picture of the screen, and 每轮单词数 reaches the stored study options.
 #include "agents/model/DeskAgentLink.h"
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"

@@ -3,9 +3,9 @@
 // 桌面设置… with the pointer: click-through reaches the preference file and the main panel's input shape, the
 // volume slider is dragged, the sound switch disables it, idle sleep is turned off, and a picture of it is
 // kept.
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/CenterBindings.h"
+#include "app/commands/Menus.h"
+#include "app/commands/StatusMenu.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/MewlinController.h"
 #include "center/DeskControlWindow.h"
@@ -98,7 +98,7 @@ void TestGuiSettings::changesReachTheDesk()
     QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(preferences).center())));
     QQuickItem* root = awaitControlWindow(desktop, ControlWindowWait::shown);
     QVERIFY(root);
-    QCOMPARE(c.bindings().controlWindow().state()->page(), DeskCenterPage::settings);
+    QCOMPARE(c.centerBindings().controlWindow().state()->page(), DeskCenterPage::settings);
     QQuickItem* view = namedItem(root, QStringLiteral("settingsView"));
     QVERIFY(view);
 
@@ -222,7 +222,7 @@ void TestGuiSettings::catPagesReachTheDesk()
     QVERIFY(clickItem(namedItem(menu->contentItem(), QStringLiteral("desktopPreferences"))));
     QQuickItem* root = awaitControlWindow(desktop, ControlWindowWait::shown);
     QVERIFY(root);
-    DeskControlWindow& center = c.bindings().controlWindow();
+    DeskControlWindow& center = c.centerBindings().controlWindow();
     QCOMPARE(center.state()->page(), DeskCenterPage::cats);
     QQuickItem* view = namedItem(root, QStringLiteral("settingsView"));
     QVERIFY(view && view->property("managesCats").toBool());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pibbin corner on the real engine: an aquarium chosen in the control center shows its stand-in page
 // in its own window beside the main cat, and the main cat walks over and plays with it.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainCatSwitches.h"
 #include "center/DeskControlWindow.h"
@@ -37,10 +37,10 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
 
     // The control center installs the corner's callback; it stays after the window closes, which leaves
     // the pointer free for the cat.
-    c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
-    QTRY_VERIFY_WITH_TIMEOUT(c.bindings().controlWindow().window(), 10000);
-    c.bindings().controlWindow().window()->close();
-    c.bindings().controlWindow().setCornerItem(DeskCornerItem::aquarium, true);
+    c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+    QTRY_VERIFY_WITH_TIMEOUT(c.centerBindings().controlWindow().window(), 10000);
+    c.centerBindings().controlWindow().window()->close();
+    c.centerBindings().controlWindow().setCornerItem(DeskCornerItem::aquarium, true);
     DeskPibbinCornerItem* aquarium = corner.item(DeskCornerItem::aquarium);
     QVERIFY(aquarium);
     QTRY_VERIFY_WITH_TIMEOUT(aquarium->isReady(), 30000);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A cat added through the settings stands beside the main cat on the ground, and follows her walk from the
 // menu: positions read from the real windows on the real engine.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
 #include "pet/cat/DeskCat.h"
@@ -36,7 +36,7 @@ void TestGuiRoster::kittenFollowsTheMainCat()
     main->setFrameOrigin({visible.minX() + 300, visible.minY()});
     DeskCatProfile mother = c.records().settings()->cats().first();
     mother.role = DeskCatRole::mother;
-    c.bindings().applyProfile(mother);
+    c.centerBindings().applyProfile(mother);
 
     // Added as the settings' add button does: a kitten, since a mother exists.
     c.records().settings()->addCat();

@@ -42,7 +42,7 @@ struct Desk {
         rig.ready();
         moveCat(mainOrigin);
         // The control center's item picker chooses the items.
-        c.bindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
+        c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
     }
     void moveCat(Point origin) { c.primaryCat().panel()->setFrameOrigin(origin); }
     Rect cat() const { return c.primaryCat().panel()->frame(); }
@@ -54,7 +54,7 @@ struct Desk {
     // Selects the kind; its page reports ready and its geometry; the item is placed at `origin`.
     DeskPibbinCornerItem* place(DeskCornerItem kind, std::optional<Point> origin = std::nullopt)
     {
-        c.bindings().controlWindow().setCornerItem(kind, true);
+        c.centerBindings().controlWindow().setCornerItem(kind, true);
         DeskPibbinCornerItem* item = corner.item(kind);
         if (!item)
             return nullptr;
@@ -141,7 +141,7 @@ void TestPibbinCorner::placement()
     Desk d(cat, positions);
     // Selected in another order: the row keeps the fixed order.
     for (DeskCornerItem kind : {DeskCornerItem::lamp, DeskCornerItem::aquarium, DeskCornerItem::plant})
-        d.c.bindings().controlWindow().setCornerItem(kind, true);
+        d.c.centerBindings().controlWindow().setCornerItem(kind, true);
     const QList<DeskCornerItem> kinds = allCases<DeskCornerItem>();
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         DeskPibbinCornerItem* item = d.corner.item(kinds[i]);
@@ -263,7 +263,7 @@ void TestPibbinCorner::visitRefusals()
     far->panel()->setFrameOrigin({2500, 8});
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, true));
 
-    d.c.bindings().controlWindow().setCornerItem(DeskCornerItem::plant, true);
+    d.c.centerBindings().controlWindow().setCornerItem(DeskCornerItem::plant, true);
     QVERIFY(d.corner.item(DeskCornerItem::plant));
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::plant, true));
 }

@@ -495,7 +495,7 @@ void TestRoster::followers()
     c.walks().inviteFollowers(DeskCatProfile::primaryID, plan);
     QVERIFY(!c.walks().isFollowing(kittens[0].id));
     mother.role = DeskCatRole::mother;
-    c.bindings().applyProfile(mother);
+    c.centerBindings().applyProfile(mother);
 
     c.walks().inviteFollowers(DeskCatProfile::primaryID, plan);
     const Rect l = mainFrame(c);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/GuiDesktop.h"
 
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "center/DeskControlWindow.h"
 #include "pet/page/PetWebView.h"
 #include "platform/WebView.h"
@@ -43,13 +43,13 @@ bool GuiDesktop::start()
 QQuickItem* openControlWindow(GuiDesktop& desktop, const QUuid& cat, DeskCenterPage page,
                               ControlWindowWait wait)
 {
-    desktop.controller.bindings().openControlCenter(cat, page);
+    desktop.controller.centerBindings().openControlCenter(cat, page);
     return awaitControlWindow(desktop, wait);
 }
 
 QQuickItem* awaitControlWindow(GuiDesktop& desktop, ControlWindowWait wait)
 {
-    DeskControlWindow& center = desktop.controller.bindings().controlWindow();
+    DeskControlWindow& center = desktop.controller.centerBindings().controlWindow();
     const auto fail = [](const char* what) -> QQuickItem* {
         qWarning("The control window: %s", what);
         return nullptr;

@@ -52,8 +52,8 @@ struct GuiDesktop {
 enum class ControlWindowWait { shown, studio };
 
 // Opens the control window on `page` for `cat` by the route every menu takes
-// (`Bindings::openControlCenter`) and waits for it; its root view, or null (with a warning) when it did not
-// come within the time.
+// (`CenterBindings::openControlCenter`) and waits for it; its root view, or null (with a warning) when it did
+// not come within the time.
 QQuickItem* openControlWindow(GuiDesktop& desktop, const QUuid& cat, DeskCenterPage page,
                               ControlWindowWait wait = ControlWindowWait::studio);
 // Waits for the control window a command opened; its root view, or null (with a warning).

@@ -133,7 +133,7 @@ void TestContextMenu::keys()
 // command is sent.
 void TestContextMenu::wrapperClosesFirst()
 {
-    const QStringList plain = petMenuCommandKinds().mid(10);
+    const QStringList plain = petMenuCommandKinds().mid(13);
     QStringList closedFirst;
     for (const QString& kind : plain) {
         Menu m;
@@ -145,7 +145,8 @@ void TestContextMenu::wrapperClosesFirst()
         QCOMPARE(m.dismissed, m.openWhenSent.value(0) ? 0 : 1);
     }
     QCOMPARE(closedFirst, (QStringList{"desktopPreferences", "appearance", "controlCenter", "today",
-                                       "waterSettings", "memos", "vocabulary", "quit"}));
+                                       "waterSettings", "memos", "vocabulary", "thought", "focusCenter",
+                                       "settings", "agentSettings", "quit"}));
 
     Menu m;
     m.menu.present();

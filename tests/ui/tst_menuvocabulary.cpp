@@ -108,6 +108,8 @@ void TestMenuVocabulary::commandFromView_data()
     QTest::newRow("toy number") << "toy" << QVariant(3) << "";
     QTest::newRow("toy missing") << "toy" << nothing << "";
     QTest::newRow("action") << "action" << QVariant("jump") << "action.jump";
+    QTest::newRow("action number") << "action" << QVariant(3) << "";
+    QTest::newRow("action missing") << "action" << nothing << "";
     QTest::newRow("performance") << "performance" << QVariant("profession") << "performance.profession";
     QTest::newRow("performance number") << "performance" << QVariant(1) << "";
     QTest::newRow("playHat") << "playHat" << QVariant(true) << "playHat.true";
@@ -127,10 +129,20 @@ void TestMenuVocabulary::commandFromView_data()
     QTest::newRow("idleSleep 60") << "idleSleep" << QVariant(60.0) << "idleSleep.oneMinute";
     QTest::newRow("idleSleep 120") << "idleSleep" << QVariant(120) << "";
     QTest::newRow("idleSleep name") << "idleSleep" << QVariant("off") << "";
+    QTest::newRow("idleSleep text") << "idleSleep" << QVariant("60") << "";
+    QTest::newRow("idleSleep missing") << "idleSleep" << nothing << "";
     QTest::newRow("moveToDisplay") << "moveToDisplay" << QVariant(4294967295.0) << "moveToDisplay.4294967295";
     QTest::newRow("moveToDisplay too large") << "moveToDisplay" << QVariant(4294967296.0) << "";
     QTest::newRow("moveToDisplay negative") << "moveToDisplay" << QVariant(-1) << "";
+    QTest::newRow("play") << "play" << QVariant("feather") << "play.feather";
+    QTest::newRow("play missing") << "play" << nothing << "";
+    QTest::newRow("capture") << "capture" << QVariant("green") << "capture.green";
+    QTest::newRow("capture unknown") << "capture" << QVariant("blue") << "";
+    QTest::newRow("copyAgentConfiguration")
+        << "copyAgentConfiguration" << QVariant("codex") << "copyAgentConfiguration.codex";
+    QTest::newRow("copyAgentConfiguration number") << "copyAgentConfiguration" << QVariant(1) << "";
     QTest::newRow("walk") << "walk" << nothing << "walk";
+    QTest::newRow("pet with a value") << "pet" << QVariant("head") << "";
     QTest::newRow("quit null") << "quit" << QVariant::fromValue(nullptr) << "quit";
     QTest::newRow("walk with a value") << "walk" << QVariant("x") << "";
     QTest::newRow("unknown") << "dance" << nothing << "";
@@ -151,13 +163,23 @@ void TestMenuVocabulary::commandFromView()
 void TestMenuVocabulary::commandNames()
 {
     const QStringList kinds = petMenuCommandKinds();
-    QCOMPARE(kinds.size(), 43);
+    QCOMPARE(kinds.size(), 57);
     QCOMPARE(kinds.first(), "toy");
     QCOMPARE(kinds.last(), "quit");
-    const QStringList valued{
-        "toy.yarn",  "action.sit",   "performance.lieDown",      "playHat.false",          "keyboard.amber",
-        "nest.none", "startFocus.5", "previewReminder.takeNote", "idleSleep.threeMinutes", "moveToDisplay.0"};
-    QStringList names = valued + kinds.mid(10);
+    const QStringList valued{"toy.yarn",
+                             "action.sit",
+                             "performance.lieDown",
+                             "playHat.false",
+                             "keyboard.amber",
+                             "nest.none",
+                             "startFocus.5",
+                             "previewReminder.takeNote",
+                             "idleSleep.threeMinutes",
+                             "moveToDisplay.0",
+                             "play.mouse",
+                             "capture.transparent",
+                             "copyAgentConfiguration.claude"};
+    QStringList names = valued + kinds.mid(13);
     for (const QString& name : names) {
         const std::optional<PetMenuCommand> command = petMenuCommandFromName(name);
         QVERIFY2(command, qPrintable(name));
@@ -172,12 +194,13 @@ void TestMenuVocabulary::commandNames()
 void TestMenuVocabulary::closesMenuFirst()
 {
     QStringList closing;
-    for (const QString& kind : petMenuCommandKinds().mid(10)) {
+    for (const QString& kind : petMenuCommandKinds().mid(13)) {
         if (::closesMenuFirst(*petMenuCommand(kind)))
             closing.append(kind);
     }
     QCOMPARE(closing, (QStringList{"desktopPreferences", "appearance", "controlCenter", "today",
-                                   "waterSettings", "memos", "vocabulary", "quit"}));
+                                   "waterSettings", "memos", "vocabulary", "thought", "focusCenter",
+                                   "settings", "agentSettings", "quit"}));
     QVERIFY(!::closesMenuFirst(PetCommand::Toy{DeskToy::bell}));
 }
 

@@ -10,8 +10,8 @@
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
 #include "agents/AgentNotices.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/Menus.h"
+#include "app/commands/CenterBindings.h"
+#include "app/commands/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/Termination.h"
 #include "app/loop/DesktopLoop.h"
@@ -93,7 +93,7 @@ StudyMode::Desk studyDesk(MewlinController& hub)
 TabletPen::Desk penDesk(MewlinController& hub)
 {
     return {mainCatRoles(hub), hub.services(), &hub.streaming(),
-            [&hub](bool follows) { hub.bindings().setTabletFollowing(follows); }};
+            [&hub](bool follows) { hub.centerBindings().setTabletFollowing(follows); }};
 }
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
@@ -113,14 +113,14 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
         hub.mainCatState().noteInteraction(state.lastInteractionAt);
         hub.mainCatState().setHuntsPointer(state.pointerHunting);
     };
-    desk.blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); };
+    desk.blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); };
     return desk;
 }
 
 CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
 {
     return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard(),
-            [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
+            [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
 }
 
 // The ground: the main cat, records, activities, the cats and their walks; the main panel made after it.
@@ -213,7 +213,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
             .routine = &hub.routine(),
             .walks = later(hub, &MewlinController::walks),
             .activities = deskActivities(hub),
-            .fileParent = [&hub] { return hub.bindings().controlWindow().window(); }};
+            .fileParent = [&hub] { return hub.centerBindings().controlWindow().window(); }};
 }
 
 // The routine asks the main cat and each cat whether it is free.
@@ -281,7 +281,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
             .visits = &hub.visits(),
             .routine = &hub.routine(),
             .ground = &hub.ground(),
-            .blocksPetInput = [&hub](Point mouse) { return hub.bindings().blocksPetInput(mouse); }};
+            .blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
 }
 
 // The main cat's stack and the areas of what only it does, as the top floor's menus, bindings and loop
@@ -302,9 +302,10 @@ DeskSociety deskSociety(MewlinController& hub)
 // are asked by the areas before them through functions.
 Menus::Desk menusDesk(MewlinController& hub)
 {
-    return {mainCatAreas(hub), hub.services(),      &hub.records(),  deskSociety(hub),
-            &hub.planner(),    deskActivities(hub), &hub.bindings(), &hub.termination(),
-            &hub.agents(),     &hub.distribution(), &hub.loop()};
+    return {mainCatAreas(hub),     hub.services(),     &hub.records(),
+            deskSociety(hub),      &hub.planner(),     deskActivities(hub),
+            &hub.centerBindings(), &hub.termination(), &hub.agents(),
+            &hub.distribution(),   &hub.loop()};
 }
 
 // The planner: the main cat's stack, the platform, records, visibility and corner, the main cat made after
@@ -316,11 +317,11 @@ PlannerHooks::Desk plannerDesk(MewlinController& hub)
             &hub.visits(),     &hub.walks(),        &hub.routine()};
 }
 
-// The bindings change the main cat's areas and the society and are told by them.
-Bindings::Desk bindingsDesk(MewlinController& hub)
+// The control center's bindings change the main cat's areas and the society and are told by them.
+CenterBindings::Desk centerBindingsDesk(MewlinController& hub)
 {
-    return {mainCatAreas(hub), hub.services(), &hub.records(),     deskActivities(hub),
-            deskSociety(hub),  &hub.planner(), &hub.distribution()};
+    return {mainCatAreas(hub),   hub.services(),   &hub.records(),
+            deskActivities(hub), deskSociety(hub), &hub.planner()};
 }
 
 // Quitting stops the areas through the hub's signal, then writes the records.
@@ -331,8 +332,8 @@ Termination::Desk terminationDesk(MewlinController& hub)
         emit hub.quitting();
         hub.stopObserving();
     };
-    return {mainCatAreas(hub), hub.defaults(),  &hub.records(), deskSociety(hub),
-            &hub.planner(),    &hub.bindings(), started,        quitting};
+    return {mainCatAreas(hub), hub.defaults(),        &hub.records(), deskSociety(hub),
+            &hub.planner(),    &hub.centerBindings(), started,        quitting};
 }
 
 // The loop ticks the main cat's areas and asks the menus, made after it, through a function.
@@ -400,7 +401,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
-    bindings_ = std::make_unique<Bindings>(bindingsDesk(*this), this);
+    centerBindings_ = std::make_unique<CenterBindings>(centerBindingsDesk(*this), this);
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
     // After the loop's: the cat is shown or hidden once the loop is suspended or running.
@@ -470,13 +471,13 @@ void MewlinController::startDesktop()
     bonds_->readRecords();
 
     // The menus, the panel with its page, the companions and the bindings.
-    bindings_->refreshSettingsOptions();
+    centerBindings_->refreshSettingsOptions();
     keyboard_->installKeyCallback();
     menus_->createMenus();
     mainPanel_->createPanel();
     agents_->installCallbacks();
     roster_->synchronizeCompanions();
-    bindings_->bindSettingsModel();
+    centerBindings_->bindSettingsModel();
     planner_->start();
     registerObservers();
 
@@ -494,7 +495,7 @@ void MewlinController::readSwitches()
     sounds_->readSwitch();
     keyboard_->readSwitch(platform.defaults);
     tabletPen_->readSwitch(platform.defaults);
-    bindings_->setTabletFollowing(tabletPen_->followsTablet());
+    centerBindings_->setTabletFollowing(tabletPen_->followsTablet());
     planner_->readSwitches(platform.defaults);
     pibbinCorner_->readSwitches();
     visits_->readSwitches();
@@ -534,7 +535,7 @@ void MewlinController::mainPageStarted()
     page.send(QStringLiteral("separateWorkProps"));
     page.send(QStringLiteral("visible"), visibility_->showingPet());
     agents_->showAgentReminder();
-    bindings_->sendProfile();
+    centerBindings_->sendProfile();
     cursorHunt_->sendCursorArtwork();
     bonds_->sendBond(primaryCat_->id());
     planner_->syncWorkScene();

@@ -9,7 +9,7 @@
 #include <memory>
 
 class AgentNotices;
-class Bindings;
+class CenterBindings;
 class CaptureStreaming;
 class CatBonds;
 class CatRecordStore;
@@ -78,7 +78,7 @@ public:
     GroundLayering& ground() const { return *ground_; }
     CatRecordStore& records() const { return *records_; }
     Menus& menus() const { return *menus_; }
-    Bindings& bindings() const { return *bindings_; }
+    CenterBindings& centerBindings() const { return *centerBindings_; }
     Termination& termination() const { return *termination_; }
     // Areas of the other subsystems. The society: companions, walks, visits and company, bonds, the idle
     // routine, the pibbin corner; then the agents' notices and the planner.
@@ -150,7 +150,7 @@ private:
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<PibbinCorner> pibbinCorner_;
     std::unique_ptr<MainCat> mainCat_;
-    std::unique_ptr<Bindings> bindings_;
+    std::unique_ptr<CenterBindings> centerBindings_;
     std::unique_ptr<Termination> termination_;
     std::unique_ptr<DesktopLoop> loop_;
     std::unique_ptr<Menus> menus_;

@@ -3,7 +3,7 @@
 // and the cat records and positions are written.
 #include "app/hub/Termination.h"
 
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainPanel.h"
 #include "pet/cat/DeskCat.h"
@@ -83,7 +83,7 @@ void Termination::applicationWillTerminate()
 
     // The placements are stored before the records are written.
     desk.society.roster->closeCompanions();
-    desk.bindings->cancelCatSave();
+    desk.centerBindings->cancelCatSave();
     desk.records->saveCatProfiles();
     desk.main.panel->savePosition();
     if (!desk.defaults->flush())

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class Bindings;
+class CenterBindings;
 class CatRecordStore;
 class PlannerHooks;
 class Preferences;
@@ -27,9 +27,9 @@ public:
         MainCatAreas main; // its page stops taking messages, its place is stored
         Preferences* defaults = nullptr;
         CatRecordStore* records = nullptr;
-        DeskSociety society;             // the cats seen, the companions closed
-        PlannerHooks* planner = nullptr; // the memo
-        Bindings* bindings = nullptr;    // the pending save of the cat records
+        DeskSociety society;                      // the cats seen, the companions closed
+        PlannerHooks* planner = nullptr;          // the memo
+        CenterBindings* centerBindings = nullptr; // the pending save of the cat records
         // The desktop has started; nothing is written before.
         std::function<bool()> started;
         // The hub tells its areas it quits and lets go of the platform's observers.

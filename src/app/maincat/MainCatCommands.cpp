@@ -62,6 +62,11 @@ void MainCatCommands::stroke()
     desk.society.bonds->stroke(std::nullopt);
 }
 
+void MainCatCommands::play(DeskToy toy)
+{
+    desk.activities.toys->pickToy(toy);
+}
+
 void MainCatCommands::meow()
 {
     desk.activities.sounds->meow();

@@ -52,6 +52,7 @@ public:
     void describe(PetMenuState& state) const override;
     std::optional<Rect> contextMenuHead() const override;
     void stroke() override;
+    void play(DeskToy toy) override;
     // Out of the corner first; a visit is cancelled, a follow stopped, a walk settled, or a walk begins.
     void toggleWalk() override;
     // Out of the corner, study and hiding first; then asleep or awake.

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+enum class DeskToy;
 struct PetMenuState;
 struct ScreenInfo;
 
@@ -21,6 +22,8 @@ public:
     virtual std::optional<Rect> contextMenuHead() const = 0;
 
     virtual void stroke() = 0;
+    // Play with `toy`: the main cat chases the desk toy, a companion bows to play.
+    virtual void play(DeskToy toy) = 0;
     virtual void toggleWalk() = 0;
     virtual void toggleSleep() = 0;
     virtual void meow() = 0;

@@ -115,6 +115,9 @@ const QStringList& petMenuCommandKinds()
                                    "previewReminder",
                                    "idleSleep",
                                    "moveToDisplay",
+                                   "play",
+                                   "capture",
+                                   "copyAgentConfiguration",
                                    "stroke",
                                    "walk",
                                    "sleep",
@@ -147,6 +150,17 @@ const QStringList& petMenuCommandKinds()
                                    "hide",
                                    "visit",
                                    "reload",
+                                   "pet",
+                                   "feed",
+                                   "toggleTablet",
+                                   "toggleWorkProps",
+                                   "closeCapture",
+                                   "thought",
+                                   "callTuckedCats",
+                                   "focusCenter",
+                                   "settings",
+                                   "agentSettings",
+                                   "checkUpdates",
                                    "quit"};
     return kinds;
 }
@@ -158,7 +172,7 @@ QString petMenuCommandKind(const PetMenuCommand& command)
 
 namespace {
 
-constexpr int valueKinds = 10; // the kinds up to moveToDisplay carry a value
+constexpr int valueKinds = 13; // the kinds up to copyAgentConfiguration carry a value
 
 // An integral number (not a Boolean, not text) within [low, high].
 std::optional<qint64> integral(const QVariant& value, qint64 low, qint64 high)
@@ -283,6 +297,18 @@ std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant
         if (const auto display = integral(value, 0, std::numeric_limits<uint32_t>::max()))
             return PetCommand::MoveToDisplay{uint32_t(*display)};
         break;
+    case 10:
+        if (const auto toy = rawCase<DeskToy>(value))
+            return PetCommand::Play{*toy};
+        break;
+    case 11:
+        if (const auto mode = rawCase<DeskCaptureMode>(value))
+            return PetCommand::Capture{*mode};
+        break;
+    case 12:
+        if (const auto source = text(value))
+            return PetCommand::CopyAgentConfiguration{*source};
+        break;
     }
     return std::nullopt;
 }
@@ -313,6 +339,12 @@ QString petMenuCommandName(const PetMenuCommand& command)
                 return name(c.delay);
             else if constexpr (std::is_same_v<T, PetCommand::MoveToDisplay>)
                 return QString::number(c.display);
+            else if constexpr (std::is_same_v<T, PetCommand::Play>)
+                return rawValue(c.toy);
+            else if constexpr (std::is_same_v<T, PetCommand::Capture>)
+                return rawValue(c.mode);
+            else if constexpr (std::is_same_v<T, PetCommand::CopyAgentConfiguration>)
+                return c.source;
             else
                 return QString();
         },
@@ -366,6 +398,10 @@ bool closesMenuFirst(const PetMenuCommand& command)
            std::holds_alternative<PetCommand::WaterSettings>(command) ||
            std::holds_alternative<PetCommand::Memos>(command) ||
            std::holds_alternative<PetCommand::Vocabulary>(command) ||
+           std::holds_alternative<PetCommand::Thought>(command) ||
+           std::holds_alternative<PetCommand::FocusCenter>(command) ||
+           std::holds_alternative<PetCommand::Settings>(command) ||
+           std::holds_alternative<PetCommand::AgentSettings>(command) ||
            std::holds_alternative<PetCommand::Quit>(command);
 }
 

@@ -3,6 +3,7 @@
 
 // The vocabulary the context menu, the status menu and the control center speak with the controller.
 
+#include "activities/model/DeskCaptureMode.h"
 #include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
 #include "pet/model/records/DeskCatRecords.h"
@@ -45,8 +46,8 @@ struct PetPerformanceGroup {
 };
 const QList<PetPerformanceGroup>& orvoPerformanceGroups();
 
-// The commands a menu tile or a control-center control sends to the controller. The first ten carry a
-// value.
+// The commands the cat's menu, the status item's menu and the control center send to the controller, each
+// through the menus' one perform. The first thirteen carry a value.
 namespace PetCommand {
 struct Toy {
     DeskToy toy;
@@ -77,6 +78,15 @@ struct IdleSleep {
 };
 struct MoveToDisplay {
     uint32_t display; // a PetMenuDisplay id
+};
+struct Play {
+    DeskToy toy; // the main cat plays with it; a companion bows to play
+};
+struct Capture {
+    DeskCaptureMode mode;
+};
+struct CopyAgentConfiguration {
+    QString source; // a DeskAgentSource id
 };
 struct Stroke {};
 struct Walk {};
@@ -110,35 +120,51 @@ struct ToggleLogin {};
 struct Hide {};
 struct Visit {};
 struct Reload {};
+struct Pet {}; // a stroke the bond counts as a touch of the head
+struct Feed {};
+struct ToggleTablet {};
+struct ToggleWorkProps {};
+struct CloseCapture {};
+struct Thought {};
+struct CallTuckedCats {};
+struct FocusCenter {};
+struct Settings {};
+struct AgentSettings {};
+struct CheckUpdates {};
 struct Quit {};
 } // namespace PetCommand
 
 using PetMenuCommand = std::variant<
     PetCommand::Toy, PetCommand::Action, PetCommand::Performance, PetCommand::PlayHat, PetCommand::Keyboard,
     PetCommand::Nest, PetCommand::StartFocus, PetCommand::PreviewReminder, PetCommand::IdleSleep,
-    PetCommand::MoveToDisplay, PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep, PetCommand::Meow,
-    PetCommand::ClearToy, PetCommand::StopPerformance, PetCommand::ClearKeyboard, PetCommand::FollowKeyboard,
+    PetCommand::MoveToDisplay, PetCommand::Play, PetCommand::Capture, PetCommand::CopyAgentConfiguration,
+    PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep, PetCommand::Meow, PetCommand::ClearToy,
+    PetCommand::StopPerformance, PetCommand::ClearKeyboard, PetCommand::FollowKeyboard,
     PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
     PetCommand::DesktopPreferences, PetCommand::Appearance, PetCommand::ControlCenter, PetCommand::PauseFocus,
     PetCommand::EndFocus, PetCommand::TakeFocusBreak, PetCommand::ExtendFocus, PetCommand::Today,
     PetCommand::WaterSettings, PetCommand::Memos, PetCommand::Vocabulary, PetCommand::ToggleQuiet,
     PetCommand::ToggleAutomaticWalk, PetCommand::ToggleClickThrough, PetCommand::ToggleSound,
     PetCommand::CopyBroadcastURL, PetCommand::ToggleBroadcastOnly, PetCommand::StopBroadcast,
-    PetCommand::ToggleLogin, PetCommand::Hide, PetCommand::Visit, PetCommand::Reload, PetCommand::Quit>;
+    PetCommand::ToggleLogin, PetCommand::Hide, PetCommand::Visit, PetCommand::Reload, PetCommand::Pet,
+    PetCommand::Feed, PetCommand::ToggleTablet, PetCommand::ToggleWorkProps, PetCommand::CloseCapture,
+    PetCommand::Thought, PetCommand::CallTuckedCats, PetCommand::FocusCenter, PetCommand::Settings,
+    PetCommand::AgentSettings, PetCommand::CheckUpdates, PetCommand::Quit>;
 
 // The kinds in case order: "toy", "action", …, "quit".
 const QStringList& petMenuCommandKinds();
 QString petMenuCommandKind(const PetMenuCommand& command);
 
 // The command a view sends as a kind and a value. The value's type must match the kind: a raw-value
-// string for toy, action, keyboard, nest and previewReminder; any string for performance; a Boolean for
-// playHat; an integral number for startFocus, idleSleep (its raw value in seconds) and moveToDisplay
-// (0 to 4294967295); nothing (undefined or null) for the other kinds. Anything else gives no command.
+// string for toy, action, keyboard, nest, previewReminder, play and capture; any string for performance
+// and copyAgentConfiguration; a Boolean for playHat; an integral number for startFocus, idleSleep (its raw
+// value in seconds) and moveToDisplay (0 to 4294967295); nothing (undefined or null) for the other kinds.
+// Anything else gives no command.
 std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant& value = {});
 
 // The text form "kind.value" ("toy.fish", "startFocus.25", "idleSleep.off", "playHat.true",
-// "moveToDisplay.7"), or the bare kind ("walk") for the kinds without a value. Delays are written by case
-// name, Booleans as "true" or "false", numbers in decimal.
+// "moveToDisplay.7", "play.feather"), or the bare kind ("walk") for the kinds without a value. Delays are
+// written by case name, Booleans as "true" or "false", numbers in decimal.
 QString petMenuCommandName(const PetMenuCommand& command);
 // The command of a text form, or none.
 std::optional<PetMenuCommand> petMenuCommandFromName(const QString& name);

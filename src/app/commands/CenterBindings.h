@@ -20,7 +20,6 @@
 #include <memory>
 
 class CatRecordStore;
-class DeskDistribution;
 class DeskStudioFiles;
 class PlannerHooks;
 class QTimer;
@@ -29,7 +28,7 @@ struct DeskGlobalOptions;
 
 // The settings model's and the control center's bindings to the desktop, and the delayed save of the
 // cat records that edits schedule.
-class Bindings : public QObject {
+class CenterBindings : public QObject {
     Q_OBJECT
 public:
     // What the bindings change and read; the hub hands it in.
@@ -43,11 +42,10 @@ public:
         DeskActivities activities;
         DeskSociety society; // the companions, visits, bonds and the pibbin corner
         PlannerHooks* planner = nullptr;
-        DeskDistribution* distribution = nullptr;
     };
 
-    Bindings(Desk desk, QObject* parent);
-    ~Bindings() override;
+    CenterBindings(Desk desk, QObject* parent);
+    ~CenterBindings() override;
 
     // Installs the settings model's callbacks.
     void bindSettingsModel();
@@ -64,12 +62,11 @@ public:
     void toggleClickThrough();
 
     void openControlCenter(const QUuid& cat, DeskCenterPage page);
-    void handleControlCenter(const QJsonObject& message);
     void updateControlDisplays();
     // The displays a cat can move to, `current` marked, in screen order; screens without a number are
     // left out.
     QList<PetMenuDisplay> displays(const std::optional<ScreenInfo>& current) const;
-    // The screen a cat stands on: a companion's own, else the main cat's.
+    // The screen a cat stands on (`DeskCatActions::screen`), else the main cat's.
     std::optional<ScreenInfo> catScreen(const QUuid& cat) const;
 
     // Saves the cat records shortly after the last edit.
@@ -96,7 +93,7 @@ signals:
     void menuStateChanged();
     // The control center opens (an open context menu closes).
     void controlCenterOpening();
-    // The control center gives a cat command, as the cat's menu would.
+    // The control center gives a command for its selected cat, which the menus perform.
     void petCommand(const PetMenuCommand& command, const QUuid& cat);
 
 private:

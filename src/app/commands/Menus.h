@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/bindings/MenusDesk.h"
+#include "app/commands/MenusDesk.h"
 #include "pet/cat/CatMenus.h"
 #include "platform/Geometry.h"
 #include "ui/model/PetMenuState.h"
@@ -19,8 +19,9 @@ class PetContextMenu;
 class StatusMenu;
 struct ScreenInfo;
 
-// The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot,
-// its commands and keeping it up to date. Until the status item is built the application has none.
+// The status item with its menu and the cats' context menu: opening it beside a cat's head, its snapshot
+// and keeping it up to date; and the one perform of every command, whichever menu or page sends it. Until
+// the status item is built the application has none.
 class Menus : public QObject, public CatMenus {
     Q_OBJECT
 public:
@@ -60,7 +61,8 @@ public:
     std::optional<Rect> contextMenuFrame() const;
     void keepContextMenuClear() override;
     void dismissContextMenu();
-    // Carries out one command of a menu or the control center for one cat.
+    // Carries out one command of the cat's menu, the status item or the control center for the cat it
+    // names; a null id (the status item's) names none.
     void perform(const PetMenuCommand& command, const QUuid& cat);
 
 private:

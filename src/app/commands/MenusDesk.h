@@ -7,7 +7,7 @@
 #include "society/DeskSociety.h"
 
 class AgentNotices;
-class Bindings;
+class CenterBindings;
 class CatRecordStore;
 class DeskDistribution;
 class DesktopLoop;
@@ -24,7 +24,7 @@ struct MenusDesk {
     DeskSociety society; // the companions and visits
     PlannerHooks* planner = nullptr;
     DeskActivities activities;
-    Bindings* bindings = nullptr;
+    CenterBindings* centerBindings = nullptr;
     Termination* termination = nullptr;
     // The status item's own: the agents' configurations, the updates and whether the desktop is suspended.
     AgentNotices* agents = nullptr;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/bindings/MenusDesk.h"
+#include "app/commands/MenusDesk.h"
 #include "ui/model/DeskStatusMenuRules.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <QVariant>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,7 +22,8 @@ class QSystemTrayIcon;
 class QTimer;
 
 // The status item in the tray with its menu, and the application-wide shortcuts of the main menu. Items
-// are found by the keys of `DeskStatusMenuLooks`; every item runs on the operations of the areas.
+// are found by the keys of `DeskStatusMenuLooks`; every item and shortcut sends its command of the menus'
+// vocabulary (`commanded`), which the menus perform for no cat in particular.
 class StatusMenu : public QObject {
     Q_OBJECT
 public:
@@ -53,38 +54,29 @@ public:
     // The page's own line in the tooltip: "Mewlin" while it is fine, its failure otherwise.
     void setPageToolTip(const QString& text);
 
-    // Item actions.
+    // The login item's switch, for the command that toggles it.
     void toggleLogin();
     // The login item is registered or waits for approval.
     bool loginRegistered() const;
-    void toggleClickThrough();
-    // The represented object holds seconds; only the known delays are taken.
-    void idleSleepFromMenu(const QVariant& representedObject);
-    // The represented object names the action; anything but a string does nothing.
-    void actionFromMenu(const QVariant& representedObject);
-    // The represented object holds the display number; a display that went away does nothing.
-    void moveToDisplayFromMenu(const QVariant& representedObject);
-    void requestKeyboardPermission();
-    void showControlCenter();
-    void showPreferences();
-    void showAgentPreferences();
-    void openWorkFromMenu();
-    void checkOrvoUpdates();
-    void quit();
     // The main menu's "关闭窗口": closes our window that has the focus.
     void closeWindow();
 
 signals:
     // The menu opened or closed.
     void openChanged(bool open);
+    // An item or a shortcut was chosen.
+    void commanded(const PetMenuCommand& command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* add(QMenu* menu, const QString& key, const QString& title, std::function<void()> action);
+    // An item sending `command`, none for a line of text.
+    QAction* add(QMenu* menu, const QString& key, const QString& title,
+                 const std::optional<PetMenuCommand>& command);
+    // A checkable item whose data is `value`.
     QAction* addChoice(QMenu* menu, const QString& key, const QString& title, const QVariant& value,
-                       std::function<void(const QVariant&)> action);
+                       const PetMenuCommand& command);
     void createShortcuts();
     // The focus submenu's items for the session now.
     void rebuildFocusMenu(QMenu* submenu);

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/StatusMenu.h"
 
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
-#include "activities/StudyMode.h"
 #include "activities/TabletPen.h"
 #include "activities/ToyPlay.h"
 #include "activities/model/DeskCaptureMode.h"
-#include "activities/model/DeskVocabularyOptions.h"
-#include "agents/AgentNotices.h"
 #include "agents/model/DeskAgentSource.h"
-#include "app/bindings/Bindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/hub/Termination.h"
 #include "app/loop/DesktopLoop.h"
@@ -33,7 +29,6 @@
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
-#include "society/CatVisits.h"
 #include "ui/kit/DeskCenterAssets.h"
 #include "ui/kit/SymbolImageProvider.h"
 #include "ui/model/PetMenuVocabulary.h"
@@ -76,24 +71,23 @@ QSystemTrayIcon* StatusMenu::statusItem() const
     return icon;
 }
 
-QAction* StatusMenu::add(QMenu* menu, const QString& key, const QString& text, std::function<void()> action)
+QAction* StatusMenu::add(QMenu* menu, const QString& key, const QString& text,
+                         const std::optional<PetMenuCommand>& command)
 {
     QAction* item = menu->addAction(text);
-    if (action)
-        connect(item, &QAction::triggered, this, [action] { action(); });
+    if (command)
+        connect(item, &QAction::triggered, this, [this, command = *command] { emit commanded(command); });
     if (!key.isEmpty())
         items.insert(key, item);
     return item;
 }
 
 QAction* StatusMenu::addChoice(QMenu* menu, const QString& key, const QString& text, const QVariant& value,
-                               std::function<void(const QVariant&)> action)
+                               const PetMenuCommand& command)
 {
-    QAction* item = menu->addAction(text);
+    QAction* item = add(menu, key, text, command);
     item->setData(value);
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [item, action] { action(item->data()); });
-    items.insert(key, item);
     return item;
 }
 
@@ -105,19 +99,23 @@ void StatusMenu::createShortcuts()
         const char* name;
         QString title;
         QKeySequence keys;
-        void (StatusMenu::*action)();
+        std::optional<PetMenuCommand> command; // none: closes the window that has the focus
     };
     const Shortcut list[] = {
-        {"controlCenter", QStringLiteral("桌宠控制中心…"), QKeySequence(), &StatusMenu::showControlCenter},
+        {"controlCenter", QStringLiteral("桌宠控制中心…"), QKeySequence(), PetCommand::ControlCenter{}},
         {"preferences", QStringLiteral("桌面设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-         &StatusMenu::showPreferences},
-        {"quit", QStringLiteral("退出 Mewlin"), QKeySequence(Qt::CTRL | Qt::Key_Q), &StatusMenu::quit},
-        {"close", QStringLiteral("关闭窗口"), QKeySequence(Qt::CTRL | Qt::Key_W), &StatusMenu::closeWindow},
+         PetCommand::Settings{}},
+        {"quit", QStringLiteral("退出 Mewlin"), QKeySequence(Qt::CTRL | Qt::Key_Q), PetCommand::Quit{}},
+        {"close", QStringLiteral("关闭窗口"), QKeySequence(Qt::CTRL | Qt::Key_W), std::nullopt},
     };
     for (const Shortcut& entry : list) {
         auto* action = new QAction(entry.title, this);
         action->setShortcut(entry.keys);
-        connect(action, &QAction::triggered, this, entry.action);
+        if (entry.command)
+            connect(action, &QAction::triggered, this,
+                    [this, command = *entry.command] { emit commanded(command); });
+        else
+            connect(action, &QAction::triggered, this, &StatusMenu::closeWindow);
         shortcuts.insert(QString::fromLatin1(entry.name), action);
     }
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -149,152 +147,118 @@ void StatusMenu::createMenus()
     statusMenu->setObjectName(QStringLiteral("statusMenu"));
     QMenu* menu = statusMenu;
     createShortcuts();
+    namespace C = PetCommand;
 
-    PlannerHooks& planner = *desk.planner;
-    KeyboardPlay& keyPlay = *desk.activities.keyboard;
-    TabletPen& pen = *desk.activities.tabletPen;
-    CaptureStreaming& capture = *desk.activities.streaming;
-    ToyPlay& toyPlay = *desk.activities.toys;
-    DeskSounds& sounds = *desk.activities.sounds;
-    MainCat& cat = *desk.main.mainCat;
-
-    add(menu, QStringLiteral("20"), QStringLiteral("今日计划…"), [&planner] { planner.openToday(); });
-    add(menu, QStringLiteral("24"), QStringLiteral("桌边操作…"), [this] { openWorkFromMenu(); });
-    add(menu, QStringLiteral("26"), QStringLiteral("收起桌边道具"),
-        [&planner] { planner.toggleWorkProps(); });
-    add(menu, QStringLiteral("36"), QStringLiteral("Mewlin 生活角…"), [this] { showControlCenter(); });
-    add(menu, QStringLiteral("27"), QStringLiteral("暂存想法…"),
-        [&planner] { planner.openThoughtFromMenu(); });
-    add(menu, QStringLiteral("21"), QStringLiteral("免打扰"), [&planner] {
-        planner.toggleTodayQuiet();
-    })->setCheckable(true);
-    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"),
-        [this] { desk.activities.study->openVocabulary(false); });
+    add(menu, QStringLiteral("20"), QStringLiteral("今日计划…"), C::Today{});
+    add(menu, QStringLiteral("24"), QStringLiteral("桌边操作…"), C::FocusCenter{});
+    add(menu, QStringLiteral("26"), QStringLiteral("收起桌边道具"), C::ToggleWorkProps{});
+    add(menu, QStringLiteral("36"), QStringLiteral("Mewlin 生活角…"), C::ControlCenter{});
+    add(menu, QStringLiteral("27"), QStringLiteral("暂存想法…"), C::Thought{});
+    add(menu, QStringLiteral("21"), QStringLiteral("免打扰"), C::ToggleQuiet{})->setCheckable(true);
+    add(menu, QStringLiteral("22"), QStringLiteral("背单词…"), C::Vocabulary{});
     menu->addSeparator();
-    add(menu, QStringLiteral("1"), QStringLiteral("隐藏栗糯"),
-        [this] { desk.main.visibility->toggleVisibility(); });
-    add(menu, QStringLiteral("28"), QStringLiteral("叫藏起来的猫咪出来"),
-        [this] { desk.main.corner->callTuckedCats(); });
-    add(menu, QStringLiteral("2"), QStringLiteral("散步"), [&cat] { cat.toggleWalk(); });
-    add(menu, QStringLiteral("3"), QStringLiteral("自动散步"), [&cat] {
-        cat.switches().toggleAutomatic();
-    })->setCheckable(true);
-    add(menu, QStringLiteral("4"), QStringLiteral("让栗糯睡觉"), [&cat] { cat.toggleSleep(); });
-    add(menu, QStringLiteral("5"), QStringLiteral("喵一声"), [&sounds] { sounds.meow(); });
+    add(menu, QStringLiteral("1"), QStringLiteral("隐藏栗糯"), C::Hide{});
+    add(menu, QStringLiteral("28"), QStringLiteral("叫藏起来的猫咪出来"), C::CallTuckedCats{});
+    add(menu, QStringLiteral("2"), QStringLiteral("散步"), C::Walk{});
+    add(menu, QStringLiteral("3"), QStringLiteral("自动散步"), C::ToggleAutomaticWalk{})->setCheckable(true);
+    add(menu, QStringLiteral("4"), QStringLiteral("让栗糯睡觉"), C::Sleep{});
+    add(menu, QStringLiteral("5"), QStringLiteral("喵一声"), C::Meow{});
 
     QMenu* toys = menu->addMenu(QStringLiteral("逗猫玩具"));
     items.insert(QStringLiteral("7"), toys->menuAction());
     for (DeskToy toy : allCases<DeskToy>())
-        addChoice(toys, QStringLiteral("7/") + rawValue(toy), title(toy), rawValue(toy),
-                  [&toyPlay](const QVariant& value) { toyPlay.pickFromMenu(value); });
+        addChoice(toys, QStringLiteral("7/") + rawValue(toy), title(toy), rawValue(toy), C::Toy{toy});
     toys->addSeparator();
-    add(toys, {}, QStringLiteral("收起玩具"), [&toyPlay] { toyPlay.clearToy(); });
+    add(toys, QStringLiteral("7/clear"), QStringLiteral("收起玩具"), C::ClearToy{});
 
     QMenu* keyboard = menu->addMenu(QStringLiteral("键盘"));
     items.insert(QStringLiteral("12"), keyboard->menuAction());
     for (DeskKeyboardSkin skin : allCases<DeskKeyboardSkin>())
         addChoice(keyboard, QStringLiteral("12/") + rawValue(skin), title(skin), rawValue(skin),
-                  [&keyPlay](const QVariant& value) { keyPlay.keyboardFromMenu(value); });
+                  C::Keyboard{skin});
     keyboard->addSeparator();
-    add(keyboard, QStringLiteral("12/1"), QStringLiteral("跟随实体键盘"), [&keyPlay] {
-        keyPlay.toggleKeyboardFollowing();
-    })->setCheckable(true);
-    add(keyboard, QStringLiteral("12/2"), QStringLiteral("打开输入监控…"), [&keyPlay] {
-        keyPlay.openKeyboardPermissions();
-    })->setVisible(false);
-    add(keyboard, QStringLiteral("12/4"), QStringLiteral("申请输入监控权限"), [this] {
-        requestKeyboardPermission();
-    })->setVisible(false);
-    QAction* help = add(keyboard, QStringLiteral("12/3"), {}, {});
+    add(keyboard, QStringLiteral("12/1"), QStringLiteral("跟随实体键盘"), C::FollowKeyboard{})
+        ->setCheckable(true);
+    add(keyboard, QStringLiteral("12/2"), QStringLiteral("打开输入监控…"), C::OpenKeyboardPermissions{})
+        ->setVisible(false);
+    add(keyboard, QStringLiteral("12/4"), QStringLiteral("申请输入监控权限"), C::RequestKeyboardPermission{})
+        ->setVisible(false);
+    QAction* help = add(keyboard, QStringLiteral("12/3"), {}, std::nullopt);
     help->setEnabled(false);
     help->setVisible(false);
-    add(keyboard, QStringLiteral("12/5"), {}, {})->setEnabled(false);
-    add(keyboard, {}, QStringLiteral("收起键盘"), [&keyPlay] { keyPlay.clearKeyboard(); });
+    add(keyboard, QStringLiteral("12/5"), {}, std::nullopt)->setEnabled(false);
+    add(keyboard, QStringLiteral("12/clear"), QStringLiteral("收起键盘"), C::ClearKeyboard{});
 
-    add(menu, QStringLiteral("29"), QStringLiteral("跟随数位笔"), [&pen] {
-        pen.toggleTabletFollowing();
-    })->setCheckable(true);
+    add(menu, QStringLiteral("29"), QStringLiteral("跟随数位笔"), C::ToggleTablet{})->setCheckable(true);
 
     QMenu* streaming = menu->addMenu(QStringLiteral("OBS 直播"));
     items.insert(QStringLiteral("30"), streaming->menuAction());
     for (DeskCaptureMode mode : allCases<DeskCaptureMode>())
         addChoice(streaming, QStringLiteral("30/") + rawValue(mode), title(mode), rawValue(mode),
-                  [&capture](const QVariant& value) { capture.showCapture(value); });
+                  C::Capture{mode});
     streaming->addSeparator();
-    add(streaming, QStringLiteral("30/close"), QStringLiteral("关闭直播画面"),
-        [&capture] { capture.closeCapture(); });
+    add(streaming, QStringLiteral("30/close"), QStringLiteral("关闭直播画面"), C::CloseCapture{});
     streaming->addSeparator();
-    add(streaming, QStringLiteral("30/301"), QStringLiteral("复制 OBS 浏览器源地址"),
-        [&capture] { capture.copyBroadcastURL(); });
-    add(streaming, QStringLiteral("30/302"), QStringLiteral("仅直播显示"), [&capture] {
-        capture.toggleBroadcastOnly();
-    })->setCheckable(true);
-    add(streaming, QStringLiteral("30/303"), QStringLiteral("停止浏览器源"),
-        [&capture] { capture.stopBroadcast(); });
+    add(streaming, QStringLiteral("30/301"), QStringLiteral("复制 OBS 浏览器源地址"), C::CopyBroadcastURL{});
+    add(streaming, QStringLiteral("30/302"), QStringLiteral("仅直播显示"), C::ToggleBroadcastOnly{})
+        ->setCheckable(true);
+    add(streaming, QStringLiteral("30/303"), QStringLiteral("停止浏览器源"), C::StopBroadcast{});
 
     // The client list as it reads now.
     QMenu* agents = menu->addMenu(QStringLiteral("AI 任务联动"));
     items.insert(QStringLiteral("0"), agents->menuAction());
-    add(agents, {}, QStringLiteral("打开联动设置…"), [this] { showAgentPreferences(); });
+    add(agents, QStringLiteral("0/settings"), QStringLiteral("打开联动设置…"), C::AgentSettings{});
     agents->addSeparator();
-    for (const DeskAgentSource& source : DeskAgentSource::all()) {
-        QAction* copy = add(agents, QStringLiteral("0/") + source.id,
-                            QStringLiteral("复制 ") + source.name + QStringLiteral(" Hook 配置"), {});
-        copy->setData(source.id);
-        connect(copy, &QAction::triggered, this,
-                [this, copy] { desk.agents->copyAgentConfiguration(copy->data()); });
-    }
+    for (const DeskAgentSource& source : DeskAgentSource::all())
+        add(agents, QStringLiteral("0/") + source.id,
+            QStringLiteral("复制 ") + source.name + QStringLiteral(" Hook 配置"),
+            C::CopyAgentConfiguration{source.id})
+            ->setData(source.id);
 
-    add(menu, QStringLiteral("33"), QStringLiteral("登录时启动 Mewlin"), [this] {
-        toggleLogin();
-    })->setCheckable(true);
+    add(menu, QStringLiteral("33"), QStringLiteral("登录时启动 Mewlin"), C::ToggleLogin{})
+        ->setCheckable(true);
 
     QMenu* focus = menu->addMenu(QStringLiteral("专注"));
     items.insert(QStringLiteral("14"), focus->menuAction());
 
     QMenu* actions = menu->addMenu(QStringLiteral("更多动作"));
     items.insert(QStringLiteral("6"), actions->menuAction());
-    auto play = [this](const QVariant& value) { actionFromMenu(value); };
     for (PetAction action : allCases<PetAction>())
-        addChoice(actions, QStringLiteral("6/") + rawValue(action), title(action), rawValue(action), play)
+        addChoice(actions, QStringLiteral("6/") + rawValue(action), title(action), rawValue(action),
+                  C::Action{action})
             ->setCheckable(false);
     for (const PetPerformanceGroup& group : orvoPerformanceGroups()) {
         QMenu* motions = actions->addMenu(group.title);
         for (const PetPerformance& motion : group.actions)
-            addChoice(motions, QStringLiteral("6/") + motion.id, motion.label, motion.id, play)
+            addChoice(motions, QStringLiteral("6/") + motion.id, motion.label, motion.id,
+                      C::Performance{motion.id})
                 ->setCheckable(false);
     }
     addChoice(actions, QStringLiteral("6/profession"), QStringLiteral("职业招牌动作"),
-              QStringLiteral("profession"), play)
+              QStringLiteral("profession"), C::Performance{QStringLiteral("profession")})
         ->setCheckable(false);
     actions->addSeparator();
-    add(actions, {}, QStringLiteral("停止当前动作"), [&cat] { cat.stopPerformance(); });
+    add(actions, QStringLiteral("6/stop"), QStringLiteral("停止当前动作"), C::StopPerformance{});
 
     QMenu* idle = menu->addMenu(QStringLiteral("空闲入睡"));
     items.insert(QStringLiteral("13"), idle->menuAction());
     for (DeskIdleSleep delay : allCases<DeskIdleSleep>())
         addChoice(idle, QStringLiteral("13/") + QString::number(rawValue(delay)), title(delay),
-                  rawValue(delay), [this](const QVariant& value) { idleSleepFromMenu(value); });
+                  rawValue(delay), C::IdleSleep{delay});
 
     menu->addSeparator();
-    add(menu, QStringLiteral("8"), QStringLiteral("鼠标穿透"), [this] {
-        toggleClickThrough();
-    })->setCheckable(true);
-    add(menu, QStringLiteral("9"), QStringLiteral("音效"), [&sounds] {
-        sounds.toggleSound();
-    })->setCheckable(true);
-    add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), [this] { showControlCenter(); });
-    add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), [this] { showPreferences(); });
-    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"),
-        [this] { desk.society.visits->visitFromMenu(); });
+    add(menu, QStringLiteral("8"), QStringLiteral("鼠标穿透"), C::ToggleClickThrough{})->setCheckable(true);
+    add(menu, QStringLiteral("9"), QStringLiteral("音效"), C::ToggleSound{})->setCheckable(true);
+    add(menu, QStringLiteral("32"), QStringLiteral("桌宠控制中心…"), C::ControlCenter{});
+    add(menu, QStringLiteral("15"), QStringLiteral("桌面设置…"), C::Settings{});
+    add(menu, QStringLiteral("17"), QStringLiteral("找伙伴玩"), C::Visit{});
     displaysMenu = menu->addMenu(QStringLiteral("移到显示器"));
     items.insert(QStringLiteral("16"), displaysMenu->menuAction());
-    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"),
-        [this] { desk.main.cat->page().reloadPet(); });
+    add(menu, QStringLiteral("10"), QStringLiteral("重新载入桌宠"), C::Reload{});
     menu->addSeparator();
-    add(menu, QStringLiteral("102"), QStringLiteral("检查更新…"), [this] { checkOrvoUpdates(); });
+    add(menu, QStringLiteral("102"), QStringLiteral("检查更新…"), C::CheckUpdates{});
     menu->addSeparator();
-    QAction* quitItem = add(menu, QStringLiteral("11"), QStringLiteral("退出 Mewlin"), [this] { quit(); });
+    QAction* quitItem = add(menu, QStringLiteral("11"), QStringLiteral("退出 Mewlin"), C::Quit{});
     quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitItem->setShortcutContext(Qt::WidgetShortcut);
 
@@ -500,7 +464,7 @@ void StatusMenu::rebuildDisplays(const QList<uint32_t>& order, const DeskStatusM
     for (uint32_t number : order) {
         const QString key = QStringLiteral("16/") + QString::number(number);
         displayItems.append(addChoice(displaysMenu, key, looks.look(key).title, QVariant::fromValue(number),
-                                      [this](const QVariant& value) { moveToDisplayFromMenu(value); }));
+                                      PetCommand::MoveToDisplay{number}));
     }
 }
 
@@ -525,25 +489,22 @@ void StatusMenu::rebuildFocusMenu(QMenu* submenu)
          DeskFocusRules::menu(planner.focus(), planner.focusStatusText())) {
         QAction* action = submenu->addAction(item.title);
         action->setData(item.tag);
-        connect(action, &QAction::triggered, this, [&planner, item] {
+        const PetMenuCommand command = [&item]() -> PetMenuCommand {
             switch (item.action) {
             case A::start:
-                planner.startFocus(item.tag, std::nullopt);
-                break;
+                return PetCommand::StartFocus{item.tag};
             case A::togglePause:
-                planner.performWork({DeskWorkCommand::Pause{}});
-                break;
+                return PetCommand::PauseFocus{};
             case A::end:
-                planner.performWork({DeskWorkCommand::End{}});
-                break;
+                return PetCommand::EndFocus{};
             case A::takeBreak:
-                planner.performWork({DeskWorkCommand::TakeBreak{}});
-                break;
+                return PetCommand::TakeFocusBreak{};
             case A::extend:
-                planner.performWork({DeskWorkCommand::Extend{}});
-                break;
+                return PetCommand::ExtendFocus{};
             }
-        });
+            return PetCommand::PauseFocus{};
+        }();
+        connect(action, &QAction::triggered, this, [this, command] { emit commanded(command); });
     }
 }
 
@@ -575,91 +536,6 @@ void StatusMenu::toggleLogin()
 bool StatusMenu::loginRegistered() const
 {
     return loginItem().status() != LoginItem::Status::notRegistered;
-}
-
-void StatusMenu::toggleClickThrough()
-{
-    desk.bindings->toggleClickThrough();
-    refresh();
-}
-
-void StatusMenu::idleSleepFromMenu(const QVariant& representedObject)
-{
-    bool number = false;
-    const int seconds = representedObject.toInt(&number);
-    if (!number || representedObject.typeId() == QMetaType::QString)
-        return;
-    for (DeskIdleSleep delay : allCases<DeskIdleSleep>()) {
-        if (rawValue(delay) == seconds) {
-            desk.main.mainCat->switches().setIdleSleep(delay);
-            refresh();
-            return;
-        }
-    }
-}
-
-void StatusMenu::actionFromMenu(const QVariant& representedObject)
-{
-    if (representedObject.typeId() != QMetaType::QString)
-        return;
-    desk.main.mainCat->playAction(representedObject.toString());
-}
-
-void StatusMenu::moveToDisplayFromMenu(const QVariant& representedObject)
-{
-    bool number = false;
-    const uint display = representedObject.toUInt(&number);
-    if (!number)
-        return;
-    const QList<ScreenInfo> screens = desk.services.screens->screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        if (screens.at(i).number == display) {
-            desk.main.panel->moveToDisplay(i);
-            refresh();
-            return;
-        }
-    }
-}
-
-void StatusMenu::requestKeyboardPermission()
-{
-    // Listening needs no permission here: a request only checks again.
-    desk.activities.keyboard->refreshKeyboardMonitor();
-    refresh();
-}
-
-void StatusMenu::showControlCenter()
-{
-    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::companion);
-}
-
-void StatusMenu::showPreferences()
-{
-    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::settings);
-}
-
-void StatusMenu::showAgentPreferences()
-{
-    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::integration);
-}
-
-void StatusMenu::openWorkFromMenu()
-{
-    desk.bindings->openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus);
-}
-
-void StatusMenu::checkOrvoUpdates()
-{
-    DeskDistribution& distribution = *desk.distribution;
-    if (distribution.showAvailableUpdate())
-        return;
-    // The item returns at once; the check runs from the event loop.
-    QTimer::singleShot(0, &distribution, [&distribution] { distribution.checkUpdates(true); });
-}
-
-void StatusMenu::quit()
-{
-    desk.termination->terminate(true);
 }
 
 void StatusMenu::closeWindow()

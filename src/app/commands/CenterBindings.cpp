@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings model's callbacks, profile and option edits, the debounced save of the cat records, and
 // the control center's opening, callbacks and displays.
-#include "app/bindings/Bindings.h"
+#include "app/commands/CenterBindings.h"
 
 #include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
@@ -34,9 +34,7 @@
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
-#include "society/DeskCompanion.h"
 #include "society/PibbinCorner.h"
-#include "updates/DeskDistribution.h"
 
 #include <QQuickItem>
 #include <QTimer>
@@ -55,7 +53,7 @@ public:
 
 } // namespace
 
-Bindings::Bindings(Desk given, QObject* parent)
+CenterBindings::CenterBindings(Desk given, QObject* parent)
     : QObject(parent), desk(std::move(given)), silence(std::make_unique<NoPlayback>()),
       studioFiles(std::make_unique<DeskStudioFiles>(DeskLookLibrary(DeskLookLibrary::defaultPath()),
                                                     desk.services.sounds ? *desk.services.sounds : *silence,
@@ -67,35 +65,35 @@ Bindings::Bindings(Desk given, QObject* parent)
 {
     // The keyboard mirrors follow the desk while a settings page shows them.
     KeyboardPlay* keyboard = desk.activities.keyboard;
-    connect(keyboard, &KeyboardPlay::keyboardChanged, this, &Bindings::publishControlState);
-    connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Bindings::publishControlState);
+    connect(keyboard, &KeyboardPlay::keyboardChanged, this, &CenterBindings::publishControlState);
+    connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &CenterBindings::publishControlState);
     connect(keyboard, &KeyboardPlay::typingReadoutChanged, this, [this](const QString& text) {
         center.typingStatus = text;
         center.publish();
     });
     // The areas made before the bindings tell them what changed.
     connect(desk.activities.sounds, &DeskSounds::settingsOptionsChanged, this,
-            &Bindings::refreshSettingsOptions);
-    connect(desk.society.roster, &CatRoster::profileEdited, this, &Bindings::applyProfile);
-    connect(desk.society.roster, &CatRoster::catSelected, this, &Bindings::selectCat);
+            &CenterBindings::refreshSettingsOptions);
+    connect(desk.society.roster, &CatRoster::profileEdited, this, &CenterBindings::applyProfile);
+    connect(desk.society.roster, &CatRoster::catSelected, this, &CenterBindings::selectCat);
     MainCat* cat = desk.main.mainCat;
-    connect(cat, &MainCat::settingsOptionsChanged, this, &Bindings::refreshSettingsOptions);
+    connect(cat, &MainCat::settingsOptionsChanged, this, &CenterBindings::refreshSettingsOptions);
     connect(cat, &MainCat::focusCenterRequested, this,
             [this] { openControlCenter(desk.records->settings()->selected(), DeskCenterPage::focus); });
-    connect(desk.main.visibility, &Visibility::hiddenChanged, this, &Bindings::setPetHidden);
-    connect(desk.main.panel, &MainPanel::displaysApplied, this, &Bindings::updateControlDisplays);
-    connect(desk.society.roster, &CatRoster::placementChanged, this, &Bindings::scheduleCatSave);
+    connect(desk.main.visibility, &Visibility::hiddenChanged, this, &CenterBindings::setPetHidden);
+    connect(desk.main.panel, &MainPanel::displaysApplied, this, &CenterBindings::updateControlDisplays);
+    connect(desk.society.roster, &CatRoster::placementChanged, this, &CenterBindings::scheduleCatSave);
     PlannerHooks* planner = desk.planner;
-    connect(planner, &PlannerHooks::controlCenterRequested, this, &Bindings::openControlCenter);
+    connect(planner, &PlannerHooks::controlCenterRequested, this, &CenterBindings::openControlCenter);
     connect(planner, &PlannerHooks::thoughtRequested, this, [this] { center.requestThought(); });
-    connect(planner, &PlannerHooks::workPropsShownChanged, this, &Bindings::setShowsWorkProps);
+    connect(planner, &PlannerHooks::workPropsShownChanged, this, &CenterBindings::setShowsWorkProps);
     connect(desk.activities.streaming, &CaptureStreaming::broadcastChanged, this,
-            &Bindings::publishControlState);
+            &CenterBindings::publishControlState);
 }
 
-Bindings::~Bindings() = default;
+CenterBindings::~CenterBindings() = default;
 
-bool Bindings::controlWindowShown() const
+bool CenterBindings::controlWindowShown() const
 {
     const QWidget* window = center.window();
     return window && window->isVisible();
@@ -103,10 +101,10 @@ bool Bindings::controlWindowShown() const
 
 // --- The settings model
 
-void Bindings::bindSettingsModel()
+void CenterBindings::bindSettingsModel()
 {
     DeskSettingsModel* model = desk.records->settings();
-    const QPointer<Bindings> self(this);
+    const QPointer<CenterBindings> self(this);
     model->selectCat = [self](const QUuid& id) {
         if (self)
             self->selectCat(id);
@@ -130,14 +128,10 @@ void Bindings::bindSettingsModel()
         if (self)
             self->desk.activities.study->openVocabulary(true);
     };
+    // The settings' commands go where the menus' do.
     model->checkUpdates = [self] {
-        if (!self || self->desk.distribution->showAvailableUpdate())
-            return;
-        // The check runs after this callback has returned.
-        QTimer::singleShot(0, self.data(), [self] {
-            if (self)
-                self->desk.distribution->checkUpdates(true);
-        });
+        if (self)
+            emit self->petCommand(PetCommand::CheckUpdates{}, self->desk.records->settings()->selected());
     };
     model->addCat = [self] {
         if (self)
@@ -153,11 +147,11 @@ void Bindings::bindSettingsModel()
     };
     model->visit = [self](const QUuid& id) {
         if (self)
-            self->desk.society.visits->startVisit(id, true);
+            emit self->petCommand(PetCommand::Visit{}, id);
     };
     model->playFavorite = [self](DeskToy toy) {
         if (self)
-            self->desk.activities.toys->pickToy(toy);
+            emit self->petCommand(PetCommand::Toy{toy}, self->desk.records->settings()->selected());
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
@@ -170,7 +164,7 @@ void Bindings::bindSettingsModel()
     bindControlWindow();
 }
 
-void Bindings::selectCat(const QUuid& id)
+void CenterBindings::selectCat(const QUuid& id)
 {
     DeskSettingsModel* model = desk.records->settings();
     const DeskCatList& cats = model->cats();
@@ -186,7 +180,7 @@ void Bindings::selectCat(const QUuid& id)
     center.sendReport(std::nullopt);
 }
 
-void Bindings::changeOptions(const DeskGlobalOptions& options)
+void CenterBindings::changeOptions(const DeskGlobalOptions& options)
 {
     CatRecordStore& records = *desk.records;
     MainCat& cat = *desk.main.mainCat;
@@ -222,13 +216,13 @@ void Bindings::changeOptions(const DeskGlobalOptions& options)
     scheduleCatSave();
 }
 
-void Bindings::toggleClickThrough()
+void CenterBindings::toggleClickThrough()
 {
     desk.main.mainCat->switches().toggleClickThrough();
     refreshSettingsOptions();
 }
 
-void Bindings::refreshSettingsOptions()
+void CenterBindings::refreshSettingsOptions()
 {
     const MainCat& cat = *desk.main.mainCat;
     const DeskPreferences& preferences = desk.records->preferences();
@@ -250,7 +244,7 @@ void Bindings::refreshSettingsOptions()
     center.sendReport(std::nullopt);
 }
 
-void Bindings::sendProfile()
+void CenterBindings::sendProfile()
 {
     const CatRecordStore& records = *desk.records;
     PetPage& page = desk.main.cat->page();
@@ -261,7 +255,7 @@ void Bindings::sendProfile()
               stringMapJson(records.appearance().payload(records.preferences().name)));
 }
 
-void Bindings::applyProfile(const DeskCatProfile& edited)
+void CenterBindings::applyProfile(const DeskCatProfile& edited)
 {
     DeskSettingsModel* model = desk.records->settings();
     DeskCatList cats = model->cats();
@@ -309,18 +303,18 @@ void Bindings::applyProfile(const DeskCatProfile& edited)
 
 // --- Saving the cat records
 
-void Bindings::scheduleCatSave()
+void CenterBindings::scheduleCatSave()
 {
     cancelCatSave();
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setInterval(250);
-    connect(timer, &QTimer::timeout, this, &Bindings::saveCatRecords);
+    connect(timer, &QTimer::timeout, this, &CenterBindings::saveCatRecords);
     catSave = timer;
     timer->start();
 }
 
-void Bindings::cancelCatSave()
+void CenterBindings::cancelCatSave()
 {
     if (catSave) {
         catSave->stop();
@@ -329,7 +323,7 @@ void Bindings::cancelCatSave()
     }
 }
 
-void Bindings::saveCatRecords()
+void CenterBindings::saveCatRecords()
 {
     cancelCatSave();
     desk.main.panel->savePosition();
@@ -338,9 +332,9 @@ void Bindings::saveCatRecords()
 
 // --- The control center
 
-void Bindings::bindControlWindow()
+void CenterBindings::bindControlWindow()
 {
-    const QPointer<Bindings> self(this);
+    const QPointer<CenterBindings> self(this);
     center.performPet = [self](const PetMenuCommand& command) {
         if (self)
             emit self->petCommand(command, self->desk.records->settings()->selected());
@@ -349,35 +343,13 @@ void Bindings::bindControlWindow()
         if (self)
             self->setCornerItem(item, shown);
     };
-    center.tabletToggle = [self] {
-        if (!self)
-            return;
-        self->desk.activities.tabletPen->toggleTabletFollowing();
-        self->center.tabletFollowing = self->desk.activities.tabletPen->followsTablet();
-        self->center.publish();
-    };
-    center.workPropsToggle = [self] {
-        if (self)
-            self->desk.planner->toggleWorkProps();
-    };
     center.openURL = [self](const QUrl& url) {
         if (self && self->desk.services.urls)
             self->desk.services.urls->open(url);
     };
-    center.captureVideo = [self](const std::optional<DeskCaptureMode>& mode) {
-        if (!self)
-            return;
-        if (!mode) {
-            self->desk.activities.streaming->closeCapture();
-            return;
-        }
-        const CatRecordStore& records = *self->desk.records;
-        self->desk.activities.streaming->showCapture(
-            *mode, records.appearance().payload(records.preferences().name));
-    };
 }
 
-void Bindings::publishControlState()
+void CenterBindings::publishControlState()
 {
     if (desk.activities.keyboard) {
         center.keyboard = desk.activities.keyboard->activeKeyboard();
@@ -390,31 +362,31 @@ void Bindings::publishControlState()
     center.publish();
 }
 
-void Bindings::setShowsWorkProps(bool shows)
+void CenterBindings::setShowsWorkProps(bool shows)
 {
     center.showsWorkProps = shows;
     center.publish();
 }
 
-void Bindings::setTabletFollowing(bool following)
+void CenterBindings::setTabletFollowing(bool following)
 {
     center.tabletFollowing = following;
     center.publish();
 }
 
-void Bindings::setPetHidden(bool hidden)
+void CenterBindings::setPetHidden(bool hidden)
 {
     center.petHidden = hidden;
     center.publish();
 }
 
-void Bindings::setLoginRegistered(bool registered)
+void CenterBindings::setLoginRegistered(bool registered)
 {
     center.loginRegistered = registered;
     center.publish();
 }
 
-void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
+void CenterBindings::openControlCenter(const QUuid& id, DeskCenterPage page)
 {
     DeskSettingsModel* model = desk.records->settings();
     const DeskCatList& cats = model->cats();
@@ -431,22 +403,18 @@ void Bindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     center.cornerSelection = desk.society.pibbinCorner->pibbinCornerSelection();
     publishControlState();
 
-    const QPointer<Bindings> self(this);
+    const QPointer<CenterBindings> self(this);
     PlannerHooks& planner = *desk.planner;
     center.show(
         profile, page, model, &planner.today(), &planner.session(),
         [self](const DeskWorkCommand& command) { return self && self->desk.planner->performWork(command); },
-        [self](const QJsonObject& message) {
-            if (self)
-                self->handleControlCenter(message);
-        },
         [self](const DeskCatSkin& skin, const QUuid& cat) {
             if (self)
                 self->applySkin(skin, cat);
         });
 }
 
-void Bindings::setCornerItem(DeskCornerItem item, bool shown)
+void CenterBindings::setCornerItem(DeskCornerItem item, bool shown)
 {
     PibbinCorner& corner = *desk.society.pibbinCorner;
     corner.setCornerItem(item, shown);
@@ -455,7 +423,7 @@ void Bindings::setCornerItem(DeskCornerItem item, bool shown)
     corner.updatePibbinCorner(desk.services.screens->pointerLocation(), desk.services.clock->uptime(), false);
 }
 
-void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
+void CenterBindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
 {
     const DeskCatList& cats = desk.records->settings()->cats();
     const auto found =
@@ -470,63 +438,18 @@ void Bindings::applySkin(const DeskCatSkin& skin, const QUuid& id)
     desk.records->saveCatProfiles();
 }
 
-void Bindings::handleControlCenter(const QJsonObject& message)
+std::optional<ScreenInfo> CenterBindings::catScreen(const QUuid& cat) const
 {
-    const QJsonValue type = message.value(QStringLiteral("type"));
-    if (!type.isString())
-        return;
-    if (type.toString() == u"centerToy") {
-        const QJsonValue value = message.value(QStringLiteral("value"));
-        const auto toy = value.isString() ? fromRaw<DeskToy>(value.toString()) : std::nullopt;
-        if (toy)
-            desk.activities.toys->pickToy(*toy);
-        else
-            desk.activities.toys->clearToy();
-        return;
-    }
-    if (type.toString() != u"centerInteract")
-        return;
-    const QJsonValue action = message.value(QStringLiteral("action"));
-    if (!action.isString())
-        return;
-    DeskSettingsModel* model = desk.records->settings();
-    const QUuid id = model->selected();
-    DeskCompanion* companion = desk.society.roster->companion(id);
-    const bool main = desk.society.roster->stack(id) == desk.main.cat;
-    const DeskCatList& cats = model->cats();
-    if (!companion &&
-        std::none_of(cats.cbegin(), cats.cend(), [&id](const auto& cat) { return cat.id == id; }))
-        return;
-    if (action.toString() == u"pet") {
-        if (companion)
-            companion->pet();
-        else if (main)
-            desk.society.bonds->stroke(std::nullopt);
-        desk.society.bonds->handleBond(QJsonObject{{QStringLiteral("event"), QStringLiteral("touch")},
-                                                   {QStringLiteral("value"), QStringLiteral("head")}},
-                                       id);
-    } else if (action.toString() == u"play") {
-        if (companion)
-            companion->idleAction(QStringLiteral("playBow"));
-        else if (main)
-            desk.activities.toys->pickToy(center.tool.value_or(DeskToy::feather));
-    } else if (action.toString() == u"feed") {
-        desk.society.bonds->feedCat(id);
-    }
-}
-
-// The cat's display, or the main cat's when it stands on none.
-std::optional<ScreenInfo> Bindings::catScreen(const QUuid& cat) const
-{
-    const DeskCat* stack = desk.society.roster->stack(cat);
-    if (const DeskCatCompany* company = stack ? stack->company() : nullptr) {
+    // A cat that stands on no screen, or no cat, shows the main cat's.
+    const DeskCat* named = desk.society.roster->stack(cat);
+    if (const DeskCatCompany* company = named ? named->company() : nullptr) {
         if (const auto screen = company->screen())
             return screen;
     }
     return desk.main.cat->company()->screen();
 }
 
-QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& current) const
+QList<PetMenuDisplay> CenterBindings::displays(const std::optional<ScreenInfo>& current) const
 {
     QList<PetMenuDisplay> list;
     for (const ScreenInfo& screen : desk.services.screens->screens()) {
@@ -538,7 +461,7 @@ QList<PetMenuDisplay> Bindings::displays(const std::optional<ScreenInfo>& curren
     return list;
 }
 
-void Bindings::updateControlDisplays()
+void CenterBindings::updateControlDisplays()
 {
     center.displays = displays(catScreen(desk.records->settings()->selected()));
     center.publish();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The status item (built by StatusMenu) and the cats' context menus.
-#include "app/bindings/Menus.h"
+#include "app/commands/Menus.h"
 
 #include "activities/KeyboardPlay.h"
-#include "app/bindings/Bindings.h"
-#include "app/bindings/StatusMenu.h"
+#include "app/commands/CenterBindings.h"
+#include "app/commands/StatusMenu.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "center/DeskControlWindow.h"
@@ -36,26 +36,26 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
     connect(keyboard, &KeyboardPlay::keyboardFollowChanged, this, &Menus::showKeyboard);
     MainCat* cat = this->desk.main.mainCat;
     PlannerHooks* planner = this->desk.planner;
-    Bindings* bindings = this->desk.bindings;
+    CenterBindings* bindings = this->desk.centerBindings;
     Visibility* visibility = this->desk.main.visibility;
     connect(cat, &MainCat::menuStateChanged, this, &Menus::refreshContextMenu);
     connect(planner, &PlannerHooks::menuStateChanged, this, &Menus::refreshContextMenu);
     connect(planner, &PlannerHooks::statusTextChanged, this, &Menus::refreshStatusTitle);
-    connect(bindings, &Bindings::menuStateChanged, this, &Menus::refreshContextMenu);
+    connect(bindings, &CenterBindings::menuStateChanged, this, &Menus::refreshContextMenu);
     connect(visibility, &Visibility::hiddenChanged, this, &Menus::refreshContextMenu);
     connect(visibility, &Visibility::leftScreen, this, &Menus::dismissContextMenu);
-    connect(bindings, &Bindings::controlCenterOpening, this, &Menus::dismissContextMenu);
+    connect(bindings, &CenterBindings::controlCenterOpening, this, &Menus::dismissContextMenu);
     // The settings' login switch shows what the status item's entry says.
-    connect(bindings, &Bindings::controlCenterOpening, this, [this] {
+    connect(bindings, &CenterBindings::controlCenterOpening, this, [this] {
         if (status)
-            this->desk.bindings->setLoginRegistered(status->loginRegistered());
+            this->desk.centerBindings->setLoginRegistered(status->loginRegistered());
     });
     if (const DeskMoments* moments = this->desk.services.moments) {
         connect(moments, &DeskMoments::displaysChanged, this, &Menus::dismissContextMenu);
         connect(moments, &DeskMoments::quitting, this, &Menus::dismissContextMenu);
         connect(moments, &DeskMoments::rendererReady, this, &Menus::rendererReady);
     }
-    connect(bindings, &Bindings::petCommand, this, &Menus::perform);
+    connect(bindings, &CenterBindings::petCommand, this, &Menus::perform);
     connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
     connect(this->desk.society.roster, &CatRoster::contextMenuRequested, this, &Menus::showContextMenu);
     // The status item says whether the main cat's page failed.
@@ -70,8 +70,8 @@ void Menus::showKeyboard()
 {
     if (status)
         status->refresh();
-    desk.bindings->controlWindow().keyboard = desk.activities.keyboard->activeKeyboard();
-    desk.bindings->controlWindow().keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
+    desk.centerBindings->controlWindow().keyboard = desk.activities.keyboard->activeKeyboard();
+    desk.centerBindings->controlWindow().keyboardFollowing = desk.activities.keyboard->keyboardFollowState();
     refreshContextMenu();
 }
 
@@ -80,8 +80,8 @@ void Menus::showTypingReadout(const QString& text)
 {
     if (status)
         status->refresh();
-    if (desk.bindings->controlWindow().typingStatus != text)
-        desk.bindings->controlWindow().typingStatus = text;
+    if (desk.centerBindings->controlWindow().typingStatus != text)
+        desk.centerBindings->controlWindow().typingStatus = text;
     refreshContextMenu();
 }
 
@@ -99,6 +99,9 @@ void Menus::createMenus()
         return;
     status = new StatusMenu(desk, this);
     connect(status, &StatusMenu::openChanged, this, &Menus::setStatusMenuOpen);
+    // The status item names no cat.
+    connect(status, &StatusMenu::commanded, this,
+            [this](const PetMenuCommand& command) { perform(command, {}); });
     status->createMenus();
     status->setPageToolTip(pageToolTip);
     desk.distribution->updateChanged = [this] { refreshStatusTitle(); };
