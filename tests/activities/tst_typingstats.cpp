@@ -5,9 +5,14 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <ctime>
+
 class TestTypingStats : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void startOfDay_data();
+    void startOfDay();
     void noPressYet();
     void acrossMidnight();
     void minuteWindow_data();
@@ -39,6 +44,37 @@ QString text(qint64 today, qint64 minute)
 }
 
 } // namespace
+
+void TestTypingStats::initTestCase()
+{
+    // Local time away from UTC, so a local date has an offset that must not be passed on.
+    qputenv("TZ", "Asia/Shanghai");
+    ::tzset();
+}
+
+void TestTypingStats::startOfDay_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("midnight");
+    const QDate day(2026, 12, 17);
+    const QTime noon(12, 30);
+    QTest::newRow("local") << QDateTime(day, noon, Qt::LocalTime)
+                           << QDateTime(day, QTime(0, 0), Qt::LocalTime);
+    QTest::newRow("utc") << QDateTime(day, noon, Qt::UTC) << QDateTime(day, QTime(0, 0), Qt::UTC);
+    QTest::newRow("offset") << QDateTime(day, noon, Qt::OffsetFromUTC, -3600)
+                            << QDateTime(day, QTime(0, 0), Qt::OffsetFromUTC, -3600);
+    QTest::newRow("zone") << at(17, 12, 30, 0) << at(17, 0, 0, 0);
+}
+
+void TestTypingStats::startOfDay()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, midnight);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    const QDateTime got = DeskTypingStats::startOfDay(now);
+    QCOMPARE(got, midnight);
+    QCOMPARE(got.timeSpec(), midnight.timeSpec());
+}
 
 void TestTypingStats::noPressYet()
 {

@@ -4,11 +4,14 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 class TestLinuxServices : public QObject {
     Q_OBJECT
 private slots:
     void nextMidnight_data();
     void nextMidnight();
+    void nextMidnightInLocalTime();
     void quietWithoutSystem();
 };
 
@@ -59,6 +62,20 @@ void TestLinuxServices::nextMidnight()
     QCOMPARE(next.toTimeZone(QTimeZone(zone)).date(), local.date().addDays(1));
     // The instant before still belongs to the old day.
     QCOMPARE(next.addMSecs(-1).toTimeZone(QTimeZone(zone)).date(), local.date());
+}
+
+// The application's own clock is local time: no offset of its own, and nothing for Qt to complain about.
+void TestLinuxServices::nextMidnightInLocalTime()
+{
+    if (!QTimeZone("Asia/Tokyo").isValid())
+        QSKIP("time zone data missing");
+    qputenv("TZ", "Asia/Tokyo");
+    ::tzset();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    const QDateTime next =
+        LinuxWorkspace::nextMidnight(QDateTime(QDate(2023, 6, 10), QTime(15, 30), Qt::LocalTime));
+    QCOMPARE(next.timeSpec(), Qt::LocalTime);
+    QCOMPARE(next.toUTC(), QDateTime(QDate(2023, 6, 10), QTime(15, 0), Qt::UTC));
 }
 
 // No system bus, no logind, no X server: nothing to watch, nothing to complain about.

@@ -27,7 +27,8 @@ QDateTime DeskTypingStats::startOfDay(const QDateTime& now)
 {
     if (now.timeSpec() == Qt::TimeZone)
         return now.date().startOfDay(now.timeZone());
-    return now.date().startOfDay(now.timeSpec(), now.offsetFromUtc());
+    return now.date().startOfDay(now.timeSpec(),
+                                 now.timeSpec() == Qt::OffsetFromUTC ? now.offsetFromUtc() : 0);
 }
 
 qint64 DeskTypingStats::total(const QDateTime& day, const Preferences* defaults)

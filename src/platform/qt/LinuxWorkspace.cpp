@@ -32,7 +32,9 @@ QDateTime sameZone(const QDateTime& like, QDate date, QTime time)
 {
     if (like.timeSpec() == Qt::TimeZone)
         return QDateTime(date, time, like.timeZone());
-    return QDateTime(date, time, like.timeSpec(), like.offsetFromUtc());
+    // Qt warns when given an offset for local time or UTC: only a fixed-offset date carries one.
+    return QDateTime(date, time, like.timeSpec(),
+                     like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
 }
 
 } // namespace
