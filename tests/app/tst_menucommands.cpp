@@ -2,6 +2,7 @@
 // The context menu's commands and snapshot for the main cat and a companion, and each command's routes
 // from the cat's menu, the status item and the control center to the one perform, over a fake page.
 #include "app/commands/StatusMenu.h"
+#include "center/views/DeskCenterSections.h"
 #include "center/views/DeskCenterState.h"
 #include "platform/qt/Panel.h"
 #include "support/ControllerRig.h"
@@ -171,19 +172,19 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
     else if (how == u"shortcut")
         menus.statusMenu()->shortcut(what)->trigger();
     else if (route == u"center")
-        page.performPet(kind, kind == u"moveToDisplay" ? QVariant(value.toLongLong())
-                              : value.isEmpty()        ? QVariant()
-                                                       : QVariant(value));
+        page.switches()->performPet(kind, kind == u"moveToDisplay" ? QVariant(value.toLongLong())
+                                          : value.isEmpty()        ? QVariant()
+                                                                   : QVariant(value));
     else if (what.startsWith(u"act "))
-        page.act(what.section(u' ', 1));
+        page.companion()->act(what.section(u' ', 1));
     else if (what.startsWith(u"tool "))
-        page.chooseTool(what.section(u' ', 1));
+        page.companion()->chooseTool(what.section(u' ', 1));
     else if (what.startsWith(u"capture"))
-        page.captureVideo(what.section(u' ', 1));
+        page.switches()->captureVideo(what.section(u' ', 1));
     else if (what == u"tablet")
-        page.tabletToggle();
+        page.switches()->tabletToggle();
     else if (what == u"props")
-        page.workPropsToggle();
+        page.switches()->workPropsToggle();
     else
         return {QStringLiteral("unknown route")};
 

@@ -144,7 +144,7 @@ struct Rig {
 
     void open(DeskCenterPage page = DeskCenterPage::outfit)
     {
-        center->show(cat, page, nullptr, nullptr, nullptr, {}, {},
+        center->show(cat, page, nullptr, nullptr, nullptr, {},
                      [this](const DeskCatSkin& skin, const QUuid& id) {
                          applied.append({skin.id, id});
                      });
