@@ -55,7 +55,7 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
             [this](const QString& kind, const QVariant& value) {
                 if (const auto command = petMenuCommand(kind, value))
                     sendCommand(*command);
-    });
+            });
     connect(state_->switches(), &DeskCenterSwitches::tabletToggleRequested, this,
             [this] { sendCommand(PetCommand::ToggleTablet{}); });
     connect(state_->switches(), &DeskCenterSwitches::workPropsToggleRequested, this,
