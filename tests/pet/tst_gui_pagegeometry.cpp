@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/WebView.h"
 #include "platform/qt/X11Compositor.h"
+#include "support/ShownCat.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
@@ -58,16 +59,7 @@ void TestPageGeometry::initTestCase()
     QVERIFY(!compositor->isActive());
     Panel::setCompositor(compositor.get());
 
-    cat = std::make_unique<DeskCat>(QUuid::createUuid(), &clock,
-                                    [](QObject* parent) { return makePetWebView(parent); });
-    cat->createPanel(Size{356, 272}, QStringLiteral("团子"));
-    cat->panel()->setFrameOrigin({300, 100});
-    cat->panel()->orderFront();
-    QVERIFY(QTest::qWaitForWindowExposed(cat->panel()));
-    QSignalSpy started(&cat->page(), &PetPage::started);
-    cat->load();
-    QVERIFY(started.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(!cat->hitAreas().isEmpty(), 10000);
+    QVERIFY(showCat(cat, &clock));
     QTRY_VERIFY(x11.hasBoundingShape(quint32(cat->panel()->winId())));
 }
 
