@@ -13,13 +13,13 @@
 #include "platform/WebView.h"
 #include "platform/qt/QtWebView.h"
 #include "platform/qt/X11Compositor.h"
+#include "support/PageJson.h"
 #include "support/Screenshots.h"
 #include "support/ShownCat.h"
 #include "support/X11Probe.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -47,21 +47,6 @@ private:
 };
 
 namespace {
-
-QVariant evaluate(WebView* web, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    web->evaluate(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QTest::qWait(10);
-    return result;
-}
 
 // The window's pixels as the X server holds them.
 QImage xImage(quint32 window)
@@ -129,7 +114,7 @@ void TestFlipbook::flipbookShowsThePagesPictures()
     cat->flipbook().setCache(&cache);
     WebView* web = cat->page().view();
     const quint32 window = quint32(cat->panel()->winId());
-    const auto idle = [&] { return evaluate(web, QStringLiteral("orvoCat.motion === null")).toBool(); };
+    const auto idle = [&] { return pageValue(web, QStringLiteral("orvoCat.motion === null")).toBool(); };
 
     // The first time the page draws it, and it is kept.
     double seconds = -1;
@@ -140,22 +125,22 @@ void TestFlipbook::flipbookShowsThePagesPictures()
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.flipbook")}, QDir::Files).size(), 1);
     const int count =
-        evaluate(web,
-                 QStringLiteral("(function () { orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); "
-                                "return held.cues.length; })()")
-                     .arg(u'"' + gesture + u'"'))
+        pageValue(web,
+                  QStringLiteral("(function () { orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); "
+                                 "return held.cues.length; })()")
+                      .arg(u'"' + gesture + u'"'))
             .toInt();
     QVERIFY(count > 2);
-    QVERIFY(evaluate(web, QStringLiteral("held.finish(), true")).toBool());
+    QVERIFY(pageValue(web, QStringLiteral("held.finish(), true")).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
 
     for (const int index : {count / 3, 2 * count / 3}) {
         // The page holds the picture, reached through the pictures before it as it plays them (the
         // engine redraws only what changed, so a picture's edges depend on the ones before).
-        evaluate(web, QStringLiteral("orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); true")
-                          .arg(u'"' + gesture + u'"'));
+        pageValue(web, QStringLiteral("orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); true")
+                           .arg(u'"' + gesture + u'"'));
         for (int i = 0; i <= index; ++i) {
-            evaluate(web, QStringLiteral("held.seek(held.cues[%1]); true").arg(i));
+            pageValue(web, QStringLiteral("held.seek(held.cues[%1]); true").arg(i));
             QTest::qWait(100);
         }
         QTest::qWait(500);
@@ -163,7 +148,7 @@ void TestFlipbook::flipbookShowsThePagesPictures()
         const QList<QRect> liveShape = x11.shape(window, false);
         const DeskCat::Areas liveHit = cat->hitAreas();
         QVERIFY(!live.isNull());
-        evaluate(web, QStringLiteral("held.finish(), true"));
+        pageValue(web, QStringLiteral("held.finish(), true"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
         QTest::qWait(400);
         const QImage rest = xImage(window);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "support/PageJson.h"
 #include "support/RealPage.h"
 #include "support/Screenshots.h"
 
@@ -56,17 +57,7 @@ std::unique_ptr<RealPage> openReady(const QString& query = {})
 
 QVariant evaluate(const RealPage& page, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    page.web->evaluate(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QTest::qWait(10);
-    return result;
+    return pageValue(page.web.get(), script);
 }
 
 // The panel as drawn, on a light backdrop (the page itself paints nothing around the cat).
