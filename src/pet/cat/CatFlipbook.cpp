@@ -83,13 +83,6 @@ QByteArray png(const QImage& image)
     return bytes;
 }
 
-// Gesture names are our own raw values; quoted as a script's string anyway.
-QString quoted(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    return u'\'' + text + u'\'';
-}
-
 } // namespace
 
 struct CatFlipbook::Recording {
@@ -141,42 +134,42 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
     }
     const QPointer<CatFlipbook> self(this);
     const QPointer<WebView> view(web);
-    web->evaluate(QStringLiteral("window.orvoDesktop?.flipbookKey?.(%1)").arg(quoted(gesture)),
-                  [self, view, gesture, done](const QVariant& answer) {
-                      if (!self || !view) {
-                          if (done)
-                              done(0);
-                          return;
-                      }
-                      const QString look =
-                          answer.typeId() == QMetaType::QString ? answer.toString() : QString();
-                      if (look.isEmpty()) {
-                          startIdleGesture(view, gesture, done);
-                          return;
-                      }
-                      if (auto book = self->cache().find(look, gesture)) {
-                          if (done)
-                              done(book->seconds);
-                          self->play(std::move(book));
-                          return;
-                      }
-                      // Its pictures may come before the answer.
-                      self->recording = std::make_unique<Recording>();
-                      self->recording->look = look;
-                      self->recording->gesture = gesture;
-                      Recording* mine = self->recording.get();
-                      view->evaluate(
-                          QStringLiteral("window.orvoDesktop.flipbookRecord(%1)").arg(quoted(gesture)),
-                          [self, mine, done](const QVariant& result) {
-                              bool ok = false;
-                              const double seconds = result.toDouble(&ok);
-                              const double length = ok && std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-                              if (self && self->recording.get() == mine && length <= 0)
-                                  self->recording.reset();
-                              if (done)
-                                  done(length);
-                          });
-                  });
+    web->evaluate(
+        QStringLiteral("window.orvoDesktop?.flipbookKey?.(%1)").arg(PetPage::scriptValue(gesture)),
+        [self, view, gesture, done](const QVariant& answer) {
+            if (!self || !view) {
+                if (done)
+                    done(0);
+                return;
+            }
+            const QString look = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+            if (look.isEmpty()) {
+                startIdleGesture(view, gesture, done);
+                return;
+            }
+            if (auto book = self->cache().find(look, gesture)) {
+                if (done)
+                    done(book->seconds);
+                self->play(std::move(book));
+                return;
+            }
+            // Its pictures may come before the answer.
+            self->recording = std::make_unique<Recording>();
+            self->recording->look = look;
+            self->recording->gesture = gesture;
+            Recording* mine = self->recording.get();
+            view->evaluate(
+                QStringLiteral("window.orvoDesktop.flipbookRecord(%1)").arg(PetPage::scriptValue(gesture)),
+                [self, mine, done](const QVariant& result) {
+                    bool ok = false;
+                    const double seconds = result.toDouble(&ok);
+                    const double length = ok && std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+                    if (self && self->recording.get() == mine && length <= 0)
+                        self->recording.reset();
+                    if (done)
+                        done(length);
+                });
+        });
 }
 
 void CatFlipbook::play(std::shared_ptr<const Flipbook> book)

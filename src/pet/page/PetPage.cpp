@@ -75,12 +75,16 @@ bool PetPage::send(const QString& name, const QJsonValue& value)
         return true;
     if (!serializable(value))
         return false;
+    web->evaluate(QStringLiteral("window.") + scriptObject + QStringLiteral("?.") + name + u'(' +
+                  scriptValue(value) + u')');
+    return true;
+}
+
+QString PetPage::scriptValue(const QJsonValue& value)
+{
     // A one-element array serializes any value, fragments included.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    const QString json = QString::fromUtf8(array.mid(1, array.size() - 2));
-    web->evaluate(QStringLiteral("window.") + scriptObject + QStringLiteral("?.") + name + u'(' + json +
-                  u')');
-    return true;
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 bool PetPage::allowsNavigation(const QUrl& url)

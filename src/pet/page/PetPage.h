@@ -45,6 +45,8 @@ public:
     // Calls window.<script object>?.<name>(<json>) once the page is ready. False when the value cannot be
     // written as JSON (a non-finite number); callers ignore it.
     bool send(const QString& name, const QJsonValue& value = QJsonValue::Null);
+    // A value as a script's literal (JSON), for calls written by hand.
+    static QString scriptValue(const QJsonValue& value);
     void receive(const QString& name, const QJsonValue& body, bool mainFrame);
     static bool allowsNavigation(const QUrl& url);
 
