@@ -14,6 +14,7 @@
 #include "pet/cat/CatWalker.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatActions.h"
+#include "pet/cat/DeskCatCompany.h"
 #include "pet/page/PetPage.h"
 #include "planner/DeskTaskNoticePanel.h"
 #include "planner/model/DeskFocusRules.h"
@@ -26,7 +27,6 @@
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
-#include "society/CatWalks.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 
@@ -486,17 +486,10 @@ bool PlannerHooks::playReminderMotion(DeskReminderMotion played, const std::opti
         return false;
     if (played == DeskReminderMotion::takeNote && focusSession)
         return false;
-    // A note taken for a companion is taken by that companion.
-    const DeskCat* taker = played == DeskReminderMotion::takeNote && cat ? d.roster->stack(*cat) : d.cat;
-    if (!taker)
-        return false;
-    if (taker != d.cat) {
-        DeskCompanion* companion = d.roster->companion(*cat);
-        if (!companion || !companion->isReady() || !companion->visible() || companion->isDragging())
-            return false;
-        d.visits->cancelVisit(*cat);
-        d.walks->stopFollowers(*cat);
-        return companion->collectNote();
+    // A note taken for a cat is taken by that cat: the main cat's is this motion without a cat named.
+    if (played == DeskReminderMotion::takeNote && cat) {
+        DeskCat* taker = d.roster->stack(*cat);
+        return taker && taker->company()->takeNote();
     }
     if (!d.walker->isFree(CatHoldSets::reminderPlay))
         return false;

@@ -23,7 +23,6 @@ class CatRoster;
 class CatVisibility;
 class CatVisits;
 class CatWalker;
-class CatWalks;
 class DeskCat;
 class IdleRoutine;
 class PetPage;
@@ -47,10 +46,10 @@ public:
         // The desk activities: the toy and keyboard put away for a focus session, a study closed for
         // do-not-disturb, the sounds.
         DeskActivities activities;
-        // The companions: their focus rest, visits, followers and the routine's quiet time.
+        // The cats by id (a note taken by the cat it is for), the companions' focus rest, their visits and
+        // the routine's quiet time.
         CatRoster* roster = nullptr;
         CatVisits* visits = nullptr;
-        CatWalks* walks = nullptr;
         IdleRoutine* routine = nullptr;
     };
 

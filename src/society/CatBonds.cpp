@@ -312,18 +312,28 @@ void CatBonds::stroke(const std::optional<Point>& point)
     main.scheduleWalk(false);
 }
 
-// Feeding waits while the cats are away for a full-screen window or a stream, or a focus session runs.
-void CatBonds::feedCat(const QUuid& cat)
+// Feeding waits while the cats are away for a full-screen window or a stream, or a focus session runs, and
+// while the cat is on its way to or from its corner: then it is asked again. The fed cat's followers stop
+// and it keeps its idle gestures back for a while.
+void CatBonds::feedCat(const QUuid& id)
 {
-    DeskCat* found = desk.roster().stack(cat);
-    if (!found || !desk.mainCat->isFree(CatHoldSets::feedingBlocked))
+    DeskCat* cat = desk.roster().stack(id);
+    if (!cat || !desk.mainCat->isFree(CatHoldSets::feedingBlocked))
         return;
-    found->company()->feed([this, watch = std::weak_ptr<bool>(alive), cat] {
-        if (watch.expired())
-            return;
-        desk.walks().stopFollowers(cat);
-        desk.routine->setIdleActionUntil(cat, uptime() + 4);
-    });
+    DeskCatCompany& company = *cat->company();
+    if (!company.mayBeFed())
+        return;
+    if (company.waitForCorner([this, watch = std::weak_ptr<bool>(alive), id] {
+            if (!watch.expired())
+                feedCat(id);
+        }))
+        return;
+    if (!company.readyForFood())
+        return;
+    desk.routine->deferRoutine(id);
+    desk.walks().stopFollowers(id);
+    desk.routine->setIdleActionUntil(id, uptime() + 4);
+    cat->page().send(QStringLiteral("action"), QStringLiteral("feed"));
 }
 
 bool CatBonds::askFile(const FilePanelRequest& request, std::function<void(const QString&)> chosen) const

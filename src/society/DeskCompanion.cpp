@@ -5,6 +5,7 @@
 
 #include "pet/cat/CatPlace.h"
 #include "pet/cat/CatProfileChange.h"
+#include "pet/cat/CatSleep.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/ScreenPositions.h"
@@ -90,7 +91,13 @@ public:
     void napWhenIdle(double systemIdle, int delay, double at) override;
     bool mayIdle(Idle what) const override;
     bool mayBeWelcomed() const override;
-    void feed(std::function<void()> started) override;
+    bool mayBeFed() const override;
+    bool waitForCorner(std::function<void()> then) override
+    {
+        return cat.waitForCornerArrival(std::move(then));
+    }
+    bool readyForFood() override;
+    bool takeNote() override;
     bool playsWithDeskToy() const override { return false; }
     std::optional<ScreenInfo> screen() const override { return cat.screen(); }
     std::optional<DeskCatBody> groundBody(bool reservingLanding) const override
@@ -99,6 +106,7 @@ public:
             return std::nullopt;
         return cat.groundBody();
     }
+    std::optional<Point> dragGroundOrigin() const override { return cat.dragGroundOrigin(); }
 
 private:
     DeskCompanion& cat;
@@ -144,6 +152,13 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
                        .place = [this](Point target,
                                        const Rect& area) { place(target, area, DeskGroundMotion::drag()); },
                        .stopReturn = [this] { stopMoving(false); }});
+    sleep = std::make_unique<CatSleep>(
+        *stack, sleepState,
+        CatSleep::Shape{.clock = services.clock,
+                        .voice = {.yawn = 0.43, .wake = 0.43},
+                        .audible = [this] { return shown() && !isTucked(); },
+                        .play = [this](const QString& name, double volume) { playSound(name, volume, 1.0); },
+                        .woke = [this](double at) { lastWakeAt = at; }});
     installPageHandlers();
     installInputCallbacks();
     stack->load();
@@ -719,17 +734,7 @@ void DeskCompanion::pointer(Point mouse, double time, bool enabled)
 
 void DeskCompanion::setSleeping(bool asleep, bool automatic)
 {
-    if (!sleepState.changes(asleep))
-        return;
-    if (asleep) {
-        sleepState.begin(automatic, now());
-        sleepState.fallAsleep(automatic);
-        send(QStringLiteral("nap"), QJsonObject{{QStringLiteral("animate"), true}});
-    } else {
-        sleepState.wake();
-        lastWakeAt = now();
-        send(QStringLiteral("action"), QStringLiteral("wake"));
-    }
+    sleep->set(asleep, automatic);
 }
 
 void DeskCompanion::napWhenIdle(double idle, int delay, double at)
@@ -850,30 +855,6 @@ void DeskCompanion::pet()
     send(QStringLiteral("action"), QStringLiteral("pet"));
 }
 
-void DeskCompanion::feed(std::function<void()> onStart)
-{
-    const PetInputView* input = stack->input();
-    if (!isReady() || !desktopVisible || isDragging() || (input && input->isReturning()) || focusRest ||
-        now() < noteUntil)
-        return;
-    const QPointer<DeskCompanion> self(this);
-    if (waitForCornerArrival([self, onStart] {
-            if (self)
-                self->feed(onStart);
-        }))
-        return;
-    if (!shown() || isTucked())
-        return;
-    cancelVisit(profile_.id);
-    if (route)
-        stopMoving(false);
-    onInteraction();
-    setSleeping(false, false);
-    if (onStart)
-        onStart();
-    send(QStringLiteral("action"), QStringLiteral("feed"));
-}
-
 void DeskCompanion::meow()
 {
     const QPointer<DeskCompanion> self(this);
@@ -903,9 +884,7 @@ void DeskCompanion::toggleSleep()
     onInteraction();
     cancelVisit(profile_.id);
     stopMoving(false);
-    setSleeping(sleepState.isAwake(), false);
-    if (shown() && !isTucked())
-        playSound(!sleepState.isAwake() ? QStringLiteral("yawn") : QStringLiteral("wake"), 0.43, 1.0);
+    sleep->toggle();
 }
 
 void DeskCompanion::playProfession()
@@ -1104,7 +1083,29 @@ bool DeskCompanion::Commands::mayBeWelcomed() const
     return cat.canVisit();
 }
 
-void DeskCompanion::Commands::feed(std::function<void()> started)
+bool DeskCompanion::Commands::mayBeFed() const
 {
-    cat.feed(std::move(started));
+    const PetInputView* input = cat.stack->input();
+    return cat.isReady() && cat.desktopVisible && !cat.isDragging() && !(input && input->isReturning()) &&
+           !cat.focusRest && cat.now() >= cat.noteUntil;
+}
+
+bool DeskCompanion::Commands::readyForFood()
+{
+    if (!cat.shown() || cat.isTucked())
+        return false;
+    cat.cancelVisit(cat.profile_.id);
+    if (cat.route)
+        cat.stopMoving(false);
+    cat.setSleeping(false, false);
+    return true;
+}
+
+// The note is taken where the companion stands: a visit it is on is called off.
+bool DeskCompanion::Commands::takeNote()
+{
+    if (!cat.isReady() || !cat.visible() || cat.isDragging())
+        return false;
+    cat.cancelVisit(cat.profile_.id);
+    return cat.collectNote();
 }

@@ -24,6 +24,7 @@
 #include <optional>
 
 class CatPlace;
+class CatSleep;
 class DeskPetPanel;
 class PetPage;
 
@@ -82,7 +83,6 @@ public:
     void move(Point destination);
     virtual void move(const ScreenInfo& screen);
     virtual void pet();
-    bool collectNote();
     void setFocusRest(bool resting);
     void refreshWardrobe();
     virtual void idleAction(const QString& name);
@@ -133,9 +133,10 @@ private:
 
     // Follows a leader's walk as `payload` lays it out.
     void joinWalk(const QJsonObject& payload, const Rect& area);
-    void feed(std::function<void()> onStart);
     // The automatic nap: `idle` system idle seconds, `delay` the idle-sleep setting in seconds (0: never).
     void napWhenIdle(double idle, int delay, double at);
+    // Stops, wakes and takes the note out of the user's hand: 2.25 s in which it plays nothing else.
+    bool collectNote();
 
     // The movement under way: a meeting (with `to`), a free walk, or following another cat's walk.
     struct Route {
@@ -187,6 +188,7 @@ private:
     std::unique_ptr<CatCorner> hideOut;
     std::unique_ptr<Commands> commands;
     std::unique_ptr<CatPlace> storedPlace;
+    std::unique_ptr<CatSleep> sleep;
     bool wearingProfession = false;
     bool desktopVisible = false;
     CatNap sleepState;

@@ -2,6 +2,7 @@
 // Cats on the ground: bodies, ground positions with route memory, the per-tick push and the layering.
 #include "pet/model/geometry/DeskCatGround.h"
 #include "platform/qt/Panel.h"
+#include "platform/qt/QtScreens.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 
@@ -12,6 +13,7 @@ class TestGroundUpdate : public QObject {
 private slots:
     void mainCatAloneKeepsLevelThree();
     void nearerStaysFartherGivesWay();
+    void draggedCatIsNeverMovedAndOnTop_data();
     void draggedCatIsNeverMovedAndOnTop();
     void layering_data();
     void layering();
@@ -55,6 +57,16 @@ double penetration(MewlinController& c, const QUuid& cat, const QUuid& other)
     const DeskCatBody::Discs discs = c.ground().groundBody(other, false)->discs();
     return DeskCatGround::penetration(*c.ground().groundBody(cat, false),
                                       {discs.constData(), size_t(discs.size())});
+}
+
+// A left-button mouse event on the cat's input view at a screen point.
+void mouse(const DeskCat& cat, QEvent::Type type, Point p)
+{
+    const QPointF global = QtScreens::coordinates().toQt(p);
+    const QPointF local = global - QPointF(cat.panel()->geometry().topLeft());
+    QMouseEvent event(type, local, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cat.input(), &event);
 }
 
 } // namespace
@@ -105,25 +117,51 @@ void TestGroundUpdate::nearerStaysFartherGivesWay()
     QCOMPARE(companion->window->frame().origin, settled);
 }
 
+void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop_data()
+{
+    QTest::addColumn<bool>("mainDragged");
+    QTest::newRow("main cat") << true;
+    QTest::newRow("companion") << false;
+}
+
 void TestGroundUpdate::draggedCatIsNeverMovedAndOnTop()
 {
+    QFETCH(bool, mainDragged);
     ControllerRig rig;
     MewlinController& c = startAt(rig, {800, 200});
-    // The dragged cat is farther, yet the main cat gives way and it is drawn on top.
-    FakeCompanion* companion = addCompanion(c, Rect(800, 204, 356, 272));
-    companion->cat().input()->pressed(false);
-    companion->heldAt = Point{800, 204};
-    const double overlap = penetration(c, DeskCatProfile::primaryID, companion->profile().id);
-    for (int i = 0; i < 5; ++i) {
-        const Point before = mainWindow(c)->frame().origin;
-        c.ground().updateGround();
-        QCOMPARE(companion->window->frame().origin, (Point{800, 204}));
-        QVERIFY(mainWindow(c)->frame().origin != before);
-        QVERIFY(groundDistance(before, mainWindow(c)->frame().origin) <= 3.2 + pixelRounding);
-        QCOMPARE(companion->window->level(), 4);
-        QCOMPARE(mainWindow(c)->level(), 3);
+    Panel* held = mainWindow(c);
+    FakeCompanion* companion = nullptr;
+    if (mainDragged) {
+        // Lifted by the mouse; the companion stands four points nearer on the ground.
+        const Point press = held->frame().origin + Point{190, 200};
+        mouse(c.primaryCat(), QEvent::MouseButtonPress, press);
+        mouse(c.primaryCat(), QEvent::MouseMove, press + Point{0, 30});
+        const std::optional<DeskCatBody> body = c.ground().groundBody(DeskCatProfile::primaryID, false);
+        QVERIFY(body);
+        companion = addCompanion(c, Rect(body->origin - Point{0, 4}, catSize));
+    } else {
+        // The dragged cat is farther, yet the main cat gives way.
+        companion = addCompanion(c, Rect(800, 204, 356, 272));
+        companion->cat().input()->pressed(false);
+        companion->heldAt = Point{800, 204};
+        held = companion->window;
     }
-    QVERIFY(penetration(c, DeskCatProfile::primaryID, companion->profile().id) < overlap);
+    Panel* other = held == companion->window ? mainWindow(c) : companion->window;
+    const QUuid heldID = mainDragged ? DeskCatProfile::primaryID : companion->profile().id;
+    const QUuid otherID = mainDragged ? companion->profile().id : DeskCatProfile::primaryID;
+    const Point heldAt = held->frame().origin;
+    const double overlap = penetration(c, otherID, heldID);
+    QVERIFY(overlap > 0);
+    for (int i = 0; i < 5; ++i) {
+        const Point before = other->frame().origin;
+        c.ground().updateGround();
+        QCOMPARE(held->frame().origin, heldAt);
+        QVERIFY(other->frame().origin != before);
+        QVERIFY(groundDistance(before, other->frame().origin) <= 3.2 + pixelRounding);
+        QCOMPARE(held->level(), 4);
+        QCOMPARE(other->level(), 3);
+    }
+    QVERIFY(penetration(c, otherID, heldID) < overlap);
 }
 
 void TestGroundUpdate::layering_data()

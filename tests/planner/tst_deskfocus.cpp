@@ -636,6 +636,9 @@ void TestDeskFocus::reminderMotion_data()
     QTest::newRow("deliverNote for a companion") << "deliverNote"
                                                  << "companion"
                                                  << "shown" << true << "deliverNote" << false;
+    QTest::newRow("takeNote for the main cat") << "takeNote"
+                                               << "main"
+                                               << "shown" << true << "takeNote" << false;
     QTest::newRow("takeNote hidden cat") << "takeNote"
                                          << "main"
                                          << "hidden" << false << "" << false;

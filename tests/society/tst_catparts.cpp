@@ -61,6 +61,16 @@ struct TwoCats {
     {
         return sent(QStringLiteral("cornerMotion")).last().toObject().value(field).toString();
     }
+    // The volume the desk's player of the sound `name` was last given, by the effects volume; none
+    // when it never played.
+    std::optional<double> volume(const QString& name)
+    {
+        for (const FakeSoundPlayer* player : std::as_const(rig.sounds.players))
+            if (player->path.endsWith(QStringLiteral("orvo-") + name + QStringLiteral(".wav")) &&
+                player->plays > 0)
+                return std::round(player->level / c().sounds().effectVolume() * 100) / 100;
+        return std::nullopt;
+    }
     PetMenuState menuState() const
     {
         PetMenuState state;
@@ -108,8 +118,10 @@ private slots:
     void groundPull();
     void corner_data() { twoKinds(); }
     void corner();
-    void nap_data() { twoKinds(); }
+    void nap_data();
     void nap();
+    void feed_data();
+    void feed();
     void profile_data();
     void profile();
     void storedPlace_data();
@@ -190,16 +202,77 @@ void TestCatParts::corner()
     QCOMPARE(t.origin().x + t.cat->panel()->frame().width(), screen.visibleFrame.maxX());
 }
 
+void TestCatParts::nap_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<bool>("automatic"); // the idle routine's nap, else the menu's
+    QTest::addColumn<double>("yawn");    // its volume; 0: silent
+    QTest::addColumn<double>("wake");    // woken by the menu
+    QTest::newRow("main cat") << true << false << 0.52 << 0.48;
+    QTest::newRow("main cat, automatic") << true << true << 0.32 << 0.48;
+    QTest::newRow("companion") << false << false << 0.43 << 0.43;
+    QTest::newRow("companion, automatic") << false << true << 0.0 << 0.43;
+}
+
 void TestCatParts::nap()
 {
     QFETCH(bool, main);
+    QFETCH(bool, automatic);
+    QFETCH(double, yawn);
+    QFETCH(double, wake);
     TwoCats t(main);
-    t.cat->actions()->toggleSleep();
+    const CatNap& nap = t.cat->company()->nap();
+    if (automatic)
+        t.cat->company()->napWhenIdle(600, 30, t.rig.clock.uptime() + 60);
+    else
+        t.cat->actions()->toggleSleep();
     QVERIFY(t.menuState().sleeping);
-    QCOMPARE(t.sent("nap").size(), 1);
+    QCOMPARE(nap.automaticEnd().has_value(), automatic);
+    // The main cat's page reports the nap's start by its token; a companion's falls asleep at once.
+    const QJsonObject napCall = main ? QJsonObject{{"token", nap.token()}} : QJsonObject{{"animate", true}};
+    QCOMPARE(t.sent("nap"), QList<QJsonValue>{napCall});
+    QCOMPARE(t.volume("yawn").value_or(0), yawn);
+    QVERIFY(!t.volume("wake"));
+
     t.cat->actions()->toggleSleep();
     QVERIFY(!t.menuState().sleeping);
+    QVERIFY(nap.isAwake());
     QCOMPARE(t.sent("action").last(), QJsonValue("wake"));
+    QCOMPARE(t.volume("wake").value_or(0), wake);
+}
+
+void TestCatParts::feed_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<QString>("situation"); // "awake", "asleep", "held"
+    QTest::addColumn<QList<QJsonValue>>("actions");
+    for (const bool main : {true, false}) {
+        const char* kind = main ? "main cat, " : "companion, ";
+        QTest::addRow("%sawake", kind) << main << "awake" << QList<QJsonValue>{"feed"};
+        QTest::addRow("%sasleep: woken first", kind) << main << "asleep" << QList<QJsonValue>{"wake", "feed"};
+        QTest::addRow("%sheld: not fed", kind) << main << "held" << QList<QJsonValue>{};
+    }
+}
+
+// A meal through the bonds, the one route of the menus and the control center.
+void TestCatParts::feed()
+{
+    QFETCH(bool, main);
+    QFETCH(QString, situation);
+    QFETCH(QList<QJsonValue>, actions);
+    TwoCats t(main);
+    if (situation == u"asleep")
+        t.cat->actions()->toggleSleep();
+    if (situation == u"held")
+        t.input()->pressed(false);
+    t.web->scripts.clear();
+    const std::optional<double> before = t.c().routine().idleActionEnd(t.cat->id());
+    t.c().bonds().feedCat(t.cat->id());
+    QCOMPARE(t.sent("action"), actions);
+    QCOMPARE(t.cat->company()->nap().isAwake(), situation != u"asleep" || !actions.isEmpty());
+    // A fed cat keeps its idle gestures back for 4 s.
+    QCOMPARE(t.c().routine().idleActionEnd(t.cat->id()),
+             actions.isEmpty() ? before : std::optional(t.rig.clock.uptime() + 4));
 }
 
 void TestCatParts::profile_data()

@@ -596,7 +596,7 @@ void TestCompanion::commands()
 
     // The note motion blocks idle actions for 2.25 s; a drag ends the block.
     QVERIFY(c.cat->cat().company()->mayIdle(DeskCatCompany::Idle::inPlace));
-    QVERIFY(c.cat->collectNote());
+    QVERIFY(c.cat->cat().company()->takeNote());
     QCOMPARE(c.sent("remind"), QList<QJsonValue>{"takeNote"});
     QVERIFY(!c.cat->cat().company()->mayIdle(DeskCatCompany::Idle::inPlace));
     c.cat->cat().input()->pressed(false);

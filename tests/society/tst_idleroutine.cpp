@@ -85,9 +85,13 @@ struct Company final : DeskCatCompany {
     }
     bool mayIdle(Idle) const override { return true; }
     bool mayBeWelcomed() const override { return true; }
-    void feed(std::function<void()>) override {}
+    bool mayBeFed() const override { return false; }
+    bool waitForCorner(std::function<void()>) override { return false; }
+    bool readyForFood() override { return false; }
+    bool takeNote() override { return false; }
     bool playsWithDeskToy() const override { return false; }
     std::optional<DeskCatBody> groundBody(bool) const override { return std::nullopt; }
+    std::optional<Point> dragGroundOrigin() const override { return std::nullopt; }
 
     QStringList& log;
     CatNap sleep;

@@ -312,9 +312,8 @@ Menus::Desk menusDesk(MewlinController& hub)
 // it, the activities and the companions.
 PlannerHooks::Desk plannerDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(), hub.services(),      &hub.records(),      &hub.visibility(),
-            &hub.corner(),     &hub.mainCatState(), deskActivities(hub), &hub.roster(),
-            &hub.visits(),     &hub.walks(),        &hub.routine()};
+    return {&hub.primaryCat(),   hub.services(),      &hub.records(), &hub.visibility(), &hub.corner(),
+            &hub.mainCatState(), deskActivities(hub), &hub.roster(),  &hub.visits(),     &hub.routine()};
 }
 
 // The control center's bindings change the main cat's areas and the society and are told by them.

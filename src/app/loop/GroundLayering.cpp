@@ -11,12 +11,10 @@
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
 #include "pet/panel/DeskPetPanel.h"
-#include "pet/panel/PetInputView.h"
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatRoster.h"
 #include "society/CatWalks.h"
-#include "society/DeskCompanion.h"
 
 #include <QVarLengthArray>
 
@@ -182,12 +180,9 @@ void GroundLayering::updateGround()
     });
 
     const auto isDragged = [this](const QUuid& id) {
-        if (desk.roster->stack(id) == desk.cat) {
-            const PetInputView* input = desk.cat->input();
-            return input && input->dragGroundOrigin().has_value();
-        }
-        const DeskCompanion* companion = desk.roster->companion(id);
-        return companion && companion->dragGroundOrigin().has_value();
+        const DeskCat* stack = desk.roster->stack(id);
+        const DeskCatCompany* company = stack ? stack->company() : nullptr;
+        return company && company->dragGroundOrigin().has_value();
     };
     QVarLengthArray<QUuid, 8> dragged;
     QVarLengthArray<QUuid, 8> rest;

@@ -32,6 +32,33 @@
 
 #include <QJsonObject>
 
+MainCatCommands::MainCatCommands(Desk desk, QObject* owner)
+    : desk(std::move(desk)), owner(owner), sleep(*this->desk.cat, this->desk.state->nap(), sleepShape())
+{
+}
+
+// The main cat yawns on every nap it is heard in, puts its walk, toy and keyboard away first, and its
+// next walk follows each change.
+CatSleep::Shape MainCatCommands::sleepShape()
+{
+    return {.clock = desk.platform->clock,
+            .voice = {.yawn = 0.52, .automaticYawn = 0.32, .wake = 0.48},
+            .audible = [this] { return desk.cat->page().isReady() && desk.visibility->showingPet(); },
+            .play =
+                [this](const QString& name, double volume) {
+                    desk.activities.sounds->playSound(name, volume, false, 1, std::nullopt);
+                },
+            .stop = [this](const QString& name) { desk.activities.sounds->stopSound(name); },
+            .settle =
+                [this] {
+                    desk.state->stopWalk(false);
+                    desk.activities.toys->clearToy();
+                    desk.activities.keyboard->clearKeyboard();
+                },
+            .woke = [this](double at) { desk.state->noteInteraction(at); },
+            .changed = [this](bool fromAutomaticNap) { desk.state->scheduleWalk(fromAutomaticNap); }};
+}
+
 void MainCatCommands::describe(PetMenuState& state) const
 {
     const DeskCat& cat = *desk.cat;
@@ -236,23 +263,26 @@ bool MainCatCommands::mayBeWelcomed() const
     return desk.state->isFree(CatHoldSets::greeted);
 }
 
-void MainCatCommands::feed(std::function<void()> started)
+bool MainCatCommands::mayBeFed() const
 {
-    // Asked again once out of the corner, the cat may be away or in a focus session by then.
-    if (!desk.state->isFree(CatHoldSets::feeding | CatHoldSets::feedingBlocked))
-        return;
-    const QPointer<QObject> guard = owner;
-    if (desk.corner->waitForCornerArrival([this, guard, started] {
-            if (guard)
-                feed(started);
-        }))
-        return;
+    return desk.state->isFree(CatHoldSets::feeding);
+}
+
+bool MainCatCommands::waitForCorner(std::function<void()> then)
+{
+    return desk.corner->waitForCornerArrival(std::move(then));
+}
+
+bool MainCatCommands::readyForFood()
+{
     desk.calls->readyForFood();
     desk.state->noteInteraction(desk.platform->clock->uptime());
-    desk.society.routine->deferRoutine(desk.cat->id());
-    if (started)
-        started();
-    desk.cat->page().send(QStringLiteral("action"), QStringLiteral("feed"));
+    return true;
+}
+
+bool MainCatCommands::takeNote()
+{
+    return desk.planner->playReminderMotion(DeskReminderMotion::takeNote, std::nullopt);
 }
 
 const CatNap& MainCatCommands::nap() const
@@ -266,13 +296,12 @@ std::optional<DeskCatBody> MainCatCommands::groundBody(bool reservingLanding) co
 {
     const DeskCat& pet = *desk.cat;
     const Panel* panel = pet.panel();
-    const PetInputView* input = pet.input();
     const CornerHideOut& corner = *desk.corner;
     if (!panel || desk.activities.study->vocabularyFrame() ||
         (corner.animation().has_value() && !reservingLanding) || corner.hiddenInCorner())
         return std::nullopt;
     const Rect frame = panel->frame();
-    const std::optional<Point> dragOrigin = input ? input->dragGroundOrigin() : std::nullopt;
+    const std::optional<Point> dragOrigin = dragGroundOrigin();
     const DeskPreferences& preferences = desk.records->preferences();
     DeskCatBody body;
     body.origin = dragOrigin.value_or(frame.origin);
@@ -286,35 +315,17 @@ std::optional<DeskCatBody> MainCatCommands::groundBody(bool reservingLanding) co
     return body;
 }
 
+std::optional<Point> MainCatCommands::dragGroundOrigin() const
+{
+    const PetInputView* input = desk.cat->input();
+    return input ? input->dragGroundOrigin() : std::nullopt;
+}
+
 // --- Naps and walks
 
-void MainCatCommands::setSleeping(bool sleeping, bool automaticNap)
+void MainCatCommands::setSleeping(bool sleeping, bool automatic)
 {
-    if (!desk.state->nap().changes(sleeping))
-        return;
-    const double at = desk.platform->clock->uptime();
-    PetPage& page = desk.cat->page();
-    bool fromAutomaticNap = false;
-    if (sleeping) {
-        desk.state->nap().begin(automaticNap, at);
-        desk.state->stopWalk(false);
-        desk.activities.toys->clearToy();
-        desk.activities.keyboard->clearKeyboard();
-        desk.state->nap().fallAsleep(automaticNap);
-        page.send(QStringLiteral("nap"), QJsonObject{{"token", desk.state->nap().token()}});
-        if (page.isReady() && desk.visibility->showingPet())
-            desk.activities.sounds->playSound(QStringLiteral("yawn"), automaticNap ? 0.32 : 0.52, false, 1,
-                                              std::nullopt);
-    } else {
-        const bool yawning = desk.state->nap().stage().kind == CatNap::Stage::Kind::yawning;
-        fromAutomaticNap = desk.state->nap().wake();
-        if (yawning)
-            desk.activities.sounds->stopSound(QStringLiteral("yawn"));
-        desk.state->noteInteraction(at);
-        page.send(QStringLiteral("action"), QStringLiteral("wake"));
-        desk.activities.sounds->stopSound(QStringLiteral("sleep"));
-    }
-    desk.state->scheduleWalk(fromAutomaticNap);
+    sleep.set(sleeping, automatic);
 }
 
 void MainCatCommands::toggleSleep()
@@ -330,10 +341,7 @@ void MainCatCommands::toggleSleep()
     desk.society.routine->deferRoutine(desk.cat->id());
     desk.activities.study->closeVocabulary(true);
     desk.visibility->unhide();
-    const bool wasAwake = desk.state->nap().isAwake();
-    setSleeping(wasAwake, false);
-    if (!wasAwake && desk.cat->page().isReady() && desk.visibility->showingPet())
-        desk.activities.sounds->playSound(QStringLiteral("wake"), 0.48, false, 1, std::nullopt);
+    sleep.toggle();
 }
 
 void MainCatCommands::toggleWalk()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/DeskActivities.h"
+#include "pet/cat/CatSleep.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "society/DeskSociety.h"
@@ -44,7 +45,7 @@ public:
     };
 
     // `owner` answers the callbacks that come later; once it is gone they do nothing.
-    MainCatCommands(Desk desk, QObject* owner) : desk(std::move(desk)), owner(owner) {}
+    MainCatCommands(Desk desk, QObject* owner);
 
     // A nap begins (automatic or asked for) or ends: the page, the sounds and the next walk follow.
     void setSleeping(bool sleeping, bool automatic);
@@ -78,11 +79,18 @@ public:
     void napWhenIdle(double systemIdle, int delay, double at) override;
     bool mayIdle(Idle what) const override;
     bool mayBeWelcomed() const override;
-    void feed(std::function<void()> started) override;
+    bool mayBeFed() const override;
+    bool waitForCorner(std::function<void()> then) override;
+    bool readyForFood() override;
+    bool takeNote() override;
     bool playsWithDeskToy() const override { return true; }
     std::optional<DeskCatBody> groundBody(bool reservingLanding) const override;
+    std::optional<Point> dragGroundOrigin() const override;
 
 private:
+    CatSleep::Shape sleepShape();
+
     Desk desk;
     QPointer<QObject> owner;
+    CatSleep sleep;
 };

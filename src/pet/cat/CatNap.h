@@ -30,6 +30,8 @@ public:
     CatNap(Shape shape, Random* random) : shape(shape), random(random) {}
 
     const Stage& stage() const { return now; }
+    // It yawns until its page reports the nap.
+    bool yawns() const { return shape.yawns; }
     bool isAwake() const { return now == Stage::awake(); }
     int token() const { return tokens; }
     std::optional<double> automaticEnd() const { return endsAt; }

@@ -47,11 +47,19 @@ public:
     virtual bool mayIdle(Idle what) const = 0;
     // It may be welcomed after the user's absence.
     virtual bool mayBeWelcomed() const = 0;
-    // The user feeds it; `started` runs as the meal begins.
-    virtual void feed(std::function<void()> started) = 0;
+    // A meal (the bonds' `feedCat`): whether the cat may be fed now; once it may, `waitForCorner` runs
+    // `then` when the cat has finished moving to or from its corner and answers whether it waits; then
+    // `readyForFood` takes it out of the corner, its walk, visit or nap, false when it cannot eat after all.
+    virtual bool mayBeFed() const = 0;
+    virtual bool waitForCorner(std::function<void()> then) = 0;
+    virtual bool readyForFood() = 0;
+    // Takes a note written for it (the main cat by the planner's reminder motion); whether it does.
+    virtual bool takeNote() = 0;
     // Its page plays with the desk toy.
     virtual bool playsWithDeskToy() const = 0;
     // Its body on the ground (where it stands, its size and pose, whether it nests), none while it is
     // out of the cats' ground (tucked, away in study, moving to its corner unless `reservingLanding`).
     virtual std::optional<DeskCatBody> groundBody(bool reservingLanding) const = 0;
+    // Where it stands on the ground while it is held, lifted or sliding back after a drop; none otherwise.
+    virtual std::optional<Point> dragGroundOrigin() const = 0;
 };
