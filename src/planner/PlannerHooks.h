@@ -111,7 +111,7 @@ public:
     void toggleTodayQuiet();
     bool canAnimateWater() const;
     bool respondToWater(bool confirmed);
-    // Plays a reminder motion on the cat it names (none: the main cat); whether it plays.
+    // Plays a reminder motion on the main cat, or a note taken by the cat it names; whether it plays.
     bool playReminderMotion(DeskReminderMotion motion, const std::optional<QUuid>& cat);
     // A reminder motion that waited for the cat to leave the corner starts now; whether one waited.
     bool startWaitingReminder();
