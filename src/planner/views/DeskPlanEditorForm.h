@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-class DeskPlanPage;
+class DeskPlanPageDesk;
 
 // The planner page's to-do editor: the quick-add card over the planner's draft, its option buttons, its
 // error and the date-time picker's texts.
@@ -44,7 +44,7 @@ public:
         QString message;
     };
 
-    explicit DeskPlanEditorForm(DeskPlanPage& page);
+    DeskPlanEditorForm(DeskPlanPageDesk& page, QObject* parent);
 
     const std::optional<ItemError>& itemError() const { return itemError_; }
     void setItemError(const std::optional<ItemError>& error);
@@ -102,6 +102,6 @@ signals:
     void editorChanged();
 
 private:
-    DeskPlanPage& page;
+    DeskPlanPageDesk& page;
     std::optional<ItemError> itemError_;
 };
