@@ -197,7 +197,7 @@ void TestPlanPage::stopCountdown()
 void TestPlanPage::quietDismissesPreview()
 {
     PageRig p;
-    p.page.setPreview(DeskReminderMotion::drink);
+    p.page.setPreviewIndex(int(DeskReminderMotion::drink));
     QVERIFY(p.page.water()->drinkPopoverShown());
     p.calls.clear();
     p.page.toggleQuiet();
@@ -208,7 +208,7 @@ void TestPlanPage::quietDismissesPreview()
     p.page.toggleQuiet();
     QCOMPARE(p.calls, QStringList{"dismiss"});
     QVERIFY(p.page.water()->drinkPopoverShown());
-    p.page.setPreview(DeskReminderMotion::takeNote);
+    p.page.setPreviewIndex(int(DeskReminderMotion::takeNote));
     QVERIFY(!p.page.water()->drinkPopoverShown());
 }
 

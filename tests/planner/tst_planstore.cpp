@@ -344,7 +344,7 @@ void TestPlanStore::firstStart()
 {
     {
         DeskPlan plan(planFile());
-        QVERIFY(!plan.readFailed() && !plan.error());
+        QVERIFY(!plan.error());
         QCOMPARE(plan.state(), DeskPlanState());
         QCOMPARE(modeOf(folder()), 0700);
         QCOMPARE(modeOf(planFile() + ".lock"), 0600);
@@ -449,7 +449,6 @@ void TestPlanStore::damagedFiles()
         const bool isPlan = name == u"Plan.json";
         if (isPlan) {
             QCOMPARE(plan.error(), DeskPlanMessages::read);
-            QVERIFY(plan.readFailed());
             QCOMPARE(plan.state(), DeskPlanState());
             QVERIFY(!plan.persist(state));
             QCOMPARE(plan.error(), DeskPlanMessages::read);
@@ -476,7 +475,6 @@ void TestPlanStore::noDataFolder()
     });
     QVERIFY(!DeskPlan::defaultFile());
     DeskPlan plan;
-    QVERIFY(plan.readFailed());
     QCOMPARE(plan.error(), DeskPlanMessages::lock);
     QVERIFY(!plan.persist(DeskPlanState()));
     QCOMPARE(plan.memos().error(), DeskMemos::lockMessage);
@@ -525,7 +523,6 @@ void TestPlanStore::secondInstance()
 
     {
         DeskPlan second(planFile());
-        QVERIFY(second.readFailed());
         QCOMPARE(second.error(), DeskPlanMessages::lock);
         QCOMPARE(second.state(), DeskPlanState());
         QVERIFY(!second.persist(numberedState(2)));
@@ -821,7 +818,8 @@ void say(const QByteArray& line)
 int hold(const QString& file)
 {
     DeskPlan plan(file);
-    say(plan.readFailed() ? "refused" : "locked");
+    // A store that could not lock or read its file starts with the message why.
+    say(plan.error() ? "refused" : "locked");
     std::string line;
     while (std::getline(std::cin, line)) {
         const int n = std::stoi(line.substr(6));
@@ -838,7 +836,7 @@ int hold(const QString& file)
 int churn(const QString& file)
 {
     DeskPlan plan(file);
-    if (plan.readFailed()) {
+    if (plan.error()) {
         say("refused");
         return 2;
     }

@@ -45,8 +45,6 @@ public:
     // Now on the store's clock.
     QDateTime now() const;
     const std::optional<QString>& error() const { return error_; }
-    const QString& file() const { return file_; }
-    bool readFailed() const { return readFailed_; }
     bool suspended() const { return suspended_; }
 
     // Writes a whole state and publishes it; false when refused or when the write failed.

@@ -64,7 +64,6 @@ public:
     DeskPlanDraft* draft() const override { return draft_; }
     void setDraft(DeskPlanDraft* draft);
     const std::optional<DeskReminderMotion>& preview() const override { return preview_; }
-    void setPreview(const std::optional<DeskReminderMotion>& motion);
     int previewIndex() const { return preview_ ? int(*preview_) : -1; }
     void setPreviewIndex(int index);
 
@@ -125,6 +124,7 @@ signals:
     void openURL(const QUrl& url);
 
 private:
+    void setPreview(const std::optional<DeskReminderMotion>& motion);
     void showPreview(DeskReminderMotion motion) override { emit startPreview(int(motion)); }
     void edit(const DeskPlanItem& item) override;
     void resetEditor() override;
