@@ -2,6 +2,7 @@
 // The planner's sections, its editing draft and the number and time texts of its forms.
 #include "planner/model/DeskPlanNumbers.h"
 #include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanEditorForm.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,12 +62,12 @@ void TestPlanDraft::reminderModes()
     using Mode = DeskPlanItemDraft::ReminderMode;
     const QList<std::pair<Mode, QString>> modes{
         {Mode::automatic, "自动识别"}, {Mode::manual, "指定时间"}, {Mode::none, "不提醒"}};
+    // The editor's reminder menu lists the titles in the modes' order: a row's index is its mode.
+    QCOMPARE(DeskPlanEditorForm::reminderModes().size(), modes.size());
     for (const auto& [mode, title] : modes) {
         QCOMPARE(DeskPlanItemDraft::title(mode), title);
-        QCOMPARE(DeskPlanItemDraft::reminderMode(title), std::optional(mode));
+        QCOMPARE(DeskPlanEditorForm::reminderModes().value(int(mode)), title);
     }
-    QCOMPARE(DeskPlanItemDraft::reminderMode("自动"), std::nullopt);
-    QCOMPARE(DeskPlanItemDraft::reminderMode(""), std::nullopt);
 }
 
 void TestPlanDraft::startValues()

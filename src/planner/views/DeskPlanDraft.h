@@ -37,8 +37,6 @@ public:
     enum class Field { title, link, repeatDays, timerName, timerMinutes, waterInterval };
     Q_ENUM(Field)
 
-    static DeskPlanSection section(Destination destination);
-
     // `created` is now on the planner's clock; the reminder time starts an hour later.
     explicit DeskPlanDraft(const QDateTime& created, QObject* parent = nullptr);
 
@@ -77,6 +75,8 @@ signals:
     void waterMinutesChanged();
 
 private:
+    static DeskPlanSection section(Destination destination);
+
     DeskPlanSection section_ = DeskPlanSection::tasks;
     std::optional<Destination> destination_;
     QString timerName_;

@@ -33,14 +33,6 @@ QString DeskPlanItemDraft::title(ReminderMode mode)
     return {};
 }
 
-std::optional<DeskPlanItemDraft::ReminderMode> DeskPlanItemDraft::reminderMode(const QString& raw)
-{
-    for (const ReminderMode mode : {ReminderMode::automatic, ReminderMode::manual, ReminderMode::none})
-        if (title(mode) == raw)
-            return mode;
-    return std::nullopt;
-}
-
 void DeskPlanItemDraft::setTitle(const QString& text)
 {
     assign(this, title_, text, &DeskPlanItemDraft::titleChanged);

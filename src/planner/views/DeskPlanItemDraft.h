@@ -33,7 +33,6 @@ public:
     Q_ENUM(ItemOption)
 
     static QString title(ReminderMode mode);
-    static std::optional<ReminderMode> reminderMode(const QString& raw);
 
     // The reminder time starts an hour after `created`.
     explicit DeskPlanItemDraft(const QDateTime& created, QObject* parent = nullptr);
