@@ -82,15 +82,12 @@ public:
     // A field took or lost the keyboard focus: it becomes the target, or is no longer one.
     Q_INVOKABLE void followFocus(int field, bool focused);
 
-    const std::optional<Confirmation>& confirmation() const { return confirmation_; }
     // The rows ask instead of acting at once.
     void ask(const Confirmation& confirmation) override;
     bool confirming() const { return bool(confirmation_); }
     QString confirmationTitle() const;
     QString confirmationMessage() const;
     QString confirmationButton() const;
-    // Carries out a confirmed action.
-    void confirm(const Confirmation& confirmation);
     // The alert's destructive button; then the alert is gone.
     Q_INVOKABLE void confirmPending();
     // The alert closed any other way.
@@ -125,6 +122,8 @@ signals:
 
 private:
     void setPreview(const std::optional<DeskReminderMotion>& motion);
+    // Carries out a confirmed action.
+    void confirm(const Confirmation& confirmation);
     void showPreview(DeskReminderMotion motion) override { emit startPreview(int(motion)); }
     void edit(const DeskPlanItem& item) override;
     void resetEditor() override;
