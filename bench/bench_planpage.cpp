@@ -198,12 +198,12 @@ int main(int argc, char** argv)
             page->lists()->refreshLists();
             std::printf("refreshLists %.1f ms\n", t.nsecsElapsed() / 1e6);
             t.restart();
-            draft.setTitle(QStringLiteral("ab"));
+            draft.item->setTitle(QStringLiteral("ab"));
             std::printf("setTitle %.1f ms\n", t.nsecsElapsed() / 1e6);
             t.restart();
             (void)page->editor()->recognisedTime();
             std::printf("recognisedTime %.1f ms\n", t.nsecsElapsed() / 1e6);
-            draft.setTitle({});
+            draft.item->setTitle({});
         }
         QQuickItem* title = named(view, QStringLiteral("titleField"));
         title->forceActiveFocus();
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         }
         complete.append(toFrame(window, [&] { page->lists()->toggleDone(id); }));
         page->lists()->toggleDone(id); // reopened for the next run
-        draft.setTitle({});
+        draft.item->setTitle({});
         delete window;
         wait(50);
     }

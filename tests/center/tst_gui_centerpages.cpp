@@ -138,7 +138,7 @@ void TestGuiCenterPages::companionAndFocus()
                               10000);
     QVERIFY(xdotool({"key", "Return"}));
     QTRY_COMPARE_WITH_TIMEOUT(center.state()->focusInputs()->thoughtDraft(), QString(), 10000);
-    const QString file = planner.today().store().file();
+    const QString file = *DeskPlan::defaultFile();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QJsonValue& item : planItems(file)) {

@@ -817,7 +817,7 @@ void TestDeskFocus::refusedPlan()
 {
     const QString file = home->path() + QStringLiteral("/data/OrvoDesktop/Plan.json");
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    const int held = DeskPlan::lock(file);
+    const int held = DeskPlanFiles::lock(file);
     QVERIFY(held >= 0);
     {
         Desk desk;

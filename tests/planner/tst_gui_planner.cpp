@@ -395,7 +395,7 @@ void TestGuiPlanner::datePicker()
     const QString shot = folder + QStringLiteral("/planner-datepicker.png");
     QCOMPARE(QProcess::execute(QStringLiteral("import"), {"-window", "root", shot}), 0);
 
-    const QDate due = c.planner().today().draft->due().toLocalTime().date();
+    const QDate due = c.planner().today().draft->item->due().toLocalTime().date();
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QCOMPARE(item("pickerDate")->property("text").toString(), chinese.toString(due, "yyyy年M月d日"));
     QVERIFY(namedItem(root, "pickerMonthTitle"));

@@ -2,6 +2,7 @@
 // The planner's sections, its editing draft and the number and time texts of its forms.
 #include "planner/model/DeskPlanNumbers.h"
 #include "planner/views/DeskPlanDraft.h"
+#include "planner/views/DeskPlanEditorForm.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -58,15 +59,15 @@ void TestPlanDraft::sectionValues()
 
 void TestPlanDraft::reminderModes()
 {
-    using Mode = DeskPlanDraft::ReminderMode;
+    using Mode = DeskPlanItemDraft::ReminderMode;
     const QList<std::pair<Mode, QString>> modes{
         {Mode::automatic, "自动识别"}, {Mode::manual, "指定时间"}, {Mode::none, "不提醒"}};
+    // The editor's reminder menu lists the titles in the modes' order: a row's index is its mode.
+    QCOMPARE(DeskPlanEditorForm::reminderModes().size(), modes.size());
     for (const auto& [mode, title] : modes) {
-        QCOMPARE(DeskPlanDraft::title(mode), title);
-        QCOMPARE(DeskPlanDraft::reminderMode(title), std::optional(mode));
+        QCOMPARE(DeskPlanItemDraft::title(mode), title);
+        QCOMPARE(DeskPlanEditorForm::reminderModes().value(int(mode)), title);
     }
-    QCOMPARE(DeskPlanDraft::reminderMode("自动"), std::nullopt);
-    QCOMPARE(DeskPlanDraft::reminderMode(""), std::nullopt);
 }
 
 void TestPlanDraft::startValues()
@@ -75,13 +76,13 @@ void TestPlanDraft::startValues()
     DeskPlanDraft draft(made);
     QCOMPARE(draft.section(), DeskPlanSection::tasks);
     QCOMPARE(draft.destination(), std::nullopt);
-    QCOMPARE(draft.title(), QString());
-    QCOMPARE(draft.link(), QString());
-    QCOMPARE(draft.reminder(), DeskPlanDraft::ReminderMode::automatic);
-    QCOMPARE(draft.due(), QDateTime(QDate(2026, 3, 2), QTime(0, 30), QTimeZone::utc()));
-    QCOMPARE(draft.repeatDays(), QString());
-    QCOMPARE(draft.edited(), std::nullopt);
-    QCOMPARE(draft.itemOption(), std::nullopt);
+    QCOMPARE(draft.item->title(), QString());
+    QCOMPARE(draft.item->link(), QString());
+    QCOMPARE(draft.item->reminder(), DeskPlanItemDraft::ReminderMode::automatic);
+    QCOMPARE(draft.item->due(), QDateTime(QDate(2026, 3, 2), QTime(0, 30), QTimeZone::utc()));
+    QCOMPARE(draft.item->repeatDays(), QString());
+    QCOMPARE(draft.item->edited(), std::nullopt);
+    QCOMPARE(draft.item->itemOption(), std::nullopt);
     QCOMPARE(draft.timerName(), QString());
     QCOMPARE(draft.minutes(), "5");
     QCOMPARE(draft.planned(), false);
@@ -122,7 +123,7 @@ void TestPlanDraft::fieldsAnnounceOnlyChanges()
 {
     DeskPlanDraft draft(QDateTime::currentDateTimeUtc());
     QSignalSpy minutes(&draft, &DeskPlanDraft::minutesChanged);
-    QSignalSpy title(&draft, &DeskPlanDraft::titleChanged);
+    QSignalSpy title(draft.item, &DeskPlanItemDraft::titleChanged);
     QVERIFY(draft.setProperty("minutes", "15"));
     draft.setMinutes("15");
     QCOMPARE(minutes.size(), 1);

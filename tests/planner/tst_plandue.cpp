@@ -3,6 +3,7 @@
 // and a timer the test drives: clock jumps, long waits, suspension, do-not-disturb, failed writes and a
 // gate that holds a reminder back for a moment.
 #include "planner/model/DeskPlan.h"
+#include "planner/model/DeskPlanMessages.h"
 #include "planner/model/DeskPlanRules.h"
 #include "support/PlanRig.h"
 
@@ -312,7 +313,7 @@ void TestPlanDue::failedWriteRetries()
     rig.plan->reconcile();
     QCOMPARE(rig.delivered(), QString());
     QCOMPARE(rig.plan->state(), stored);
-    QCOMPARE(rig.plan->error(), std::optional(DeskPlan::saveMessage));
+    QCOMPARE(rig.plan->error(), std::optional(DeskPlanMessages::save));
     QCOMPARE(rig.timer->seconds, std::optional(15.0));
 
     full = false;
@@ -398,7 +399,7 @@ void TestPlanDue::quiet()
     rig.plan->toggleQuiet();
     QVERIFY(!rig.plan->state().quiet);
     QCOMPARE(quietChanges, 2);
-    QCOMPARE(rig.plan->error(), std::optional(DeskPlan::saveMessage));
+    QCOMPARE(rig.plan->error(), std::optional(DeskPlanMessages::save));
 }
 
 // A reminder that falls due while the gate says "not now" (a menu is open) is shown when it opens within

@@ -10,8 +10,8 @@
 namespace {
 
 using F = DeskPlanDraft::Field;
-using Mode = DeskPlanDraft::ReminderMode;
-using Option = DeskPlanDraft::ItemOption;
+using Mode = DeskPlanItemDraft::ReminderMode;
+using Option = DeskPlanItemDraft::ItemOption;
 
 const QTimeZone utc = QTimeZone::utc();
 const QTimeZone berlin("Europe/Berlin");
@@ -185,12 +185,12 @@ void TestPlanEditor::saveItem()
     QFETCH(bool, planned);
 
     EditorRig e;
-    e.draft.setTitle(title);
-    e.draft.setLink(link);
-    e.draft.setRepeatDays(repeat);
-    e.draft.setReminder(Mode(mode));
+    e.draft.item->setTitle(title);
+    e.draft.item->setLink(link);
+    e.draft.item->setRepeatDays(repeat);
+    e.draft.item->setReminder(Mode(mode));
     if (due.isValid())
-        e.draft.setDue(due);
+        e.draft.item->setDue(due);
     e.draft.setPlanned(!planned);
     e.page.editor()->saveItem();
     const std::optional<DeskPlanItem> item = e.saved();
@@ -201,9 +201,9 @@ void TestPlanEditor::saveItem()
     QCOMPARE(item->repeatDays.value_or(0), savedRepeat);
     QCOMPARE(e.draft.planned(), planned);
     // Reset to an empty quick-add card with the focus in the title.
-    QCOMPARE(e.draft.title(), QString());
-    QCOMPARE(e.draft.reminder(), Mode::automatic);
-    QCOMPARE(e.draft.due(), at(3, 2, 10, 0));
+    QCOMPARE(e.draft.item->title(), QString());
+    QCOMPARE(e.draft.item->reminder(), Mode::automatic);
+    QCOMPARE(e.draft.item->due(), at(3, 2, 10, 0));
     QCOMPARE(e.page.focusedField(), std::optional(F::title));
 }
 
@@ -268,18 +268,18 @@ void TestPlanEditor::invalidInput()
     QFETCH(int, field);
 
     EditorRig e;
-    e.draft.setTitle(title);
-    e.draft.setLink(link);
-    e.draft.setRepeatDays(repeat);
+    e.draft.item->setTitle(title);
+    e.draft.item->setLink(link);
+    e.draft.item->setRepeatDays(repeat);
     const auto stamp = e.rig.fileStamp();
     e.page.editor()->saveItem();
     QCOMPARE(e.rig.fileStamp(), stamp);
     QVERIFY(e.rig.plan->state().items.isEmpty());
-    QCOMPARE(e.draft.title(), title);
-    QCOMPARE(e.draft.link(), link);
+    QCOMPARE(e.draft.item->title(), title);
+    QCOMPARE(e.draft.item->link(), link);
     QCOMPARE(e.page.editor()->itemErrorField(), field);
     if (field < 0) {
-        QCOMPARE(e.draft.itemOption(), std::nullopt);
+        QCOMPARE(e.draft.item->itemOption(), std::nullopt);
         QCOMPARE(e.page.focusedField(), std::nullopt);
         return;
     }
@@ -287,15 +287,15 @@ void TestPlanEditor::invalidInput()
     QCOMPARE(e.page.editor()->itemErrorText(),
              isLink ? QStringLiteral("请输入有效的网页地址，例如 https://www.example.com。")
                     : QStringLiteral("请输入 1–365 天，留空表示不重复。"));
-    QCOMPARE(e.draft.itemOption(), std::optional(isLink ? Option::link : Option::repetition));
+    QCOMPARE(e.draft.item->itemOption(), std::optional(isLink ? Option::link : Option::repetition));
     QCOMPARE(e.page.focusedField(), std::optional(F(field)));
     // Typing in the failing field clears the error; typing in another does not.
-    e.draft.setTitle(title + "!");
+    e.draft.item->setTitle(title + "!");
     QCOMPARE(e.page.editor()->itemErrorField(), field);
     if (isLink)
-        e.draft.setLink("example.com");
+        e.draft.item->setLink("example.com");
     else
-        e.draft.setRepeatDays("3");
+        e.draft.item->setRepeatDays("3");
     QCOMPARE(e.page.editor()->itemErrorField(), -1);
 }
 
@@ -303,13 +303,13 @@ void TestPlanEditor::refusedStoreKeepsEditor()
 {
     EditorRig e;
     e.seed({DeskPlanItem(firstID, "报价", "")});
-    e.draft.setTitle("明天下午3点 交报告");
-    e.draft.setLink("example.com");
+    e.draft.item->setTitle("明天下午3点 交报告");
+    e.draft.item->setLink("example.com");
     e.failWrites();
     e.page.editor()->saveItem();
     QCOMPARE(e.rig.plan->state().items.size(), 1);
-    QCOMPARE(e.draft.title(), "明天下午3点 交报告");
-    QCOMPARE(e.draft.link(), "example.com");
+    QCOMPARE(e.draft.item->title(), "明天下午3点 交报告");
+    QCOMPARE(e.draft.item->link(), "example.com");
     QCOMPARE(e.draft.planned(), false);
     QCOMPARE(e.page.editor()->itemErrorField(), -1);
     QVERIFY(!e.page.planError().isEmpty());
@@ -317,11 +317,11 @@ void TestPlanEditor::refusedStoreKeepsEditor()
 
     // Editing a to-do that is gone: refused as well, and the editor stays in editing.
     EditorRig gone;
-    gone.draft.setEdited(secondID);
-    gone.draft.setTitle("改");
+    gone.draft.item->setEdited(secondID);
+    gone.draft.item->setTitle("改");
     gone.page.editor()->saveItem();
-    QCOMPARE(gone.draft.edited(), std::optional(secondID));
-    QCOMPARE(gone.draft.title(), "改");
+    QCOMPARE(gone.draft.item->edited(), std::optional(secondID));
+    QCOMPARE(gone.draft.item->title(), "改");
 }
 
 void TestPlanEditor::tomorrowMorning_data()
@@ -346,13 +346,13 @@ void TestPlanEditor::tomorrowMorning()
 
     EditorRig e(now.toUTC(), zone);
     e.page.editor()->remindTomorrowMorning();
-    QCOMPARE(e.draft.due(), due);
-    QCOMPARE(e.draft.due().toTimeZone(zone).time(), QTime(9, 0));
-    QCOMPARE(e.draft.reminder(), Mode::manual);
-    e.draft.setReminder(Mode::none);
+    QCOMPARE(e.draft.item->due(), due);
+    QCOMPARE(e.draft.item->due().toTimeZone(zone).time(), QTime(9, 0));
+    QCOMPARE(e.draft.item->reminder(), Mode::manual);
+    e.draft.item->setReminder(Mode::none);
     e.page.editor()->remindInAnHour();
-    QCOMPARE(e.draft.due(), now.addSecs(3600));
-    QCOMPARE(e.draft.reminder(), Mode::manual);
+    QCOMPARE(e.draft.item->due(), now.addSecs(3600));
+    QCOMPARE(e.draft.item->reminder(), Mode::manual);
 }
 
 void TestPlanEditor::chooseReminder_data()
@@ -383,12 +383,12 @@ void TestPlanEditor::chooseReminder()
     QFETCH(QDateTime, due);
 
     EditorRig e;
-    e.draft.setTitle(title);
-    e.draft.setReminder(Mode(from));
-    e.draft.setDue(at(5, 1, 12, 0));
+    e.draft.item->setTitle(title);
+    e.draft.item->setReminder(Mode(from));
+    e.draft.item->setDue(at(5, 1, 12, 0));
     e.page.editor()->chooseReminder(to);
-    QCOMPARE(e.draft.reminder(), Mode(to));
-    QCOMPARE(e.draft.due(), due);
+    QCOMPARE(e.draft.item->reminder(), Mode(to));
+    QCOMPARE(e.draft.item->due(), due);
 }
 
 void TestPlanEditor::labels_data()
@@ -443,10 +443,10 @@ void TestPlanEditor::labels()
 
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     EditorRig e;
-    e.draft.setTitle(title);
-    e.draft.setReminder(Mode(mode));
-    e.draft.setRepeatDays(repeat);
-    e.draft.setLink(link);
+    e.draft.item->setTitle(title);
+    e.draft.item->setReminder(Mode(mode));
+    e.draft.item->setRepeatDays(repeat);
+    e.draft.item->setLink(link);
     QTEST(e.page.editor()->recognisedTime(), "recognised");
     QTEST(e.page.editor()->reminderLabel(), "reminder");
     QTEST(e.page.editor()->repeatLabel(), "repeatLabel");
@@ -477,16 +477,18 @@ void TestPlanEditor::escape()
     if (editing)
         e.page.editor()->edit(e.rig.plan->state().items.first());
     else
-        e.draft.setTitle("半句");
+        e.draft.item->setTitle("半句");
     if (panelOpen)
-        e.draft.setItemOption(Option::link);
+        e.draft.item->setItemOption(Option::link);
     e.page.setFocusedField(F::link);
     e.page.editor()->escape();
-    QTEST(bool(e.draft.itemOption()), "panelAfter");
-    QTEST(bool(e.draft.edited()), "editingAfter");
+    QTEST(bool(e.draft.item->itemOption()), "panelAfter");
+    QTEST(bool(e.draft.item->edited()), "editingAfter");
     // Text stays unless the edit was left.
     const bool left = editing && !panelOpen;
-    QCOMPARE(e.draft.title(), left ? QString() : editing ? QStringLiteral("报价") : QStringLiteral("半句"));
+    QCOMPARE(e.draft.item->title(), left      ? QString()
+                                    : editing ? QStringLiteral("报价")
+                                              : QStringLiteral("半句"));
     QCOMPARE(e.page.focusedField(), std::optional(panelOpen || left ? F::title : F::link));
 }
 
@@ -509,24 +511,24 @@ void TestPlanEditor::edit()
 
     EditorRig e;
     e.seed({item});
-    e.draft.setItemOption(Option::repetition);
+    e.draft.item->setItemOption(Option::repetition);
     e.draft.setPlanned(true);
     e.page.editor()->setItemError(DeskPlanEditorForm::ItemError{F::link, "x"});
     e.page.lists()->editItem(item.id.toString());
-    QCOMPARE(e.draft.edited(), std::optional(item.id));
-    QCOMPARE(e.draft.title(), item.title);
-    QCOMPARE(e.draft.link(), item.link);
-    QTEST(int(e.draft.reminder()), "mode");
-    QTEST(e.draft.due(), "due");
-    QTEST(e.draft.repeatDays(), "repeat");
-    QCOMPARE(e.draft.itemOption(), std::nullopt);
+    QCOMPARE(e.draft.item->edited(), std::optional(item.id));
+    QCOMPARE(e.draft.item->title(), item.title);
+    QCOMPARE(e.draft.item->link(), item.link);
+    QTEST(int(e.draft.item->reminder()), "mode");
+    QTEST(e.draft.item->due(), "due");
+    QTEST(e.draft.item->repeatDays(), "repeat");
+    QCOMPARE(e.draft.item->itemOption(), std::nullopt);
     QCOMPARE(e.page.editor()->itemErrorField(), -1);
     QCOMPARE(e.page.focusedField(), std::optional(F::title));
     QCOMPARE(e.draft.planned(), true);
     QVERIFY(e.page.editor()->editing());
 
     // Saving it back rewrites the same to-do.
-    e.draft.setTitle("改过的");
+    e.draft.item->setTitle("改过的");
     e.page.editor()->saveItem();
     QCOMPARE(e.rig.plan->state().items.size(), 1);
     QCOMPARE(e.rig.plan->state().items.first().title, "改过的");
@@ -560,7 +562,7 @@ void TestPlanEditor::rowActions()
         first.completedAt = DeskDate::fromDateTime(at(3, 2, 8, 30));
     e.seed({first, DeskPlanItem(secondID, "买菜", "")});
     e.page.editor()->edit(e.rig.plan->state().items.at(onEdited ? 0 : 1));
-    e.draft.setItemOption(Option::link);
+    e.draft.item->setItemOption(Option::link);
     if (writeFails)
         e.failWrites();
     const QString id = firstID.toString();
@@ -568,8 +570,8 @@ void TestPlanEditor::rowActions()
         e.page.lists()->snooze(id);
     else
         e.page.lists()->toggleDone(id);
-    QTEST(!e.draft.edited(), "reset");
-    QTEST(!e.draft.itemOption(), "reset");
+    QTEST(!e.draft.item->edited(), "reset");
+    QTEST(!e.draft.item->itemOption(), "reset");
 
     const DeskPlanItem& after = e.rig.plan->state().items.first();
     if (writeFails) {

@@ -2,6 +2,7 @@
 // The plan's operations on a real file, in Berlin time: validation and its messages, what each operation
 // changes, the repeat time of edited to-dos, repeats across daylight-saving changes, and failed writes.
 #include "planner/model/DeskPlan.h"
+#include "planner/model/DeskPlanMessages.h"
 #include "support/PlanRig.h"
 
 #include <QtTest>
@@ -161,51 +162,51 @@ void TestPlanOperations::refused_data()
     const QUuid stranger = QUuid::createUuid();
     row(
         "blank title", [=](DeskPlan& p) { return p.saveItem(none, QStringLiteral(" \n\t"), {}, {}, {}); },
-        DeskPlan::titleMessage);
+        DeskPlanMessages::title);
     row(
         "title before link and repeat",
         [=](DeskPlan& p) {
             return p.saveItem(none, QStringLiteral(" "), QStringLiteral("ftp://x.org"), {}, 0);
         },
-        DeskPlan::titleMessage);
+        DeskPlanMessages::title);
     row(
         "link without scheme",
         [=](DeskPlan& p) {
             return p.saveItem(none, QStringLiteral("a"), QStringLiteral("example.com"), {}, {});
         },
-        DeskPlan::linkMessage);
+        DeskPlanMessages::link);
     row(
         "link before repeat",
         [=](DeskPlan& p) {
             return p.saveItem(none, QStringLiteral("a"), QStringLiteral("ftp://x.org"), {}, 366);
         },
-        DeskPlan::linkMessage);
+        DeskPlanMessages::link);
     row(
         "repeat 0", [=](DeskPlan& p) { return p.saveItem(none, QStringLiteral("a"), {}, {}, 0); },
-        DeskPlan::repeatMessage);
+        DeskPlanMessages::repeat);
     row(
         "repeat 366", [=](DeskPlan& p) { return p.saveItem(none, QStringLiteral("a"), {}, {}, 366); },
-        DeskPlan::repeatMessage);
+        DeskPlanMessages::repeat);
     row(
         "edit with repeat -1",
         [=](DeskPlan& p) { return p.saveItem(numbered(1), QStringLiteral("a"), {}, {}, -1); },
-        DeskPlan::repeatMessage);
+        DeskPlanMessages::repeat);
     row(
         "blank capture", [=](DeskPlan& p) { return p.capture(QStringLiteral(" \n ")); },
-        DeskPlan::titleMessage);
+        DeskPlanMessages::title);
     row(
-        "water 0", [=](DeskPlan& p) { return p.setWater(0); }, DeskPlan::waterMessage);
+        "water 0", [=](DeskPlan& p) { return p.setWater(0); }, DeskPlanMessages::water);
     row(
-        "water 10081", [=](DeskPlan& p) { return p.setWater(10081); }, DeskPlan::waterMessage);
+        "water 10081", [=](DeskPlan& p) { return p.setWater(10081); }, DeskPlanMessages::water);
     row(
         "unnamed countdown of 0 minutes", [=](DeskPlan& p) { return p.startTimer(QStringLiteral(" "), 0); },
-        DeskPlan::timerNameMessage);
+        DeskPlanMessages::timerName);
     row(
         "countdown of 0 minutes", [=](DeskPlan& p) { return p.startTimer(QStringLiteral("茶"), 0); },
-        DeskPlan::timerMinutesMessage);
+        DeskPlanMessages::minutes);
     row(
         "countdown of 10081 minutes", [=](DeskPlan& p) { return p.startTimer(QStringLiteral("茶"), 10081); },
-        DeskPlan::timerMinutesMessage);
+        DeskPlanMessages::minutes);
 
     row("edit of an unknown to-do",
         [=](DeskPlan& p) { return p.saveItem(stranger, QStringLiteral("a"), {}, {}, {}); });
@@ -386,7 +387,7 @@ void TestPlanOperations::failedWrite()
 
     QCOMPARE(operation(*rig.plan), !answers);
     QCOMPARE(rig.plan->state(), before);
-    QCOMPARE(rig.plan->error(), std::optional(DeskPlan::saveMessage));
+    QCOMPARE(rig.plan->error(), std::optional(DeskPlanMessages::save));
     QCOMPARE(rig.writes, 0);
     QCOMPARE(added, 0);
     QCOMPARE(rig.timer->seconds, armed);

@@ -35,8 +35,8 @@ struct PageRig {
                          [this] { calls << QStringLiteral("section %1").arg(draft.sectionIndex()); });
         QObject::connect(&page, &DeskPlanPage::focusedFieldChanged, &page,
                          [this] { calls << QStringLiteral("focus %1").arg(page.focusedFieldIndex()); });
-        draft.setEdited(editedID);
-        draft.setTitle("报价");
+        draft.item->setEdited(editedID);
+        draft.item->setTitle("报价");
     }
 };
 
@@ -102,14 +102,16 @@ void TestPlanPage::clearItemError()
     QFETCH(int, errorField);
     QFETCH(QString, typedInto);
     PageRig p;
+    // The to-do's fields are the item draft's, the countdown's minutes the draft's own.
+    QObject* fields = typedInto == "minutes" ? static_cast<QObject*>(&p.draft) : p.draft.item;
     p.page.editor()->setItemError(
         DeskPlanEditorForm::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
-    QVERIFY(p.draft.setProperty(typedInto.toLatin1(), "x"));
+    QVERIFY(fields->setProperty(typedInto.toLatin1(), "x"));
     QTEST(!p.page.editor()->itemError(), "cleared");
     // Typing the same text again is no change.
     p.page.editor()->setItemError(
         DeskPlanEditorForm::ItemError{DeskPlanDraft::Field(errorField), "链接无效"});
-    QVERIFY(p.draft.setProperty(typedInto.toLatin1(), "x"));
+    QVERIFY(fields->setProperty(typedInto.toLatin1(), "x"));
     QVERIFY(p.page.editor()->itemError());
 }
 
@@ -146,7 +148,7 @@ void TestPlanPage::confirm()
     QFETCH(bool, parked);
     QFETCH(bool, writeFails);
     PageRig p;
-    p.draft.setLink("https://example.com");
+    p.draft.item->setLink("https://example.com");
     DeskPlanItem item = p.rig.plan->state().items.at(deleteEdited ? 0 : 1);
     if (parked)
         item.parkedDuringFocus = true;
@@ -165,12 +167,12 @@ void TestPlanPage::confirm()
     QVERIFY(!p.page.confirming());
     QCOMPARE(p.rig.plan->state().items.size(), writeFails ? 2 : 1);
     QFETCH(bool, editorReset);
-    QCOMPARE(p.draft.edited(), editorReset ? std::nullopt : std::optional(editedID));
-    QCOMPARE(p.draft.title(), editorReset ? QString() : QString("报价"));
-    QCOMPARE(p.draft.link(), editorReset ? QString() : QString("https://example.com"));
+    QCOMPARE(p.draft.item->edited(), editorReset ? std::nullopt : std::optional(editedID));
+    QCOMPARE(p.draft.item->title(), editorReset ? QString() : QString("报价"));
+    QCOMPARE(p.draft.item->link(), editorReset ? QString() : QString("https://example.com"));
     QCOMPARE(p.page.focusedField(), editorReset ? std::optional(DeskPlanDraft::Field::title) : std::nullopt);
     if (editorReset)
-        QCOMPARE(p.draft.due(), p.rig.clock.now().addSecs(3600));
+        QCOMPARE(p.draft.item->due(), p.rig.clock.now().addSecs(3600));
 }
 
 void TestPlanPage::stopCountdown()
@@ -189,13 +191,13 @@ void TestPlanPage::stopCountdown()
     p.page.ask(countdown);
     p.page.confirmPending();
     QVERIFY(p.rig.plan->state().countdowns.isEmpty());
-    QCOMPARE(p.draft.edited(), std::optional(editedID));
+    QCOMPARE(p.draft.item->edited(), std::optional(editedID));
 }
 
 void TestPlanPage::quietDismissesPreview()
 {
     PageRig p;
-    p.page.setPreview(DeskReminderMotion::drink);
+    p.page.setPreviewIndex(int(DeskReminderMotion::drink));
     QVERIFY(p.page.water()->drinkPopoverShown());
     p.calls.clear();
     p.page.toggleQuiet();
@@ -206,7 +208,7 @@ void TestPlanPage::quietDismissesPreview()
     p.page.toggleQuiet();
     QCOMPARE(p.calls, QStringList{"dismiss"});
     QVERIFY(p.page.water()->drinkPopoverShown());
-    p.page.setPreview(DeskReminderMotion::takeNote);
+    p.page.setPreviewIndex(int(DeskReminderMotion::takeNote));
     QVERIFY(!p.page.water()->drinkPopoverShown());
 }
 

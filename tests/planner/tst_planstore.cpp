@@ -3,6 +3,7 @@
 // they were, a second instance in another process, writers killed at random moments, failing writes.
 #include "planner/model/DeskMemos.h"
 #include "planner/model/DeskPlan.h"
+#include "planner/model/DeskPlanMessages.h"
 #include "planner/model/DeskPlanState.h"
 
 #include <QJsonDocument>
@@ -343,7 +344,7 @@ void TestPlanStore::firstStart()
 {
     {
         DeskPlan plan(planFile());
-        QVERIFY(!plan.readFailed() && !plan.error());
+        QVERIFY(!plan.error());
         QCOMPARE(plan.state(), DeskPlanState());
         QCOMPARE(modeOf(folder()), 0700);
         QCOMPARE(modeOf(planFile() + ".lock"), 0600);
@@ -366,7 +367,7 @@ void TestPlanStore::firstStart()
         QCOMPARE(modeOf(memoFile()), 0600);
         QCOMPARE(modeOf(memoFile() + ".lock"), 0600);
         // The same process cannot open a second store of either file.
-        QCOMPARE(DeskPlan(planFile()).error(), DeskPlan::lockMessage);
+        QCOMPARE(DeskPlan(planFile()).error(), DeskPlanMessages::lock);
         QCOMPARE(DeskMemos(memoFile()).error(), DeskMemos::lockMessage);
     }
     // Released: the lock files stay and the next start takes them.
@@ -447,11 +448,10 @@ void TestPlanStore::damagedFiles()
         state.items.append(DeskPlanItem(QUuid::createUuid(), "新的", ""));
         const bool isPlan = name == u"Plan.json";
         if (isPlan) {
-            QCOMPARE(plan.error(), DeskPlan::readMessage);
-            QVERIFY(plan.readFailed());
+            QCOMPARE(plan.error(), DeskPlanMessages::read);
             QCOMPARE(plan.state(), DeskPlanState());
             QVERIFY(!plan.persist(state));
-            QCOMPARE(plan.error(), DeskPlan::readMessage);
+            QCOMPARE(plan.error(), DeskPlanMessages::read);
         } else {
             QCOMPARE(memos.error(), DeskMemos::readMessage);
             QVERIFY(memos.readFailed() && memos.entries().isEmpty());
@@ -475,8 +475,7 @@ void TestPlanStore::noDataFolder()
     });
     QVERIFY(!DeskPlan::defaultFile());
     DeskPlan plan;
-    QVERIFY(plan.readFailed());
-    QCOMPARE(plan.error(), DeskPlan::lockMessage);
+    QCOMPARE(plan.error(), DeskPlanMessages::lock);
     QVERIFY(!plan.persist(DeskPlanState()));
     QCOMPARE(plan.memos().error(), DeskMemos::lockMessage);
     QVERIFY(!plan.memos().save(std::nullopt, "t", "", std::nullopt));
@@ -495,9 +494,9 @@ void TestPlanStore::leftoverTemporaries()
         writeBytes(folder() + u'/' + name, "partial");
 
     // Held elsewhere: nothing is touched.
-    const int held = DeskPlan::lock(planFile());
+    const int held = DeskPlanFiles::lock(planFile());
     QVERIFY(held >= 0);
-    QCOMPARE(DeskPlan(planFile()).error(), DeskPlan::lockMessage);
+    QCOMPARE(DeskPlan(planFile()).error(), DeskPlanMessages::lock);
     QVERIFY(QFile::exists(folder() + "/.Plan.json.tmp-a1B2c3"));
     ::close(held);
 
@@ -524,8 +523,7 @@ void TestPlanStore::secondInstance()
 
     {
         DeskPlan second(planFile());
-        QVERIFY(second.readFailed());
-        QCOMPARE(second.error(), DeskPlan::lockMessage);
+        QCOMPARE(second.error(), DeskPlanMessages::lock);
         QCOMPARE(second.state(), DeskPlanState());
         QVERIFY(!second.persist(numberedState(2)));
         DeskMemos& secondMemos = second.memos();
@@ -579,7 +577,7 @@ void TestPlanStore::lostLockFile()
     QCOMPARE(numberOf(second.state()), 1);
     first.write("write 2\n");
     QCOMPARE(readLine(first), QByteArray("false"));
-    QCOMPARE(readLine(first), DeskPlan::lockMessage.toUtf8());
+    QCOMPARE(readLine(first), DeskPlanMessages::lock.toUtf8());
     QVERIFY(second.persist(numberedState(3)));
     QCOMPARE(numberOf(*DeskPlanState::decode(bytesOf(planFile()))), 3);
     first.closeWriteChannel();
@@ -670,7 +668,7 @@ void TestPlanStore::failingWrites()
     if (store == u"plan") {
         plan.setWriteBytes(full);
         QVERIFY(!plan.persist(numberedState(2)));
-        QCOMPARE(plan.error(), DeskPlan::saveMessage);
+        QCOMPARE(plan.error(), DeskPlanMessages::save);
         QCOMPARE(numberOf(plan.state()), 1);
         QCOMPARE(changes, 0);
     } else {
@@ -820,7 +818,8 @@ void say(const QByteArray& line)
 int hold(const QString& file)
 {
     DeskPlan plan(file);
-    say(plan.readFailed() ? "refused" : "locked");
+    // A store that could not lock or read its file starts with the message why.
+    say(plan.error() ? "refused" : "locked");
     std::string line;
     while (std::getline(std::cin, line)) {
         const int n = std::stoi(line.substr(6));
@@ -837,7 +836,7 @@ int hold(const QString& file)
 int churn(const QString& file)
 {
     DeskPlan plan(file);
-    if (plan.readFailed()) {
+    if (plan.error()) {
         say("refused");
         return 2;
     }

@@ -255,7 +255,7 @@ void TestPlanView::taskPane()
     v.harness.key(Qt::Key_Escape);
     v.harness.settle();
     QVERIFY(!v.harness.item("linkField"));
-    QCOMPARE(v.draft->link(), "a b");
+    QCOMPARE(v.draft->item->link(), "a b");
 }
 
 void TestPlanView::memoRowsAndDelete()
@@ -462,13 +462,13 @@ void TestPlanView::editScrollsToTheEditor()
 
     // Opening a to-do for editing far down the list: the editor's top at the view's top.
     v.scrollTo(true);
-    v.draft->setEdited(state.items.last().id);
+    v.draft->item->setEdited(state.items.last().id);
     v.harness.settle();
     QCOMPARE(v.inView("editorCard").first, 0.0);
     // Back to none: no scroll.
     const double scrolled = 100;
     v.harness.item("detailPane")->setProperty("contentY", scrolled);
-    v.draft->setEdited(std::nullopt);
+    v.draft->item->setEdited(std::nullopt);
     v.harness.settle();
     QCOMPARE(v.harness.item("detailPane")->property("contentY").toDouble(), scrolled);
 
@@ -520,11 +520,11 @@ void TestPlanView::datesInChinese()
     QCOMPARE(v.harness.text("dueText"), "3月2日 15:00");
     QCOMPARE(v.page()->water()->nextWater(), "2026/3/2 09:30");
 
-    v.draft->setTitle("明天下午3点 买菜");
+    v.draft->item->setTitle("明天下午3点 买菜");
     v.harness.settle();
     QCOMPARE(v.harness.text("recognisedTime"), "已识别提醒时间 · 3月3日 周二 15:00");
-    v.page()->editor()->toggleOption(int(DeskPlanDraft::ItemOption::reminder));
-    v.page()->editor()->chooseReminder(int(DeskPlanDraft::ReminderMode::manual));
+    v.page()->editor()->toggleOption(int(DeskPlanItemDraft::ItemOption::reminder));
+    v.page()->editor()->chooseReminder(int(DeskPlanItemDraft::ReminderMode::manual));
     v.harness.settle();
     QCOMPARE(v.harness.text("reminderOption"), "3月3日 15:00");
     QCOMPARE(v.harness.text("pickerDate"), "2026年3月3日");
@@ -587,7 +587,7 @@ void TestPlanView::editorShrinksAfterSaving()
     v.harness.settle();
     QVERIFY(v.harness.visible("duePicker"));
     QVERIFY(card->height() > quick);
-    v.draft->setTitle("买水果");
+    v.draft->item->setTitle("买水果");
     v.harness.settle();
     QVERIFY(v.harness.click("saveItem"));
     v.harness.settle();

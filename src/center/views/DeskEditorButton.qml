@@ -11,11 +11,11 @@ DeskControlButton {
     required property DeskEditorChildren list
     objectName: "node." + node.nodeId
     // A button that does not fill takes its natural width, at most the width offered.
-    width: !node.fills ? Math.min(implicitWidth, list.room) : list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    width: !node.look.fills ? Math.min(implicitWidth, list.room) : list.slotWidth >= 0 ? list.slotWidth : implicitWidth
     enabled: !node.disabled
     opacity: (node.disabled ? 0.5 : 1) * (enabled ? 1 : 0.48)
     readonly property real iconWidth: picture.shown ? 38 : swatch.visible ? 15 : symbol.visible ? 18 : 0
-    kind: node.buttonKind
+    kind: node.look.buttonKind
     text: node.title
     implicitHeight: Math.max(node.hasVariant ? 22 : 0, 28, row.implicitHeight + topPadding + bottomPadding)
     Accessible.name: node.title
@@ -45,18 +45,18 @@ DeskControlButton {
                 id: swatch
                 objectName: "buttonSwatch"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !picture.shown && button.node.color.a > 0
+                visible: !picture.shown && button.node.look.color.a > 0
                 width: 11
                 height: 11
                 radius: 5.5
-                color: button.node.color
+                color: button.node.look.color
             }
             DeskSymbol {
                 id: symbol
                 objectName: "buttonSymbol"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !picture.shown && !swatch.visible && button.node.symbol !== ""
-                name: visible ? button.node.symbol : ""
+                visible: !picture.shown && !swatch.visible && button.node.look.symbol !== ""
+                name: visible ? button.node.look.symbol : ""
                 size: 14
                 tint: button.ink
             }
@@ -64,8 +64,8 @@ DeskControlButton {
                 id: label
                 objectName: "buttonCaption"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: button.node.caption
-                width: button.node.fills && button.node.command !== "personality"
+                visible: button.node.look.caption
+                width: button.node.look.fills && button.node.command !== "personality"
                        ? Math.max(0, button.availableWidth - button.iconWidth)
                        : Math.min(implicitWidth, Math.max(0, button.list.room - button.leftPadding
                                                                - button.rightPadding - button.iconWidth))

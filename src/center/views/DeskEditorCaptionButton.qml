@@ -11,10 +11,10 @@ DeskControlButton {
     required property DeskEditorChildren list
     objectName: "node." + node.nodeId
     // A button that does not fill takes its natural width, at most the width offered.
-    width: !node.fills ? Math.min(implicitWidth, list.room) : list.slotWidth >= 0 ? list.slotWidth : implicitWidth
+    width: !node.look.fills ? Math.min(implicitWidth, list.room) : list.slotWidth >= 0 ? list.slotWidth : implicitWidth
     enabled: !node.disabled
     opacity: (node.disabled ? 0.5 : 1) * (enabled ? 1 : 0.48)
-    kind: node.buttonKind
+    kind: node.look.buttonKind
     text: node.title
     implicitHeight: Math.max(node.hasVariant ? 22 : 0, 28, implicitContentHeight + topPadding + bottomPadding)
     Accessible.name: node.title

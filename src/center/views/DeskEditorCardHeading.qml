@@ -24,7 +24,7 @@ RowLayout {
     Item { Layout.fillWidth: true }
     Text {
         objectName: "headingNote"
-        text: control.node.note
+        text: control.node.look.note
         textFormat: Text.PlainText
         font.pixelSize: 10
         color: control.list.secondary

@@ -84,11 +84,11 @@ QQuickItem* DeskEditorControls::list() const
 
 DeskEditorControls::Look DeskEditorControls::lookOf(const DeskEditorNode* node) const
 {
-    Look look{node->look(), false};
+    Look look{node->look()->file(), false};
     // A button at its natural width in a grid keeps its whole cell, so the columns stay even.
     look.cell = (look.file == QLatin1String("DeskEditorButton.qml") ||
                  look.file == QLatin1String("DeskEditorCaptionButton.qml")) &&
-                !node->fills() && list()->property("layout").toString() == QLatin1String("grid");
+                !node->look()->fills() && list()->property("layout").toString() == QLatin1String("grid");
     return look;
 }
 

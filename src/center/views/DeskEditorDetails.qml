@@ -23,7 +23,7 @@ ColumnLayout {
         selected: false
         leftPadding: 4
         rightPadding: 4
-        text: group.node.label
+        text: group.node.look.label
         implicitHeight: Math.max(group.bold ? 25 : 22, implicitContentHeight + topPadding + bottomPadding)
         Accessible.role: Accessible.Button
         onClicked: group.node.expanded = !group.node.expanded
@@ -37,7 +37,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: group.bold
-                text: group.node.label
+                text: group.node.look.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 13

@@ -24,7 +24,8 @@ QVariantList messages(const QList<DeskEditorRules::Send>& sends)
 } // namespace
 
 DeskEditorNode::DeskEditorNode(const DeskSurfaceControl& node, QObject* parent)
-    : QObject(parent), node_(node), children_(new DeskEditorNodes(this)), range_(new DeskEditorRange(this))
+    : QObject(parent), node_(node), children_(new DeskEditorNodes(this)), look_(new DeskEditorLook(this)),
+      range_(new DeskEditorRange(this))
 {
     const bool byPosition = DeskEditorRules::keyedByPosition(node_.kind);
     children_->setNodes(DeskEditorRules::drawnChildren(node_), byPosition, byPosition);
@@ -63,16 +64,6 @@ void DeskEditorNode::setExpanded(bool expanded)
     emit expandedChanged();
 }
 
-QVariant DeskEditorNode::color() const
-{
-    return colour(node_.color);
-}
-
-QVariant DeskEditorNode::wash() const
-{
-    return colour(node_.wash);
-}
-
 QString DeskEditorNode::accessibility() const
 {
     return node_.accessibility.value_or(node_.label());
@@ -100,41 +91,6 @@ QVariantList DeskEditorNode::entries() const
     return list;
 }
 
-QString DeskEditorNode::symbol() const
-{
-    return DeskEditorRules::buttonSymbol(node_.id, node_.command);
-}
-
-QString DeskEditorNode::buttonKind() const
-{
-    return DeskEditorRules::buttonKind(node_);
-}
-
-bool DeskEditorNode::fills() const
-{
-    return DeskEditorRules::buttonFills(node_);
-}
-
-bool DeskEditorNode::caption() const
-{
-    return DeskEditorRules::buttonCaption(node_.id);
-}
-
-QString DeskEditorNode::label() const
-{
-    return DeskEditorRules::disclosureLabel(node_);
-}
-
-QString DeskEditorNode::note() const
-{
-    return DeskEditorRules::headingNote(node_);
-}
-
-bool DeskEditorNode::standsAside() const
-{
-    return DeskEditorRules::rowStandsAside(node_);
-}
-
 QString DeskEditorNode::text() const
 {
     return entered ? *entered : node_.value.value_or(QString());
@@ -143,60 +99,6 @@ QString DeskEditorNode::text() const
 QVariant DeskEditorNode::textColor() const
 {
     return colour(text());
-}
-
-QString DeskEditorNode::look() const
-{
-    const QString& kind = node_.kind;
-    const auto is = [&kind](const char* name) { return kind == QLatin1String(name); };
-    if (kind.isEmpty())
-        return {};
-    if (is("h2"))
-        return QStringLiteral("DeskEditorHeading.qml");
-    if (is("h3"))
-        return QStringLiteral("DeskEditorSubheading.qml");
-    if (is("p") || is("span") || is("summary") || is("output"))
-        return QStringLiteral("DeskEditorNote.qml");
-    if (is("button")) {
-        const QString command = this->command();
-        if (command == QLatin1String("wear-theme") || command == QLatin1String("week-day"))
-            return QStringLiteral("DeskEditorOutfitRow.qml");
-        if (command == QLatin1String("shape-section"))
-            return QStringLiteral("DeskEditorSectionTile.qml");
-        // A caption alone needs none of the picture, swatch and symbol.
-        const bool captionAlone = image().isEmpty() &&
-                                  !DeskEditorRules::hex(node_.color.value_or(QString())) &&
-                                  symbol().isEmpty() && caption() && command != QLatin1String("personality");
-        return captionAlone ? QStringLiteral("DeskEditorCaptionButton.qml")
-                            : QStringLiteral("DeskEditorButton.qml");
-    }
-    if (is("range"))
-        return QStringLiteral("DeskEditorSlider.qml");
-    if (is("checkbox"))
-        return variant() == QLatin1String("switch") ? QStringLiteral("DeskEditorSwitch.qml")
-                                                    : QStringLiteral("DeskEditorCheckbox.qml");
-    if (is("select"))
-        return QStringLiteral("DeskEditorChoice.qml");
-    if (is("text") || is("number"))
-        return QStringLiteral("DeskEditorField.qml");
-    if (is("color"))
-        return QStringLiteral("DeskEditorColor.qml");
-    if (is("row"))
-        return standsAside() ? QStringLiteral("DeskEditorAsideRow.qml") : QStringLiteral("DeskEditorRow.qml");
-    if (is("outfit-card"))
-        return QStringLiteral("DeskEditorCard.qml");
-    if (is("outfit-heading"))
-        return QStringLiteral("DeskEditorCardHeading.qml");
-    if (is("buttons")) {
-        if (node_.id == QLatin1String("views"))
-            return QStringLiteral("DeskEditorViews.qml");
-        return node_.id == QLatin1String("mode") ? QStringLiteral("DeskEditorStrip.qml")
-                                                 : QStringLiteral("DeskEditorGrid.qml");
-    }
-    if (is("details") || is("outfit-details"))
-        return QStringLiteral("DeskEditorDetails.qml");
-    // Lists, sections and unknown kinds stack their children.
-    return QStringLiteral("DeskEditorStack.qml");
 }
 
 QVariantList DeskEditorNode::write(const QString& value)
@@ -340,4 +242,109 @@ QVariant DeskEditorNodes::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> DeskEditorNodes::roleNames() const
 {
     return {{NodeRole, "node"}};
+}
+
+DeskEditorLook::DeskEditorLook(DeskEditorNode* node) : QObject(node), node_(node)
+{
+    connect(node, &DeskEditorNode::nodeChanged, this, &DeskEditorLook::changed);
+}
+
+QVariant DeskEditorLook::color() const
+{
+    return colour(node().color);
+}
+
+QVariant DeskEditorLook::wash() const
+{
+    return colour(node().wash);
+}
+
+QString DeskEditorLook::symbol() const
+{
+    return DeskEditorRules::buttonSymbol(node().id, node().command);
+}
+
+QString DeskEditorLook::buttonKind() const
+{
+    return DeskEditorRules::buttonKind(node());
+}
+
+bool DeskEditorLook::fills() const
+{
+    return DeskEditorRules::buttonFills(node());
+}
+
+bool DeskEditorLook::caption() const
+{
+    return DeskEditorRules::buttonCaption(node().id);
+}
+
+QString DeskEditorLook::label() const
+{
+    return DeskEditorRules::disclosureLabel(node());
+}
+
+QString DeskEditorLook::note() const
+{
+    return DeskEditorRules::headingNote(node());
+}
+
+bool DeskEditorLook::standsAside() const
+{
+    return DeskEditorRules::rowStandsAside(node());
+}
+
+QString DeskEditorLook::file() const
+{
+    const QString& kind = node().kind;
+    const auto is = [&kind](const char* name) { return kind == QLatin1String(name); };
+    if (kind.isEmpty())
+        return {};
+    if (is("h2"))
+        return QStringLiteral("DeskEditorHeading.qml");
+    if (is("h3"))
+        return QStringLiteral("DeskEditorSubheading.qml");
+    if (is("p") || is("span") || is("summary") || is("output"))
+        return QStringLiteral("DeskEditorNote.qml");
+    if (is("button")) {
+        const QString command = node().command.value_or(QString());
+        if (command == QLatin1String("wear-theme") || command == QLatin1String("week-day"))
+            return QStringLiteral("DeskEditorOutfitRow.qml");
+        if (command == QLatin1String("shape-section"))
+            return QStringLiteral("DeskEditorSectionTile.qml");
+        // A caption alone needs none of the picture, swatch and symbol.
+        const bool captionAlone = node().image.value_or(QString()).isEmpty() &&
+                                  !DeskEditorRules::hex(node().color.value_or(QString())) &&
+                                  symbol().isEmpty() && caption() && command != QLatin1String("personality");
+        return captionAlone ? QStringLiteral("DeskEditorCaptionButton.qml")
+                            : QStringLiteral("DeskEditorButton.qml");
+    }
+    if (is("range"))
+        return QStringLiteral("DeskEditorSlider.qml");
+    if (is("checkbox"))
+        return node().variant.value_or(QString()) == QLatin1String("switch")
+                   ? QStringLiteral("DeskEditorSwitch.qml")
+                   : QStringLiteral("DeskEditorCheckbox.qml");
+    if (is("select"))
+        return QStringLiteral("DeskEditorChoice.qml");
+    if (is("text") || is("number"))
+        return QStringLiteral("DeskEditorField.qml");
+    if (is("color"))
+        return QStringLiteral("DeskEditorColor.qml");
+    if (is("row"))
+        return standsAside() ? QStringLiteral("DeskEditorAsideRow.qml") : QStringLiteral("DeskEditorRow.qml");
+    if (is("outfit-card"))
+        return QStringLiteral("DeskEditorCard.qml");
+    if (is("outfit-heading"))
+        return QStringLiteral("DeskEditorCardHeading.qml");
+    if (is("buttons")) {
+        if (node().id == QLatin1String("views"))
+            return QStringLiteral("DeskEditorViews.qml");
+        return node().id == QLatin1String("mode") ? QStringLiteral("DeskEditorStrip.qml")
+                                                  : QStringLiteral("DeskEditorGrid.qml");
+    }
+    if (is("details") || is("outfit-details"))
+        return QStringLiteral("DeskEditorDetails.qml");
+    // Lists, sections and unknown kinds stack their children.
+    return QStringLiteral("DeskEditorStack.qml");
 }

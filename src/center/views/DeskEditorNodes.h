@@ -12,12 +12,13 @@
 
 #include <optional>
 
+class DeskEditorLook;
 class DeskEditorNodes;
 class DeskEditorRange;
 
 // One drawn node of the studio's control tree and the state its control keeps: the value last entered
-// and whether its group is open. It lives as long as the node keeps its identity in its list, so a new
-// tree updates it in place and only what changed notifies.
+// and whether its group is open; how it is drawn is its `look`. It lives as long as the node keeps its
+// identity in its list, so a new tree updates it in place and only what changed notifies.
 class DeskEditorNode : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,9 +32,6 @@ class DeskEditorNode : public QObject {
     Q_PROPERTY(QString variant READ variant NOTIFY nodeChanged)
     Q_PROPERTY(bool hasVariant READ hasVariant NOTIFY nodeChanged)
     Q_PROPERTY(QString image READ image NOTIFY nodeChanged)
-    // A colour text read as a colour, the swatch, the row's wash; transparent when it reads as none.
-    Q_PROPERTY(QVariant color READ color NOTIFY nodeChanged)
-    Q_PROPERTY(QVariant wash READ wash NOTIFY nodeChanged)
     Q_PROPERTY(QString accessibility READ accessibility NOTIFY nodeChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY nodeChanged)
     Q_PROPERTY(bool hasBadge READ hasBadge NOTIFY nodeChanged)
@@ -42,15 +40,8 @@ class DeskEditorNode : public QObject {
     Q_PROPERTY(QVariantList options READ options NOTIFY nodeChanged)
     // The "views" menu's entries: {id, title, disabled} per child.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY nodeChanged)
-    // A button's symbol, look and width; a group's label, a heading's note.
-    Q_PROPERTY(QString symbol READ symbol NOTIFY nodeChanged)
-    Q_PROPERTY(QString buttonKind READ buttonKind NOTIFY nodeChanged)
-    Q_PROPERTY(bool fills READ fills NOTIFY nodeChanged)
-    Q_PROPERTY(bool caption READ caption NOTIFY nodeChanged)
-    Q_PROPERTY(QString label READ label NOTIFY nodeChanged)
-    Q_PROPERTY(QString note READ note NOTIFY nodeChanged)
-    Q_PROPERTY(bool standsAside READ standsAside NOTIFY nodeChanged)
-    // A range's slider.
+    // How it is drawn; a range's slider.
+    Q_PROPERTY(DeskEditorLook* look READ look CONSTANT)
     Q_PROPERTY(DeskEditorRange* range READ range CONSTANT)
     // Set by the list: a divider stands before this control.
     Q_PROPERTY(bool dividerBefore READ dividerBefore NOTIFY dividerBeforeChanged)
@@ -78,29 +69,18 @@ public:
     QString variant() const { return node_.variant.value_or(QString()); }
     bool hasVariant() const { return node_.variant.has_value(); }
     QString image() const { return node_.image.value_or(QString()); }
-    QVariant color() const;
-    QVariant wash() const;
     QString accessibility() const;
     QString subtitle() const { return node_.subtitle.value_or(QString()); }
     bool hasBadge() const { return node_.badge.has_value(); }
     QString badge() const { return node_.badge.value_or(QString()); }
     QVariantList options() const;
     QVariantList entries() const;
-    QString symbol() const;
-    QString buttonKind() const;
-    bool fills() const;
-    bool caption() const;
-    QString label() const;
-    QString note() const;
-    bool standsAside() const;
+    DeskEditorLook* look() const { return look_; }
     DeskEditorRange* range() const { return range_; }
     bool dividerBefore() const { return dividerBefore_; }
     DeskEditorNodes* children() const { return children_; }
     QString text() const;
     QVariant textColor() const;
-    // The file that draws it, by kind (and a button's command, a row's first child, a group's id); none
-    // for a node without a kind.
-    QString look() const;
     bool expanded() const { return expanded_; }
     void setExpanded(bool expanded);
 
@@ -125,7 +105,49 @@ private:
     bool expanded_ = false;
     bool dividerBefore_ = false;
     DeskEditorNodes* children_;
+    DeskEditorLook* look_;
     DeskEditorRange* range_;
+};
+
+// How a node is drawn, read from the node by the editor's rules: the file that draws it, its colours, a
+// button's symbol, kind and width, a group's label, a heading's note and whether a row stands aside.
+class DeskEditorLook : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its node")
+    // A colour text read as a colour, the swatch, the row's wash; transparent when it reads as none.
+    Q_PROPERTY(QVariant color READ color NOTIFY changed)
+    Q_PROPERTY(QVariant wash READ wash NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    Q_PROPERTY(QString buttonKind READ buttonKind NOTIFY changed)
+    Q_PROPERTY(bool fills READ fills NOTIFY changed)
+    Q_PROPERTY(bool caption READ caption NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+    Q_PROPERTY(bool standsAside READ standsAside NOTIFY changed)
+public:
+    explicit DeskEditorLook(DeskEditorNode* node);
+
+    // The file that draws the node, by kind (and a button's command, a row's first child, a group's id);
+    // none for a node without a kind.
+    QString file() const;
+    QVariant color() const;
+    QVariant wash() const;
+    QString symbol() const;
+    QString buttonKind() const;
+    bool fills() const;
+    bool caption() const;
+    QString label() const;
+    QString note() const;
+    bool standsAside() const;
+
+signals:
+    void changed();
+
+private:
+    const DeskSurfaceControl& node() const { return node_->node(); }
+
+    DeskEditorNode* node_;
 };
 
 // The slider of a "range" node: its bounds, its number and readout, and its drag. `usable` false: drawn

@@ -37,9 +37,8 @@ DeskSelectionButton {
             Layout.preferredWidth: 35
             Layout.preferredHeight: rowButton.day ? 28 : 31
             radius: 6
-            color: rowButton.node.wash.a > 0 ? Qt.rgba(rowButton.node.wash.r, rowButton.node.wash.g,
-                                                     rowButton.node.wash.b, 0.8)
-                                           : DeskTheme.controlFill
+            readonly property color wash: rowButton.node.look.wash
+            color: wash.a > 0 ? Qt.rgba(wash.r, wash.g, wash.b, 0.8) : DeskTheme.controlFill
             Accessible.ignored: true
             ButtonImage {
                 id: thumb

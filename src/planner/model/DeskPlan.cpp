@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/model/DeskPlan.h"
 
+#include "planner/model/DeskPlanMessages.h"
 #include "planner/model/DeskQuickEntry.h"
 
 #include <QFileInfo>
@@ -94,7 +95,7 @@ DeskPlan::DeskPlan(const std::optional<QString>& file, const Clock& clock,
     fileLock = opened.lock;
     if (fileLock < 0) {
         readFailed_ = true;
-        error_ = lockMessage;
+        error_ = DeskPlanMessages::lock;
         return;
     }
     const DeskPlanFiles::ReadResult& read = opened.read;
@@ -107,7 +108,7 @@ DeskPlan::DeskPlan(const std::optional<QString>& file, const Clock& clock,
         }
     }
     readFailed_ = true;
-    error_ = readMessage;
+    error_ = DeskPlanMessages::read;
 }
 
 DeskPlan::~DeskPlan()
@@ -125,12 +126,12 @@ bool DeskPlan::persist(const DeskPlanState& next)
     if (!DeskPlanFiles::holdsLock(fileLock, file_)) {
         // The lock file was deleted or replaced: another instance may hold the new one.
         readFailed_ = true;
-        setError(lockMessage);
+        setError(DeskPlanMessages::lock);
         return false;
     }
     const std::optional<QByteArray> bytes = next.encoded();
     if (!bytes || !DeskPlanFiles::writeAtomically(file_, *bytes, writeBytes)) {
-        setError(saveMessage);
+        setError(DeskPlanMessages::save);
         return false;
     }
     state_ = next;
@@ -264,11 +265,11 @@ bool DeskPlan::saveItem(const std::optional<QUuid>& id, const QString& title, co
     const QString trimmedTitle = title.trimmed();
     const QString trimmedLink = link.trimmed();
     if (trimmedTitle.isEmpty())
-        return refuse(titleMessage);
+        return refuse(DeskPlanMessages::title);
     if (!trimmedLink.isEmpty() && !DeskPlanRules::linkURL(trimmedLink))
-        return refuse(linkMessage);
+        return refuse(DeskPlanMessages::link);
     if (repeatDays && !inRange(*repeatDays, 1, 365))
-        return refuse(repeatMessage);
+        return refuse(DeskPlanMessages::repeat);
 
     DeskPlanState next = state_;
     if (!id) {
@@ -401,7 +402,7 @@ bool DeskPlan::promoteThought(const QUuid& id)
 bool DeskPlan::setWater(const std::optional<qint64>& minutes, const QDateTime& at)
 {
     if (minutes && !inRange(*minutes, 1, 10080))
-        return refuse(waterMessage);
+        return refuse(DeskPlanMessages::water);
     DeskPlanState next = state_;
     if (minutes)
         next.water = DeskWaterSchedule{
@@ -437,9 +438,9 @@ bool DeskPlan::startTimer(const QString& name, qint64 minutes, const QDateTime& 
 {
     const QString title = name.trimmed();
     if (title.isEmpty())
-        return refuse(timerNameMessage);
+        return refuse(DeskPlanMessages::timerName);
     if (!inRange(minutes, 1, 10080))
-        return refuse(timerMinutesMessage);
+        return refuse(DeskPlanMessages::minutes);
     DeskPlanState next = state_;
     next.countdowns.append(DeskCountdown(QUuid::createUuid(), title,
                                          later(DeskDate::fromDateTime(valid(at)), double(minutes) * 60)));

@@ -40,15 +40,11 @@ public:
     {
         return DeskPlanFiles::dataFile(QStringLiteral("Plan.json"));
     }
-    // The exclusive lock of a data file ("<file>.lock"): the open descriptor, or -1.
-    static int lock(const QString& file) { return DeskPlanFiles::lock(file); }
 
     const DeskPlanState& state() const { return state_; }
     // Now on the store's clock.
     QDateTime now() const;
     const std::optional<QString>& error() const { return error_; }
-    const QString& file() const { return file_; }
-    bool readFailed() const { return readFailed_; }
     bool suspended() const { return suspended_; }
 
     // Writes a whole state and publishes it; false when refused or when the write failed.
@@ -102,17 +98,6 @@ public:
 
     // How the bytes reach the disk; tests make it fail.
     void setWriteBytes(DeskPlanFiles::WriteBytes write) { writeBytes = std::move(write); }
-
-    static inline const QString lockMessage =
-        QStringLiteral("无法独占本地计划，请关闭另一份 Mewlin或检查文件权限。");
-    static inline const QString readMessage = QStringLiteral("无法读取本地计划。原文件已保留。");
-    static inline const QString saveMessage = QStringLiteral("无法保存本地计划，请检查磁盘空间和文件权限。");
-    static inline const QString titleMessage = QStringLiteral("请输入待办内容。");
-    static inline const QString linkMessage = QStringLiteral("请输入有效的 http 或 https 链接。");
-    static inline const QString repeatMessage = QStringLiteral("重复间隔请输入 1–365 天。");
-    static inline const QString waterMessage = QStringLiteral("喝水间隔请输入 1–10080 分钟。");
-    static inline const QString timerNameMessage = QStringLiteral("请为倒计时命名。");
-    static inline const QString timerMinutesMessage = QStringLiteral("请输入 1–10080 分钟。");
 
     // Seconds: the retry after a failed write, the shortest and the longest timer interval.
     static constexpr double writeRetry = 15;

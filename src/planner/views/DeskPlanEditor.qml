@@ -10,7 +10,7 @@ ColumnLayout {
     required property DeskPlanPage page
     // The page the editor is on: pop-ups stay inside it.
     property Item bounds: null
-    readonly property DeskPlanDraft draft: page.draft
+    readonly property DeskPlanItemDraft draft: page.draft ? page.draft.item : null
     readonly property color secondary: DeskTheme.role("label", 0.6)
 
     spacing: 11

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/views/DeskPlanEditorForm.h"
 
+#include "planner/model/DeskPlan.h"
 #include "planner/model/DeskPlanNumbers.h"
 #include "planner/model/DeskPlanTimes.h"
 #include "planner/model/DeskQuickEntry.h"
-#include "planner/views/DeskPlanPage.h"
+#include "planner/views/DeskPlanPageDesk.h"
 
 #include <algorithm>
 
-DeskPlanEditorForm::DeskPlanEditorForm(DeskPlanPage& page) : QObject(&page), page(page) {}
+DeskPlanEditorForm::DeskPlanEditorForm(DeskPlanPageDesk& page, QObject* parent) : QObject(parent), page(page)
+{
+}
 
 void DeskPlanEditorForm::setItemError(const std::optional<ItemError>& error)
 {
@@ -25,13 +28,13 @@ void DeskPlanEditorForm::clearItemError(DeskPlanDraft::Field field)
 void DeskPlanEditorForm::resetEditor()
 {
     if (page.draft()) {
-        page.draft()->setEdited(std::nullopt);
-        page.draft()->setTitle({});
-        page.draft()->setLink({});
-        page.draft()->setReminder(DeskPlanDraft::ReminderMode::automatic);
-        page.draft()->setDue(page.now().addSecs(3600));
-        page.draft()->setRepeatDays({});
-        page.draft()->setItemOption(std::nullopt);
+        page.draft()->item->setEdited(std::nullopt);
+        page.draft()->item->setTitle({});
+        page.draft()->item->setLink({});
+        page.draft()->item->setReminder(DeskPlanItemDraft::ReminderMode::automatic);
+        page.draft()->item->setDue(page.now().addSecs(3600));
+        page.draft()->item->setRepeatDays({});
+        page.draft()->item->setItemOption(std::nullopt);
     }
     setItemError(std::nullopt);
     page.setFocusedField(DeskPlanDraft::Field::title);
@@ -39,8 +42,8 @@ void DeskPlanEditorForm::resetEditor()
 
 std::pair<QString, std::optional<QDateTime>> DeskPlanEditorForm::parsedEntry() const
 {
-    const QString trimmed = page.draft() ? page.draft()->title().trimmed() : QString();
-    if (!page.draft() || page.draft()->reminder() != DeskPlanDraft::ReminderMode::automatic)
+    const QString trimmed = page.draft() ? page.draft()->item->title().trimmed() : QString();
+    if (!page.draft() || page.draft()->item->reminder() != DeskPlanItemDraft::ReminderMode::automatic)
         return {trimmed, std::nullopt};
     const DeskQuickEntry entry = DeskPlanRules::quickEntry(trimmed, page.now(), page.zone());
     return {entry.title, entry.due};
@@ -57,12 +60,12 @@ QString DeskPlanEditorForm::reminderLabel() const
 {
     if (!page.draft())
         return {};
-    switch (page.draft()->reminder()) {
-    case DeskPlanDraft::ReminderMode::manual:
-        return DeskPlanTimes::dateTime(page.draft()->due(), page.zone(), false);
-    case DeskPlanDraft::ReminderMode::none:
+    switch (page.draft()->item->reminder()) {
+    case DeskPlanItemDraft::ReminderMode::manual:
+        return DeskPlanTimes::dateTime(page.draft()->item->due(), page.zone(), false);
+    case DeskPlanItemDraft::ReminderMode::none:
         return QStringLiteral("不提醒");
-    case DeskPlanDraft::ReminderMode::automatic:
+    case DeskPlanItemDraft::ReminderMode::automatic:
         break;
     }
     return QStringLiteral("提醒时间");
@@ -71,21 +74,21 @@ QString DeskPlanEditorForm::reminderLabel() const
 QString DeskPlanEditorForm::repeatLabel() const
 {
     const std::optional<qint64> days =
-        page.draft() ? DeskPlanNumbers::number(page.draft()->repeatDays()) : std::nullopt;
+        page.draft() ? DeskPlanNumbers::number(page.draft()->item->repeatDays()) : std::nullopt;
     return days && *days > 0 ? QStringLiteral("每 %1 天").arg(*days) : QStringLiteral("重复");
 }
 
 QString DeskPlanEditorForm::linkLabel() const
 {
-    return page.draft() && !page.draft()->link().isEmpty() ? QStringLiteral("已附链接")
-                                                           : QStringLiteral("附链接");
+    return page.draft() && !page.draft()->item->link().isEmpty() ? QStringLiteral("已附链接")
+                                                                 : QStringLiteral("附链接");
 }
 
 QVariantMap DeskPlanEditorForm::dueParts() const
 {
     if (!page.draft())
         return {};
-    const QDateTime due = page.draft()->due().toTimeZone(page.zone());
+    const QDateTime due = page.draft()->item->due().toTimeZone(page.zone());
     return {{QStringLiteral("year"), due.date().year()},
             {QStringLiteral("month"), due.date().month()},
             {QStringLiteral("day"), due.date().day()},
@@ -115,22 +118,22 @@ void DeskPlanEditorForm::saveItem()
     if (!page.draft() || !page.plan())
         return;
     using F = DeskPlanDraft::Field;
-    using O = DeskPlanDraft::ItemOption;
-    if (page.draft()->title().trimmed().isEmpty())
+    using O = DeskPlanItemDraft::ItemOption;
+    if (page.draft()->item->title().trimmed().isEmpty())
         return;
-    const std::optional<QString> link = savedLink(page.draft()->link());
+    const std::optional<QString> link = savedLink(page.draft()->item->link());
     if (!link) {
         setItemError(ItemError{F::link, linkMessage()});
-        page.draft()->setItemOption(O::link);
+        page.draft()->item->setItemOption(O::link);
         page.setFocusedField(F::link);
         return;
     }
     qint64 days = 0;
-    if (const QString typed = page.draft()->repeatDays().trimmed(); !typed.isEmpty()) {
+    if (const QString typed = page.draft()->item->repeatDays().trimmed(); !typed.isEmpty()) {
         const std::optional<qint64> number = DeskPlanNumbers::number(typed);
         if (!number || *number < 0 || *number > 365) {
             setItemError(ItemError{F::repeatDays, repeatMessage()});
-            page.draft()->setItemOption(O::repetition);
+            page.draft()->item->setItemOption(O::repetition);
             page.setFocusedField(F::repeatDays);
             return;
         }
@@ -138,18 +141,18 @@ void DeskPlanEditorForm::saveItem()
     }
     const auto [title, recognised] = parsedEntry();
     std::optional<QDateTime> due;
-    switch (page.draft()->reminder()) {
-    case DeskPlanDraft::ReminderMode::manual:
-        if (page.draft()->due().isValid())
-            due = DeskPlanTimes::minuteStart(page.draft()->due());
+    switch (page.draft()->item->reminder()) {
+    case DeskPlanItemDraft::ReminderMode::manual:
+        if (page.draft()->item->due().isValid())
+            due = DeskPlanTimes::minuteStart(page.draft()->item->due());
         break;
-    case DeskPlanDraft::ReminderMode::automatic:
+    case DeskPlanItemDraft::ReminderMode::automatic:
         due = recognised;
         break;
-    case DeskPlanDraft::ReminderMode::none:
+    case DeskPlanItemDraft::ReminderMode::none:
         break;
     }
-    if (!page.plan()->saveItem(page.draft()->edited(), title, *link, due,
+    if (!page.plan()->saveItem(page.draft()->item->edited(), title, *link, due,
                                days == 0 ? std::nullopt : std::optional(days)))
         return;
     const QDateTime at = page.now();
@@ -161,24 +164,24 @@ void DeskPlanEditorForm::escape()
 {
     if (!page.draft())
         return;
-    if (page.draft()->itemOption()) {
-        page.draft()->setItemOption(std::nullopt);
+    if (page.draft()->item->itemOption()) {
+        page.draft()->item->setItemOption(std::nullopt);
         page.setFocusedField(DeskPlanDraft::Field::title);
-    } else if (page.draft()->edited()) {
+    } else if (page.draft()->item->edited()) {
         resetEditor();
     }
 }
 
 void DeskPlanEditorForm::toggleOption(int index)
 {
-    if (!page.draft() || index < 0 || index > int(DeskPlanDraft::ItemOption::link))
+    if (!page.draft() || index < 0 || index > int(DeskPlanItemDraft::ItemOption::link))
         return;
-    const auto option = DeskPlanDraft::ItemOption(index);
-    if (page.draft()->itemOption() == option) {
-        page.draft()->setItemOption(std::nullopt);
+    const auto option = DeskPlanItemDraft::ItemOption(index);
+    if (page.draft()->item->itemOption() == option) {
+        page.draft()->item->setItemOption(std::nullopt);
         page.setFocusedField(DeskPlanDraft::Field::title);
     } else {
-        page.draft()->setItemOption(option);
+        page.draft()->item->setItemOption(option);
     }
 }
 
@@ -186,58 +189,58 @@ void DeskPlanEditorForm::closeRepeat()
 {
     if (!page.draft())
         return;
-    page.draft()->setRepeatDays({});
-    page.draft()->setItemOption(std::nullopt);
+    page.draft()->item->setRepeatDays({});
+    page.draft()->item->setItemOption(std::nullopt);
     page.setFocusedField(DeskPlanDraft::Field::title);
 }
 
 void DeskPlanEditorForm::chooseReminder(int index)
 {
-    if (!page.draft() || index < 0 || index > int(DeskPlanDraft::ReminderMode::none))
+    if (!page.draft() || index < 0 || index > int(DeskPlanItemDraft::ReminderMode::none))
         return;
-    const auto mode = DeskPlanDraft::ReminderMode(index);
-    if (mode == DeskPlanDraft::ReminderMode::manual) {
+    const auto mode = DeskPlanItemDraft::ReminderMode(index);
+    if (mode == DeskPlanItemDraft::ReminderMode::manual) {
         const std::optional<QDateTime> recognised = parsedEntry().second;
-        page.draft()->setDue(recognised ? *recognised : page.now().addSecs(3600));
+        page.draft()->item->setDue(recognised ? *recognised : page.now().addSecs(3600));
     }
-    page.draft()->setReminder(mode);
+    page.draft()->item->setReminder(mode);
 }
 
 void DeskPlanEditorForm::remindInAnHour()
 {
     if (!page.draft())
         return;
-    page.draft()->setDue(page.now().addSecs(3600));
-    page.draft()->setReminder(DeskPlanDraft::ReminderMode::manual);
+    page.draft()->item->setDue(page.now().addSecs(3600));
+    page.draft()->item->setReminder(DeskPlanItemDraft::ReminderMode::manual);
 }
 
 void DeskPlanEditorForm::remindTomorrowMorning()
 {
     if (!page.draft())
         return;
-    page.draft()->setDue(DeskPlanTimes::tomorrowMorning(page.now(), page.zone()));
-    page.draft()->setReminder(DeskPlanDraft::ReminderMode::manual);
+    page.draft()->item->setDue(DeskPlanTimes::tomorrowMorning(page.now(), page.zone()));
+    page.draft()->item->setReminder(DeskPlanItemDraft::ReminderMode::manual);
 }
 
 void DeskPlanEditorForm::pickDue(int year, int month, int day, int hour, int minute)
 {
     if (page.draft())
-        page.draft()->setDue(
-            DeskPlanTimes::picked(year, month, day, hour, minute, page.zone(), page.draft()->due()));
+        page.draft()->item->setDue(
+            DeskPlanTimes::picked(year, month, day, hour, minute, page.zone(), page.draft()->item->due()));
 }
 
 void DeskPlanEditorForm::edit(const DeskPlanItem& item)
 {
     if (!page.draft())
         return;
-    page.draft()->setEdited(item.id);
-    page.draft()->setTitle(item.title);
-    page.draft()->setLink(item.link);
-    page.draft()->setReminder(item.due ? DeskPlanDraft::ReminderMode::manual
-                                       : DeskPlanDraft::ReminderMode::none);
-    page.draft()->setDue(item.due ? item.due->toDateTime() : page.now().addSecs(3600));
-    page.draft()->setRepeatDays(item.repeatDays ? QString::number(*item.repeatDays) : QString());
-    page.draft()->setItemOption(std::nullopt);
+    page.draft()->item->setEdited(item.id);
+    page.draft()->item->setTitle(item.title);
+    page.draft()->item->setLink(item.link);
+    page.draft()->item->setReminder(item.due ? DeskPlanItemDraft::ReminderMode::manual
+                                             : DeskPlanItemDraft::ReminderMode::none);
+    page.draft()->item->setDue(item.due ? item.due->toDateTime() : page.now().addSecs(3600));
+    page.draft()->item->setRepeatDays(item.repeatDays ? QString::number(*item.repeatDays) : QString());
+    page.draft()->item->setItemOption(std::nullopt);
     setItemError(std::nullopt);
     page.setFocusedField(DeskPlanDraft::Field::title);
 }
@@ -245,9 +248,9 @@ void DeskPlanEditorForm::edit(const DeskPlanItem& item)
 QStringList DeskPlanEditorForm::reminderModes()
 {
     QStringList titles;
-    using M = DeskPlanDraft::ReminderMode;
+    using M = DeskPlanItemDraft::ReminderMode;
     for (const M mode : {M::automatic, M::manual, M::none})
-        titles.append(DeskPlanDraft::title(mode));
+        titles.append(DeskPlanItemDraft::title(mode));
     return titles;
 }
 
@@ -273,10 +276,10 @@ QString DeskPlanEditorForm::monthText(int year, int month)
 
 bool DeskPlanEditorForm::editing() const
 {
-    return page.draft() && page.draft()->edited();
+    return page.draft() && page.draft()->item->edited();
 }
 
 bool DeskPlanEditorForm::canSave() const
 {
-    return page.draft() && !page.draft()->title().trimmed().isEmpty();
+    return page.draft() && !page.draft()->item->title().trimmed().isEmpty();
 }

@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-class DeskPlanPage;
+class DeskPlanPageDesk;
 
 // The planner page's to-do editor: the quick-add card over the planner's draft, its option buttons, its
 // error and the date-time picker's texts.
@@ -44,7 +44,7 @@ public:
         QString message;
     };
 
-    explicit DeskPlanEditorForm(DeskPlanPage& page);
+    DeskPlanEditorForm(DeskPlanPageDesk& page, QObject* parent);
 
     const std::optional<ItemError>& itemError() const { return itemError_; }
     void setItemError(const std::optional<ItemError>& error);
@@ -55,8 +55,6 @@ public:
     // The empty quick-add card.
     Q_INVOKABLE void resetEditor();
 
-    // The title without its time phrase and the recognised time, in automatic mode only.
-    std::pair<QString, std::optional<QDateTime>> parsedEntry() const;
     QString recognisedTime() const;
     QString reminderLabel() const;
     QString repeatLabel() const;
@@ -66,11 +64,6 @@ public:
     QVariantMap dueParts() const;
     static QStringList reminderModes();
     static QString linkExample() { return QStringLiteral("https://www.example.com"); }
-    static QString linkMessage()
-    {
-        return QStringLiteral("请输入有效的网页地址，例如 %1。").arg(linkExample());
-    }
-    static QString repeatMessage() { return QStringLiteral("请输入 1–365 天，留空表示不重复。"); }
     // The link as saved: "" for none, the text as typed or an https address; none when refused.
     static std::optional<QString> savedLink(const QString& text);
     // Validates the draft and hands it to the store.
@@ -102,6 +95,14 @@ signals:
     void editorChanged();
 
 private:
-    DeskPlanPage& page;
+    // The title without its time phrase and the recognised time, in automatic mode only.
+    std::pair<QString, std::optional<QDateTime>> parsedEntry() const;
+    static QString linkMessage()
+    {
+        return QStringLiteral("请输入有效的网页地址，例如 %1。").arg(linkExample());
+    }
+    static QString repeatMessage() { return QStringLiteral("请输入 1–365 天，留空表示不重复。"); }
+
+    DeskPlanPageDesk& page;
     std::optional<ItemError> itemError_;
 };

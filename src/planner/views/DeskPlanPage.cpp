@@ -4,7 +4,7 @@
 #include "planner/model/DeskMemos.h"
 
 DeskPlanPage::DeskPlanPage(QObject* parent)
-    : QObject(parent), zone_(DeskPlanRules::currentZone()), lists_(new DeskPlanTaskLists(*this))
+    : QObject(parent), zone_(DeskPlanRules::currentZone()), lists_(new DeskPlanTaskLists(*this, this))
 {
     connect(this, &DeskPlanPage::previewChanged, water_, &DeskPlanWaterForm::popoverChanged);
     connect(lists_, &DeskPlanTaskLists::openURL, this, &DeskPlanPage::openURL);
@@ -48,22 +48,26 @@ void DeskPlanPage::setDraft(DeskPlanDraft* draft)
 {
     if (draft == draft_)
         return;
-    if (draft_)
+    if (draft_) {
         disconnect(draft_, nullptr, this, nullptr);
+        disconnect(draft_->item, nullptr, this, nullptr);
+        disconnect(draft_->item, nullptr, editor_, nullptr);
+    }
     draft_ = draft;
     if (draft_) {
         using F = DeskPlanDraft::Field;
-        connect(draft_, &DeskPlanDraft::titleChanged, this, [this] { editor_->clearItemError(F::title); });
-        connect(draft_, &DeskPlanDraft::linkChanged, this, [this] { editor_->clearItemError(F::link); });
-        connect(draft_, &DeskPlanDraft::repeatDaysChanged, this,
+        const DeskPlanItemDraft* item = draft_->item;
+        connect(item, &DeskPlanItemDraft::titleChanged, this, [this] { editor_->clearItemError(F::title); });
+        connect(item, &DeskPlanItemDraft::linkChanged, this, [this] { editor_->clearItemError(F::link); });
+        connect(item, &DeskPlanItemDraft::repeatDaysChanged, this,
                 [this] { editor_->clearItemError(F::repeatDays); });
         connect(draft_, &DeskPlanDraft::minutesChanged, this, [this] { timers_->setTimerError({}); });
         connect(draft_, &DeskPlanDraft::waterMinutesChanged, this, [this] { water_->setWaterError({}); });
         connect(draft_, &DeskPlanDraft::waterMinutesChanged, water_, &DeskPlanWaterForm::waterFormChanged);
-        for (const auto signal :
-             {&DeskPlanDraft::titleChanged, &DeskPlanDraft::linkChanged, &DeskPlanDraft::reminderChanged,
-              &DeskPlanDraft::dueChanged, &DeskPlanDraft::repeatDaysChanged, &DeskPlanDraft::editedChanged})
-            connect(draft_, signal, editor_, &DeskPlanEditorForm::editorChanged);
+        for (const auto signal : {&DeskPlanItemDraft::titleChanged, &DeskPlanItemDraft::linkChanged,
+                                  &DeskPlanItemDraft::reminderChanged, &DeskPlanItemDraft::dueChanged,
+                                  &DeskPlanItemDraft::repeatDaysChanged, &DeskPlanItemDraft::editedChanged})
+            connect(item, signal, editor_, &DeskPlanEditorForm::editorChanged);
         connect(draft_, &DeskPlanDraft::plannedChanged, lists_, &DeskPlanTaskLists::refreshLists);
     }
     lists_->refreshLists();
@@ -122,6 +126,16 @@ void DeskPlanPage::followFocus(int field, bool focused)
         setFocusedField(std::nullopt);
 }
 
+void DeskPlanPage::edit(const DeskPlanItem& item)
+{
+    editor_->edit(item);
+}
+
+void DeskPlanPage::resetEditor()
+{
+    editor_->resetEditor();
+}
+
 void DeskPlanPage::ask(const Confirmation& confirmation)
 {
     confirmation_ = confirmation;
@@ -164,7 +178,7 @@ void DeskPlanPage::confirm(const Confirmation& confirmation)
         return;
     }
     const DeskPlanItem& item = std::get<DeskPlanItem>(confirmation);
-    if (plan_->removeItem(item.id) && draft_ && draft_->edited() == item.id)
+    if (plan_->removeItem(item.id) && draft_ && draft_->item->edited() == item.id)
         editor_->resetEditor();
 }
 

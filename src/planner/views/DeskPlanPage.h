@@ -6,6 +6,7 @@
 #include "planner/model/DeskReminderMotion.h"
 #include "planner/views/DeskPlanDraft.h"
 #include "planner/views/DeskPlanEditorForm.h"
+#include "planner/views/DeskPlanPageDesk.h"
 #include "planner/views/DeskPlanTaskLists.h"
 #include "planner/views/DeskPlanTimerForm.h"
 #include "planner/views/DeskPlanWaterForm.h"
@@ -25,9 +26,9 @@ class DeskMemos;
 
 // The planner page's own state while it is on screen, over the plan store and the planner's draft: the
 // section shown, the focus target, the pending confirmation and do-not-disturb; each section's state is
-// a part of its own (`editor`, `lists`, `water`, `timers`). The host hands in the inputs and answers the
-// preview and water signals.
-class DeskPlanPage : public QObject {
+// a part of its own (`editor`, `lists`, `water`, `timers`), which reaches the page through its desk. The
+// host hands in the inputs and answers the preview and water signals.
+class DeskPlanPage : public QObject, private DeskPlanPageDesk {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* plan READ planObject WRITE setPlanObject NOTIFY planChanged)
@@ -51,20 +52,18 @@ class DeskPlanPage : public QObject {
     Q_PROPERTY(DeskPlanWaterForm* water READ water CONSTANT)
     Q_PROPERTY(DeskPlanTimerForm* timers READ timers CONSTANT)
 public:
-    // A destructive action waiting for the user.
-    using Confirmation = std::variant<DeskPlanItem, DeskCountdown>;
+    using DeskPlanPageDesk::Confirmation;
 
     explicit DeskPlanPage(QObject* parent = nullptr);
 
-    DeskPlan* plan() const { return plan_; }
+    DeskPlan* plan() const override { return plan_; }
     QObject* planObject() const { return plan_; }
     void setPlanObject(QObject* plan);
     QObject* memosObject() const;
     void setMemosObject(QObject* memos);
-    DeskPlanDraft* draft() const { return draft_; }
+    DeskPlanDraft* draft() const override { return draft_; }
     void setDraft(DeskPlanDraft* draft);
-    const std::optional<DeskReminderMotion>& preview() const { return preview_; }
-    void setPreview(const std::optional<DeskReminderMotion>& motion);
+    const std::optional<DeskReminderMotion>& preview() const override { return preview_; }
     int previewIndex() const { return preview_ ? int(*preview_) : -1; }
     void setPreviewIndex(int index);
 
@@ -73,25 +72,22 @@ public:
     DeskPlanWaterForm* water() const { return water_; }
     DeskPlanTimerForm* timers() const { return timers_; }
 
-    bool quiet() const { return plan_ && plan_->state().quiet; }
+    bool quiet() const override { return plan_ && plan_->state().quiet; }
     QString planError() const { return plan_ && plan_->error() ? *plan_->error() : QString(); }
 
     const std::optional<DeskPlanDraft::Field>& focusedField() const { return focusedField_; }
-    void setFocusedField(const std::optional<DeskPlanDraft::Field>& field);
+    void setFocusedField(const std::optional<DeskPlanDraft::Field>& field) override;
     int focusedFieldIndex() const { return focusedField_ ? int(*focusedField_) : -1; }
     void setFocusedFieldIndex(int index);
     // A field took or lost the keyboard focus: it becomes the target, or is no longer one.
     Q_INVOKABLE void followFocus(int field, bool focused);
 
-    const std::optional<Confirmation>& confirmation() const { return confirmation_; }
     // The rows ask instead of acting at once.
-    void ask(const Confirmation& confirmation);
+    void ask(const Confirmation& confirmation) override;
     bool confirming() const { return bool(confirmation_); }
     QString confirmationTitle() const;
     QString confirmationMessage() const;
     QString confirmationButton() const;
-    // Carries out a confirmed action.
-    void confirm(const Confirmation& confirmation);
     // The alert's destructive button; then the alert is gone.
     Q_INVOKABLE void confirmPending();
     // The alert closed any other way.
@@ -102,12 +98,11 @@ public:
     Q_INVOKABLE void toggleQuiet();
 
     // The planner's zone (the system's unless a test sets one).
-    const QTimeZone& zone() const { return zone_; }
+    const QTimeZone& zone() const override { return zone_; }
     void setZone(const QTimeZone& zone);
-    QDateTime now() const;
+    QDateTime now() const override;
 
     static QVariantList sections();
-    static QString minutesMessage() { return QStringLiteral("请输入 1–10080 分钟。"); }
 
 signals:
     void planChanged();
@@ -126,6 +121,12 @@ signals:
     void openURL(const QUrl& url);
 
 private:
+    void setPreview(const std::optional<DeskReminderMotion>& motion);
+    // Carries out a confirmed action.
+    void confirm(const Confirmation& confirmation);
+    void showPreview(DeskReminderMotion motion) override { emit startPreview(int(motion)); }
+    void edit(const DeskPlanItem& item) override;
+    void resetEditor() override;
     void planStateUpdated();
 
     QPointer<DeskPlan> plan_;
@@ -136,9 +137,9 @@ private:
     std::optional<DeskPlanDraft::Field> focusedField_;
     std::optional<Confirmation> confirmation_;
     QTimeZone zone_;
-    DeskPlanEditorForm* const editor_ = new DeskPlanEditorForm(*this);
-    DeskPlanWaterForm* const water_ = new DeskPlanWaterForm(*this);
-    DeskPlanTimerForm* const timers_ = new DeskPlanTimerForm(*this);
+    DeskPlanEditorForm* const editor_ = new DeskPlanEditorForm(*this, this);
+    DeskPlanWaterForm* const water_ = new DeskPlanWaterForm(*this, this);
+    DeskPlanTimerForm* const timers_ = new DeskPlanTimerForm(*this, this);
     // Last: its day follows the plan's clock and zone.
     DeskPlanTaskLists* const lists_;
 };

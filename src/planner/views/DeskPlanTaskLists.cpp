@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/views/DeskPlanTaskLists.h"
 
+#include "planner/model/DeskPlan.h"
 #include "planner/model/DeskPlanLists.h"
 #include "planner/model/DeskPlanTimes.h"
-#include "planner/views/DeskPlanPage.h"
+#include "planner/views/DeskPlanPageDesk.h"
 
 #include <QTimer>
 
 #include <algorithm>
 
-DeskPlanTaskLists::DeskPlanTaskLists(DeskPlanPage& page)
-    : QObject(&page), page(page), midnight_(new QTimer(this))
+DeskPlanTaskLists::DeskPlanTaskLists(DeskPlanPageDesk& page, QObject* parent)
+    : QObject(parent), page(page), midnight_(new QTimer(this))
 {
     midnight_->setSingleShot(true);
     midnight_->setTimerType(Qt::PreciseTimer);
@@ -33,7 +34,7 @@ std::optional<DeskPlanItem> DeskPlanTaskLists::item(const QString& id) const
 void DeskPlanTaskLists::editItem(const QString& id)
 {
     if (const std::optional<DeskPlanItem> found = item(id))
-        page.editor()->edit(*found);
+        page.edit(*found);
 }
 
 void DeskPlanTaskLists::toggleDone(const QString& id)
@@ -43,8 +44,8 @@ void DeskPlanTaskLists::toggleDone(const QString& id)
         return;
     const bool done =
         found->completedAt ? page.plan()->reopen(found->id) : page.plan()->complete(found->id, page.now());
-    if (done && page.draft() && page.draft()->edited() == found->id)
-        page.editor()->resetEditor();
+    if (done && page.draft() && page.draft()->item->edited() == found->id)
+        page.resetEditor();
 }
 
 void DeskPlanTaskLists::snooze(const QString& id)

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class DeskPlanPage;
+class DeskPlanPageDesk;
 class QTimer;
 
 // The planner page's to-do lists: pending, completed today and parked, the rows' actions and today's
@@ -28,7 +28,7 @@ class DeskPlanTaskLists : public QObject {
     // Today on the plan's clock, as the to-dos' header shows it; told when the day turns.
     Q_PROPERTY(QString today READ today NOTIFY todayChanged)
 public:
-    explicit DeskPlanTaskLists(DeskPlanPage& page);
+    DeskPlanTaskLists(DeskPlanPageDesk& page, QObject* parent);
 
     // The rows' actions, by id text.
     Q_INVOKABLE void editItem(const QString& id);
@@ -56,7 +56,7 @@ signals:
 private:
     std::optional<DeskPlanItem> item(const QString& id) const;
 
-    DeskPlanPage& page;
+    DeskPlanPageDesk& page;
     bool completedExpanded_ = false;
     QDate day_;
     QTimer* midnight_;

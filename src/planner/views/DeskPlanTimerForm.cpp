@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/views/DeskPlanTimerForm.h"
 
+#include "planner/model/DeskPlan.h"
 #include "planner/model/DeskPlanLists.h"
+#include "planner/model/DeskPlanMessages.h"
 #include "planner/model/DeskPlanNumbers.h"
-#include "planner/views/DeskPlanPage.h"
+#include "planner/views/DeskPlanPageDesk.h"
 
-DeskPlanTimerForm::DeskPlanTimerForm(DeskPlanPage& page) : QObject(&page), page(page) {}
+DeskPlanTimerForm::DeskPlanTimerForm(DeskPlanPageDesk& page, QObject* parent) : QObject(parent), page(page) {}
 
 void DeskPlanTimerForm::setTimerError(const QString& message)
 {
@@ -49,7 +51,7 @@ void DeskPlanTimerForm::addTimer()
         return;
     const std::optional<qint64> minutes = DeskPlanNumbers::number(page.draft()->minutes());
     if (!minutes || *minutes < 1 || *minutes > 10080) {
-        setTimerError(DeskPlanPage::minutesMessage());
+        setTimerError(DeskPlanMessages::minutes);
         page.setFocusedField(DeskPlanDraft::Field::timerMinutes);
         return;
     }

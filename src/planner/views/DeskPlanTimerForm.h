@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class DeskPlanPage;
+class DeskPlanPageDesk;
 
 // The planner page's countdown section: the countdowns as listed ({"id", "title", "deadline" (ms since
 // 1970)} each), the form that starts one and the numbers of its duration controls.
@@ -19,7 +19,7 @@ class DeskPlanTimerForm : public QObject {
     Q_PROPERTY(QVariantList countdowns READ countdowns NOTIFY changed)
     Q_PROPERTY(QString timerError READ timerError WRITE setTimerError NOTIFY timerErrorChanged)
 public:
-    explicit DeskPlanTimerForm(DeskPlanPage& page);
+    DeskPlanTimerForm(DeskPlanPageDesk& page, QObject* parent);
 
     QVariantList countdowns() const;
     const QString& timerError() const { return timerError_; }
@@ -44,6 +44,6 @@ signals:
     void timerErrorChanged();
 
 private:
-    DeskPlanPage& page;
+    DeskPlanPageDesk& page;
     QString timerError_;
 };

@@ -348,8 +348,11 @@ Rectangle {
             Connections {
                 target: page.draft
                 function onDestinationChanged() { detail.arrive() }
+            }
+            Connections {
+                target: page.draft ? page.draft.item : null
                 function onEditedChanged() {
-                    if (page.draft.edited !== "")
+                    if (page.draft.item.edited !== "")
                         detail.reveal("editorCard", false)
                 }
             }

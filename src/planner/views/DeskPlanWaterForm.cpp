@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/views/DeskPlanWaterForm.h"
 
+#include "planner/model/DeskPlan.h"
+#include "planner/model/DeskPlanMessages.h"
 #include "planner/model/DeskPlanNumbers.h"
 #include "planner/model/DeskPlanTimes.h"
-#include "planner/views/DeskPlanPage.h"
+#include "planner/views/DeskPlanPageDesk.h"
 
-DeskPlanWaterForm::DeskPlanWaterForm(DeskPlanPage& page) : QObject(&page), page(page) {}
+DeskPlanWaterForm::DeskPlanWaterForm(DeskPlanPageDesk& page, QObject* parent) : QObject(parent), page(page) {}
 
 void DeskPlanWaterForm::setWaterError(const QString& message)
 {
@@ -58,7 +60,7 @@ void DeskPlanWaterForm::saveWater()
         return;
     const std::optional<qint64> minutes = DeskPlanNumbers::number(page.draft()->waterMinutes());
     if (!minutes || *minutes < 1 || *minutes > 10080) {
-        setWaterError(DeskPlanPage::minutesMessage());
+        setWaterError(DeskPlanMessages::minutes);
         page.setFocusedField(DeskPlanDraft::Field::waterInterval);
         return;
     }
@@ -95,5 +97,5 @@ bool DeskPlanWaterForm::drinkPopoverShown() const
 
 void DeskPlanWaterForm::previewDrink()
 {
-    emit page.startPreview(int(DeskReminderMotion::drink));
+    page.showPreview(DeskReminderMotion::drink);
 }

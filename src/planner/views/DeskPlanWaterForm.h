@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class DeskPlanPage;
+class DeskPlanPageDesk;
 
 // The planner page's water section: the status label ({"text", "symbol", "tinted"}), the invitation, the
 // two rows' texts (empty: no row), the stored interval (0: off), the interval form and the drink preview.
@@ -23,7 +23,7 @@ class DeskPlanWaterForm : public QObject {
     Q_PROPERTY(QString waterError READ waterError WRITE setWaterError NOTIFY waterErrorChanged)
     Q_PROPERTY(bool drinkPopoverShown READ drinkPopoverShown NOTIFY popoverChanged)
 public:
-    explicit DeskPlanWaterForm(DeskPlanPage& page);
+    DeskPlanWaterForm(DeskPlanPageDesk& page, QObject* parent);
 
     QVariantMap waterState() const;
     bool waterPending() const;
@@ -48,6 +48,6 @@ signals:
     void popoverChanged();
 
 private:
-    DeskPlanPage& page;
+    DeskPlanPageDesk& page;
     QString waterError_;
 };
