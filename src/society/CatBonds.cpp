@@ -298,18 +298,33 @@ std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) con
     return found == bondTable.cend() ? std::nullopt : std::optional(found->temperament());
 }
 
-void CatBonds::stroke(const std::optional<Point>& point)
+void CatBonds::stroke(const QUuid& id)
 {
-    CatWalker& main = *desk.mainCat;
-    desk.routine->deferRoutine(desk.cat->id());
-    if (!main.isAwake())
-        main.wake();
+    DeskCat* cat = desk.roster().stack(id);
+    if (!cat || cat->company()->stopToBeStroked([this, watch = std::weak_ptr<bool>(alive), id] {
+            if (!watch.expired())
+                stroke(id);
+        }))
+        return;
+    pet(id, std::nullopt);
+}
+
+// The petted cat's idle routine waits and it wakes; its page plays the petting ("tap" at the point, else
+// the action "pet").
+void CatBonds::pet(const QUuid& id, const std::optional<Point>& point)
+{
+    DeskCat* cat = desk.roster().stack(id);
+    if (!cat)
+        return;
+    DeskCatCompany& company = *cat->company();
+    desk.routine->deferRoutine(id);
+    company.wake();
     if (point)
-        desk.cat->page().send(QStringLiteral("tap"),
-                              QJsonObject{{QStringLiteral("x"), point->x}, {QStringLiteral("y"), point->y}});
+        cat->page().send(QStringLiteral("tap"),
+                         QJsonObject{{QStringLiteral("x"), point->x}, {QStringLiteral("y"), point->y}});
     else
-        desk.cat->page().send(QStringLiteral("action"), QStringLiteral("pet"));
-    main.scheduleWalk(false);
+        cat->page().send(QStringLiteral("action"), QStringLiteral("pet"));
+    company.putOffWalk();
 }
 
 // Feeding waits while the cats are away for a full-screen window or a stream, or a focus session runs, and

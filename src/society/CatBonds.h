@@ -77,8 +77,10 @@ public:
     {
         return strokeInput.sample(position, height, at);
     }
-    // `point` in view coordinates, y from the top.
-    void stroke(const std::optional<Point>& point);
+    // Petting from a menu: the cat stops first (a companion once out of its corner), then is petted.
+    void stroke(const QUuid& cat);
+    // Petting, a click's tap at `point` included (view coordinates, y from the top).
+    void pet(const QUuid& cat, const std::optional<Point>& point);
     void feedCat(const QUuid& cat);
     void handleBond(const QJsonValue& body, const QUuid& cat);
     void sendBond(const QUuid& cat);

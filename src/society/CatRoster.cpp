@@ -87,8 +87,18 @@ QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
 
 void CatRoster::insertCompanion(DeskCompanion* companion)
 {
-    companions.insert(companion->profile().id, companion);
+    const QUuid id = companion->profile().id;
+    const QPointer<CatRoster> self(this);
+    companions.insert(id, companion);
     companion->keepPlace(placeOf(companion->profile()));
+    companion->onStroke = [self, id] {
+        if (self)
+            self->desk.bonds->stroke(id);
+    };
+    companion->onPet = [self, id](const std::optional<Point>& point) {
+        if (self)
+            self->desk.bonds->pet(id, point);
+    };
     connect(companion, &DeskCompanion::profileEdited, this, &CatRoster::profileEdited);
     connect(companion, &DeskCompanion::moved, this, &CatRoster::updateCompanionVisibility);
 }

@@ -65,7 +65,7 @@ public:
     QList<DeskCatProfile> cats() const override;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
-    // Takes a companion made elsewhere; its place is kept in its placement record.
+    // Takes a companion made elsewhere; its place is kept in its placement record, the bonds pet it.
     void insertCompanion(DeskCompanion* companion);
     // Makes a companion for `profile` with its panel at `origin`, wires its callbacks and takes it; it is
     // not shown yet. What it tells the areas beyond the society comes out of the roster's signals.

@@ -97,6 +97,8 @@ public:
         return cat.waitForCornerArrival(std::move(then));
     }
     bool readyForFood() override;
+    bool stopToBeStroked(std::function<void()> then) override;
+    void putOffWalk() override {}
     bool takeNote() override;
     bool playsWithDeskToy() const override { return false; }
     std::optional<ScreenInfo> screen() const override { return cat.screen(); }
@@ -636,15 +638,10 @@ void DeskCompanion::released(const PetInputView::Release& release)
     onInteraction();
     switch (release.kind) {
     case Kind::click:
-        if (isTucked()) {
+        if (isTucked())
             leaveCorner(true, DeskCatCorner::Reason::click);
-        } else {
-            setSleeping(false, false);
-            if (release.point)
-                send(QStringLiteral("tap"), xy(release.point->x, release.point->y));
-            else
-                send(QStringLiteral("action"), QStringLiteral("pet"));
-        }
+        else
+            onPet(release.point);
         return;
     case Kind::touch:
     case Kind::prop:
@@ -840,21 +837,6 @@ void DeskCompanion::move(const ScreenInfo& screen)
     savePosition();
 }
 
-void DeskCompanion::pet()
-{
-    const QPointer<DeskCompanion> self(this);
-    if (waitForCornerArrival([self] {
-            if (self)
-                self->pet();
-        }))
-        return;
-    cancelVisit(profile_.id);
-    stopMoving(false);
-    onInteraction();
-    setSleeping(false, false);
-    send(QStringLiteral("action"), QStringLiteral("pet"));
-}
-
 void DeskCompanion::meow()
 {
     const QPointer<DeskCompanion> self(this);
@@ -982,7 +964,7 @@ std::optional<Rect> DeskCompanion::Commands::contextMenuHead() const
 
 void DeskCompanion::Commands::stroke()
 {
-    cat.pet();
+    cat.onStroke();
 }
 
 void DeskCompanion::Commands::toggleWalk()
@@ -1099,6 +1081,15 @@ bool DeskCompanion::Commands::readyForFood()
         cat.stopMoving(false);
     cat.setSleeping(false, false);
     return true;
+}
+
+bool DeskCompanion::Commands::stopToBeStroked(std::function<void()> then)
+{
+    if (cat.waitForCornerArrival(std::move(then)))
+        return true;
+    cat.cancelVisit(cat.profile_.id);
+    cat.stopMoving(false);
+    return false;
 }
 
 // The note is taken where the companion stands: a visit it is on is called off.

@@ -82,7 +82,6 @@ public:
     // DeskCat's actions() and company().
     void move(Point destination);
     virtual void move(const ScreenInfo& screen);
-    virtual void pet();
     void setFocusRest(bool resting);
     void refreshWardrobe();
     virtual void idleAction(const QString& name);
@@ -97,6 +96,9 @@ public:
     std::function<void(int, double)> companyMoved = [](int, double) {};
     std::function<void()> readyChanged = [] {};
     std::function<void()> onInteraction = [] {};
+    // Petted from a menu, or by a click (at the point, when it has one).
+    std::function<void()> onStroke = [] {};
+    std::function<void(const std::optional<Point>&)> onPet = [](const std::optional<Point>&) {};
     std::function<void(const QJsonObject&)> onBond = [](const QJsonObject&) {};
     std::function<void(int)> onStepAside = [](int) {};
     std::function<void(double)> onPurr = [](double) {};

@@ -53,13 +53,16 @@ struct Desk {
         companion = addCompanion(*c, Rect(2200, 100, 356, 272));
         companion->onScreen = rig.screens.list.at(1);
         companion->head = Rect(2300, 300, 150, 80);
+        companion->web()->post({{"type", "ready"}});
+        companion->web()->scripts.clear();
     }
     QUuid id(const QString& cat) const
     {
         return cat == u"main" ? DeskCatProfile::primaryID : companion->profile().id;
     }
 
-    // What a command did: the page's calls, the companion's calls and what changed on the desktop.
+    // What a command did: the page's calls, the companion's calls and actions and what changed on the
+    // desktop.
     QStringList effects(const DeskGlobalOptions& before, int loads) const
     {
         QStringList seen;
@@ -69,6 +72,8 @@ struct Desk {
             seen.append(QStringLiteral("page loaded"));
         for (const QString& call : companion->calls)
             seen.append(QStringLiteral("companion ") + call);
+        for (const QJsonValue& action : companion->web()->payloads(QStringLiteral("action")))
+            seen.append(QStringLiteral("companion action ") + action.toString());
         const DeskControlWindow& center = c->centerBindings().controlWindow();
         if (center.window() && center.profile())
             seen.append(QStringLiteral("center %1 %2")
@@ -234,7 +239,7 @@ void TestMenuCommands::commands_data()
     both("previewReminder.drink", {"page stop", "page remind"});
     both("idleSleep.off", {"idle sleep"});
     each("moveToDisplay.7", {"page stop"}, {"companion move 7"});
-    each("stroke", {"page stop", "page action"}, {"companion pet"});
+    each("stroke", {"page stop", "page action"}, {"companion action pet"});
     each("walk", {"page walk"}, {"companion toggleWalk"});
     each("sleep", {"page stop", "page nap"}, {"companion toggleSleep"});
     each("meow", {"page action"}, {"companion meow"});

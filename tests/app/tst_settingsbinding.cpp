@@ -285,13 +285,15 @@ void TestSettingsBinding::studioPetsTheSelectedCat()
 {
     Desk desk;
     FakeCompanion* companion = addCompanion(*desk.c, Rect(100, 100, 356, 272));
+    companion->web()->post({{"type", "ready"}});
     desk.centerBindings().openControlCenter(companion->profile().id, DeskCenterPage::companion);
 
     desk.center().act(QStringLiteral("pet"));
     desk.center().act(QStringLiteral("play"));
     desk.center().act(QStringLiteral("dance"));
 
-    QCOMPARE(companion->calls, (QStringList{"pet", "idleAction playBow"}));
+    QCOMPARE(companion->web()->payloads("action"), QList<QJsonValue>{"pet"});
+    QCOMPARE(companion->calls, QStringList{"idleAction playBow"});
 }
 
 // A look from the studio is applied to the cat and saved at once; its "name" renames the cat.

@@ -200,8 +200,8 @@ void TestCatBonds::strokeAndFeed()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.bonds().stroke(Point{12, 30});
-    c.bonds().stroke(std::nullopt);
+    c.bonds().pet(DeskCatProfile::primaryID, Point{12, 30});
+    c.bonds().pet(DeskCatProfile::primaryID, std::nullopt);
     QCOMPARE(rig.web()->payloads("tap"), (QList<QJsonValue>{QJsonObject{{"x", 12}, {"y", 30}}}));
     QVERIFY(c.mainCatState().nextWalk() >= rig.clock.uptime() + 55);
     c.bonds().feedCat(DeskCatProfile::primaryID);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every cat does, driven alike for the main cat and for a companion: held and dropped, fallen to
-// the ground and pulled along it, tucked into the corner, peeking and coming out, a nap, an edited
-// profile, its stored place. Each body reaches its cat through the roster's one lookup and its input
-// view's callbacks.
+// the ground and pulled along it, tucked into the corner, peeking and coming out, a nap, a meal, petting,
+// an edited profile, its stored place. Each body reaches its cat through the roster's one lookup and its
+// input view's callbacks.
 #include "pet/cat/DeskCatCompany.h"
 #include "platform/qt/QtScreens.h"
 #include "society/CatRoster.h"
 #include "society/DeskCompanion.h"
+#include "society/model/DeskRoutine.h"
 #include "support/ControllerRig.h"
 #include "ui/model/PetMenuState.h"
 
@@ -122,6 +123,8 @@ private slots:
     void nap();
     void feed_data();
     void feed();
+    void pet_data();
+    void pet();
     void profile_data();
     void profile();
     void storedPlace_data();
@@ -273,6 +276,67 @@ void TestCatParts::feed()
     // A fed cat keeps its idle gestures back for 4 s.
     QCOMPARE(t.c().routine().idleActionEnd(t.cat->id()),
              actions.isEmpty() ? before : std::optional(t.rig.clock.uptime() + 4));
+}
+
+void TestCatParts::pet_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<QString>("situation"); // "awake", "asleep", "tucked"
+    QTest::addColumn<bool>("click");        // a click at (12, 30), else the menu's 抚摸
+    QTest::addColumn<QList<QJsonValue>>("actions");
+    for (const bool main : {true, false}) {
+        const char* kind = main ? "main cat, " : "companion, ";
+        QTest::addRow("%sawake", kind) << main << "awake" << false << QList<QJsonValue>{"pet"};
+        QTest::addRow("%sasleep: woken first", kind)
+            << main << "asleep" << false << QList<QJsonValue>{"wake", "pet"};
+        QTest::addRow("%sawake, clicked", kind) << main << "awake" << true << QList<QJsonValue>{};
+        QTest::addRow("%sasleep, clicked", kind) << main << "asleep" << true << QList<QJsonValue>{"wake"};
+    }
+    // The main cat is petted where it hides; a companion comes out first.
+    QTest::newRow("main cat, tucked") << true << "tucked" << false << QList<QJsonValue>{"pet"};
+    QTest::newRow("companion, tucked: once out") << false << "tucked" << false << QList<QJsonValue>{"pet"};
+}
+
+// Petting through the bonds, the one rule of the menus, the control center and a click on either cat.
+void TestCatParts::pet()
+{
+    QFETCH(bool, main);
+    QFETCH(QString, situation);
+    QFETCH(bool, click);
+    QFETCH(QList<QJsonValue>, actions);
+    TwoCats t(main);
+    if (situation == u"asleep")
+        t.cat->actions()->toggleSleep();
+    if (situation == u"tucked") {
+        t.liftToCorner();
+        t.web->post({{"type", "cornerFinished"}, {"id", t.lastMotion("id")}});
+        QVERIFY(t.cat->corner().tucked);
+    }
+    t.web->scripts.clear();
+    const double walkBefore = t.c().mainCatState().nextWalk();
+    if (click) {
+        t.input()->pressed(false);
+        t.input()->released(Release::click(Point{12, 30}));
+    } else {
+        t.cat->actions()->stroke();
+    }
+    if (situation == u"tucked" && !main) {
+        QVERIFY(t.sent("action").isEmpty());
+        QCOMPARE(t.lastMotion("kind"), QStringLiteral("enter"));
+        t.web->post({{"type", "cornerFinished"}, {"id", t.lastMotion("id")}});
+    }
+    QCOMPARE(t.sent("action"), actions);
+    const QList<QJsonValue> taps{QJsonObject{{"x", 12}, {"y", 30}}};
+    QCOMPARE(t.sent("tap"), click ? taps : QList<QJsonValue>{});
+    QVERIFY(t.cat->company()->nap().isAwake());
+    QCOMPARE(t.cat->corner().tucked.has_value(), situation == u"tucked" && main);
+    // Its idle routine waits; the main cat's next walk is 55-95 s away.
+    QCOMPARE(t.c().routine().nextIdleAction(t.cat->id()),
+             t.rig.clock.uptime() + DeskRoutine::interactionCooldown);
+    if (main)
+        QVERIFY(t.c().mainCatState().nextWalk() >= t.rig.clock.uptime() + 55);
+    else
+        QCOMPARE(t.c().mainCatState().nextWalk(), walkBefore);
 }
 
 void TestCatParts::profile_data()

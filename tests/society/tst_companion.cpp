@@ -514,12 +514,13 @@ void TestCompanion::deferredCommands()
     c.web->scripts.clear();
 
     // Tucked: a command calls it out and waits for the enter motion; only the last one runs.
-    c.cat->pet();
+    c.cat->cat().actions()->toggleSleep();
     c.cat->cat().actions()->meow();
     QVERIFY(c.cat->isEmerging());
     QVERIFY(c.sent("action").isEmpty());
     c.post({{"type", "cornerFinished"}, {"id", c.sent("cornerMotion").value(0).toObject().value("id")}});
     QCOMPARE(c.sent("action"), QList<QJsonValue>{"meow"});
+    QVERIFY(c.sent("nap").isEmpty());
     QVERIFY(c.cat->visible());
 
     // Dragging a tucked cat brings it out at once.

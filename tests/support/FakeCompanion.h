@@ -60,7 +60,6 @@ public:
         calls.append(QStringLiteral("move %1").arg(screen.number));
     }
     void reload() override { calls.append(QStringLiteral("reload")); }
-    void pet() override { calls.append(QStringLiteral("pet")); }
     void meow() override { calls.append(QStringLiteral("meow")); }
     void toggleSleep() override { calls.append(QStringLiteral("toggleSleep")); }
     void toggleWalk() override { calls.append(QStringLiteral("toggleWalk")); }

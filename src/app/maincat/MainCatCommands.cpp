@@ -85,8 +85,7 @@ std::optional<Rect> MainCatCommands::contextMenuHead() const
 
 void MainCatCommands::stroke()
 {
-    desk.state->stopWalk(false);
-    desk.society.bonds->stroke(std::nullopt);
+    desk.society.bonds->stroke(desk.cat->id());
 }
 
 void MainCatCommands::play(DeskToy toy)
@@ -278,6 +277,18 @@ bool MainCatCommands::readyForFood()
     desk.calls->readyForFood();
     desk.state->noteInteraction(desk.platform->clock->uptime());
     return true;
+}
+
+// Petted from a menu, the main cat stops its walk where it is, in its corner or out.
+bool MainCatCommands::stopToBeStroked(std::function<void()>)
+{
+    desk.state->stopWalk(false);
+    return false;
+}
+
+void MainCatCommands::putOffWalk()
+{
+    desk.state->scheduleWalk(false);
 }
 
 bool MainCatCommands::takeNote()

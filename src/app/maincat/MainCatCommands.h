@@ -82,6 +82,8 @@ public:
     bool mayBeFed() const override;
     bool waitForCorner(std::function<void()> then) override;
     bool readyForFood() override;
+    bool stopToBeStroked(std::function<void()> then) override;
+    void putOffWalk() override;
     bool takeNote() override;
     bool playsWithDeskToy() const override { return true; }
     std::optional<DeskCatBody> groundBody(bool reservingLanding) const override;

@@ -97,7 +97,7 @@ void MainCatInput::released(const PetInputView::Release& release)
     switch (release.kind) {
     case Kind::click:
         if (!corner.isInCorner())
-            desk.society.bonds->stroke(release.point);
+            desk.society.bonds->pet(desk.cat->id(), release.point);
         else
             corner.leaveCorner(true, DeskCatCorner::Reason::click);
         return;

@@ -53,6 +53,12 @@ public:
     virtual bool mayBeFed() const = 0;
     virtual bool waitForCorner(std::function<void()> then) = 0;
     virtual bool readyForFood() = 0;
+    // Petting from a menu (the bonds' `stroke`): the cat stops what it does, the main cat its walk, a
+    // companion its visit and movement once out of its corner (it runs `then` on arriving and answers
+    // whether it waits). After any petting `putOffWalk` sets the main cat's next walk again; a
+    // companion's walks wait with its idle routine.
+    virtual bool stopToBeStroked(std::function<void()> then) = 0;
+    virtual void putOffWalk() = 0;
     // Takes a note written for it (the main cat by the planner's reminder motion); whether it does.
     virtual bool takeNote() = 0;
     // Its page plays with the desk toy.
