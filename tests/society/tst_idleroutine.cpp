@@ -88,6 +88,8 @@ struct Company final : DeskCatCompany {
     bool mayBeFed() const override { return false; }
     bool waitForCorner(std::function<void()>) override { return false; }
     bool readyForFood() override { return false; }
+    bool stopToBeStroked(std::function<void()>) override { return false; }
+    void putOffWalk() override {}
     bool takeNote() override { return false; }
     bool playsWithDeskToy() const override { return false; }
     std::optional<DeskCatBody> groundBody(bool) const override { return std::nullopt; }
