@@ -45,6 +45,9 @@ ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(d
 {
     if (const DeskMoments* moments = this->desk.services.moments)
         connect(moments, &DeskMoments::quitting, this, &ToyPlay::stop);
+    // A reloaded page holds no toy.
+    if (this->desk.main.cat)
+        connect(&this->desk.main.cat->page(), &PetPage::loading, this, &ToyPlay::clearToy);
 }
 
 void ToyPlay::monitorMouseClicks()

@@ -10,6 +10,8 @@ public:
     using QObject::QObject;
 
 signals:
+    // The desktop starts: each area reads its stored switches (a value of another type counts as missing).
+    void starting();
     // The displays were added, removed or moved (once the desktop has started, until quitting).
     void displaysChanged();
     // The session went inactive or the machine sleeps; the session is active again or the machine woke.

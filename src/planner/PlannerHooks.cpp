@@ -49,8 +49,11 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
              this),
       workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
-    if (const DeskMoments* moments = this->desk.services.moments)
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this,
+                [this] { readSwitches(this->desk.services.defaults); });
         connect(moments, &DeskMoments::quitting, this, [this] { today_.stop(); });
+    }
     connect(&today_, &DeskPlanController::opened, this, [this](const std::optional<QUuid>& cat) {
         emit controlCenterRequested(cat.value_or(this->desk.records->settings()->selected()),
                                     DeskCenterPage::tasks);
@@ -65,12 +68,18 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
         endReminderMotion(false, false);
     });
     connect(&today_, &DeskPlanController::quietChanged, this, &PlannerHooks::quietChanged);
+    installPageHandlers(this->desk.cat->page());
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, [this] { prop.reset(); });
-    connect(&page, &PetPage::started, this, [this] { onFocusMat = true; });
+    // A started page draws its work props apart and is sent the work scene anew.
+    connect(&page, &PetPage::started, this, [this, page = &page] {
+        onFocusMat = true;
+        page->send(QStringLiteral("separateWorkProps"));
+        syncWorkScene();
+    });
     connect(&page, &PetPage::loading, this, &PlannerHooks::resetWork);
     page.handle(QStringLiteral("workProp"), [this](const QJsonObject& message) {
         const Panel* panel = desk.cat->panel();

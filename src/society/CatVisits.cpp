@@ -2,6 +2,7 @@
 // Visits between cats and their company play.
 #include "society/CatVisits.h"
 
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatGround.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatWalker.h"
@@ -39,6 +40,13 @@ const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再
 CatVisits::CatVisits(Desk desk) : desk(std::move(desk))
 {
     installPageHandlers(this->desk.cat->page());
+    if (const DeskMoments* moments = this->desk.services.moments)
+        starting = QObject::connect(moments, &DeskMoments::starting, [this] { readSwitches(); });
+}
+
+CatVisits::~CatVisits()
+{
+    QObject::disconnect(starting);
 }
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
@@ -160,7 +168,7 @@ std::optional<DeskCatProfile> CatVisits::profile(const QUuid& cat) const
 
 DeskPetPanel* CatVisits::window(const QUuid& cat) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     return found ? found->panel() : nullptr;
 }
 
@@ -186,13 +194,13 @@ QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid
 
 void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& payload)
 {
-    if (const DeskCat* found = desk.roster().stack(cat))
+    if (const DeskCat* found = desk.cats->stack(cat))
         found->page().send(name, payload);
 }
 
 void CatVisits::stopCat(const QUuid& cat)
 {
-    if (DeskCat* found = desk.roster().stack(cat))
+    if (DeskCat* found = desk.cats->stack(cat))
         found->company()->stopWalking();
 }
 
@@ -241,8 +249,8 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
                             theirs ? theirs->second : 0}});
     }
     if (candidates.isEmpty()) {
-        fail(desk.roster().hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
-                                           : QStringLiteral("先添加一只伙伴。"));
+        fail(desk.cats->hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
+                                        : QStringLiteral("先添加一只伙伴。"));
         return;
     }
     for (qsizetype i = candidates.size() - 1; i > 0; --i)
@@ -332,7 +340,7 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
         completeVisit(guest.id);
-    } else if (DeskCat* found = desk.roster().stack(guest.id)) {
+    } else if (DeskCat* found = desk.cats->stack(guest.id)) {
         found->company()->walkTo(QStringLiteral("visit"), destination, area);
     }
     return true;
@@ -368,7 +376,7 @@ void CatVisits::cancelVisit(const QUuid& cat)
         const QUuid guest = visit->guest;
         visit.reset();
         stopCat(guest);
-        if (DeskCat* found = desk.roster().stack(guest))
+        if (DeskCat* found = desk.cats->stack(guest))
             found->company()->savePlace();
         setFeedback(QString());
     }
@@ -421,7 +429,7 @@ double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direct
 
 double CatVisits::turnDelay(const QUuid& cat, double target) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     const double heading = found ? found->heading() : 0;
     const double d = std::abs(std::atan2(std::sin(target - heading), std::cos(target - heading)));
     return d < 0.045 ? 0 : d / 0.87 * 1000 + kStartLead;
@@ -650,7 +658,7 @@ void CatVisits::finishCompany(bool interrupt, std::optional<int> completedRounds
         if (interrupt)
             stopCat(cat);
         if (ended.motion)
-            if (DeskCat* found = desk.roster().stack(cat))
+            if (DeskCat* found = desk.cats->stack(cat))
                 found->company()->savePlace();
     }
     setFeedback(QString());
@@ -690,6 +698,6 @@ void CatVisits::stepAside(const QUuid& cat, int side)
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
     desk.routine().deferRoutine(cat);
-    if (DeskCat* found = desk.roster().stack(cat))
+    if (DeskCat* found = desk.cats->stack(cat))
         found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonValue>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 
@@ -38,11 +39,11 @@ public:
         // The preferences, clock, random numbers and screens.
         DesktopServices services;
         CatRecords* records = nullptr;
-        // The main cat's stack. Made after the visits: the roster (a cat's stack by id, whether there are
-        // companions), the idle routine (whether a cat is free, its quiet time), the main cat (its tokens,
-        // whether the user holds the cats) and the ground the cats stand on.
+        // The main cat's stack, a cat's stack by id and whether there are companions. Made after the
+        // visits: the idle routine (whether a cat is free, its quiet time), the main cat (its tokens, whether
+        // the user holds the cats) and the ground the cats stand on.
         DeskCat* cat = nullptr;
-        std::function<CatLookup&()> roster;
+        const CatLookup* cats = nullptr;
         std::function<IdleRoutine&()> routine;
         CatWalker* mainCat = nullptr;
         std::function<CatGround&()> ground;
@@ -82,6 +83,7 @@ public:
 
     // Takes the main cat's page messages for visits.
     explicit CatVisits(Desk desk);
+    ~CatVisits();
     // "automaticCatVisits".
     void readSwitches();
     // The company history: pairs of cats that still exist; after the cat records.
@@ -154,4 +156,5 @@ private:
     QHash<QUuid, std::pair<QUuid, double>> lastCompanies;
     double visitAt = 0;
     bool visitsOn = true;
+    QMetaObject::Connection starting;
 };

@@ -35,6 +35,7 @@
 #include "platform/Workspace.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
+#include "society/CatDirectory.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
@@ -86,14 +87,12 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 
 StudyMode::Desk studyDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), &hub.records(), &hub.keyboard(), &hub.sounds(),
-            [&hub] { hub.menus().dismissContextMenu(); }};
+    return {mainCatRoles(hub), &hub.records(), &hub.keyboard(), &hub.sounds(), &hub.streaming()};
 }
 
 TabletPen::Desk penDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), hub.services(), &hub.streaming(),
-            [&hub](bool follows) { hub.centerBindings().setTabletFollowing(follows); }};
+    return {mainCatRoles(hub), hub.services(), &hub.streaming()};
 }
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
@@ -130,8 +129,8 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
             &hub.roster(),     &hub.walks(),   later(hub, &MewlinController::mainPanel)};
 }
 
-// Visibility: the main cat, the platform, records, activities, the companions and bonds; the corner, the
-// planner and the loop made after it.
+// Visibility: the main cat, the platform, records, activities, the companions, bonds and notices; the
+// corner and the planner made after it.
 Visibility::Desk visibilityDesk(MewlinController& hub)
 {
     return {&hub.primaryCat(),
@@ -140,9 +139,9 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
             deskActivities(hub),
             &hub.roster(),
             &hub.bonds(),
+            &hub.agents(),
             later(hub, &MewlinController::corner),
-            later(hub, &MewlinController::planner),
-            [&hub] { return hub.loop().isSuspended(); }};
+            later(hub, &MewlinController::planner)};
 }
 
 // The corner: the main cat, the platform, records, visibility, the ground, activities, the companions, the
@@ -208,12 +207,11 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
 {
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
-            .roster = later(hub, &MewlinController::roster),
+            .cats = &hub.catDirectory(),
             .mainCat = &hub.mainCatState(),
             .routine = &hub.routine(),
             .walks = later(hub, &MewlinController::walks),
-            .activities = deskActivities(hub),
-            .fileParent = [&hub] { return hub.centerBindings().controlWindow().window(); }};
+            .activities = deskActivities(hub)};
 }
 
 // The routine asks the main cat and each cat whether it is free.
@@ -223,10 +221,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
             .cat = &hub.primaryCat(),
             .mainCat = &hub.mainCatState(),
             .visits = &hub.visits(),
-            .roster = later(hub, &MewlinController::roster),
-            .walks = later(hub, &MewlinController::walks),
-            .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); },
-            .systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); }};
+            .cats = &hub.catDirectory(),
+            .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); }};
 }
 
 // The roster makes the companions; what they tell the areas beyond the society comes out of its signals.
@@ -235,6 +231,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .mainCat = &hub.primaryCat(),
+            .cats = &hub.catDirectory(),
             .visits = &hub.visits(),
             .bonds = &hub.bonds(),
             .routine = &hub.routine(),
@@ -251,6 +248,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
             .roster = &hub.roster(),
+            .cats = &hub.catDirectory(),
             .visits = &hub.visits(),
             .routine = &hub.routine(),
             .activities = deskActivities(hub),
@@ -262,7 +260,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
-            .roster = later(hub, &MewlinController::roster),
+            .cats = &hub.catDirectory(),
             .routine = later(hub, &MewlinController::routine),
             .mainCat = &hub.mainCatState(),
             .ground = later(hub, &MewlinController::ground)};
@@ -361,17 +359,13 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCatState_ = std::make_unique<MainCatState>(
         CatNap::Shape{true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, platform.clock,
         platform.random, this);
+    catDirectory_ = std::make_unique<CatDirectory>(*primaryCat_, *records_);
     keyboard_ = std::make_unique<KeyboardPlay>(keyboardDesk(*this), this);
     streaming_ = std::make_unique<CaptureStreaming>(streamingDesk(*this), this);
     tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
     sounds_ = makeSounds(*this);
-    connect(sounds_.get(), &DeskSounds::unmuted, this, [this] { bonds_->refreshPurr(); });
-    connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, this, [this] {
-        study_->closeVocabulary(false);
-        planner_->endReminderMotion(false, false);
-    });
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
@@ -385,11 +379,10 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
-    // What is drawn beside the main cat follows what is shown; a reminder motion ends when the cat hides,
-    // is covered or moves into or out of its corner.
+    // The planner stands on the ground floor and cannot see the top floor's signals: the work props follow
+    // what is shown; a reminder motion ends when the cat hides, is covered, moves into or out of its corner
+    // or streaming goes stream-only.
     connect(visibility_.get(), &Visibility::applied, planner_.get(), &PlannerHooks::updateWorkPropVisibility);
-    connect(visibility_.get(), &Visibility::applied, keyboard_.get(), &KeyboardPlay::refreshKeyboardMonitor);
-    connect(visibility_.get(), &Visibility::applied, agents_.get(), &AgentNotices::showAgentReminder);
     connect(visibility_.get(), &Visibility::coveredByFullScreen, planner_.get(), [this] {
         planner_->today().dismiss();
         planner_->endReminderMotion(false, false);
@@ -398,32 +391,21 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
             [this] { planner_->endReminderMotion(false, false); });
     connect(corner_.get(), &CornerHideOut::reminderInterrupted, planner_.get(),
             [this] { planner_->endReminderMotion(false, false); });
+    connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, planner_.get(),
+            [this] { planner_->endReminderMotion(false, false); });
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
     mainCat_ = std::make_unique<MainCat>(mainCatDesk(*this), this);
     centerBindings_ = std::make_unique<CenterBindings>(centerBindingsDesk(*this), this);
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
-    // After the loop's: the cat is shown or hidden once the loop is suspended or running.
-    connect(platform.moments, &DeskMoments::workspaceAsleep, visibility_.get(),
-            &Visibility::updateVisibility);
-    connect(platform.moments, &DeskMoments::workspaceAwake, visibility_.get(), [this] {
-        visibility_->updateFullScreenVisibility();
-        visibility_->updateVisibility();
-    });
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
-    connect(loop_.get(), &DesktopLoop::groundUpdated, menus_.get(), &Menus::keepContextMenuClear);
+    // Each area sends the main cat's page what it shows when the page starts (and clears it when the page
+    // loads anew), connected as it is made; the page takes each message as it comes, apart from the work
+    // scene, which the planner sends after separating the work props. The renderer is ready after them all.
+    connect(&primaryCat_->page(), &PetPage::started, platform.moments, &DeskMoments::rendererReady);
     connect(platform.moments, &DeskMoments::rendererReady, this, &MewlinController::rendererReady);
-
-    // The page's messages go to the areas that own them.
-    PetPage& page = primaryCat_->page();
-    sounds_->installPageHandlers(page);
-    cursorHunt_->installPageHandlers(page);
-    study_->installPageHandlers(page);
-    planner_->installPageHandlers(page);
-    connect(&page, &PetPage::started, this, &MewlinController::mainPageStarted);
-    connect(&page, &PetPage::loading, this, &MewlinController::mainPageLoading);
 }
 
 MewlinController::~MewlinController()
@@ -463,7 +445,7 @@ void MewlinController::startDesktop()
 {
     started = true;
     mainCatState_->noteInteraction(uptime());
-    readSwitches();
+    emit platform.moments->starting();
     // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
     records_->loadPreferences();
     records_->loadCatProfiles();
@@ -486,19 +468,6 @@ void MewlinController::startDesktop()
     toys_->monitorMouseClicks();
     mainCatState_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
-}
-
-// The stored switches; a value of another type counts as missing.
-void MewlinController::readSwitches()
-{
-    mainCat_->switches().readSwitches(platform.defaults);
-    sounds_->readSwitch();
-    keyboard_->readSwitch(platform.defaults);
-    tabletPen_->readSwitch(platform.defaults);
-    centerBindings_->setTabletFollowing(tabletPen_->followsTablet());
-    planner_->readSwitches(platform.defaults);
-    pibbinCorner_->readSwitches();
-    visits_->readSwitches();
 }
 
 void MewlinController::registerObservers()
@@ -526,29 +495,4 @@ void MewlinController::setWorkspaceActive(bool active)
         emit platform.moments->workspaceAsleep();
     pibbinCorner_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
-}
-
-// The page (re)started: it is told everything it shows.
-void MewlinController::mainPageStarted()
-{
-    PetPage& page = primaryCat_->page();
-    page.send(QStringLiteral("separateWorkProps"));
-    page.send(QStringLiteral("visible"), visibility_->showingPet());
-    agents_->showAgentReminder();
-    centerBindings_->sendProfile();
-    cursorHunt_->sendCursorArtwork();
-    bonds_->sendBond(primaryCat_->id());
-    planner_->syncWorkScene();
-    mainCat_->resendNap();
-    keyboard_->pageStarted(mainCatState_->isFree(CatHoldSets::keyboardReturns));
-    emit platform.moments->rendererReady();
-}
-
-// Runs while the old page is still ready: what it shows is cleared first.
-void MewlinController::mainPageLoading()
-{
-    mainCatState_->stopWalk(false);
-    toys_->clearToy();
-    keyboard_->clearKeyboard();
-    bonds_->setPurr(0, primaryCat_->id());
 }

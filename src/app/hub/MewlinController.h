@@ -12,6 +12,7 @@ class AgentNotices;
 class CenterBindings;
 class CaptureStreaming;
 class CatBonds;
+class CatDirectory;
 class CatRecordStore;
 class CatRoster;
 class CatVisits;
@@ -68,6 +69,8 @@ public:
     // What the main cat is doing (its nap, walk, tokens, holds and last touch), made right after its
     // stack so every area holds it.
     MainCatState& mainCatState() const { return *mainCatState_; }
+    // The cats by id and who follows whom, made before the society that asks it.
+    CatDirectory& catDirectory() const { return *catDirectory_; }
     // The top floor: what only the main cat does (MainPanel, MainCat, CornerHideOut, Visibility), the loop
     // and the ground, the records, the menus, the bindings and termination.
     MainPanel& mainPanel() const { return *mainPanel_; }
@@ -113,11 +116,7 @@ signals:
     void quitting();
 
 private:
-    void readSwitches();
     void registerObservers();
-    // The main cat's page started or is loaded anew: what it shows is sent or cleared, in order.
-    void mainPageStarted();
-    void mainPageLoading();
 
     DesktopServices platform;
     bool started = false;
@@ -130,6 +129,7 @@ private:
     std::unique_ptr<CatRecordStore> records_;
     std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<MainCatState> mainCatState_;
+    std::unique_ptr<CatDirectory> catDirectory_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<CaptureStreaming> streaming_;
     std::unique_ptr<TabletPen> tabletPen_;
