@@ -83,11 +83,8 @@ void ToyPlay::penNearby()
     endStroke();
 }
 
-void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
+void ToyPlay::showDesktopActivity(const DeskActivityReport::Result& r, Point mouse, bool hunting)
 {
-    const DeskActivityReport::Result r = DeskActivityReport::report(
-        desk.activity(), at, mouse, systemIdle, hunting, desk.main.playmate().isFree(CatHold::asleep));
-    desk.setActivity(r.state);
     if (r.active)
         desk.main.playmate().wakeFromAutomaticYawn();
     if (r.send) {
@@ -100,8 +97,6 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
         }
         desk.main.cat->page().send(QStringLiteral("pointer"), payload);
     }
-    if (r.refreshTimer)
-        emit inputIdleChanged();
 }
 
 bool ToyPlay::canPlayWithPointer() const

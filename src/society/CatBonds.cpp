@@ -334,7 +334,7 @@ void CatBonds::feedCat(const QUuid& cat)
     found->company()->feed([this, watch = std::weak_ptr<bool>(alive), cat] {
         if (watch.expired())
             return;
-        desk.walks().stopFollowers(cat);
+        desk.walks->stopFollowers(cat);
         desk.routine->setIdleActionUntil(cat, uptime() + 4);
     });
 }

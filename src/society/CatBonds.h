@@ -40,10 +40,9 @@ public:
         const CatLookup* cats = nullptr;
         // What the main cat is doing (its state): whether it is free, its naps and walks, the user's touch.
         CatWalker* mainCat = nullptr;
-        // The idle routine: quiet time and idle locks; the walks (made after the bonds): a fed cat's
-        // followers stop.
+        // The idle routine: quiet time and idle locks; the walks: a fed cat's followers stop.
         IdleRoutine* routine = nullptr;
-        std::function<CatWalkPlan&()> walks;
+        CatWalkPlan* walks = nullptr;
         // The toy the main cat plays with, the purr's sound.
         DeskActivities activities;
     };

@@ -17,7 +17,6 @@
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatDirectory.h"
-#include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/IdleRoutine.h"
 #include "society/model/DeskRoutine.h"
@@ -39,9 +38,6 @@ constexpr double kContactThrottle = 0.72;
 
 CatWalks::CatWalks(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
-    // A mother's walk invites her kittens; a removed cat leaves the walks.
-    connect(this->desk.roster, &CatRoster::walkStarted, this, &CatWalks::inviteFollowers);
-    connect(this->desk.roster, &CatRoster::catRemoved, this, &CatWalks::forgetCat);
     connect(this->desk.routine, &IdleRoutine::shortWalkDue, this, [this] { startWalk(true); });
 }
 

@@ -16,7 +16,6 @@
 
 class CatRecords;
 class CatDirectory;
-class CatRoster;
 class CatVisits;
 class CatWalker;
 class DeskCat;
@@ -33,11 +32,9 @@ public:
         // The clock, random numbers and screens.
         DesktopServices services;
         CatRecords* records = nullptr;
-        // The main cat's stack and the areas made before the walks; the roster tells a companion's walk and a
-        // removed cat.
+        // The main cat's stack, the cats by id and who follows whom, and the areas made before the walks.
         DeskCat* cat = nullptr;
-        CatRoster* roster = nullptr;
-        CatDirectory* cats = nullptr; // the cats by id and who follows whom
+        CatDirectory* cats = nullptr;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
         // The study closes, the toy and the keyboard are put away before a walk.
@@ -51,7 +48,7 @@ public:
 
     // Starts a walk of the main cat: a short one of the idle routine (`local`) or one from the menu.
     void startWalk(bool local);
-    // The leader's walk started: the kittens on her display follow her.
+    // The leader's walk started (the roster tells a companion's): the kittens on her display follow her.
     void inviteFollowers(const QUuid& leader, const DeskWalkPlan& plan);
     // The cat's follow walk ended.
     void finishFollowing(const QUuid& cat);

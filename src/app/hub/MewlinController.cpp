@@ -21,25 +21,19 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DeskMoments.h"
-#include "pet/WorkspaceActivity.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
-#include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
-#include "platform/Workspace.h"
-#include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatDirectory.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
-#include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
 #include "society/model/DeskRoutine.h"
@@ -99,19 +93,6 @@ ToyPlay::Desk toyDesk(MewlinController& hub)
 {
     ToyPlay::Desk desk{mainCatRoles(hub), hub.services(),   &hub.records(),
                        &hub.keyboard(),   &hub.tabletPen(), &hub.cursorHunt()};
-    desk.activity = [&hub] {
-        const DesktopLoop& loop = hub.loop();
-        return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
-                                         hub.mainCatState().huntsPointer(),
-                                         hub.mainCatState().lastInteractionAt()};
-    };
-    desk.setActivity = [&hub](const DeskActivityReport::State& state) {
-        DesktopLoop& loop = hub.loop();
-        loop.setLastMousePosition(state.lastMousePosition);
-        loop.setInputIdle(state.inputIdle);
-        hub.mainCatState().noteInteraction(state.lastInteractionAt);
-        hub.mainCatState().setHuntsPointer(state.pointerHunting);
-    };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); };
     return desk;
 }
@@ -122,11 +103,11 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
             [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
 }
 
-// The ground: the main cat, records, activities, the cats and their walks; the main panel made after it.
+// The ground: the main cat, records, activities, the cats and their walks, the screens.
 GroundLayering::Desk groundDesk(MewlinController& hub)
 {
     return {&hub.primaryCat(), &hub.records(), deskActivities(hub),
-            &hub.roster(),     &hub.walks(),   later(hub, &MewlinController::mainPanel)};
+            &hub.roster(),     &hub.walks(),   hub.services().screens};
 }
 
 // Visibility: the main cat, the platform, records, activities, the companions, bonds and notices; the
@@ -164,10 +145,8 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
 // and the planner's desk prop.
 MainPanel::Desk mainPanelDesk(MewlinController& hub)
 {
-    const auto started = [&hub] { return hub.desktopStarted(); };
-    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub),
-            &hub.visibility(), &hub.corner(),  &hub.ground(),  &hub.roster(),
-            &hub.agents(),     &hub.planner(), started};
+    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub), &hub.visibility(),
+            &hub.corner(),     &hub.ground(),  &hub.roster(),  &hub.agents(),       &hub.planner()};
 }
 
 // The desk activities, one area per concern.
@@ -210,7 +189,7 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
             .cats = &hub.catDirectory(),
             .mainCat = &hub.mainCatState(),
             .routine = &hub.routine(),
-            .walks = later(hub, &MewlinController::walks),
+            .walks = &hub.walks(),
             .activities = deskActivities(hub)};
 }
 
@@ -247,7 +226,6 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
-            .roster = &hub.roster(),
             .cats = &hub.catDirectory(),
             .visits = &hub.visits(),
             .routine = &hub.routine(),
@@ -322,16 +300,11 @@ CenterBindings::Desk centerBindingsDesk(MewlinController& hub)
             deskActivities(hub), deskSociety(hub), &hub.planner()};
 }
 
-// Quitting stops the areas through the hub's signal, then writes the records.
+// Quitting stops the areas through the desktop's moments, then writes the records.
 Termination::Desk terminationDesk(MewlinController& hub)
 {
-    const auto started = [&hub] { return hub.desktopStarted(); };
-    const auto quitting = [&hub] {
-        emit hub.quitting();
-        hub.stopObserving();
-    };
-    return {mainCatAreas(hub), hub.defaults(),        &hub.records(), deskSociety(hub),
-            &hub.planner(),    &hub.centerBindings(), started,        quitting};
+    return {mainCatAreas(hub), hub.defaults(),        &hub.records(),        deskSociety(hub),
+            &hub.planner(),    &hub.centerBindings(), hub.services().moments};
 }
 
 // The loop ticks the main cat's areas and asks the menus, made after it, through a function.
@@ -370,9 +343,12 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
-    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
+    // A mother's walk invites her kittens; a removed cat leaves the walks.
+    connect(roster_.get(), &CatRoster::walkStarted, walks_.get(), &CatWalks::inviteFollowers);
+    connect(roster_.get(), &CatRoster::catRemoved, walks_.get(), &CatWalks::forgetCat);
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     // After the ground's: a companion's ended route leaves the ground before the walks hear of it.
     connect(roster_.get(), &CatRoster::routeEnded, walks_.get(), &CatWalks::routeEnded);
@@ -406,6 +382,7 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     // scene, which the planner sends after separating the work props. The renderer is ready after them all.
     connect(&primaryCat_->page(), &PetPage::started, platform.moments, &DeskMoments::rendererReady);
     connect(platform.moments, &DeskMoments::rendererReady, this, &MewlinController::rendererReady);
+    connect(platform.moments, &DeskMoments::activeChanged, this, &MewlinController::setWorkspaceActive);
 }
 
 MewlinController::~MewlinController()
@@ -417,18 +394,6 @@ MewlinController::~MewlinController()
 double MewlinController::uptime() const
 {
     return platform.clock->uptime();
-}
-
-void MewlinController::observe(const QMetaObject::Connection& connection)
-{
-    observers.append(connection);
-}
-
-void MewlinController::stopObserving()
-{
-    for (const QMetaObject::Connection& observer : std::as_const(observers))
-        disconnect(observer);
-    observers.clear();
 }
 
 void MewlinController::applicationDidFinishLaunching()
@@ -461,30 +426,13 @@ void MewlinController::startDesktop()
     roster_->synchronizeCompanions();
     centerBindings_->bindSettingsModel();
     planner_->start();
-    registerObservers();
+    platform.moments->watch(platform.screens, platform.workspace);
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
     visits_->scheduleFirstVisit();
     toys_->monitorMouseClicks();
     mainCatState_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
-}
-
-void MewlinController::registerObservers()
-{
-    if (platform.screens)
-        observe(connect(platform.screens, &Screens::screensChanged, platform.moments,
-                        &DeskMoments::displaysChanged));
-    Workspace* workspace = platform.workspace;
-    if (!workspace)
-        return;
-    observe(connect(new WorkspaceActivity(*workspace, this), &WorkspaceActivity::activeChanged, this,
-                    &MewlinController::setWorkspaceActive));
-    for (auto signal : {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
-                        &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
-        observe(connect(workspace, signal, mainCat_.get(), &MainCat::refreshWardrobes));
-    for (auto signal : {&Workspace::activeSpaceDidChange, &Workspace::didActivateApplication})
-        observe(connect(workspace, signal, visibility_.get(), &Visibility::fullScreenEnvironmentChanged));
 }
 
 void MewlinController::setWorkspaceActive(bool active)

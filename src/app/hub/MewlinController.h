@@ -103,10 +103,6 @@ public:
     StudyMode& study() const { return *study_; }
     DeskDistribution& distribution() const { return *distribution_; }
 
-    // Keeps a connection to a platform observer until quitting.
-    void observe(const QMetaObject::Connection& connection);
-    void stopObserving();
-
 signals:
     // The main cat's page said "ready" and was told what it shows (tests and the launch log), from the
     // desktop's moments.
@@ -116,11 +112,8 @@ signals:
     void quitting();
 
 private:
-    void registerObservers();
-
     DesktopServices platform;
     bool started = false;
-    QList<QMetaObject::Connection> observers;
 
     // Created in this order (the constructor) and destroyed in the reverse. An area's Desk holds the areas
     // above it by reference and reaches those below it only through getters, asked once they are made.
@@ -140,9 +133,9 @@ private:
     std::unique_ptr<StudyMode> study_;
     std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<CatRoster> roster_;
-    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Visibility> visibility_;
     std::unique_ptr<CornerHideOut> corner_;

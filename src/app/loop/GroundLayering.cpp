@@ -5,11 +5,11 @@
 
 #include "activities/StudyMode.h"
 #include "app/hub/CatRecordStore.h"
-#include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "pet/panel/PetInputView.h"
 #include "platform/Screens.h"
@@ -202,8 +202,8 @@ void GroundLayering::updateGround()
         if (!window || !body)
             return;
         const Rect frame = window->frame();
-        // A display without a number is skipped, as everywhere on the desktop.
-        const std::optional<ScreenInfo> screen = desk.panel().displayNearPoint(frame.center());
+        const std::optional<ScreenInfo> screen =
+            ScreenPositions::displayNear(desk.screens->screens(), frame.center());
         if (!screen)
             return;
         DiscList& discs = obstacles[screen->number];

@@ -83,9 +83,11 @@ MainCat::MainCat(Desk desk, QObject* parent)
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
     installPageHandlers(cat.page());
     connectAreas();
-    if (const DeskMoments* moments = this->desk.platform->moments)
+    if (const DeskMoments* moments = this->desk.platform->moments) {
         connect(moments, &DeskMoments::starting, this,
                 [this] { stored->readSwitches(this->desk.platform->defaults); });
+        connect(moments, &DeskMoments::dayChanged, this, &MainCat::refreshWardrobes);
+    }
 }
 
 double MainCat::now() const

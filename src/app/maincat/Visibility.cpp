@@ -47,6 +47,7 @@ Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::
     connect(&page, &PetPage::started, this,
             [this, page = &page] { page->send(QStringLiteral("visible"), showingPet()); });
     if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::applicationChanged, this, &Visibility::fullScreenEnvironmentChanged);
         connect(moments, &DeskMoments::workspaceAsleep, this, [this] {
             asleep = true;
             updateVisibility();
