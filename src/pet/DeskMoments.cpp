@@ -12,8 +12,9 @@ void DeskMoments::watch(Screens* screens, Workspace* workspace)
     if (workspace) {
         observers << connect(new WorkspaceActivity(*workspace, this), &WorkspaceActivity::activeChanged, this,
                              &DeskMoments::activeChanged);
-        for (auto signal : {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
-                            &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
+        for (auto signal :
+             {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
+              &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
             observers << connect(workspace, signal, this, &DeskMoments::dayChanged);
         for (auto signal : {&Workspace::activeSpaceDidChange, &Workspace::didActivateApplication})
             observers << connect(workspace, signal, this, &DeskMoments::applicationChanged);

@@ -3,6 +3,7 @@
 // the desk prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -69,6 +70,10 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
     });
     connect(&today_, &DeskPlanController::quietChanged, this, &PlannerHooks::quietChanged);
     installPageHandlers(this->desk.cat->page());
+    // Stream-only ends a reminder motion.
+    if (const CaptureStreaming* streaming = this->desk.activities.streaming)
+        connect(streaming, &CaptureStreaming::broadcastOnlyStarting, this,
+                [this] { endReminderMotion(false, false); });
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)

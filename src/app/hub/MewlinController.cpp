@@ -173,12 +173,10 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
             later(hub, &MewlinController::menus)};
 }
 
-std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
+DeskSounds::Desk soundsDesk(MewlinController& hub)
 {
-    DeskSounds::Desk desk{mainCatRoles(hub), hub.services(), &hub.records(),
-                          &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
-    return std::make_unique<DeskSounds>(std::move(desk), Files::applicationResources(), Files::webResources(),
-                                        &hub);
+    return {mainCatRoles(hub), hub.services(), &hub.records(),
+            &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
 }
 
 // The bonds see the main cat, the companions and the sounds.
@@ -338,7 +336,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
-    sounds_ = makeSounds(*this);
+    sounds_ = std::make_unique<DeskSounds>(soundsDesk(*this), Files::applicationResources(),
+                                           Files::webResources(), this);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
     visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
@@ -356,8 +355,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
     // The planner stands on the ground floor and cannot see the top floor's signals: the work props follow
-    // what is shown; a reminder motion ends when the cat hides, is covered, moves into or out of its corner
-    // or streaming goes stream-only.
+    // what is shown; a reminder motion ends when the cat hides, is covered or moves into or out of its
+    // corner.
     connect(visibility_.get(), &Visibility::applied, planner_.get(), &PlannerHooks::updateWorkPropVisibility);
     connect(visibility_.get(), &Visibility::coveredByFullScreen, planner_.get(), [this] {
         planner_->today().dismiss();
@@ -366,8 +365,6 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     connect(visibility_.get(), &Visibility::toggling, planner_.get(),
             [this] { planner_->endReminderMotion(false, false); });
     connect(corner_.get(), &CornerHideOut::reminderInterrupted, planner_.get(),
-            [this] { planner_->endReminderMotion(false, false); });
-    connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, planner_.get(),
             [this] { planner_->endReminderMotion(false, false); });
     mainPanel_ = std::make_unique<MainPanel>(mainPanelDesk(*this), this);
     pibbinCorner_ = std::make_unique<PibbinCorner>(pibbinCornerDesk(*this));
