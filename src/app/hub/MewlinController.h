@@ -41,9 +41,10 @@ class Visibility;
 
 // The hub of the desktop and the application's delegate: it makes one object per area in a fixed order,
 // hands each its Desk, connects them and runs start-up, suspend and resume; it holds no product rule. The
-// main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the hub tells
-// the desktop's own moments (displays changed, quitting, the workspace asleep or awake) by `DeskMoments`
-// (`services().moments`); each area that cares connects itself to them as it is made.
+// main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the desktop's
+// own moments (the start, the displays, the workspace asleep or awake, the day, quitting) are the signals
+// of `DeskMoments` (`services().moments`), told by the hub, by `Termination` and by the platform's events
+// it watches; each area that cares connects itself to them as it is made.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
@@ -107,8 +108,7 @@ signals:
     // The main cat's page said "ready" and was told what it shows (tests and the launch log), from the
     // desktop's moments.
     void rendererReady();
-    // The application quits: every area stops what runs (once, before the records are written); handed on
-    // to the desktop's moments.
+    // Tells the areas the application quits, as `Termination` does: handed on to the desktop's moments.
     void quitting();
 
 private:
@@ -116,7 +116,7 @@ private:
     bool started = false;
 
     // Created in this order (the constructor) and destroyed in the reverse. An area's Desk holds the areas
-    // above it by reference and reaches those below it only through getters, asked once they are made.
+    // above it and the ground-floor objects by reference and asks those below it only through getters.
     // Nothing reads a preference key, shows a window or starts a timer while they are made.
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
