@@ -41,12 +41,18 @@ CatVisits::CatVisits(Desk desk) : desk(std::move(desk))
 {
     installPageHandlers(this->desk.cat->page());
     if (const DeskMoments* moments = this->desk.services.moments)
-        starting = QObject::connect(moments, &DeskMoments::starting, [this] { readSwitches(); });
+        connections << QObject::connect(moments, &DeskMoments::starting, [this] { readSwitches(); });
+    if (IdleRoutine* routine = this->desk.routine) {
+        connections << QObject::connect(routine, &IdleRoutine::visitsDue, [this](double at) { advance(at); });
+        connections << QObject::connect(routine, &IdleRoutine::automaticVisitDue,
+                                        [this](double at) { startAutomaticVisit(at); });
+    }
 }
 
 CatVisits::~CatVisits()
 {
-    QObject::disconnect(starting);
+    for (const QMetaObject::Connection& connection : std::as_const(connections))
+        QObject::disconnect(connection);
 }
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
@@ -214,7 +220,7 @@ void CatVisits::visitFromMenu()
 void CatVisits::startVisit(const QUuid& from, bool manual)
 {
     if (manual)
-        desk.routine().deferRoutine(from);
+        desk.routine->deferRoutine(from);
     const auto fail = [&](const QString& text) {
         if (manual)
             setFeedback(text);
@@ -222,7 +228,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto guest = profile(from);
     const DeskPetPanel* own = window(from);
     const auto screen = own ? screenNear(own->frame().center()) : std::nullopt;
-    if (visit || stage || !desk.routine().available(from, manual, false) || !guest || !screen) {
+    if (visit || stage || !desk.routine->available(from, manual, false) || !guest || !screen) {
         fail(kBusy);
         return;
     }
@@ -235,7 +241,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto last = lastCompany(from);
     QList<Partner> candidates;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (cat.id == from || !desk.routine().available(cat.id, manual, false))
+        if (cat.id == from || !desk.routine->available(cat.id, manual, false))
             continue;
         const DeskPetPanel* panel = window(cat.id);
         if (!panel || screenNear(panel->frame().center()) != screen)
@@ -334,8 +340,8 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     if (!manual && walk > DeskRoutine::localVisitDistance * std::max(0.8, guest.factor()))
         return false;
 
-    desk.routine().clearIdleAction(guest.id);
-    desk.routine().clearIdleAction(host.id);
+    desk.routine->clearIdleAction(guest.id);
+    desk.routine->clearIdleAction(host.id);
     visit = Visit{guest.id, host.id, destination, style, manual, now() + DeskVisitRules::lifetime};
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
@@ -353,8 +359,8 @@ void CatVisits::completeVisit(const QUuid& guest)
         return;
     }
     const DeskPetPanel* panel = window(guest);
-    if (!panel || !desk.routine().available(guest, false, false) ||
-        !desk.routine().available(visit->host, false, false)) {
+    if (!panel || !desk.routine->available(guest, false, false) ||
+        !desk.routine->available(visit->host, false, false)) {
         // The visit is over: nothing of it may be used after the cancel.
         cancelVisit(guest);
         return;
@@ -389,7 +395,7 @@ void CatVisits::startAutomaticVisit(double at)
     visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.services.random);
     QList<QUuid> cats;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (desk.routine().available(cat.id, false, false))
+        if (desk.routine->available(cat.id, false, false))
             cats.append(cat.id);
     }
     for (qsizetype i = cats.size() - 1; i > 0; --i)
@@ -444,8 +450,8 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
     const auto gb = desk.ground().groundBody(encounter.guest, false);
     const auto hb = desk.ground().groundBody(encounter.host, false);
     if (!g || !h || !g->isVisible() || !h->isVisible() ||
-        !desk.routine().available(encounter.guest, false, false) ||
-        !desk.routine().available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
+        !desk.routine->available(encounter.guest, false, false) ||
+        !desk.routine->available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
         // Before the first stage too: both cats stop and the visit's feedback goes.
         if (!stage)
             stage = Stage{encounter, DeskCompanyChoice::leave, at, std::nullopt};
@@ -587,7 +593,7 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         const Point middle{(g.x + h.x) / 2, (g.y + h.y) / 2};
         for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
             if (cat.id == encounter.guest || cat.id == encounter.host ||
-                !desk.routine().available(cat.id, true, false))
+                !desk.routine->available(cat.id, true, false))
                 continue;
             const DeskPetPanel* panel = window(cat.id);
             if (!panel)
@@ -683,7 +689,7 @@ void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
 
 void CatVisits::stepAside(const QUuid& cat, int side)
 {
-    if ((side != 1 && side != -1) || !desk.routine().available(cat, false, false) || isVisiting(cat) ||
+    if ((side != 1 && side != -1) || !desk.routine->available(cat, false, false) || isVisiting(cat) ||
         !desk.mainCat->isFree(CatHoldSets::stepAside))
         return;
     const auto body = desk.ground().groundBody(cat, false);
@@ -697,7 +703,7 @@ void CatVisits::stepAside(const QUuid& cat, int side)
                                            {discs.constData(), size_t(discs.size())}, screen->visibleFrame);
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
-    desk.routine().deferRoutine(cat);
+    desk.routine->deferRoutine(cat);
     if (DeskCat* found = desk.cats->stack(cat))
         found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

@@ -61,7 +61,7 @@ void IdleRoutine::deferRoutine(const QUuid& cat)
 void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 {
     CatWalker& main = *desk.mainCat;
-    desk.visits->advance(at);
+    emit visitsDue(at);
     const QList<DeskCatProfile> cats = desk.cats->cats();
     // An automatic nap ends on time; the woken cat is left alone a second.
     for (const DeskCatProfile& profile : cats) {
@@ -82,7 +82,7 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         const int delay = main.idleSleepDelay();
         for (const DeskCatProfile& profile : cats) {
             DeskCatCompany* cat = company(profile.id);
-            if (cat && !desk.visits->isVisiting(profile.id) && !desk.cats->isFollowing(profile.id) &&
+            if (cat && !desk.visits().isVisiting(profile.id) && !desk.cats->isFollowing(profile.id) &&
                 idleActionUntil.value(profile.id, 0) <= at)
                 cat->napWhenIdle(systemIdle, delay, at);
         }
@@ -91,28 +91,28 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         return;
 
     const bool walkDue = main.isAutomatic() && at >= main.nextWalk();
-    const bool visitsOn = desk.visits->automaticVisits();
+    const bool visitsOn = desk.visits().automaticVisits();
     const bool visitDue =
-        visitsOn && at >= desk.visits->nextVisit() && cats.size() > 1 &&
+        visitsOn && at >= desk.visits().nextVisit() && cats.size() > 1 &&
         std::none_of(cats.cbegin(), cats.cend(),
                      [this](const DeskCatProfile& cat) { return desk.cats->isFollowing(cat.id); }) &&
-        !desk.visits->visitUnderway();
+        !desk.visits().visitUnderway();
     const bool calm =
         at >= quietUntil && !pointerBusy && main.isFree(CatHoldSets::userBusy) && !main.pointerNearToy(mouse);
     const int hour = desk.services.clock ? desk.services.clock->now().toLocalTime().time().hour() : 12;
     const DeskRoutine routine{hour, systemIdle};
     if (calm) {
         if (visitDue && routine.allowsVisit())
-            desk.visits->startAutomaticVisit(at);
+            emit automaticVisitDue(at);
         const QUuid& walker = desk.cat->id();
         if (walkDue && routine.allowsWalk() && available(walker, false, false) &&
-            !desk.visits->isVisiting(walker))
+            !desk.visits().isVisiting(walker))
             emit shortWalkDue();
     }
     if (!visitsOn)
         return;
     for (const DeskCatProfile& profile : cats) {
-        if (!desk.visits->isVisiting(profile.id) &&
+        if (!desk.visits().isVisiting(profile.id) &&
             available(profile.id, false, DeskCatCompany::Idle::gesture))
             playIdleAction(profile, routine, at);
     }

@@ -33,10 +33,11 @@ public:
         // The main cat's stack and what it is doing: whether it is free, its walks, the idle-sleep setting.
         DeskCat* cat = nullptr;
         CatWalker* mainCat = nullptr;
-        // The visits and company scenes; the cats in list order, a cat's stack by id and whether it walks
-        // behind a leader. Made after the routine: the bonds' temperaments.
-        CatVisitPlan* visits = nullptr;
+        // The cats in list order, a cat's stack by id and whether it walks behind a leader. Made after the
+        // routine: the visits and company scenes (what is under way, the automatic visits' switch and
+        // schedule) and the bonds' temperaments.
         const CatLookup* cats = nullptr;
+        std::function<CatVisitPlan&()> visits;
         std::function<std::optional<DeskBond::Temperament>(const QUuid&)> temperament = [](const QUuid&) {
             return std::nullopt;
         };
@@ -77,6 +78,10 @@ public:
 signals:
     // A short walk of the main cat is due; the walks start it.
     void shortWalkDue();
+    // The tick's first step: a pending visit past its time is cancelled, a company stage moves on; and an
+    // automatic visit is due. The visits answer both.
+    void visitsDue(double at);
+    void automaticVisitDue(double at);
 
 private:
     double now() const;

@@ -92,17 +92,13 @@ struct Company final : DeskCatCompany {
     CatNap sleep;
 };
 
-// The visits as the routine asks them: logged, never under way.
+// The visits as the routine asks them: never under way.
 struct Visits final : CatVisitPlan {
-    explicit Visits(QStringList& log) : log(log) {}
-    void advance(double) override { log << "advance"; }
     bool isVisiting(const QUuid&) const override { return false; }
     bool visitUnderway() const override { return false; }
     bool automaticVisits() const override { return visitsOn; }
     double nextVisit() const override { return 0; }
-    void startAutomaticVisit(double) override { log << "visit"; }
 
-    QStringList& log;
     bool visitsOn = true;
 };
 
@@ -141,12 +137,14 @@ struct Cats {
         desk.services.random = &random;
         desk.cat = &cat;
         desk.mainCat = &walker;
-        desk.visits = &visits;
+        desk.visits = [this]() -> CatVisitPlan& { return visits; };
         desk.cats = &roster;
         input.idleSeconds = 100;
         desk.services.globalInput = &input;
         routine = std::make_unique<IdleRoutine>(std::move(desk));
-        // A walk of the main cat is logged.
+        // What the routine tells the visits and the walks is logged.
+        QObject::connect(routine.get(), &IdleRoutine::visitsDue, [this] { log << "advance"; });
+        QObject::connect(routine.get(), &IdleRoutine::automaticVisitDue, [this] { log << "visit"; });
         QObject::connect(routine.get(), &IdleRoutine::shortWalkDue, [this] { log << "walk"; });
     }
     FakeWebView* web() const { return qobject_cast<FakeWebView*>(cat.page().view()); }
@@ -172,7 +170,7 @@ struct Cats {
     QStringList log;
     MainWalker walker;
     Company company{log, random};
-    Visits visits{log};
+    Visits visits;
     Roster roster;
     FakeGlobalInput input;
     DeskCatProfile main;

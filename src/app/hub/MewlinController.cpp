@@ -197,8 +197,8 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
             .mainCat = &hub.mainCatState(),
-            .visits = &hub.visits(),
             .cats = &hub.catDirectory(),
+            .visits = later(hub, &MewlinController::visits),
             .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); }};
 }
 
@@ -237,7 +237,7 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
             .cats = &hub.catDirectory(),
-            .routine = later(hub, &MewlinController::routine),
+            .routine = &hub.routine(),
             .mainCat = &hub.mainCatState(),
             .ground = later(hub, &MewlinController::ground)};
 }
@@ -340,8 +340,8 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
                                            Files::webResources(), this);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
-    visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));

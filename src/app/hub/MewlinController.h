@@ -131,8 +131,8 @@ private:
     std::unique_ptr<DeskSounds> sounds_;
     std::unique_ptr<AgentNotices> agents_;
     std::unique_ptr<StudyMode> study_;
-    std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<CatRoster> roster_;
