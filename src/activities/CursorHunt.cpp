@@ -54,12 +54,14 @@ CursorHunt::CursorHunt(Desk desk, QObject* parent) : QObject(parent), desk(std::
         connect(moments, &DeskMoments::displaysChanged, this, &CursorHunt::resetCursorHunt);
         connect(moments, &DeskMoments::quitting, this, &CursorHunt::resetCursorHunt);
     }
+    installPageHandlers(this->desk.main.cat->page());
 }
 
 void CursorHunt::installPageHandlers(PetPage& page)
 {
     // A page loaded anew holds no hunt.
     connect(&page, &PetPage::loading, this, &CursorHunt::resetCursorHunt);
+    connect(&page, &PetPage::started, this, &CursorHunt::sendCursorArtwork);
     page.handle(QStringLiteral("cursorHuntCatch"), [this](const QJsonObject& m) { claimCursorCatch(m); });
     page.handle(QStringLiteral("cursorHuntRelease"), [this](const QJsonObject& m) {
         const auto t = integer(m, QStringLiteral("token"));

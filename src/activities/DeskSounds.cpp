@@ -3,6 +3,7 @@
 
 #include "activities/KeyboardPlay.h"
 #include "activities/ToyPlay.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatPlaymate.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatVisibility.h"
@@ -30,6 +31,9 @@ DeskSounds::DeskSounds(Desk desk, QString resources, QString web, QObject* paren
 {
     // A toy put away ends its chewing.
     connect(this->desk.toys, &ToyPlay::toyPutAway, this, &DeskSounds::chewEnded);
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connect(moments, &DeskMoments::starting, this, &DeskSounds::readSwitch);
+    installPageHandlers(this->desk.main.cat->page());
 }
 
 void DeskSounds::installPageHandlers(PetPage& page)

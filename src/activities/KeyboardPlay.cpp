@@ -30,9 +30,16 @@ KeyboardPlay::KeyboardPlay(Desk desk, QObject* parent)
     : QObject(parent), desk(std::move(desk)),
       keys(this->desk.services.globalInput, this->desk.services.secureInput)
 {
-    connect(&this->desk.main.cat->page(), &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
-    if (const DeskMoments* moments = this->desk.services.moments)
+    PetPage& page = this->desk.main.cat->page();
+    connect(&page, &PetPage::failed, this, &KeyboardPlay::refreshKeyboardMonitor);
+    // A started page gets the stored keyboard back if the cat is free; a reloaded one clears it first.
+    connect(&page, &PetPage::started, this,
+            [this] { pageStarted(this->desk.main.playmate().isFree(CatHoldSets::keyboardReturns)); });
+    connect(&page, &PetPage::loading, this, &KeyboardPlay::clearKeyboard);
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this, [this] { readSwitch(this->desk.services.defaults); });
         connect(moments, &DeskMoments::quitting, this, &KeyboardPlay::stop);
+    }
 }
 
 KeyboardPlay::~KeyboardPlay() = default;

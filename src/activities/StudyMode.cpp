@@ -2,6 +2,7 @@
 // Study mode in the main cat's panel: opening and closing it, the page's commands and the exit handshake.
 #include "activities/StudyMode.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "pet/DeskMoments.h"
@@ -65,6 +66,10 @@ StudyMode::StudyMode(const DesktopServices& services, Desk desk, const std::opti
         connect(moments, &DeskMoments::displaysChanged, this, [this] { closeVocabulary(true); });
         connect(moments, &DeskMoments::quitting, this, [this] { closeVocabulary(false); });
     }
+    installPageHandlers(this->desk.main.cat->page());
+    if (this->desk.streaming)
+        connect(this->desk.streaming, &CaptureStreaming::broadcastOnlyStarting, this,
+                [this] { closeVocabulary(false); });
 }
 
 StudyMode::~StudyMode() = default;
@@ -123,7 +128,7 @@ void StudyMode::openVocabulary(bool startNextRound)
     const auto screen = desk.main.panel().screenNearPoint(panel->frame().center());
     if (!screen)
         return;
-    desk.dismissMenu();
+    emit opening();
     if (studyExitToken)
         closeVocabulary(false);
 

@@ -12,11 +12,11 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class CatRecords;
 class DeskSounds;
+class CaptureStreaming;
 class KeyboardPlay;
 class PetPage;
 struct DesktopServices;
@@ -36,8 +36,8 @@ public:
         const CatRecords* records = nullptr; // the name on the cards, the scale, the volume
         // Keyboard following pauses while studying and resumes after.
         KeyboardPlay* keyboard = nullptr;
-        const DeskSounds* sounds = nullptr; // muted: the words are pronounced silently
-        std::function<void()> dismissMenu;
+        const DeskSounds* sounds = nullptr;          // muted: the words are pronounced silently
+        const CaptureStreaming* streaming = nullptr; // stream-only closes a study
     };
 
     // The study's options and reviews are kept in the platform's `defaults`; the word catalog in `folder`
@@ -65,6 +65,10 @@ public:
     static constexpr double exitFallbackSeconds = 1.5;
     // Above every cat's window (the ground's levels start at 3, one a cat); the ground leaves it there.
     static constexpr int studyLevel = 100;
+
+signals:
+    // Study opens on screen: an open context menu closes.
+    void opening();
 
 private:
     void sendPresentation(const std::optional<QString>& motion = std::nullopt);

@@ -20,6 +20,7 @@ TabletPen::TabletPen(Desk desk, QObject* parent)
     // A (re)started page has no pen sample.
     connect(&this->desk.main.cat->page(), &PetPage::started, this, [this] { lastTablet.reset(); });
     if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this, [this] { readSwitch(this->desk.services.defaults); });
         connect(moments, &DeskMoments::workspaceAsleep, this, &TabletPen::sessionInactive);
         connect(moments, &DeskMoments::quitting, this, &TabletPen::stop);
     }
@@ -30,13 +31,13 @@ void TabletPen::readSwitch(Preferences* defaults)
     followTablet = defaults->boolValue(QStringLiteral("followTablet")).value_or(true);
     if (followTablet)
         tablet.start();
+    emit followingChanged(followTablet);
 }
 
 void TabletPen::toggleTabletFollowing()
 {
     followTablet = !followTablet;
-    if (desk.followingChanged)
-        desk.followingChanged(followTablet);
+    emit followingChanged(followTablet);
     if (desk.services.defaults)
         desk.services.defaults->set(QStringLiteral("followTablet"), followTablet);
     if (followTablet)

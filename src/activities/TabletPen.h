@@ -9,7 +9,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 class CaptureStreaming;
@@ -28,8 +27,6 @@ public:
         // without it).
         DesktopServices services;
         CaptureStreaming* capture = nullptr;
-        // The switch changed: its mirrors follow.
-        std::function<void(bool follows)> followingChanged;
     };
 
     explicit TabletPen(Desk desk, QObject* parent = nullptr);
@@ -46,6 +43,10 @@ public:
     // The session went inactive: the pen is let go.
     void sessionInactive();
     void stop() { tablet.stop(); }
+
+signals:
+    // The switch was read or flipped: its mirrors follow.
+    void followingChanged(bool follows);
 
 private:
     Desk desk;

@@ -45,6 +45,9 @@ ToyPlay::ToyPlay(Desk desk, QObject* parent) : QObject(parent), desk(std::move(d
 {
     if (const DeskMoments* moments = this->desk.services.moments)
         connect(moments, &DeskMoments::quitting, this, &ToyPlay::stop);
+    // A reloaded page holds no toy.
+    if (this->desk.main.cat)
+        connect(&this->desk.main.cat->page(), &PetPage::loading, this, &ToyPlay::clearToy);
 }
 
 void ToyPlay::monitorMouseClicks()
@@ -80,11 +83,8 @@ void ToyPlay::penNearby()
     endStroke();
 }
 
-void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting)
+void ToyPlay::showDesktopActivity(const DeskActivityReport::Result& r, Point mouse, bool hunting)
 {
-    const DeskActivityReport::Result r = DeskActivityReport::report(
-        desk.activity(), at, mouse, systemIdle, hunting, desk.main.playmate().isFree(CatHold::asleep));
-    desk.setActivity(r.state);
     if (r.active)
         desk.main.playmate().wakeFromAutomaticYawn();
     if (r.send) {
@@ -97,8 +97,6 @@ void ToyPlay::updateDesktopActivity(double at, Point mouse, double systemIdle, b
         }
         desk.main.cat->page().send(QStringLiteral("pointer"), payload);
     }
-    if (r.refreshTimer)
-        emit inputIdleChanged();
 }
 
 bool ToyPlay::canPlayWithPointer() const

@@ -37,9 +37,6 @@ public:
         const TabletPen* tablet = nullptr;
         // A mouse button resets the hunt.
         CursorHunt* cursorHunt = nullptr;
-        // The desktop loop's and the cat's fields the activity report reads and writes.
-        std::function<DeskActivityReport::State()> activity;
-        std::function<void(const DeskActivityReport::State&)> setActivity;
         // The control window covers the pointer there.
         std::function<bool(Point)> blocksPetInput;
     };
@@ -69,14 +66,13 @@ public:
     bool nearPet(Point local) const;
     // The cat is free to play with the pointer.
     bool canPlayWithPointer() const;
-    // The desktop loop's step: whether the user is active, and the pointer's direction for the page.
-    void updateDesktopActivity(double at, Point mouse, double systemIdle, bool hunting);
+    // The desktop loop's report of the user's activity: an active user wakes the cat from an automatic
+    // yawn, and the page is told the activity and the pointer's direction.
+    void showDesktopActivity(const DeskActivityReport::Result& report, Point mouse, bool hunting);
 
 signals:
     // The toy was put away: its chewing ends.
     void toyPutAway();
-    // Desktop input turned idle or active: the desktop timer's interval is chosen again.
-    void inputIdleChanged();
 
 private:
     void endStroke();

@@ -26,6 +26,7 @@ AgentNotices::AgentNotices(Desk desk, QObject* parent)
         agentInbox.setWallClock([clock] { return double(clock->now().toMSecsSinceEpoch()) / 1000; });
     if (const DeskMoments* moments = this->desk.services.moments)
         connect(moments, &DeskMoments::quitting, this, &AgentNotices::hideReminder);
+    connect(&this->desk.main.cat->page(), &PetPage::started, this, &AgentNotices::showAgentReminder);
 }
 
 void AgentNotices::installCallbacks()

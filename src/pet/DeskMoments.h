@@ -1,17 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 
-// The desktop's own moments, told by the hub: an area that cares connects to them when it is made.
+class Screens;
+class Workspace;
+
+// The desktop's own moments, told by the hub and, once the desktop has started, by the platform's events
+// it watches: an area that cares connects to them when it is made.
 class DeskMoments : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
+    // Tells the platform's events as moments from now until quitting.
+    void watch(Screens* screens, Workspace* workspace);
+
 signals:
+    // The desktop starts: each area reads its stored switches (a value of another type counts as missing).
+    void starting();
     // The displays were added, removed or moved (once the desktop has started, until quitting).
     void displaysChanged();
+    // The machine or its screens woke, the session came back, or the clock, time zone or day changed: what
+    // the cats wear is chosen again.
+    void dayChanged();
+    // Another space or application became active: full-screen windows are looked for again.
+    void applicationChanged();
+    // The workspace turned active or inactive (told once a flip); the hub tells it on as the two below.
+    void activeChanged(bool active);
     // The session went inactive or the machine sleeps; the session is active again or the machine woke.
     void workspaceAsleep();
     void workspaceAwake();
@@ -19,4 +36,7 @@ signals:
     void quitting();
     // The main cat's page started and was told everything it shows.
     void rendererReady();
+
+private:
+    QList<QMetaObject::Connection> observers;
 };

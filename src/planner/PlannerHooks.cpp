@@ -3,6 +3,7 @@
 // the desk prop, water invitations and reminder motions.
 #include "planner/PlannerHooks.h"
 
+#include "activities/CaptureStreaming.h"
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
@@ -49,8 +50,11 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
              this),
       workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
-    if (const DeskMoments* moments = this->desk.services.moments)
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this,
+                [this] { readSwitches(this->desk.services.defaults); });
         connect(moments, &DeskMoments::quitting, this, [this] { today_.stop(); });
+    }
     connect(&today_, &DeskPlanController::opened, this, [this](const std::optional<QUuid>& cat) {
         emit controlCenterRequested(cat.value_or(this->desk.records->settings()->selected()),
                                     DeskCenterPage::tasks);
@@ -65,12 +69,22 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
         endReminderMotion(false, false);
     });
     connect(&today_, &DeskPlanController::quietChanged, this, &PlannerHooks::quietChanged);
+    installPageHandlers(this->desk.cat->page());
+    // Stream-only ends a reminder motion.
+    if (const CaptureStreaming* streaming = this->desk.activities.streaming)
+        connect(streaming, &CaptureStreaming::broadcastOnlyStarting, this,
+                [this] { endReminderMotion(false, false); });
 }
 
 void PlannerHooks::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, [this] { prop.reset(); });
-    connect(&page, &PetPage::started, this, [this] { onFocusMat = true; });
+    // A started page draws its work props apart and is sent the work scene anew.
+    connect(&page, &PetPage::started, this, [this, page = &page] {
+        onFocusMat = true;
+        page->send(QStringLiteral("separateWorkProps"));
+        syncWorkScene();
+    });
     connect(&page, &PetPage::loading, this, &PlannerHooks::resetWork);
     page.handle(QStringLiteral("workProp"), [this](const QJsonObject& message) {
         const Panel* panel = desk.cat->panel();

@@ -31,6 +31,13 @@ using namespace BridgeFields;
 CatBonds::CatBonds(CatRecords& records, Desk desk) : records(records), desk(std::move(desk))
 {
     installPageHandlers(this->desk.cat->page());
+    // The sounds come back on: a purr under way is heard again.
+    if (DeskSounds* sounds = this->desk.activities.sounds) {
+        QObject::connect(sounds, &DeskSounds::unmuted, sounds, [this, watch = std::weak_ptr<bool>(alive)] {
+            if (watch.lock())
+                refreshPurr();
+        });
+    }
 }
 
 CatBonds::~CatBonds() = default;
@@ -60,10 +67,16 @@ void CatBonds::installPageHandlers(PetPage& page)
         setPurr(number(m, QStringLiteral("level")).value_or(0), desk.cat->id());
     });
     page.handle(QStringLiteral("bond"), [this](const QJsonObject& m) { handleBond(m, desk.cat->id()); });
-    // A failed page stops the main cat's purr.
-    QObject::connect(&page, &PetPage::failed, &page, [this, watch = std::weak_ptr<bool>(alive)] {
+    // A failed or reloaded page stops the main cat's purr; a started one is told the bond.
+    const auto stopPurr = [this, watch = std::weak_ptr<bool>(alive)] {
         if (watch.lock())
             setPurr(0, desk.cat->id());
+    };
+    QObject::connect(&page, &PetPage::failed, &page, stopPurr);
+    QObject::connect(&page, &PetPage::loading, &page, stopPurr);
+    QObject::connect(&page, &PetPage::started, &page, [this, watch = std::weak_ptr<bool>(alive)] {
+        if (watch.lock())
+            sendBond(desk.cat->id());
     });
 }
 
@@ -96,13 +109,13 @@ void CatBonds::forgetCat(const QUuid& cat)
 
 bool CatBonds::onScreen(const QUuid& cat) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     return found && found->company()->onScreen();
 }
 
 void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     if (!found || !found->company()->onScreen() || !found->page().isReady())
         return;
     const QJsonObject message = body.toObject();
@@ -129,7 +142,7 @@ void CatBonds::handleBond(const QJsonValue& body, const QUuid& cat)
 // One event into the bond; false when the event does not count.
 bool CatBonds::record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat)
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     const QDateTime on = date();
     if (event == u"touch") {
         const auto touch = fromRaw<DeskTouch>(value);
@@ -180,7 +193,7 @@ void CatBonds::sendBond(const QUuid& cat)
     const QJsonObject payload{
         {QStringLiteral("favorite"), favorite ? QJsonValue(rawValue(*favorite)) : QJsonValue()},
         {QStringLiteral("familiarity"), bond.familiarity()}};
-    if (const DeskCat* found = desk.roster().stack(cat))
+    if (const DeskCat* found = desk.cats->stack(cat))
         found->page().send(QStringLiteral("bond"), payload);
 }
 
@@ -193,7 +206,7 @@ void CatBonds::updateBondVisits(double at)
         const QUuid id = profile.id;
         if (seenThisLaunch.contains(id))
             continue;
-        const DeskCat* found = desk.roster().stack(id);
+        const DeskCat* found = desk.cats->stack(id);
         if (!found || !found->company()->mayBeWelcomed())
             continue;
         any = true;
@@ -300,7 +313,7 @@ std::optional<DeskBond::Temperament> CatBonds::temperament(const QUuid& cat) con
 
 void CatBonds::stroke(const QUuid& id)
 {
-    DeskCat* cat = desk.roster().stack(id);
+    DeskCat* cat = desk.cats->stack(id);
     if (!cat || cat->company()->stopToBeStroked([this, watch = std::weak_ptr<bool>(alive), id] {
             if (!watch.expired())
                 stroke(id);
@@ -313,7 +326,7 @@ void CatBonds::stroke(const QUuid& id)
 // the action "pet").
 void CatBonds::pet(const QUuid& id, const std::optional<Point>& point)
 {
-    DeskCat* cat = desk.roster().stack(id);
+    DeskCat* cat = desk.cats->stack(id);
     if (!cat)
         return;
     DeskCatCompany& company = *cat->company();
@@ -332,7 +345,7 @@ void CatBonds::pet(const QUuid& id, const std::optional<Point>& point)
 // and it keeps its idle gestures back for a while.
 void CatBonds::feedCat(const QUuid& id)
 {
-    DeskCat* cat = desk.roster().stack(id);
+    DeskCat* cat = desk.cats->stack(id);
     if (!cat || !desk.mainCat->isFree(CatHoldSets::feedingBlocked))
         return;
     DeskCatCompany& company = *cat->company();
@@ -346,14 +359,14 @@ void CatBonds::feedCat(const QUuid& id)
     if (!company.readyForFood())
         return;
     desk.routine->deferRoutine(id);
-    desk.walks().stopFollowers(id);
+    desk.walks->stopFollowers(id);
     desk.routine->setIdleActionUntil(id, uptime() + 4);
     cat->page().send(QStringLiteral("action"), QStringLiteral("feed"));
 }
 
-bool CatBonds::askFile(const FilePanelRequest& request, std::function<void(const QString&)> chosen) const
+bool CatBonds::askFile(const QWidget* parent, const FilePanelRequest& request,
+                       std::function<void(const QString&)> chosen) const
 {
-    const QWidget* parent = desk.fileParent();
     return desk.services.files &&
            desk.services.files->run(parent ? parent->windowHandle() : nullptr, request, std::move(chosen));
 }
@@ -376,7 +389,7 @@ QStringList jsonFilter()
 
 } // namespace
 
-void CatBonds::exportBond(const QUuid& cat)
+void CatBonds::exportBond(const QUuid& cat, const QWidget* parent)
 {
     const auto profile = listedCat(records, cat);
     if (!profile)
@@ -386,7 +399,7 @@ void CatBonds::exportBond(const QUuid& cat)
     request.proposedName = DeskBondBackup::proposedFileName(profile->displayName());
     request.defaultSuffix = QStringLiteral("json");
     request.nameFilters = jsonFilter();
-    askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+    askFile(parent, request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
         if (alive.expired())
             return;
         const auto outcome = DeskBondBackup::exportBond(bondTable.value(cat), path);
@@ -394,7 +407,7 @@ void CatBonds::exportBond(const QUuid& cat)
     });
 }
 
-void CatBonds::importBond(const QUuid& cat)
+void CatBonds::importBond(const QUuid& cat, const QWidget* parent)
 {
     if (!listedCat(records, cat))
         return;
@@ -402,7 +415,7 @@ void CatBonds::importBond(const QUuid& cat)
     request.kind = FilePanelRequest::Kind::open;
     request.message = DeskBondBackup::importMessage();
     request.nameFilters = jsonFilter();
-    askFile(request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
+    askFile(parent, request, [this, cat, alive = std::weak_ptr<bool>(alive)](const QString& path) {
         // The cat may have left while the panel was open.
         if (alive.expired() || !listedCat(records, cat))
             return;

@@ -33,21 +33,18 @@ class CatBonds {
 public:
     // What the bonds read and drive of the desktop.
     struct Desk {
-        // The clock and the file panels (backups: a window-modal panel on `fileParent`).
+        // The clock and the file panels (backups).
         DesktopServices services;
-        // The main cat's stack, and the roster's lookup from a cat id to its cat (made after the bonds).
+        // The main cat's stack, and the lookup from a cat id to its cat.
         DeskCat* cat = nullptr;
-        std::function<CatLookup&()> roster;
+        const CatLookup* cats = nullptr;
         // What the main cat is doing (its state): whether it is free, its naps and walks, the user's touch.
         CatWalker* mainCat = nullptr;
-        // The idle routine: quiet time and idle locks; the walks (made after the bonds): a fed cat's
-        // followers stop.
+        // The idle routine: quiet time and idle locks; the walks: a fed cat's followers stop.
         IdleRoutine* routine = nullptr;
-        std::function<CatWalkPlan&()> walks;
+        CatWalkPlan* walks = nullptr;
         // The toy the main cat plays with, the purr's sound.
         DeskActivities activities;
-        // The window that shows the cat pages, when one does.
-        std::function<QWidget*()> fileParent = [] { return nullptr; };
     };
 
     // The shortest time between two recorded events of a kind, seconds.
@@ -93,9 +90,10 @@ public:
     // Stores the bonds under "deskCatBonds" and, when `publish`, hands them to the settings.
     void saveBonds(bool publish);
     // Backs the cat's bond up to a file the user picks, or merges a picked backup into it; the outcome
-    // is the settings' bond feedback.
-    void exportBond(const QUuid& cat);
-    void importBond(const QUuid& cat);
+    // is the settings' bond feedback; the panel is window-modal on `parent` (the window that shows the cat
+    // pages), when there is one.
+    void exportBond(const QUuid& cat, const QWidget* parent = nullptr);
+    void importBond(const QUuid& cat, const QWidget* parent = nullptr);
     // A removed cat: its bond goes, its purr stops, the bonds are stored.
     void forgetCat(const QUuid& cat);
 
@@ -105,7 +103,8 @@ private:
     QDateTime date() const;
     SoundPlayer* purrPlayer() const;
     // Shows a file panel; `chosen` runs with the picked path. False, with nothing shown, without a window.
-    bool askFile(const FilePanelRequest& request, std::function<void(const QString& path)> chosen) const;
+    bool askFile(const QWidget* parent, const FilePanelRequest& request,
+                 std::function<void(const QString& path)> chosen) const;
     bool onScreen(const QUuid& cat) const;
     void fadePurr(SoundPlayer& player, float volume);
     bool record(DeskBond& bond, const QString& event, const QString& value, const QUuid& cat);

@@ -8,7 +8,7 @@
 
 class DeskCat;
 
-// The cats by id, as the society's areas made before the roster ask them. `CatRoster` answers it.
+// The cats by id and who walks behind whom, as the society's areas ask them. `CatDirectory` answers it.
 class CatLookup {
 public:
     // The stack of the cat with this id, the main cat's or a companion's; none for an unknown id.
@@ -16,6 +16,8 @@ public:
     virtual bool hasCompanions() const = 0;
     // The cats in list order, the main cat first.
     virtual QList<DeskCatProfile> cats() const = 0;
+    // The cat walks behind a leader.
+    virtual bool isFollowing(const QUuid& cat) const = 0;
 
 protected:
     ~CatLookup() = default;

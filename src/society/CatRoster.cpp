@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
+#include "society/CatDirectory.h"
 #include "society/CatVisits.h"
 #include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
@@ -50,7 +51,7 @@ CatRoster::CatRoster(Desk desk, QObject* parent) : QObject(parent), desk(std::mo
 
 QList<DeskCatProfile> CatRoster::cats() const
 {
-    return desk.records->settings()->cats();
+    return desk.cats->cats();
 }
 
 std::optional<ScreenInfo> CatRoster::screenNear(Point point) const
@@ -60,10 +61,7 @@ std::optional<ScreenInfo> CatRoster::screenNear(Point point) const
 
 DeskCat* CatRoster::stack(const QUuid& cat) const
 {
-    if (desk.mainCat && desk.mainCat->id() == cat)
-        return desk.mainCat;
-    const DeskCompanion* found = companions.value(cat);
-    return found ? &found->cat() : nullptr;
+    return desk.cats->stack(cat);
 }
 
 QList<std::pair<QUuid, DeskCompanion*>> CatRoster::orderedCompanions() const
@@ -90,6 +88,7 @@ void CatRoster::insertCompanion(DeskCompanion* companion)
     const QUuid id = companion->profile().id;
     const QPointer<CatRoster> self(this);
     companions.insert(id, companion);
+    desk.cats->enter(id, companion->cat());
     companion->keepPlace(placeOf(companion->profile()));
     companion->onStroke = [self, id] {
         if (self)
@@ -330,6 +329,7 @@ void CatRoster::removeCompanion(const QUuid& id)
     DeskCompanion* companion = companions.take(id);
     if (!companion)
         return;
+    desk.cats->leave(id);
     DeskSettingsModel* model = desk.records->settings();
     DeskCatIds wearing = model->catsWearingProfessions();
     if (wearing.remove(id))

@@ -6,7 +6,6 @@
 #include "pet/model/records/DeskCatRecords.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
-#include "society/CatLookup.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,6 +16,7 @@
 #include <optional>
 
 class CatBonds;
+class CatDirectory;
 class CatPlace;
 class CatGround;
 class CatRecords;
@@ -33,7 +33,7 @@ struct DeskWalkPlan;
 // The companion cats: one per cat of the list but the main cat, each with a voice of its own, made at a
 // free place on the ground, shown and hidden with the desktop; adding a cat, building a family and removing
 // a cat with what the society kept about it.
-class CatRoster : public QObject, public CatLookup {
+class CatRoster : public QObject {
     Q_OBJECT
 public:
     // What the roster uses; the hub fills it.
@@ -41,6 +41,7 @@ public:
         DesktopServices services; // companions are made on these; the screens, clock and random numbers
         CatRecords* records = nullptr;
         DeskCat* mainCat = nullptr;
+        CatDirectory* cats = nullptr; // the companions' stacks are entered here as they come and go
         // The society's areas a companion reports to, and the sounds it makes.
         CatVisits* visits = nullptr;
         CatBonds* bonds = nullptr;
@@ -57,12 +58,12 @@ public:
 
     explicit CatRoster(Desk desk, QObject* parent = nullptr);
 
-    bool hasCompanions() const override { return !companions.isEmpty(); }
+    bool hasCompanions() const { return !companions.isEmpty(); }
     DeskCompanion* companion(const QUuid& cat) const { return companions.value(cat); }
     // The stack of the cat with this id, the main cat's or a companion's; none for an unknown id. The one
     // lookup from a cat id to its cat.
-    DeskCat* stack(const QUuid& cat) const override;
-    QList<DeskCatProfile> cats() const override;
+    DeskCat* stack(const QUuid& cat) const;
+    QList<DeskCatProfile> cats() const;
     // Companions in the order of the cat list.
     QList<std::pair<QUuid, DeskCompanion*>> orderedCompanions() const;
     // Takes a companion made elsewhere; its place is kept in its placement record, the bonds pet it.

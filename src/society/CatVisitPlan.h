@@ -3,12 +3,10 @@
 
 #include <QUuid>
 
-// The visits between cats as the idle routine asks them: what is under way, the automatic visits' switch
-// and schedule, and starting one. `CatVisits` answers it.
+// The visits between cats as the idle routine, made before them, asks them: what is under way, the automatic
+// visits' switch and schedule. `CatVisits` answers it.
 class CatVisitPlan {
 public:
-    // A pending visit past its time is cancelled; a company stage past its time moves on.
-    virtual void advance(double at) = 0;
     // The cat is a guest or host of the visit or company scene under way.
     virtual bool isVisiting(const QUuid& cat) const = 0;
     // A visit is on its way or a company scene greets.
@@ -16,7 +14,6 @@ public:
     virtual bool automaticVisits() const = 0;
     // The next automatic visit is tried at this uptime.
     virtual double nextVisit() const = 0;
-    virtual void startAutomaticVisit(double at) = 0;
 
 protected:
     ~CatVisitPlan() = default;

@@ -2,6 +2,7 @@
 // Visits between cats and their company play.
 #include "society/CatVisits.h"
 
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatGround.h"
 #include "pet/cat/CatRecords.h"
 #include "pet/cat/CatWalker.h"
@@ -39,6 +40,19 @@ const QString kBusy = QStringLiteral("猫咪现在有点忙，等它闲下来再
 CatVisits::CatVisits(Desk desk) : desk(std::move(desk))
 {
     installPageHandlers(this->desk.cat->page());
+    if (const DeskMoments* moments = this->desk.services.moments)
+        connections << QObject::connect(moments, &DeskMoments::starting, [this] { readSwitches(); });
+    if (IdleRoutine* routine = this->desk.routine) {
+        connections << QObject::connect(routine, &IdleRoutine::visitsDue, [this](double at) { advance(at); });
+        connections << QObject::connect(routine, &IdleRoutine::automaticVisitDue,
+                                        [this](double at) { startAutomaticVisit(at); });
+    }
+}
+
+CatVisits::~CatVisits()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(connections))
+        QObject::disconnect(connection);
 }
 
 CatVisits::CatPair CatVisits::catPair(const QUuid& a, const QUuid& b)
@@ -160,7 +174,7 @@ std::optional<DeskCatProfile> CatVisits::profile(const QUuid& cat) const
 
 DeskPetPanel* CatVisits::window(const QUuid& cat) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     return found ? found->panel() : nullptr;
 }
 
@@ -186,13 +200,13 @@ QList<DeskCatBody::Disc> CatVisits::obstacles(const Rect& area, const QSet<QUuid
 
 void CatVisits::send(const QUuid& cat, const QString& name, const QJsonValue& payload)
 {
-    if (const DeskCat* found = desk.roster().stack(cat))
+    if (const DeskCat* found = desk.cats->stack(cat))
         found->page().send(name, payload);
 }
 
 void CatVisits::stopCat(const QUuid& cat)
 {
-    if (DeskCat* found = desk.roster().stack(cat))
+    if (DeskCat* found = desk.cats->stack(cat))
         found->company()->stopWalking();
 }
 
@@ -206,7 +220,7 @@ void CatVisits::visitFromMenu()
 void CatVisits::startVisit(const QUuid& from, bool manual)
 {
     if (manual)
-        desk.routine().deferRoutine(from);
+        desk.routine->deferRoutine(from);
     const auto fail = [&](const QString& text) {
         if (manual)
             setFeedback(text);
@@ -214,7 +228,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto guest = profile(from);
     const DeskPetPanel* own = window(from);
     const auto screen = own ? screenNear(own->frame().center()) : std::nullopt;
-    if (visit || stage || !desk.routine().available(from, manual, false) || !guest || !screen) {
+    if (visit || stage || !desk.routine->available(from, manual, false) || !guest || !screen) {
         fail(kBusy);
         return;
     }
@@ -227,7 +241,7 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
     const auto last = lastCompany(from);
     QList<Partner> candidates;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (cat.id == from || !desk.routine().available(cat.id, manual, false))
+        if (cat.id == from || !desk.routine->available(cat.id, manual, false))
             continue;
         const DeskPetPanel* panel = window(cat.id);
         if (!panel || screenNear(panel->frame().center()) != screen)
@@ -241,8 +255,8 @@ void CatVisits::startVisit(const QUuid& from, bool manual)
                             theirs ? theirs->second : 0}});
     }
     if (candidates.isEmpty()) {
-        fail(desk.roster().hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
-                                           : QStringLiteral("先添加一只伙伴。"));
+        fail(desk.cats->hasCompanions() ? QStringLiteral("同一显示器上暂时没有空闲的伙伴。")
+                                        : QStringLiteral("先添加一只伙伴。"));
         return;
     }
     for (qsizetype i = candidates.size() - 1; i > 0; --i)
@@ -326,13 +340,13 @@ bool CatVisits::beginVisit(const DeskCatProfile& guest, const DeskCatProfile& ho
     if (!manual && walk > DeskRoutine::localVisitDistance * std::max(0.8, guest.factor()))
         return false;
 
-    desk.routine().clearIdleAction(guest.id);
-    desk.routine().clearIdleAction(host.id);
+    desk.routine->clearIdleAction(guest.id);
+    desk.routine->clearIdleAction(host.id);
     visit = Visit{guest.id, host.id, destination, style, manual, now() + DeskVisitRules::lifetime};
     setFeedback(guest.displayName() + QStringLiteral(" 正去找 ") + host.displayName() + QStringLiteral("。"));
     if (walk < DeskVisitRules::walkThreshold) {
         completeVisit(guest.id);
-    } else if (DeskCat* found = desk.roster().stack(guest.id)) {
+    } else if (DeskCat* found = desk.cats->stack(guest.id)) {
         found->company()->walkTo(QStringLiteral("visit"), destination, area);
     }
     return true;
@@ -345,8 +359,8 @@ void CatVisits::completeVisit(const QUuid& guest)
         return;
     }
     const DeskPetPanel* panel = window(guest);
-    if (!panel || !desk.routine().available(guest, false, false) ||
-        !desk.routine().available(visit->host, false, false)) {
+    if (!panel || !desk.routine->available(guest, false, false) ||
+        !desk.routine->available(visit->host, false, false)) {
         // The visit is over: nothing of it may be used after the cancel.
         cancelVisit(guest);
         return;
@@ -368,7 +382,7 @@ void CatVisits::cancelVisit(const QUuid& cat)
         const QUuid guest = visit->guest;
         visit.reset();
         stopCat(guest);
-        if (DeskCat* found = desk.roster().stack(guest))
+        if (DeskCat* found = desk.cats->stack(guest))
             found->company()->savePlace();
         setFeedback(QString());
     }
@@ -381,7 +395,7 @@ void CatVisits::startAutomaticVisit(double at)
     visitAt = at + DeskRoutine::draw(DeskRoutine::visitRetry, *desk.services.random);
     QList<QUuid> cats;
     for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
-        if (desk.routine().available(cat.id, false, false))
+        if (desk.routine->available(cat.id, false, false))
             cats.append(cat.id);
     }
     for (qsizetype i = cats.size() - 1; i > 0; --i)
@@ -421,7 +435,7 @@ double CatVisits::companyRoom(const QUuid& cat, const QUuid& partner, int direct
 
 double CatVisits::turnDelay(const QUuid& cat, double target) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     const double heading = found ? found->heading() : 0;
     const double d = std::abs(std::atan2(std::sin(target - heading), std::cos(target - heading)));
     return d < 0.045 ? 0 : d / 0.87 * 1000 + kStartLead;
@@ -436,8 +450,8 @@ void CatVisits::startCompany(const Encounter& encounter, double at)
     const auto gb = desk.ground().groundBody(encounter.guest, false);
     const auto hb = desk.ground().groundBody(encounter.host, false);
     if (!g || !h || !g->isVisible() || !h->isVisible() ||
-        !desk.routine().available(encounter.guest, false, false) ||
-        !desk.routine().available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
+        !desk.routine->available(encounter.guest, false, false) ||
+        !desk.routine->available(encounter.host, false, false) || !gs || !hs || *gs != *hs || !gb || !hb) {
         // Before the first stage too: both cats stop and the visit's feedback goes.
         if (!stage)
             stage = Stage{encounter, DeskCompanyChoice::leave, at, std::nullopt};
@@ -579,7 +593,7 @@ void CatVisits::playCompany(const Encounter& encounter, DeskCompanyChoice choice
         const Point middle{(g.x + h.x) / 2, (g.y + h.y) / 2};
         for (const DeskCatProfile& cat : desk.records->settings()->cats()) {
             if (cat.id == encounter.guest || cat.id == encounter.host ||
-                !desk.routine().available(cat.id, true, false))
+                !desk.routine->available(cat.id, true, false))
                 continue;
             const DeskPetPanel* panel = window(cat.id);
             if (!panel)
@@ -650,7 +664,7 @@ void CatVisits::finishCompany(bool interrupt, std::optional<int> completedRounds
         if (interrupt)
             stopCat(cat);
         if (ended.motion)
-            if (DeskCat* found = desk.roster().stack(cat))
+            if (DeskCat* found = desk.cats->stack(cat))
                 found->company()->savePlace();
     }
     setFeedback(QString());
@@ -675,7 +689,7 @@ void CatVisits::moveCompanyCat(const QUuid& cat, int token, double travelled)
 
 void CatVisits::stepAside(const QUuid& cat, int side)
 {
-    if ((side != 1 && side != -1) || !desk.routine().available(cat, false, false) || isVisiting(cat) ||
+    if ((side != 1 && side != -1) || !desk.routine->available(cat, false, false) || isVisiting(cat) ||
         !desk.mainCat->isFree(CatHoldSets::stepAside))
         return;
     const auto body = desk.ground().groundBody(cat, false);
@@ -689,7 +703,7 @@ void CatVisits::stepAside(const QUuid& cat, int side)
                                            {discs.constData(), size_t(discs.size())}, screen->visibleFrame);
     if ((move.origin.x - origin.x) * side < 22 * body->scale)
         return;
-    desk.routine().deferRoutine(cat);
-    if (DeskCat* found = desk.roster().stack(cat))
+    desk.routine->deferRoutine(cat);
+    if (DeskCat* found = desk.cats->stack(cat))
         found->company()->walkTo(QStringLiteral("retreat"), move.origin, screen->visibleFrame);
 }

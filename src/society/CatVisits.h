@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonValue>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 
@@ -38,12 +39,13 @@ public:
         // The preferences, clock, random numbers and screens.
         DesktopServices services;
         CatRecords* records = nullptr;
-        // The main cat's stack. Made after the visits: the roster (a cat's stack by id, whether there are
-        // companions), the idle routine (whether a cat is free, its quiet time), the main cat (its tokens,
-        // whether the user holds the cats) and the ground the cats stand on.
+        // The main cat's stack, a cat's stack by id and whether there are companions, the idle routine
+        // (whether a cat is free, its quiet time; it tells when the visits move on or an automatic one is
+        // due). Made after the visits: the main cat (its tokens, whether the user holds the cats) and the
+        // ground the cats stand on.
         DeskCat* cat = nullptr;
-        std::function<CatLookup&()> roster;
-        std::function<IdleRoutine&()> routine;
+        const CatLookup* cats = nullptr;
+        IdleRoutine* routine = nullptr;
         CatWalker* mainCat = nullptr;
         std::function<CatGround&()> ground;
     };
@@ -82,6 +84,7 @@ public:
 
     // Takes the main cat's page messages for visits.
     explicit CatVisits(Desk desk);
+    ~CatVisits();
     // "automaticCatVisits".
     void readSwitches();
     // The company history: pairs of cats that still exist; after the cat records.
@@ -99,7 +102,7 @@ public:
     // A visit is on its way or a company scene greets.
     bool visitUnderway() const override { return visitDestination() || greetingGuest(); }
     // A pending visit past its time is cancelled; a company stage past its time moves on.
-    void advance(double at) override;
+    void advance(double at);
     const QHash<CatPair, CompanyHistory>& companyHistory() const { return history; }
     bool automaticVisits() const override { return visitsOn; }
     // Stores the switch under "automaticCatVisits".
@@ -112,7 +115,7 @@ public:
 
     void startVisit(const QUuid& from, bool manual);
     void visitFromMenu();
-    void startAutomaticVisit(double at) override;
+    void startAutomaticVisit(double at);
     void completeVisit(const QUuid& guest);
     void cancelVisit(const QUuid& cat);
     // The cat is a guest or host of the visit or company scene under way.
@@ -154,4 +157,5 @@ private:
     QHash<QUuid, std::pair<QUuid, double>> lastCompanies;
     double visitAt = 0;
     bool visitsOn = true;
+    QList<QMetaObject::Connection> connections;
 };

@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "settings/views/DeskSettingsModel.h"
-#include "society/CatRoster.h"
+#include "society/CatDirectory.h"
 #include "society/CatVisits.h"
 #include "society/IdleRoutine.h"
 #include "society/model/DeskRoutine.h"
@@ -38,9 +38,7 @@ constexpr double kContactThrottle = 0.72;
 
 CatWalks::CatWalks(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
-    // A mother's walk invites her kittens; a removed cat leaves the walks.
-    connect(this->desk.roster, &CatRoster::walkStarted, this, &CatWalks::inviteFollowers);
-    connect(this->desk.roster, &CatRoster::catRemoved, this, &CatWalks::forgetCat);
+    connect(this->desk.routine, &IdleRoutine::shortWalkDue, this, [this] { startWalk(true); });
 }
 
 double CatWalks::now() const
@@ -58,10 +56,19 @@ void CatWalks::setFeedback(const QString& text)
     desk.records->settings()->setFeedback(text);
 }
 
+bool CatWalks::isFollowing(const QUuid& cat) const
+{
+    return desk.cats->isFollowing(cat);
+}
+
 std::optional<QUuid> CatWalks::leader(const QUuid& follower) const
 {
-    const auto found = followers.constFind(follower);
-    return found == followers.cend() ? std::nullopt : std::optional<QUuid>(*found);
+    return desk.cats->leader(follower);
+}
+
+void CatWalks::forgetFollowers(const QUuid& follower)
+{
+    desk.cats->stopFollowing(follower);
 }
 
 void CatWalks::startWalk(bool local)
@@ -106,7 +113,7 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
     if (leaderProfile == cats.cend() || leaderProfile->role != DeskCatRole::mother)
         return;
     const auto window = [this](const QUuid& cat) -> const DeskPetPanel* {
-        const DeskCat* found = desk.roster->stack(cat);
+        const DeskCat* found = desk.cats->stack(cat);
         return found ? found->panel() : nullptr;
     };
     const DeskPetPanel* leaderWindow = window(leaderID);
@@ -150,8 +157,8 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
         payload.insert("joinY", std::clamp(dy, -115.0, 115.0));
         payload.insert("availableLeft", std::max(frame.minX() - visible.minX(), 0.0));
         payload.insert("availableRight", std::max(visible.maxX() - frame.maxX(), 0.0));
-        followers.insert(cat.id, leaderID);
-        if (DeskCat* found = desk.roster->stack(cat.id))
+        desk.cats->follow(cat.id, leaderID);
+        if (DeskCat* found = desk.cats->stack(cat.id))
             found->company()->joinWalk(payload, visible);
     }
     setFeedback(QStringLiteral("小崽崽跟着猫妈妈散步。"));
@@ -159,19 +166,19 @@ void CatWalks::inviteFollowers(const QUuid& leaderID, const DeskWalkPlan& plan)
 
 void CatWalks::finishFollowing(const QUuid& cat)
 {
-    followers.remove(cat);
-    if (followers.isEmpty() && !desk.visits->visitDestination() && !desk.visits->greetingGuest())
+    desk.cats->stopFollowing(cat);
+    if (!desk.cats->anyFollowing() && !desk.visits->visitDestination() && !desk.visits->greetingGuest())
         setFeedback(QString());
 }
 
 void CatWalks::stopFollowers(const QUuid& leaderID)
 {
-    const QList<QUuid> stopping = followers.keys(leaderID);
+    const QList<QUuid> stopping = desk.cats->followers(leaderID);
     if (stopping.isEmpty())
         return;
     for (const QUuid& cat : stopping) {
-        followers.remove(cat);
-        if (DeskCat* found = desk.roster->stack(cat))
+        desk.cats->stopFollowing(cat);
+        if (DeskCat* found = desk.cats->stack(cat))
             found->company()->stopFollowWalk();
     }
     setFeedback(QString());
@@ -189,14 +196,14 @@ bool CatWalks::anyFollowing() const
 {
     const QList<DeskCatProfile> cats = desk.records->settings()->cats();
     return std::any_of(cats.cbegin(), cats.cend(), [this](const DeskCatProfile& cat) {
-        return isFollowing(cat.id) && desk.roster->stack(cat.id);
+        return isFollowing(cat.id) && desk.cats->stack(cat.id);
     });
 }
 
 void CatWalks::forgetCat(const QUuid& cat)
 {
     stopFollowers(cat);
-    followers.remove(cat);
+    desk.cats->stopFollowing(cat);
     lastContactCue.remove(cat);
 }
 
@@ -206,6 +213,6 @@ void CatWalks::groundContact(const QUuid& cat)
     if (at - lastContactCue.value(cat, 0) < kContactThrottle)
         return;
     lastContactCue.insert(cat, at);
-    if (const DeskCat* found = desk.roster->stack(cat))
+    if (const DeskCat* found = desk.cats->stack(cat))
         found->page().send(QStringLiteral("collision"));
 }

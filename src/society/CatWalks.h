@@ -15,7 +15,7 @@
 #include <optional>
 
 class CatRecords;
-class CatRoster;
+class CatDirectory;
 class CatVisits;
 class CatWalker;
 class DeskCat;
@@ -32,10 +32,9 @@ public:
         // The clock, random numbers and screens.
         DesktopServices services;
         CatRecords* records = nullptr;
-        // The main cat's stack and the areas made before the walks; the roster tells a companion's walk and a
-        // removed cat.
+        // The main cat's stack, the cats by id and who follows whom, and the areas made before the walks.
         DeskCat* cat = nullptr;
-        CatRoster* roster = nullptr;
+        CatDirectory* cats = nullptr;
         CatVisits* visits = nullptr;
         IdleRoutine* routine = nullptr;
         // The study closes, the toy and the keyboard are put away before a walk.
@@ -48,8 +47,8 @@ public:
     explicit CatWalks(Desk desk, QObject* parent = nullptr);
 
     // Starts a walk of the main cat: a short one of the idle routine (`local`) or one from the menu.
-    void startWalk(bool local) override;
-    // The leader's walk started: the kittens on her display follow her.
+    void startWalk(bool local);
+    // The leader's walk started (the roster tells a companion's): the kittens on her display follow her.
     void inviteFollowers(const QUuid& leader, const DeskWalkPlan& plan);
     // The cat's follow walk ended.
     void finishFollowing(const QUuid& cat);
@@ -60,11 +59,11 @@ public:
     // The cat's ground move ended in contact with another cat: its page gets a cue, at most every 0.72 s.
     void groundContact(const QUuid& cat);
 
-    bool isFollowing(const QUuid& cat) const override { return followers.contains(cat); }
+    bool isFollowing(const QUuid& cat) const;
     // A cat on the roster follows another.
     bool anyFollowing() const;
     std::optional<QUuid> leader(const QUuid& follower) const;
-    void forgetFollowers(const QUuid& follower) { followers.remove(follower); }
+    void forgetFollowers(const QUuid& follower);
     // A removed cat: its followers stop, it follows nobody and its contact cue goes.
     void forgetCat(const QUuid& cat);
 
@@ -74,6 +73,5 @@ private:
     void setFeedback(const QString& text);
 
     Desk desk;
-    QHash<QUuid, QUuid> followers; // follower -> leader
     QHash<QUuid, double> lastContactCue;
 };

@@ -12,14 +12,14 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Workspace.h"
 #include "society/CatLookup.h"
 #include "society/CatVisitPlan.h"
-#include "society/CatWalkPlan.h"
 #include "society/model/DeskRoutine.h"
 
 #include <cmath>
 
-IdleRoutine::IdleRoutine(Desk desk) : desk(std::move(desk)) {}
+IdleRoutine::IdleRoutine(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
 
 IdleRoutine::~IdleRoutine() = default;
 
@@ -30,7 +30,7 @@ double IdleRoutine::now() const
 
 DeskCatCompany* IdleRoutine::company(const QUuid& cat) const
 {
-    const DeskCat* found = desk.roster().stack(cat);
+    const DeskCat* found = desk.cats->stack(cat);
     return found ? found->company() : nullptr;
 }
 
@@ -42,7 +42,7 @@ bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, bool inPlac
 
 bool IdleRoutine::available(const QUuid& cat, bool interruptingIdle, DeskCatCompany::Idle what) const
 {
-    if (desk.walks().isFollowing(cat))
+    if (desk.cats->isFollowing(cat))
         return false;
     if (!interruptingIdle && idleActionUntil.value(cat, 0) > now())
         return false;
@@ -61,8 +61,8 @@ void IdleRoutine::deferRoutine(const QUuid& cat)
 void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
 {
     CatWalker& main = *desk.mainCat;
-    desk.visits->advance(at);
-    const QList<DeskCatProfile> cats = desk.roster().cats();
+    emit visitsDue(at);
+    const QList<DeskCatProfile> cats = desk.cats->cats();
     // An automatic nap ends on time; the woken cat is left alone a second.
     for (const DeskCatProfile& profile : cats) {
         DeskCatCompany* cat = company(profile.id);
@@ -75,13 +75,14 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
     if (!main.isFree(CatHoldSets::plannerWork))
         return;
 
-    const double systemIdle = desk.systemIdle();
+    const double systemIdle =
+        desk.services.globalInput ? desk.services.globalInput->secondsSinceLastInput() : 0;
     const bool menuOpen = !main.isFree(CatHold::menuOpen);
     if (!menuOpen) {
         const int delay = main.idleSleepDelay();
         for (const DeskCatProfile& profile : cats) {
             DeskCatCompany* cat = company(profile.id);
-            if (cat && !desk.visits->isVisiting(profile.id) && !desk.walks().isFollowing(profile.id) &&
+            if (cat && !desk.visits().isVisiting(profile.id) && !desk.cats->isFollowing(profile.id) &&
                 idleActionUntil.value(profile.id, 0) <= at)
                 cat->napWhenIdle(systemIdle, delay, at);
         }
@@ -90,28 +91,28 @@ void IdleRoutine::pollRoutine(double at, Point mouse, bool pointerBusy)
         return;
 
     const bool walkDue = main.isAutomatic() && at >= main.nextWalk();
-    const bool visitsOn = desk.visits->automaticVisits();
+    const bool visitsOn = desk.visits().automaticVisits();
     const bool visitDue =
-        visitsOn && at >= desk.visits->nextVisit() && cats.size() > 1 &&
+        visitsOn && at >= desk.visits().nextVisit() && cats.size() > 1 &&
         std::none_of(cats.cbegin(), cats.cend(),
-                     [this](const DeskCatProfile& cat) { return desk.walks().isFollowing(cat.id); }) &&
-        !desk.visits->visitUnderway();
+                     [this](const DeskCatProfile& cat) { return desk.cats->isFollowing(cat.id); }) &&
+        !desk.visits().visitUnderway();
     const bool calm =
         at >= quietUntil && !pointerBusy && main.isFree(CatHoldSets::userBusy) && !main.pointerNearToy(mouse);
     const int hour = desk.services.clock ? desk.services.clock->now().toLocalTime().time().hour() : 12;
     const DeskRoutine routine{hour, systemIdle};
     if (calm) {
         if (visitDue && routine.allowsVisit())
-            desk.visits->startAutomaticVisit(at);
+            emit automaticVisitDue(at);
         const QUuid& walker = desk.cat->id();
         if (walkDue && routine.allowsWalk() && available(walker, false, false) &&
-            !desk.visits->isVisiting(walker))
-            desk.walks().startWalk(true);
+            !desk.visits().isVisiting(walker))
+            emit shortWalkDue();
     }
     if (!visitsOn)
         return;
     for (const DeskCatProfile& profile : cats) {
-        if (!desk.visits->isVisiting(profile.id) &&
+        if (!desk.visits().isVisiting(profile.id) &&
             available(profile.id, false, DeskCatCompany::Idle::gesture))
             playIdleAction(profile, routine, at);
     }
@@ -153,7 +154,7 @@ void IdleRoutine::playIdleAction(const DeskCatProfile& profile, const DeskRoutin
     idleActionUntil.insert(id, until);
     const double activity = personality ? personality->activity : 1;
     const std::weak_ptr<bool> watch = alive;
-    const DeskCat* cat = desk.roster().stack(id);
+    const DeskCat* cat = desk.cats->stack(id);
     if (!cat)
         return;
     const auto done = [this, watch, id, until, g = *chosen, last, routine, activity](double d) {

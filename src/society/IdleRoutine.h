@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QUuid>
 
 #include <functional>
@@ -15,7 +16,6 @@
 
 class CatLookup;
 class CatVisitPlan;
-class CatWalkPlan;
 class CatWalker;
 class DeskCat;
 struct DeskCatProfile;
@@ -23,26 +23,24 @@ struct DeskCatProfile;
 // The idle routine: once a second it ends stale visits and automatic naps, lets the cats nap, starts the
 // main cat's short walks and automatic visits, and plays each free cat's idle gestures. It also keeps the
 // quiet time after the user touched a cat, each cat's idle-action lock and whether a cat is free.
-class IdleRoutine {
+class IdleRoutine : public QObject {
+    Q_OBJECT
 public:
     // What the routine reads and drives of the cats around it.
     struct Desk {
-        // The clock and random numbers.
+        // The clock, random numbers and the seconds since the user last used the machine.
         DesktopServices services;
         // The main cat's stack and what it is doing: whether it is free, its walks, the idle-sleep setting.
         DeskCat* cat = nullptr;
         CatWalker* mainCat = nullptr;
-        // The visits and company scenes (made before the routine). Made after it: the roster (the cats in
-        // list order, a cat's stack by id), the walks (the cat walks behind a leader; a short walk of the
-        // main cat starts) and the bonds' temperaments.
-        CatVisitPlan* visits = nullptr;
-        std::function<CatLookup&()> roster;
-        std::function<CatWalkPlan&()> walks;
+        // The cats in list order, a cat's stack by id and whether it walks behind a leader. Made after the
+        // routine: the visits and company scenes (what is under way, the automatic visits' switch and
+        // schedule) and the bonds' temperaments.
+        const CatLookup* cats = nullptr;
+        std::function<CatVisitPlan&()> visits;
         std::function<std::optional<DeskBond::Temperament>(const QUuid&)> temperament = [](const QUuid&) {
             return std::nullopt;
         };
-        // Seconds since the user last used the machine.
-        std::function<double()> systemIdle = [] { return 0.0; };
     };
 
     // The cat's last gesture and the long activity that was last played.
@@ -51,7 +49,7 @@ public:
         std::optional<DeskRoutine::Gesture> longActivity;
     };
 
-    explicit IdleRoutine(Desk desk);
+    explicit IdleRoutine(Desk desk, QObject* parent = nullptr);
     ~IdleRoutine();
 
     // The cat may start a new social or idle action now. `interruptingIdle` lets it cut a running idle
@@ -76,6 +74,14 @@ public:
     std::optional<LastIdle> lastIdleAction(const QUuid& cat) const;
     // A removed cat's entries.
     void forgetCat(const QUuid& cat);
+
+signals:
+    // A short walk of the main cat is due; the walks start it.
+    void shortWalkDue();
+    // The tick's first step: a pending visit past its time is cancelled, a company stage moves on; and an
+    // automatic visit is due. The visits answer both.
+    void visitsDue(double at);
+    void automaticVisitDue(double at);
 
 private:
     double now() const;

@@ -76,8 +76,10 @@ PibbinCorner::PibbinCorner(const Desk& desk, QObject* parent)
                                                 desk.services.accessibility, desk.services.makeWebView}
 {
     installPageHandlers(desk.cat->page());
-    if (const DeskMoments* moments = desk.services.moments)
+    if (const DeskMoments* moments = desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this, &PibbinCorner::readSwitches);
         connect(moments, &DeskMoments::quitting, this, &PibbinCorner::closeCornerItems);
+    }
 }
 
 PibbinCorner::~PibbinCorner()

@@ -64,7 +64,10 @@ void TestControllerPage::readyResendsAndNapRoundTrips()
     QVERIFY(c.primaryCat().page().isReady());
 
     const QStringList calls = receivedCalls(c.primaryCat().page().view());
-    const QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest", "appearance"};
+    // Each area sends what it owns in the order the areas were made; the work scene after the work props
+    // are separated.
+    const QStringList expected{"bond",      "visible", "separateWorkProps", "work", "scale",
+                               "groupSize", "nest",    "appearance"};
     QCOMPARE(calls.mid(0, expected.size()), expected);
 
     // A nap: the page answers with the same token and the cat falls asleep.

@@ -71,20 +71,23 @@ void TestPetBridge::readyResendsInOrder()
     QVERIFY(c.primaryCat().page().isReady());
     QVERIFY(!c.primaryCat().page().error());
     QVERIFY(!c.primaryCat().followsPullPointer());
-    QStringList expected{"separateWorkProps", "visible", "scale", "groupSize", "nest",
-                         "appearance",        "bond",    "work"};
+    // Each area sends what it owns in the order the areas were made; the work scene comes after the work
+    // props are separated.
+    QStringList expected{"bond", "visible", "separateWorkProps", "work"};
     if (asleep)
         expected << "nap";
+    expected << QStringList{"scale", "groupSize", "nest", "appearance"};
     QCOMPARE(rig.web()->calls(), expected);
     const QStringList& scripts = rig.web()->scripts;
-    QCOMPARE(scripts[0], QStringLiteral("window.orvoDesktop?.separateWorkProps(null)"));
-    QCOMPARE(scripts[1], QStringLiteral("window.orvoDesktop?.visible(true)"));
-    QCOMPARE(scripts[2], QStringLiteral("window.orvoDesktop?.scale(1)"));
-    QCOMPARE(scripts[3], QStringLiteral("window.orvoDesktop?.groupSize(1)"));
-    QCOMPARE(scripts[4], QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
+    const auto sent = [&](const QString& call) { return scripts[expected.indexOf(call)]; };
+    QCOMPARE(sent("separateWorkProps"), QStringLiteral("window.orvoDesktop?.separateWorkProps(null)"));
+    QCOMPARE(sent("visible"), QStringLiteral("window.orvoDesktop?.visible(true)"));
+    QCOMPARE(sent("scale"), QStringLiteral("window.orvoDesktop?.scale(1)"));
+    QCOMPARE(sent("groupSize"), QStringLiteral("window.orvoDesktop?.groupSize(1)"));
+    QCOMPARE(sent("nest"), QStringLiteral("window.orvoDesktop?.nest(\"none\")"));
     if (asleep)
-        QCOMPARE(scripts.last(), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":%1})")
-                                     .arg(c.mainCatState().nap().token()));
+        QCOMPARE(sent("nap"), QStringLiteral("window.orvoDesktop?.nap({\"animate\":false,\"token\":%1})")
+                                  .arg(c.mainCatState().nap().token()));
 }
 
 void TestPetBridge::unserializableValueIsAnError()

@@ -86,7 +86,7 @@ void TestVisibility::ladder()
         c.corner().setRevealsReminderCat(reveal);
     }
     if (suspended)
-        c.loop().suspend();
+        c.setWorkspaceActive(false);
     QCOMPARE(c.visibility().showingPet(), showing);
 }
 

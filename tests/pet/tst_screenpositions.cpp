@@ -53,22 +53,36 @@ void TestScreenPositions::screenNear_data()
     QTest::addColumn<Point>("point");
     QTest::addColumn<QString>("near"); // key, empty for none
     QTest::addColumn<QString>("under");
+    QTest::addColumn<QString>("display");
     QTest::newRow("inside the primary") << twoScreens() << Point{100, 100} << "A"
+                                        << "A"
                                         << "A";
     QTest::newRow("on the shared edge: the right screen") << twoScreens() << Point{1920, 10} << "B"
+                                                          << "B"
                                                           << "B";
     QTest::newRow("below both: nearest centre") << twoScreens() << Point{2600, -400} << "B"
-                                                << "";
+                                                << ""
+                                                << "B";
     QTest::newRow("equal distance: the first listed") << apart() << Point{150, 500} << "A"
-                                                      << "";
+                                                      << ""
+                                                      << "A";
     QList<ScreenInfo> reversed = apart();
     std::reverse(reversed.begin(), reversed.end());
     QTest::newRow("equal distance, other order") << reversed << Point{150, 500} << "B"
-                                                 << "";
+                                                 << ""
+                                                 << "B";
     QTest::newRow("in the gap, nearer the second") << apart() << Point{151, 50} << "B"
-                                                   << "";
+                                                   << ""
+                                                   << "B";
     QTest::newRow("no screens") << QList<ScreenInfo>{} << Point{0, 0} << ""
+                                << ""
                                 << "";
+    // A screen without a display number is near, but no display.
+    const QList<ScreenInfo> unnumbered{makeScreen(0, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100), "Z"),
+                                       makeScreen(2, Rect(200, 0, 100, 100), Rect(200, 0, 100, 100), "B")};
+    QTest::newRow("unnumbered screen") << unnumbered << Point{50, 50} << "Z"
+                                       << "Z"
+                                       << "";
 }
 
 void TestScreenPositions::screenNear()
@@ -77,10 +91,13 @@ void TestScreenPositions::screenNear()
     QFETCH(Point, point);
     QFETCH(QString, near);
     QFETCH(QString, under);
+    QFETCH(QString, display);
     const std::optional<ScreenInfo> n = ScreenPositions::screenNear(screens, point);
     QCOMPARE(n ? n->key : QString(), near);
     const std::optional<ScreenInfo> u = ScreenPositions::screenUnder(screens, point);
     QCOMPARE(u ? u->key : QString(), under);
+    const std::optional<ScreenInfo> d = ScreenPositions::displayNear(screens, point);
+    QCOMPARE(d ? d->key : QString(), display);
 }
 
 void TestScreenPositions::storedPoint_data()

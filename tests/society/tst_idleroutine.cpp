@@ -11,7 +11,6 @@
 #include "settings/model/DeskIdleSleep.h"
 #include "society/CatLookup.h"
 #include "society/CatVisitPlan.h"
-#include "society/CatWalkPlan.h"
 #include "society/IdleRoutine.h"
 
 #include <QLoggingCategory>
@@ -99,39 +98,26 @@ struct Company final : DeskCatCompany {
     CatNap sleep;
 };
 
-// The visits as the routine asks them: logged, never under way.
+// The visits as the routine asks them: never under way.
 struct Visits final : CatVisitPlan {
-    explicit Visits(QStringList& log) : log(log) {}
-    void advance(double) override { log << "advance"; }
     bool isVisiting(const QUuid&) const override { return false; }
     bool visitUnderway() const override { return false; }
     bool automaticVisits() const override { return visitsOn; }
     double nextVisit() const override { return 0; }
-    void startAutomaticVisit(double) override { log << "visit"; }
 
-    QStringList& log;
     bool visitsOn = true;
 };
 
-// The roster as the routine asks it: the main cat and a second cat in the list, only the main cat with a
-// stack.
+// The cats as the routine asks them: the main cat and a second cat in the list, only the main cat with a
+// stack; nobody follows.
 struct Roster final : CatLookup {
     DeskCat* stack(const QUuid& id) const override { return id == mainId ? cat : nullptr; }
     bool hasCompanions() const override { return false; }
     QList<DeskCatProfile> cats() const override { return list; }
+    bool isFollowing(const QUuid&) const override { return false; }
 
     DeskCat* cat = nullptr;
     QList<DeskCatProfile> list;
-};
-
-// The walks as the routine asks them: nobody follows; a walk of the main cat is logged.
-struct Walks final : CatWalkPlan {
-    explicit Walks(QStringList& log) : log(log) {}
-    bool isFollowing(const QUuid&) const override { return false; }
-    void startWalk(bool) override { log << "walk"; }
-    void stopFollowers(const QUuid&) override {}
-
-    QStringList& log;
 };
 
 // The cats around the routine: every switch on, the main cat free, the user long idle. A second cat in
@@ -157,11 +143,15 @@ struct Cats {
         desk.services.random = &random;
         desk.cat = &cat;
         desk.mainCat = &walker;
-        desk.visits = &visits;
-        desk.roster = [this]() -> CatLookup& { return roster; };
-        desk.walks = [this]() -> CatWalkPlan& { return walks; };
-        desk.systemIdle = [] { return 100.0; };
+        desk.visits = [this]() -> CatVisitPlan& { return visits; };
+        desk.cats = &roster;
+        input.idleSeconds = 100;
+        desk.services.globalInput = &input;
         routine = std::make_unique<IdleRoutine>(std::move(desk));
+        // What the routine tells the visits and the walks is logged.
+        QObject::connect(routine.get(), &IdleRoutine::visitsDue, [this] { log << "advance"; });
+        QObject::connect(routine.get(), &IdleRoutine::automaticVisitDue, [this] { log << "visit"; });
+        QObject::connect(routine.get(), &IdleRoutine::shortWalkDue, [this] { log << "walk"; });
     }
     FakeWebView* web() const { return qobject_cast<FakeWebView*>(cat.page().view()); }
     void tick(Point mouse = {}, bool pointerBusy = false)
@@ -186,9 +176,9 @@ struct Cats {
     QStringList log;
     MainWalker walker;
     Company company{log, random};
-    Visits visits{log};
+    Visits visits;
     Roster roster;
-    Walks walks{log};
+    FakeGlobalInput input;
     DeskCatProfile main;
     DeskCat cat{mainId, &clock, [](QObject* parent) { return new FakeWebView(parent); }};
     std::unique_ptr<IdleRoutine> routine;

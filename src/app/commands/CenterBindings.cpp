@@ -71,6 +71,10 @@ CenterBindings::CenterBindings(Desk given, QObject* parent)
         center.typingStatus = text;
         center.publish();
     });
+    connect(desk.activities.tabletPen, &TabletPen::followingChanged, this,
+            &CenterBindings::setTabletFollowing);
+    // A started page is told the main cat's profile.
+    connect(&desk.main.cat->page(), &PetPage::started, this, &CenterBindings::sendProfile);
     // The areas made before the bindings tell them what changed.
     connect(desk.activities.sounds, &DeskSounds::settingsOptionsChanged, this,
             &CenterBindings::refreshSettingsOptions);
@@ -155,11 +159,11 @@ void CenterBindings::bindSettingsModel()
     };
     model->backupBond = [self](const QUuid& id) {
         if (self)
-            self->desk.society.bonds->exportBond(id);
+            self->desk.society.bonds->exportBond(id, self->controlWindow().window());
     };
     model->importBond = [self](const QUuid& id) {
         if (self)
-            self->desk.society.bonds->importBond(id);
+            self->desk.society.bonds->importBond(id, self->controlWindow().window());
     };
     bindControlWindow();
 }

@@ -3,8 +3,10 @@
 #include "app/commands/Menus.h"
 
 #include "activities/KeyboardPlay.h"
+#include "activities/StudyMode.h"
 #include "app/commands/CenterBindings.h"
 #include "app/commands/StatusMenu.h"
+#include "app/loop/DesktopLoop.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/Visibility.h"
 #include "center/DeskControlWindow.h"
@@ -56,6 +58,9 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
         connect(moments, &DeskMoments::rendererReady, this, &Menus::rendererReady);
     }
     connect(bindings, &CenterBindings::petCommand, this, &Menus::perform);
+    // An open context menu keeps clear of the cats; opening study closes it.
+    connect(this->desk.loop, &DesktopLoop::groundUpdated, this, &Menus::keepContextMenuClear);
+    connect(this->desk.activities.study, &StudyMode::opening, this, &Menus::dismissContextMenu);
     connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
     connect(this->desk.society.roster, &CatRoster::contextMenuRequested, this, &Menus::showContextMenu);
     // The status item says whether the main cat's page failed.

@@ -59,7 +59,8 @@ public:
     void refreshContextMenu();
     // The open context menu's frame in screen points; none without one.
     std::optional<Rect> contextMenuFrame() const;
-    void keepContextMenuClear() override;
+    // Moves an open context menu off the cat it would cover.
+    void keepContextMenuClear();
     void dismissContextMenu();
     // Carries out one command of the cat's menu, the status item or the control center for the cat it
     // names; a null id (the status item's) names none.

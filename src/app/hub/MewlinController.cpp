@@ -21,24 +21,19 @@
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DeskMoments.h"
-#include "pet/WorkspaceActivity.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/MainCatState.h"
 #include "pet/page/PetPage.h"
-#include "pet/panel/DeskPetPanel.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
-#include "platform/Workspace.h"
-#include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
+#include "society/CatDirectory.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "society/CatWalks.h"
-#include "society/DeskCompanion.h"
 #include "society/IdleRoutine.h"
 #include "society/PibbinCorner.h"
 #include "society/model/DeskRoutine.h"
@@ -86,33 +81,18 @@ CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 
 StudyMode::Desk studyDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), &hub.records(), &hub.keyboard(), &hub.sounds(),
-            [&hub] { hub.menus().dismissContextMenu(); }};
+    return {mainCatRoles(hub), &hub.records(), &hub.keyboard(), &hub.sounds(), &hub.streaming()};
 }
 
 TabletPen::Desk penDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), hub.services(), &hub.streaming(),
-            [&hub](bool follows) { hub.centerBindings().setTabletFollowing(follows); }};
+    return {mainCatRoles(hub), hub.services(), &hub.streaming()};
 }
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
 {
     ToyPlay::Desk desk{mainCatRoles(hub), hub.services(),   &hub.records(),
                        &hub.keyboard(),   &hub.tabletPen(), &hub.cursorHunt()};
-    desk.activity = [&hub] {
-        const DesktopLoop& loop = hub.loop();
-        return DeskActivityReport::State{loop.lastMousePosition(), loop.isInputIdle(),
-                                         hub.mainCatState().huntsPointer(),
-                                         hub.mainCatState().lastInteractionAt()};
-    };
-    desk.setActivity = [&hub](const DeskActivityReport::State& state) {
-        DesktopLoop& loop = hub.loop();
-        loop.setLastMousePosition(state.lastMousePosition);
-        loop.setInputIdle(state.inputIdle);
-        hub.mainCatState().noteInteraction(state.lastInteractionAt);
-        hub.mainCatState().setHuntsPointer(state.pointerHunting);
-    };
     desk.blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); };
     return desk;
 }
@@ -123,15 +103,15 @@ CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
             [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
 }
 
-// The ground: the main cat, records, activities, the cats and their walks; the main panel made after it.
+// The ground: the main cat, records, activities, the cats and their walks, the screens.
 GroundLayering::Desk groundDesk(MewlinController& hub)
 {
     return {&hub.primaryCat(), &hub.records(), deskActivities(hub),
-            &hub.roster(),     &hub.walks(),   later(hub, &MewlinController::mainPanel)};
+            &hub.roster(),     &hub.walks(),   hub.services().screens};
 }
 
-// Visibility: the main cat, the platform, records, activities, the companions and bonds; the corner, the
-// planner and the loop made after it.
+// Visibility: the main cat, the platform, records, activities, the companions, bonds and notices; the
+// corner and the planner made after it.
 Visibility::Desk visibilityDesk(MewlinController& hub)
 {
     return {&hub.primaryCat(),
@@ -140,9 +120,9 @@ Visibility::Desk visibilityDesk(MewlinController& hub)
             deskActivities(hub),
             &hub.roster(),
             &hub.bonds(),
+            &hub.agents(),
             later(hub, &MewlinController::corner),
-            later(hub, &MewlinController::planner),
-            [&hub] { return hub.loop().isSuspended(); }};
+            later(hub, &MewlinController::planner)};
 }
 
 // The corner: the main cat, the platform, records, visibility, the ground, activities, the companions, the
@@ -165,10 +145,8 @@ CornerHideOut::Desk cornerDesk(MewlinController& hub)
 // and the planner's desk prop.
 MainPanel::Desk mainPanelDesk(MewlinController& hub)
 {
-    const auto started = [&hub] { return hub.desktopStarted(); };
-    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub),
-            &hub.visibility(), &hub.corner(),  &hub.ground(),  &hub.roster(),
-            &hub.agents(),     &hub.planner(), started};
+    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub), &hub.visibility(),
+            &hub.corner(),     &hub.ground(),  &hub.roster(),  &hub.agents(),       &hub.planner()};
 }
 
 // The desk activities, one area per concern.
@@ -195,12 +173,10 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
             later(hub, &MewlinController::menus)};
 }
 
-std::unique_ptr<DeskSounds> makeSounds(MewlinController& hub)
+DeskSounds::Desk soundsDesk(MewlinController& hub)
 {
-    DeskSounds::Desk desk{mainCatRoles(hub), hub.services(), &hub.records(),
-                          &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
-    return std::make_unique<DeskSounds>(std::move(desk), Files::applicationResources(), Files::webResources(),
-                                        &hub);
+    return {mainCatRoles(hub), hub.services(), &hub.records(),
+            &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
 }
 
 // The bonds see the main cat, the companions and the sounds.
@@ -208,12 +184,11 @@ CatBonds::Desk bondsDesk(MewlinController& hub)
 {
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
-            .roster = later(hub, &MewlinController::roster),
+            .cats = &hub.catDirectory(),
             .mainCat = &hub.mainCatState(),
             .routine = &hub.routine(),
-            .walks = later(hub, &MewlinController::walks),
-            .activities = deskActivities(hub),
-            .fileParent = [&hub] { return hub.centerBindings().controlWindow().window(); }};
+            .walks = &hub.walks(),
+            .activities = deskActivities(hub)};
 }
 
 // The routine asks the main cat and each cat whether it is free.
@@ -222,11 +197,9 @@ IdleRoutine::Desk routineDesk(MewlinController& hub)
     return {.services = hub.services(),
             .cat = &hub.primaryCat(),
             .mainCat = &hub.mainCatState(),
-            .visits = &hub.visits(),
-            .roster = later(hub, &MewlinController::roster),
-            .walks = later(hub, &MewlinController::walks),
-            .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); },
-            .systemIdle = [&hub] { return hub.loop().systemIdleSeconds(); }};
+            .cats = &hub.catDirectory(),
+            .visits = later(hub, &MewlinController::visits),
+            .temperament = [&hub](const QUuid& cat) { return hub.bonds().temperament(cat); }};
 }
 
 // The roster makes the companions; what they tell the areas beyond the society comes out of its signals.
@@ -235,6 +208,7 @@ CatRoster::Desk rosterDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .mainCat = &hub.primaryCat(),
+            .cats = &hub.catDirectory(),
             .visits = &hub.visits(),
             .bonds = &hub.bonds(),
             .routine = &hub.routine(),
@@ -250,7 +224,7 @@ CatWalks::Desk walksDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
-            .roster = &hub.roster(),
+            .cats = &hub.catDirectory(),
             .visits = &hub.visits(),
             .routine = &hub.routine(),
             .activities = deskActivities(hub),
@@ -262,8 +236,8 @@ CatVisits::Desk visitsDesk(MewlinController& hub)
     return {.services = hub.services(),
             .records = &hub.records(),
             .cat = &hub.primaryCat(),
-            .roster = later(hub, &MewlinController::roster),
-            .routine = later(hub, &MewlinController::routine),
+            .cats = &hub.catDirectory(),
+            .routine = &hub.routine(),
             .mainCat = &hub.mainCatState(),
             .ground = later(hub, &MewlinController::ground)};
 }
@@ -323,16 +297,11 @@ CenterBindings::Desk centerBindingsDesk(MewlinController& hub)
             deskActivities(hub), deskSociety(hub), &hub.planner()};
 }
 
-// Quitting stops the areas through the hub's signal, then writes the records.
+// Quitting stops the areas through the desktop's moments, then writes the records.
 Termination::Desk terminationDesk(MewlinController& hub)
 {
-    const auto started = [&hub] { return hub.desktopStarted(); };
-    const auto quitting = [&hub] {
-        emit hub.quitting();
-        hub.stopObserving();
-    };
-    return {mainCatAreas(hub), hub.defaults(),        &hub.records(), deskSociety(hub),
-            &hub.planner(),    &hub.centerBindings(), started,        quitting};
+    return {mainCatAreas(hub), hub.defaults(),        &hub.records(),        deskSociety(hub),
+            &hub.planner(),    &hub.centerBindings(), hub.services().moments};
 }
 
 // The loop ticks the main cat's areas and asks the menus, made after it, through a function.
@@ -360,35 +329,34 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     mainCatState_ = std::make_unique<MainCatState>(
         CatNap::Shape{true, DeskRoutine::napDuration.lower, DeskRoutine::napDuration.upper}, platform.clock,
         platform.random, this);
+    catDirectory_ = std::make_unique<CatDirectory>(*primaryCat_, *records_);
     keyboard_ = std::make_unique<KeyboardPlay>(keyboardDesk(*this), this);
     streaming_ = std::make_unique<CaptureStreaming>(streamingDesk(*this), this);
     tabletPen_ = std::make_unique<TabletPen>(penDesk(*this), this);
     cursorHunt_ = std::make_unique<CursorHunt>(cursorHuntDesk(*this), this);
     toys_ = std::make_unique<ToyPlay>(toyDesk(*this), this);
-    sounds_ = makeSounds(*this);
-    connect(sounds_.get(), &DeskSounds::unmuted, this, [this] { bonds_->refreshPurr(); });
-    connect(streaming_.get(), &CaptureStreaming::broadcastOnlyStarting, this, [this] {
-        study_->closeVocabulary(false);
-        planner_->endReminderMotion(false, false);
-    });
+    sounds_ = std::make_unique<DeskSounds>(soundsDesk(*this), Files::applicationResources(),
+                                           Files::webResources(), this);
     agents_ = std::make_unique<AgentNotices>(agentDesk(*this), this);
     study_ = std::make_unique<StudyMode>(platform, studyDesk(*this), std::nullopt, this);
-    visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
     routine_ = std::make_unique<IdleRoutine>(routineDesk(*this));
+    visits_ = std::make_unique<CatVisits>(visitsDesk(*this));
+    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
     bonds_ = std::make_unique<CatBonds>(*records_, bondsDesk(*this));
     roster_ = std::make_unique<CatRoster>(rosterDesk(*this));
-    walks_ = std::make_unique<CatWalks>(walksDesk(*this));
+    // A mother's walk invites her kittens; a removed cat leaves the walks.
+    connect(roster_.get(), &CatRoster::walkStarted, walks_.get(), &CatWalks::inviteFollowers);
+    connect(roster_.get(), &CatRoster::catRemoved, walks_.get(), &CatWalks::forgetCat);
     ground_ = std::make_unique<GroundLayering>(groundDesk(*this), this);
     // After the ground's: a companion's ended route leaves the ground before the walks hear of it.
     connect(roster_.get(), &CatRoster::routeEnded, walks_.get(), &CatWalks::routeEnded);
     visibility_ = std::make_unique<Visibility>(visibilityDesk(*this), this);
     corner_ = std::make_unique<CornerHideOut>(cornerDesk(*this), this);
     planner_ = std::make_unique<PlannerHooks>(plannerDesk(*this), this);
-    // What is drawn beside the main cat follows what is shown; a reminder motion ends when the cat hides,
-    // is covered or moves into or out of its corner.
+    // The planner stands on the ground floor and cannot see the top floor's signals: the work props follow
+    // what is shown; a reminder motion ends when the cat hides, is covered or moves into or out of its
+    // corner.
     connect(visibility_.get(), &Visibility::applied, planner_.get(), &PlannerHooks::updateWorkPropVisibility);
-    connect(visibility_.get(), &Visibility::applied, keyboard_.get(), &KeyboardPlay::refreshKeyboardMonitor);
-    connect(visibility_.get(), &Visibility::applied, agents_.get(), &AgentNotices::showAgentReminder);
     connect(visibility_.get(), &Visibility::coveredByFullScreen, planner_.get(), [this] {
         planner_->today().dismiss();
         planner_->endReminderMotion(false, false);
@@ -403,26 +371,14 @@ MewlinController::MewlinController(const DesktopServices& services, QObject* par
     centerBindings_ = std::make_unique<CenterBindings>(centerBindingsDesk(*this), this);
     termination_ = std::make_unique<Termination>(terminationDesk(*this), this);
     loop_ = std::make_unique<DesktopLoop>(loopDesk(*this), this);
-    // After the loop's: the cat is shown or hidden once the loop is suspended or running.
-    connect(platform.moments, &DeskMoments::workspaceAsleep, visibility_.get(),
-            &Visibility::updateVisibility);
-    connect(platform.moments, &DeskMoments::workspaceAwake, visibility_.get(), [this] {
-        visibility_->updateFullScreenVisibility();
-        visibility_->updateVisibility();
-    });
     // Last: the menus see every area.
     menus_ = std::make_unique<Menus>(menusDesk(*this), this);
-    connect(loop_.get(), &DesktopLoop::groundUpdated, menus_.get(), &Menus::keepContextMenuClear);
+    // Each area sends the main cat's page what it shows when the page starts (and clears it when the page
+    // loads anew), connected as it is made; the page takes each message as it comes, apart from the work
+    // scene, which the planner sends after separating the work props. The renderer is ready after them all.
+    connect(&primaryCat_->page(), &PetPage::started, platform.moments, &DeskMoments::rendererReady);
     connect(platform.moments, &DeskMoments::rendererReady, this, &MewlinController::rendererReady);
-
-    // The page's messages go to the areas that own them.
-    PetPage& page = primaryCat_->page();
-    sounds_->installPageHandlers(page);
-    cursorHunt_->installPageHandlers(page);
-    study_->installPageHandlers(page);
-    planner_->installPageHandlers(page);
-    connect(&page, &PetPage::started, this, &MewlinController::mainPageStarted);
-    connect(&page, &PetPage::loading, this, &MewlinController::mainPageLoading);
+    connect(platform.moments, &DeskMoments::activeChanged, this, &MewlinController::setWorkspaceActive);
 }
 
 MewlinController::~MewlinController()
@@ -434,18 +390,6 @@ MewlinController::~MewlinController()
 double MewlinController::uptime() const
 {
     return platform.clock->uptime();
-}
-
-void MewlinController::observe(const QMetaObject::Connection& connection)
-{
-    observers.append(connection);
-}
-
-void MewlinController::stopObserving()
-{
-    for (const QMetaObject::Connection& observer : std::as_const(observers))
-        disconnect(observer);
-    observers.clear();
 }
 
 void MewlinController::applicationDidFinishLaunching()
@@ -462,7 +406,7 @@ void MewlinController::startDesktop()
 {
     started = true;
     mainCatState_->noteInteraction(uptime());
-    readSwitches();
+    emit platform.moments->starting();
     // The stored records: the main cat's preferences and look, the cats, then what refers to the cats.
     records_->loadPreferences();
     records_->loadCatProfiles();
@@ -478,43 +422,13 @@ void MewlinController::startDesktop()
     roster_->synchronizeCompanions();
     centerBindings_->bindSettingsModel();
     planner_->start();
-    registerObservers();
+    platform.moments->watch(platform.screens, platform.workspace);
 
     // Then the first visit and walk, the global mouse monitor and the desktop loop.
     visits_->scheduleFirstVisit();
     toys_->monitorMouseClicks();
     mainCatState_->scheduleWalk(true);
     loop_->refreshDesktopTimer();
-}
-
-// The stored switches; a value of another type counts as missing.
-void MewlinController::readSwitches()
-{
-    mainCat_->switches().readSwitches(platform.defaults);
-    sounds_->readSwitch();
-    keyboard_->readSwitch(platform.defaults);
-    tabletPen_->readSwitch(platform.defaults);
-    centerBindings_->setTabletFollowing(tabletPen_->followsTablet());
-    planner_->readSwitches(platform.defaults);
-    pibbinCorner_->readSwitches();
-    visits_->readSwitches();
-}
-
-void MewlinController::registerObservers()
-{
-    if (platform.screens)
-        observe(connect(platform.screens, &Screens::screensChanged, platform.moments,
-                        &DeskMoments::displaysChanged));
-    Workspace* workspace = platform.workspace;
-    if (!workspace)
-        return;
-    observe(connect(new WorkspaceActivity(*workspace, this), &WorkspaceActivity::activeChanged, this,
-                    &MewlinController::setWorkspaceActive));
-    for (auto signal : {&Workspace::didWake, &Workspace::screensDidWake, &Workspace::sessionDidBecomeActive,
-                        &Workspace::clockDidChange, &Workspace::timeZoneDidChange, &Workspace::dayChanged})
-        observe(connect(workspace, signal, mainCat_.get(), &MainCat::refreshWardrobes));
-    for (auto signal : {&Workspace::activeSpaceDidChange, &Workspace::didActivateApplication})
-        observe(connect(workspace, signal, visibility_.get(), &Visibility::fullScreenEnvironmentChanged));
 }
 
 void MewlinController::setWorkspaceActive(bool active)
@@ -525,29 +439,4 @@ void MewlinController::setWorkspaceActive(bool active)
         emit platform.moments->workspaceAsleep();
     pibbinCorner_->updatePibbinCorner(platform.screens->pointerLocation(), uptime(), false);
     loop_->refreshDesktopTimer();
-}
-
-// The page (re)started: it is told everything it shows.
-void MewlinController::mainPageStarted()
-{
-    PetPage& page = primaryCat_->page();
-    page.send(QStringLiteral("separateWorkProps"));
-    page.send(QStringLiteral("visible"), visibility_->showingPet());
-    agents_->showAgentReminder();
-    centerBindings_->sendProfile();
-    cursorHunt_->sendCursorArtwork();
-    bonds_->sendBond(primaryCat_->id());
-    planner_->syncWorkScene();
-    mainCat_->resendNap();
-    keyboard_->pageStarted(mainCatState_->isFree(CatHoldSets::keyboardReturns));
-    emit platform.moments->rendererReady();
-}
-
-// Runs while the old page is still ready: what it shows is cleared first.
-void MewlinController::mainPageLoading()
-{
-    mainCatState_->stopWalk(false);
-    toys_->clearToy();
-    keyboard_->clearKeyboard();
-    bonds_->setPurr(0, primaryCat_->id());
 }

@@ -12,6 +12,7 @@ class AgentNotices;
 class CenterBindings;
 class CaptureStreaming;
 class CatBonds;
+class CatDirectory;
 class CatRecordStore;
 class CatRoster;
 class CatVisits;
@@ -40,9 +41,10 @@ class Visibility;
 
 // The hub of the desktop and the application's delegate: it makes one object per area in a fixed order,
 // hands each its Desk, connects them and runs start-up, suspend and resume; it holds no product rule. The
-// main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the hub tells
-// the desktop's own moments (displays changed, quitting, the workspace asleep or awake) by `DeskMoments`
-// (`services().moments`); each area that cares connects itself to them as it is made.
+// main cat's stack (`primaryCat`) tells its page's start, failure and reload by signals, and the desktop's
+// own moments (the start, the displays, the workspace asleep or awake, the day, quitting) are the signals
+// of `DeskMoments` (`services().moments`), told by the hub, by `Termination` and by the platform's events
+// it watches; each area that cares connects itself to them as it is made.
 class MewlinController : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ public:
     // What the main cat is doing (its nap, walk, tokens, holds and last touch), made right after its
     // stack so every area holds it.
     MainCatState& mainCatState() const { return *mainCatState_; }
+    // The cats by id and who follows whom, made before the society that asks it.
+    CatDirectory& catDirectory() const { return *catDirectory_; }
     // The top floor: what only the main cat does (MainPanel, MainCat, CornerHideOut, Visibility), the loop
     // and the ground, the records, the menus, the bindings and termination.
     MainPanel& mainPanel() const { return *mainPanel_; }
@@ -100,36 +104,25 @@ public:
     StudyMode& study() const { return *study_; }
     DeskDistribution& distribution() const { return *distribution_; }
 
-    // Keeps a connection to a platform observer until quitting.
-    void observe(const QMetaObject::Connection& connection);
-    void stopObserving();
-
 signals:
     // The main cat's page said "ready" and was told what it shows (tests and the launch log), from the
     // desktop's moments.
     void rendererReady();
-    // The application quits: every area stops what runs (once, before the records are written); handed on
-    // to the desktop's moments.
+    // Tells the areas the application quits, as `Termination` does: handed on to the desktop's moments.
     void quitting();
 
 private:
-    void readSwitches();
-    void registerObservers();
-    // The main cat's page started or is loaded anew: what it shows is sent or cleared, in order.
-    void mainPageStarted();
-    void mainPageLoading();
-
     DesktopServices platform;
     bool started = false;
-    QList<QMetaObject::Connection> observers;
 
     // Created in this order (the constructor) and destroyed in the reverse. An area's Desk holds the areas
-    // above it by reference and reaches those below it only through getters, asked once they are made.
+    // above it and the ground-floor objects by reference and asks those below it only through getters.
     // Nothing reads a preference key, shows a window or starts a timer while they are made.
     std::unique_ptr<DeskDistribution> distribution_;
     std::unique_ptr<CatRecordStore> records_;
     std::unique_ptr<DeskCat> primaryCat_;
     std::unique_ptr<MainCatState> mainCatState_;
+    std::unique_ptr<CatDirectory> catDirectory_;
     std::unique_ptr<KeyboardPlay> keyboard_;
     std::unique_ptr<CaptureStreaming> streaming_;
     std::unique_ptr<TabletPen> tabletPen_;
@@ -138,11 +131,11 @@ private:
     std::unique_ptr<DeskSounds> sounds_;
     std::unique_ptr<AgentNotices> agents_;
     std::unique_ptr<StudyMode> study_;
-    std::unique_ptr<CatVisits> visits_;
     std::unique_ptr<IdleRoutine> routine_;
+    std::unique_ptr<CatVisits> visits_;
+    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<CatBonds> bonds_;
     std::unique_ptr<CatRoster> roster_;
-    std::unique_ptr<CatWalks> walks_;
     std::unique_ptr<GroundLayering> ground_;
     std::unique_ptr<Visibility> visibility_;
     std::unique_ptr<CornerHideOut> corner_;

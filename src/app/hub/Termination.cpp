@@ -6,6 +6,7 @@
 #include "app/commands/CenterBindings.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainPanel.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "planner/PlannerHooks.h"
@@ -18,7 +19,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-Termination::Termination(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)) {}
+Termination::Termination(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
+{
+    connect(this->desk.moments, &DeskMoments::starting, this, [this] { started = true; });
+}
 
 AlertRequest Termination::unsavedMemoAlert(const std::optional<QString>& saveError)
 {
@@ -72,12 +76,12 @@ void Termination::terminate(bool userCanAnswer)
 
 void Termination::applicationWillTerminate()
 {
-    if (!desk.started() || done)
+    if (!started || done)
         return;
     done = true;
 
     desk.society.bonds->markSeenCats();
-    desk.quitting();
+    emit desk.moments->quitting();
     if (WebView* web = desk.main.cat->page().view())
         disconnect(web, &WebView::messageReceived, &desk.main.cat->page(), &PetPage::receive);
 

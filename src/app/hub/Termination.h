@@ -7,10 +7,10 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 class CenterBindings;
+class DeskMoments;
 class CatRecordStore;
 class PlannerHooks;
 class Preferences;
@@ -30,10 +30,8 @@ public:
         DeskSociety society;                      // the cats seen, the companions closed
         PlannerHooks* planner = nullptr;          // the memo
         CenterBindings* centerBindings = nullptr; // the pending save of the cat records
-        // The desktop has started; nothing is written before.
-        std::function<bool()> started;
-        // The hub tells its areas it quits and lets go of the platform's observers.
-        std::function<void()> quitting;
+        // Told of the desktop's start (nothing is written before); told that it quits.
+        DeskMoments* moments = nullptr;
     };
 
     Termination(Desk desk, QObject* parent);
@@ -57,4 +55,5 @@ private:
     bool asking = false;
     bool quitting = false;
     bool done = false;
+    bool started = false;
 };

@@ -96,7 +96,6 @@ struct DesktopLoop::Tick {
 DesktopLoop::DesktopLoop(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk))
 {
     // The areas made before the loop tell it what changed.
-    connect(this->desk.activities.toys, &ToyPlay::inputIdleChanged, this, &DesktopLoop::refreshDesktopTimer);
     connect(this->desk.main.visibility, &Visibility::hiding, this, &DesktopLoop::resetPointerHunt);
     connect(this->desk.main.visibility, &Visibility::applied, this, &DesktopLoop::refreshRunningTimer);
     if (const DeskMoments* moments = this->desk.services.moments) {
@@ -565,6 +564,17 @@ void DesktopLoop::reportActivity(Tick& tick)
     }
     if (report) {
         lastReport = tick.now;
-        desk.activities.toys->updateDesktopActivity(tick.now, tick.mouse, systemIdleSeconds(), hunting);
+        MainCatState& state = *desk.main.state;
+        const DeskActivityReport::Result r = DeskActivityReport::report(
+            {lastMouse, inputIdle, state.huntsPointer(), state.lastInteractionAt()}, tick.now, tick.mouse,
+            systemIdleSeconds(), hunting, state.isFree(CatHold::asleep));
+        lastMouse = r.state.lastMousePosition;
+        inputIdle = r.state.inputIdle;
+        state.noteInteraction(r.state.lastInteractionAt);
+        state.setHuntsPointer(r.state.pointerHunting);
+        desk.activities.toys->showDesktopActivity(r, tick.mouse, hunting);
+        // Input turned idle or active: the timer's interval is chosen again.
+        if (r.refreshTimer)
+            refreshDesktopTimer();
     }
 }

@@ -5,11 +5,11 @@
 
 #include "activities/StudyMode.h"
 #include "app/hub/CatRecordStore.h"
-#include "pet/cat/CatPanelPlace.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatCompany.h"
 #include "pet/model/geometry/DeskCatCorner.h"
 #include "pet/model/geometry/DeskCatGround.h"
+#include "pet/model/geometry/ScreenPositions.h"
 #include "pet/panel/DeskPetPanel.h"
 #include "platform/Screens.h"
 #include "settings/views/DeskSettingsModel.h"
@@ -197,8 +197,8 @@ void GroundLayering::updateGround()
         if (!window || !body)
             return;
         const Rect frame = window->frame();
-        // A display without a number is skipped, as everywhere on the desktop.
-        const std::optional<ScreenInfo> screen = desk.panel().displayNearPoint(frame.center());
+        const std::optional<ScreenInfo> screen =
+            ScreenPositions::displayNear(desk.screens->screens(), frame.center());
         if (!screen)
             return;
         DiscList& discs = obstacles[screen->number];

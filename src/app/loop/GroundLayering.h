@@ -11,10 +11,9 @@
 #include <QObject>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
-class CatPanelPlace;
+class Screens;
 class CatRecordStore;
 class CatRoster;
 class CatWalks;
@@ -36,8 +35,7 @@ public:
         // companions among them; the walks, told of a cat that bumped into another.
         CatRoster* roster = nullptr;
         CatWalks* walks = nullptr;
-        // Made after the ground: the main cat's panel (the display near a point).
-        std::function<CatPanelPlace&()> panel;
+        const Screens* screens = nullptr; // the display near a point
     };
 
     GroundLayering(Desk desk, QObject* parent);

@@ -12,6 +12,7 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/MainPanel.h"
 #include "app/maincat/Visibility.h"
+#include "pet/DeskMoments.h"
 #include "pet/DesktopServices.h"
 #include "pet/cat/CatMenus.h"
 #include "pet/cat/DeskCat.h"
@@ -82,6 +83,11 @@ MainCat::MainCat(Desk desk, QObject* parent)
     connect(&cat, &DeskCat::frameReported, this, &MainCat::handleFrame);
     installPageHandlers(cat.page());
     connectAreas();
+    if (const DeskMoments* moments = this->desk.platform->moments) {
+        connect(moments, &DeskMoments::starting, this,
+                [this] { stored->readSwitches(this->desk.platform->defaults); });
+        connect(moments, &DeskMoments::dayChanged, this, &MainCat::refreshWardrobes);
+    }
 }
 
 double MainCat::now() const
@@ -139,6 +145,8 @@ void MainCat::connectAreas()
 void MainCat::installPageHandlers(PetPage& page)
 {
     connect(&page, &PetPage::failed, this, [this] { stopWalk(false); });
+    connect(&page, &PetPage::loading, this, [this] { stopWalk(false); });
+    connect(&page, &PetPage::started, this, &MainCat::resendNap);
     page.handle(QStringLiteral("finished"), [this](const QJsonObject& m) { handleFinished(m); });
     page.handle(QStringLiteral("performanceFinished"),
                 [this](const QJsonObject& m) { performanceFinished(m); });

@@ -53,9 +53,11 @@ MainPanel::MainPanel(Desk desk, QObject* parent)
                                               size, DeskCatCorner::dragArea(visible, size.width));
                             },
                         .keeps = [this] { return !this->desk.activities.study->vocabularyFrame(); }});
-    if (const DeskMoments* moments = this->desk.services.moments)
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::starting, this, [this] { started = true; });
         connect(moments, &DeskMoments::displaysChanged, this,
                 &MainPanel::applicationDidChangeScreenParameters);
+    }
 }
 
 MainPanel::~MainPanel() = default;
@@ -142,7 +144,7 @@ void MainPanel::resizeOverlay(bool save)
 
 void MainPanel::applicationDidChangeScreenParameters()
 {
-    if (!desk.started())
+    if (!started)
         return;
 
     DeskPetPanel* window = cat.panel();
@@ -188,8 +190,7 @@ Point MainPanel::clamp(Point origin, const Rect& area, double margin) const
 
 std::optional<ScreenInfo> MainPanel::displayNearPoint(Point point) const
 {
-    const std::optional<ScreenInfo> screen = screenNearPoint(point);
-    return screen && displayID(*screen) ? screen : std::nullopt;
+    return ScreenPositions::displayNear(desk.services.screens->screens(), point);
 }
 
 Rect MainPanel::displayFrameNear(Point point) const

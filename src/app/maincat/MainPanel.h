@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,8 +42,6 @@ public:
         // The agents' reminder card goes over the drawn cat; the desk prop is reset when the displays change.
         AgentNotices* agents = nullptr;
         PlannerHooks* planner = nullptr;
-        // The desktop has started.
-        std::function<bool()> started;
     };
     MainPanel(Desk desk, QObject* parent);
     ~MainPanel() override;
@@ -95,4 +92,5 @@ private:
     double playHeight = 367;
     Size keyboardSize{444, 301};
     std::unique_ptr<CatPlace> place;
+    bool started = false; // the desktop has started
 };

@@ -8,7 +8,9 @@
 #include "activities/KeyboardPlay.h"
 #include "activities/StudyMode.h"
 #include "activities/ToyPlay.h"
+#include "agents/AgentNotices.h"
 #include "app/hub/CatRecordStore.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/CatHideOut.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/ScreenPositions.h"
@@ -32,8 +34,28 @@ Visibility::Visibility(Desk desk, QObject* parent) : QObject(parent), desk(std::
     if (this->desk.services.windows) {
         watchingWindows = this->desk.services.windows->watch([this] {
             windowsChanged = true;
-            if (this->desk.records->preferences().hideInFullScreen && !this->desk.suspended())
+            if (this->desk.records->preferences().hideInFullScreen && !asleep)
                 updateFullScreenVisibility();
+        });
+    }
+    // What is drawn beside the cat and the agents' reminder follow what is shown.
+    connect(this, &Visibility::applied, this->desk.activities.keyboard,
+            &KeyboardPlay::refreshKeyboardMonitor);
+    connect(this, &Visibility::applied, this->desk.agents, &AgentNotices::showAgentReminder);
+    // A started page is told whether it shows.
+    PetPage& page = this->desk.cat->page();
+    connect(&page, &PetPage::started, this,
+            [this, page = &page] { page->send(QStringLiteral("visible"), showingPet()); });
+    if (const DeskMoments* moments = this->desk.services.moments) {
+        connect(moments, &DeskMoments::applicationChanged, this, &Visibility::fullScreenEnvironmentChanged);
+        connect(moments, &DeskMoments::workspaceAsleep, this, [this] {
+            asleep = true;
+            updateVisibility();
+        });
+        connect(moments, &DeskMoments::workspaceAwake, this, [this] {
+            asleep = false;
+            updateFullScreenVisibility();
+            updateVisibility();
         });
     }
 }
@@ -51,7 +73,7 @@ bool Visibility::keptOffScreen() const
 
 bool Visibility::showingPet() const
 {
-    if (desk.suspended())
+    if (asleep)
         return false;
     if (keptOffScreen())
         return false;
@@ -70,8 +92,7 @@ bool Visibility::showingOutsideStudy() const
 
 bool Visibility::catsMayShow() const
 {
-    return !desk.suspended() && !hiddenByUser && !desk.planner().quiet() &&
-           !desk.activities.streaming->broadcastOnly();
+    return !asleep && !hiddenByUser && !desk.planner().quiet() && !desk.activities.streaming->broadcastOnly();
 }
 
 bool Visibility::catsShowOn(const std::optional<ScreenInfo>& screen) const
@@ -205,7 +226,7 @@ void Visibility::applyFullScreen()
 void Visibility::fullScreenEnvironmentChanged()
 {
     desk.activities.cursorHunt->resetCursorHunt();
-    if (desk.records->preferences().hideInFullScreen && !desk.suspended())
+    if (desk.records->preferences().hideInFullScreen && !asleep)
         updateFullScreenVisibility();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class AgentNotices;
 class CatBonds;
 class CatHideOut;
 class CatRecordStore;
@@ -34,13 +35,12 @@ public:
         CatRecordStore* records = nullptr;
         // A study, stream-only, the pointer hunt; what plays with the cat or sounds ends when it goes.
         DeskActivities activities;
-        CatRoster* roster = nullptr; // the companions' windows follow the main cat's
-        CatBonds* bonds = nullptr;   // strokes and purrs end when the cat goes
-        // Made after visibility: the corner hide-out, the planner's do-not-disturb; the desktop loop is
-        // suspended.
+        CatRoster* roster = nullptr;    // the companions' windows follow the main cat's
+        CatBonds* bonds = nullptr;      // strokes and purrs end when the cat goes
+        AgentNotices* agents = nullptr; // the reminder follows what is shown
+        // Made after visibility: the corner hide-out, the planner's do-not-disturb.
         std::function<CatHideOut&()> corner;
         std::function<PlannerHooks&()> planner;
-        std::function<bool()> suspended;
     };
     Visibility(Desk desk, QObject* parent);
     ~Visibility() override;
@@ -100,6 +100,7 @@ private:
     bool windowsChanged = true;
     bool hiddenByUser = false;
     bool fullScreenHidden = false;
+    bool asleep = false; // the session is inactive or the machine sleeps
     DeskFullScreen fullScreen;
     double lastFullScreenCheck = -INFINITY;
 };

@@ -15,8 +15,6 @@ public:
     virtual bool showsTypingReadout() const = 0;
     // The control center or an open context menu takes the pointer at this screen point.
     virtual bool takesPointer(Point point) const = 0;
-    // Moves an open context menu off the cat it would cover.
-    virtual void keepContextMenuClear() = 0;
 
 protected:
     ~CatMenus() = default;

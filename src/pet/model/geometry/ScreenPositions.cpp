@@ -6,6 +6,12 @@
 
 namespace ScreenPositions {
 
+std::optional<ScreenInfo> displayNear(const QList<ScreenInfo>& screens, Point point)
+{
+    std::optional<ScreenInfo> screen = screenNear(screens, point);
+    return screen && screen->number != 0 ? screen : std::nullopt;
+}
+
 std::optional<ScreenInfo> screenNear(const QList<ScreenInfo>& screens, Point point)
 {
     if (std::optional<ScreenInfo> under = screenUnder(screens, point))

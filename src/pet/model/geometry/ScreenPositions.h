@@ -16,6 +16,9 @@ namespace ScreenPositions {
 // The first screen whose frame holds the point, else the one whose frame centre
 // is nearest (the earlier one on equal distance); none without screens.
 std::optional<ScreenInfo> screenNear(const QList<ScreenInfo>& screens, Point point);
+// The screen near the point when it is a numbered display (a display without a number is skipped, as
+// everywhere on the desktop).
+std::optional<ScreenInfo> displayNear(const QList<ScreenInfo>& screens, Point point);
 // The first screen whose frame holds the point, without a fallback.
 std::optional<ScreenInfo> screenUnder(const QList<ScreenInfo>& screens, Point point);
 
