@@ -55,8 +55,6 @@ public:
     const std::optional<DeskToy>& activeToy() const { return toy; }
     void pickToy(DeskToy toy);
     void clearToy();
-    // Menu action; `representedObject` is the toy's raw value.
-    void pickFromMenu(const QVariant& representedObject);
     // Puts a cursor toy away, telling the page.
     void dropCursorToy();
     // The pen came near: the cursor toy and the stroke end.
