@@ -128,7 +128,8 @@ struct Desk {
                     .arg(c->planner().session().title()),
                 QStringLiteral("items %1").arg(c->planner().today().store().state().items.size()),
                 QStringLiteral("corner ") + corner.join(u' '),
-                QStringLiteral("links ") + links.join(u' ')};
+                QStringLiteral("links ") + links.join(u' '),
+                QStringLiteral("name ") + c->records().preferences().name};
     }
 };
 
@@ -138,9 +139,9 @@ struct Desk {
 // menu), "tray <key>" or "shortcut <name>" (the status item), or the control center's "center" (a page's
 // command), "center act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and
 // "center props" (its switches), "center focus <button>" (the focus page's start, pause, takeBreak,
-// extend, end or parkThought of the command's text), "center corner" (the companion page's corner tile)
-// and "center link" (a link of the planner page). With `open` the control center is open on the main cat
-// beforehand, holding `held` if any.
+// extend, end or parkThought of the command's text), "center corner" (the companion page's corner tile),
+// "center link" (a link of the planner page) and "center save" (the studio saves the look and puts it on).
+// With `open` the control center is open on the main cat beforehand, holding `held` if any.
 QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
                    const QString& held)
 {
@@ -225,7 +226,15 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
         page.companion()->setCornerItem(value, kind == u"showCornerItem");
     else if (what == u"link")
         page.openURL(QUrl(value));
-    else
+    else if (what == u"save") {
+        auto* studio = qobject_cast<FakeWebView*>(center.web());
+        if (!studio)
+            return {QStringLiteral("no studio")};
+        studio->post({{"type", "save"},
+                      {"intent", "apply"},
+                      {"skin", QJsonDocument::fromJson(value.toUtf8()).object()},
+                      {"activate", true}});
+    } else
         return {QStringLiteral("unknown route")};
 
     QStringList seen = desk.effects(before, loads);
@@ -375,6 +384,14 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("showCornerItem.lamp", {"center corner"});
     row("hideCornerItem.lamp", {"center corner"}, "showCornerItem.lamp");
     row("openLink.https://example.org/plan", {"center link"});
+    DeskCatSkin skin;
+    skin.format = QStringLiteral("orvo-cat-skin");
+    skin.model = QStringLiteral("orvo");
+    skin.surfaceVersion = 1;
+    skin.id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    skin.look = {{"fur", "black"}, {"name", "墨墨"}};
+    QTest::newRow("applySkin") << petMenuCommandName(PetCommand::ApplySkin{skin})
+                               << QStringList{"center save"} << QString() << QString();
     row("today", {"menu", "tray 20"});
     row("vocabulary", {"menu", "tray 22"});
     row("toggleQuiet", {"menu", "tray 21"});
@@ -403,8 +420,8 @@ void TestMenuCommands::oneRoutePerCommand()
     QFETCH(QString, held);
     std::optional<QStringList> performedWith[2]; // by whether the control center is open
     for (const QString& route : routes) {
-        const bool open =
-            !held.isEmpty() || route.startsWith(u"center act") || route.startsWith(u"center tool");
+        const bool open = !held.isEmpty() || route.startsWith(u"center act") ||
+                          route.startsWith(u"center tool") || route == u"center save";
         if (!performedWith[open])
             performedWith[open] = sentBy(QStringLiteral("perform"), command, setup, open, held);
         const QStringList& performed = *performedWith[open];
