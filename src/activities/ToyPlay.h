@@ -48,7 +48,6 @@ public:
 
     // The global mouse-down monitor.
     void monitorMouseClicks();
-    bool hasMouseClickMonitor() const { return mouseClickMonitor != nullptr; }
     // Quitting: the monitor stops.
     void stop() { mouseClickMonitor.reset(); }
 
