@@ -67,10 +67,8 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     connect(state_->editor(), &DeskEditorState::selectTabRequested, this, &DeskControlWindow::selectTab);
     connect(state_->editor(), &DeskEditorState::zoomRequested, this, &DeskControlWindow::zoom);
     connect(state_->editor(), &DeskEditorState::activateRequested, this, &DeskControlWindow::activate);
-    connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
-        if (planner)
-            planner->answerWater(drank);
-    });
+    connect(state_, &DeskCenterState::waterResponded, this,
+            [this](bool drank) { sendCommand(PetCommand::AnswerWater{drank}); });
     connect(state_, &DeskCenterState::urlOpenRequested, this, [this](const QUrl& url) {
         if (const auto command = petMenuCommand(QStringLiteral("openLink"), url))
             sendCommand(*command);

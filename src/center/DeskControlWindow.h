@@ -116,7 +116,7 @@ public:
     std::optional<DeskToy> tool;
 
     // Every command of the pages, in the menus' vocabulary: the cat's, the focus session's, the pibbin
-    // corner's, the planner page's links and the looks the studio puts on the cat.
+    // corner's, the planner page's links and water answer, and the looks the studio puts on the cat.
     std::function<void(const PetMenuCommand&)> performPet;
 
 signals:

@@ -105,6 +105,7 @@ struct Desk {
         const auto capture = c->streaming().captureMode();
         const Rect frame = c->primaryCat().panel()->frame();
         const auto focus = c->planner().focus();
+        const auto& water = c->planner().today().store().state().water;
         QStringList corner;
         for (const DeskCornerItem item : c->pibbinCorner().pibbinCornerSelection())
             corner.append(rawValue(item));
@@ -129,18 +130,20 @@ struct Desk {
                 QStringLiteral("items %1").arg(c->planner().today().store().state().items.size()),
                 QStringLiteral("corner ") + corner.join(u' '),
                 QStringLiteral("links ") + links.join(u' '),
-                QStringLiteral("name ") + c->records().preferences().name};
+                QStringLiteral("name ") + c->records().preferences().name,
+                QStringLiteral("water %1").arg(water && water->pendingSince.has_value())};
     }
 };
 
 // What a command did on a fresh desk after `setup` (commands performed first, if any, apart by spaces;
-// "finish" lets the running session's time run out),
+// "finish" lets the running session's time run out, "water" leaves the water invitation waiting),
 // sent by `route`: "perform" (the menus' perform, called directly), "menu" (a tile of the main cat's
 // menu), "tray <key>" or "shortcut <name>" (the status item), or the control center's "center" (a page's
 // command), "center act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and
 // "center props" (its switches), "center focus <button>" (the focus page's start, pause, takeBreak,
 // extend, end or parkThought of the command's text), "center corner" (the companion page's corner tile),
-// "center link" (a link of the planner page) and "center save" (the studio saves the look and puts it on).
+// "center link" (a link of the planner page), "center save" (the studio saves the look and puts it on) and
+// "center water" (the water card's answer).
 // With `open` the control center is open on the main cat beforehand, holding `held` if any.
 QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
                    const QString& held)
@@ -175,6 +178,14 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
             // The running session's time is up.
             desk.rig.clock.advance(c.planner().session().duration + 1);
             c.planner().updateFocusClock();
+        } else if (first == u"water") {
+            // The water invitation waits for an answer.
+            DeskPlan& plan = c.planner().today().store();
+            DeskPlanState state = plan.state();
+            const DeskDate now = DeskDate::fromDateTime(QDateTime::currentDateTimeUtc());
+            state.water = DeskWaterSchedule{30, {now.seconds + 1800}, DeskDate{now.seconds - 5}};
+            if (!plan.persist(state))
+                return {QStringLiteral("no water")};
         } else
             menus.perform(*petMenuCommandFromName(first), main);
     }
@@ -226,6 +237,8 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
         page.companion()->setCornerItem(value, kind == u"showCornerItem");
     else if (what == u"link")
         page.openURL(QUrl(value));
+    else if (what == u"water")
+        page.waterResponse(value == u"true");
     else if (what == u"save") {
         auto* studio = qobject_cast<FakeWebView*>(center.web());
         if (!studio)
@@ -384,6 +397,8 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("showCornerItem.lamp", {"center corner"});
     row("hideCornerItem.lamp", {"center corner"}, "showCornerItem.lamp");
     row("openLink.https://example.org/plan", {"center link"});
+    row("answerWater.true", {"center water"}, "endFocus water");
+    row("answerWater.false", {"center water"}, "endFocus water");
     DeskCatSkin skin;
     skin.format = QStringLiteral("orvo-cat-skin");
     skin.model = QStringLiteral("orvo");

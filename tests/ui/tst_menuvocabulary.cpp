@@ -176,6 +176,8 @@ void TestMenuVocabulary::commandFromView_data()
     QTest::newRow("applySkin unsupported")
         << "applySkin" << QVariant(QString::fromUtf8(other.encoded())) << "";
     QTest::newRow("applySkin not a look") << "applySkin" << QVariant("[1]") << "";
+    QTest::newRow("answerWater") << "answerWater" << QVariant(true) << "answerWater.true";
+    QTest::newRow("answerWater text") << "answerWater" << QVariant("true") << "";
     QTest::newRow("walk") << "walk" << nothing << "walk";
     QTest::newRow("pet with a value") << "pet" << QVariant("head") << "";
     QTest::newRow("quit null") << "quit" << QVariant::fromValue(nullptr) << "quit";
@@ -198,7 +200,7 @@ void TestMenuVocabulary::commandFromView()
 void TestMenuVocabulary::commandNames()
 {
     const QStringList kinds = petMenuCommandKinds();
-    QCOMPARE(kinds.size(), 62);
+    QCOMPARE(kinds.size(), 63);
     QCOMPARE(kinds.first(), "toy");
     QCOMPARE(kinds.last(), "quit");
     const QStringList valued{"toy.yarn",
@@ -218,7 +220,8 @@ void TestMenuVocabulary::commandNames()
                              "showCornerItem.lamp",
                              "hideCornerItem.aquarium",
                              "openLink.https://example.org/a.b?c=1",
-                             "applySkin." + QString::fromUtf8(skin().encoded())};
+                             "applySkin." + QString::fromUtf8(skin().encoded()),
+                             "answerWater.false"};
     QCOMPARE(valued.size(), petMenuValueKinds);
     QStringList names = valued + kinds.mid(petMenuValueKinds);
     for (const QString& name : names) {
@@ -227,8 +230,9 @@ void TestMenuVocabulary::commandNames()
         QCOMPARE(petMenuCommandName(*command), name);
         QCOMPARE(petMenuCommandKind(*command), name.section(u'.', 0, 0));
     }
-    for (const char* bad : {"toy", "toy.", "toy.Fish", "walk.", "walk.1", "startFocus.+5", "startFocus.05",
-                            "idleSleep.0", "moveToDisplay.-1", "playHat.1", "tab.keyboard", ""})
+    for (const char* bad :
+         {"toy", "toy.", "toy.Fish", "walk.", "walk.1", "startFocus.+5", "startFocus.05", "idleSleep.0",
+          "moveToDisplay.-1", "playHat.1", "answerWater.yes", "tab.keyboard", ""})
         QVERIFY2(!petMenuCommandFromName(QString::fromLatin1(bad)), bad);
 }
 

@@ -126,6 +126,7 @@ const QStringList& petMenuCommandKinds()
                                    "hideCornerItem",
                                    "openLink",
                                    "applySkin",
+                                   "answerWater",
                                    "stroke",
                                    "walk",
                                    "sleep",
@@ -343,6 +344,10 @@ std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant
                 return PetCommand::ApplySkin{*skin};
         }
         break;
+    case 18:
+        if (value.typeId() == QMetaType::Bool)
+            return PetCommand::AnswerWater{value.toBool()};
+        break;
     }
     return std::nullopt;
 }
@@ -388,6 +393,8 @@ QString petMenuCommandName(const PetMenuCommand& command)
                 return c.url.toString();
             else if constexpr (std::is_same_v<T, PetCommand::ApplySkin>)
                 return QString::fromUtf8(c.skin.encoded());
+            else if constexpr (std::is_same_v<T, PetCommand::AnswerWater>)
+                return c.drank ? QStringLiteral("true") : QStringLiteral("false");
             else
                 return QString();
         },
@@ -409,6 +416,7 @@ std::optional<PetMenuCommand> petMenuCommandFromName(const QString& name)
     const QString value = name.mid(dot + 1);
     switch (index) {
     case 3:
+    case 18:
         if (value == u"true" || value == u"false")
             return petMenuCommand(kind, value == u"true");
         return std::nullopt;

@@ -109,6 +109,9 @@ struct OpenLink {
 struct ApplySkin {
     DeskCatSkin skin; // a look the studio saved, put on the cat and stored
 };
+struct AnswerWater {
+    bool drank; // the water invitation's answer: drank, or later
+};
 struct Stroke {};
 struct Walk {};
 struct Sleep {};
@@ -160,9 +163,9 @@ using PetMenuCommand = std::variant<
     PetCommand::Nest, PetCommand::StartFocus, PetCommand::PreviewReminder, PetCommand::IdleSleep,
     PetCommand::MoveToDisplay, PetCommand::Play, PetCommand::Capture, PetCommand::CopyAgentConfiguration,
     PetCommand::ParkThought, PetCommand::ShowCornerItem, PetCommand::HideCornerItem, PetCommand::OpenLink,
-    PetCommand::ApplySkin, PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep, PetCommand::Meow,
-    PetCommand::ClearToy, PetCommand::StopPerformance, PetCommand::ClearKeyboard, PetCommand::FollowKeyboard,
-    PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
+    PetCommand::ApplySkin, PetCommand::AnswerWater, PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep,
+    PetCommand::Meow, PetCommand::ClearToy, PetCommand::StopPerformance, PetCommand::ClearKeyboard,
+    PetCommand::FollowKeyboard, PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
     PetCommand::DesktopPreferences, PetCommand::Appearance, PetCommand::ControlCenter, PetCommand::PauseFocus,
     PetCommand::EndFocus, PetCommand::TakeFocusBreak, PetCommand::ExtendFocus, PetCommand::Today,
     PetCommand::WaterSettings, PetCommand::Memos, PetCommand::Vocabulary, PetCommand::ToggleQuiet,
@@ -173,17 +176,17 @@ using PetMenuCommand = std::variant<
     PetCommand::Thought, PetCommand::CallTuckedCats, PetCommand::FocusCenter, PetCommand::Settings,
     PetCommand::AgentSettings, PetCommand::CheckUpdates, PetCommand::Quit>;
 
-// The kinds in case order: "toy", "action", …, "quit"; the kinds up to "applySkin" carry a value.
+// The kinds in case order: "toy", "action", …, "quit"; the kinds up to "answerWater" carry a value.
 const QStringList& petMenuCommandKinds();
-constexpr int petMenuValueKinds = 18;
+constexpr int petMenuValueKinds = 19;
 QString petMenuCommandKind(const PetMenuCommand& command);
 
 // The command a view sends as a kind and a value. The value's type must match the kind: a raw-value
 // string for toy, action, keyboard, nest, previewReminder, play, capture, showCornerItem and
 // hideCornerItem; any string for performance, copyAgentConfiguration and parkThought; a Boolean for
-// playHat; an integral number for startFocus, idleSleep (its raw value in seconds) and moveToDisplay (0 to
-// 4294967295); a valid URL for openLink; a look file's text for applySkin; nothing (undefined or null)
-// for the other kinds. Anything else gives no command.
+// playHat and answerWater; an integral number for startFocus, idleSleep (its raw value in seconds) and
+// moveToDisplay (0 to 4294967295); a valid URL for openLink; a look file's text for applySkin; nothing
+// (undefined or null) for the other kinds. Anything else gives no command.
 std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant& value = {});
 
 // The text form "kind.value" ("toy.fish", "startFocus.25", "idleSleep.off", "playHat.true",
