@@ -143,7 +143,7 @@ struct Desk {
 // "center props" (its switches), "center focus <button>" (the focus page's start, pause, takeBreak,
 // extend, end or parkThought of the command's text), "center corner" (the companion page's corner tile),
 // "center link" (a link of the planner page), "center save" (the studio saves the look and puts it on) and
-// "center water" (the water card's answer).
+// "center water" (the water card's answer), or "prop water" (the desk prop's water buttons).
 // With `open` the control center is open on the main cat beforehand, holding `held` if any.
 QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
                    const QString& held)
@@ -237,8 +237,10 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
         page.companion()->setCornerItem(value, kind == u"showCornerItem");
     else if (what == u"link")
         page.openURL(QUrl(value));
-    else if (what == u"water")
+    else if (route == u"center water")
         page.waterResponse(value == u"true");
+    else if (route == u"prop water")
+        c.planner().workProp().onWaterResponse(value == u"true");
     else if (what == u"save") {
         auto* studio = qobject_cast<FakeWebView*>(center.web());
         if (!studio)
@@ -397,8 +399,8 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("showCornerItem.lamp", {"center corner"});
     row("hideCornerItem.lamp", {"center corner"}, "showCornerItem.lamp");
     row("openLink.https://example.org/plan", {"center link"});
-    row("answerWater.true", {"center water"}, "endFocus water");
-    row("answerWater.false", {"center water"}, "endFocus water");
+    row("answerWater.true", {"center water", "prop water"}, "endFocus water");
+    row("answerWater.false", {"center water", "prop water"}, "endFocus water");
     DeskCatSkin skin;
     skin.format = QStringLiteral("orvo-cat-skin");
     skin.model = QStringLiteral("orvo");

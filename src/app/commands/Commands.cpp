@@ -28,6 +28,7 @@
 #include "society/CatVisits.h"
 #include "updates/DeskDistribution.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -85,7 +86,10 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::ShowCornerItem& c) { center.setCornerItem(c.item, true); },
             [&](const C::HideCornerItem& c) { center.setCornerItem(c.item, false); },
             [&](const C::ApplySkin& c) { center.applySkin(c.skin, id); },
-            [&](const C::AnswerWater& c) { planner.performWork({DeskWorkCommand::WaterResponse{c.drank}}); },
+            [&](const C::AnswerWater& c) {
+                if (!planner.performWork({DeskWorkCommand::WaterResponse{c.drank}}))
+                    QApplication::beep();
+            },
             [&](const C::OpenLink& c) {
                 if (desk.services.urls)
                     desk.services.urls->open(c.url);
