@@ -104,7 +104,7 @@ int main(int argc, char** argv)
                                                      nullptr, &files});
     DeskCatProfile cat;
     cat.id = DeskCatProfile::primaryID;
-    center.show(cat, DeskCenterPage::outfit, nullptr, nullptr, nullptr, {}, {});
+    center.show(cat, DeskCenterPage::outfit, nullptr, nullptr, nullptr);
     std::vector<double> opens;
     for (int i = 0; i < repeats; ++i) {
         web->scripts.clear();

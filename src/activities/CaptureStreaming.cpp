@@ -29,20 +29,11 @@ DeskStringMap CaptureStreaming::look() const
     return desk.records->appearance().payload(desk.records->preferences().name);
 }
 
-void CaptureStreaming::showCapture(const QVariant& representedObject)
-{
-    if (representedObject.typeId() != QMetaType::QString)
-        return;
-    const auto mode = fromRaw<DeskCaptureMode>(representedObject.toString());
-    if (mode)
-        showCapture(*mode, look());
-}
-
-void CaptureStreaming::showCapture(DeskCaptureMode mode, const DeskStringMap& appearance)
+void CaptureStreaming::showCapture(DeskCaptureMode mode)
 {
     if (broadcast.only())
         return;
-    capture.show(mode, appearance);
+    capture.show(mode, look());
 }
 
 void CaptureStreaming::copyBroadcastURL()

@@ -48,12 +48,8 @@ public:
 
     bool isCapturing() const { return capture.mode().has_value(); }
     std::optional<DeskCaptureMode> captureMode() const { return capture.mode(); }
-    // Menu action; `representedObject` is the mode's raw value. Nothing in broadcast-only mode.
-    void showCapture(const QVariant& representedObject);
-    // Opens the capture window in `mode` with `appearance`, or the main cat's look. Nothing in
-    // broadcast-only mode.
-    void showCapture(DeskCaptureMode mode, const DeskStringMap& appearance);
-    void showCapture(DeskCaptureMode mode) { showCapture(mode, look()); }
+    // Opens the capture window in `mode` with the main cat's look. Nothing in broadcast-only mode.
+    void showCapture(DeskCaptureMode mode);
     const DeskCapture& captureWindow() const { return capture; }
     // The capture window and the streaming source take the main cat's new look.
     void applyAppearance(const DeskStringMap& appearance)

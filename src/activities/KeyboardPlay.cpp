@@ -64,6 +64,12 @@ bool KeyboardPlay::keysMayShow() const
     return keyboard && desk.main.cat->page().isReady() && desk.main.visibility().showingOutsideStudy();
 }
 
+void KeyboardPlay::requestKeyboardPermission()
+{
+    if (followKeyboard)
+        refreshKeyboardMonitor();
+}
+
 void KeyboardPlay::refreshKeyboardMonitor()
 {
     const double now = desk.services.clock->uptime();
@@ -152,14 +158,6 @@ void KeyboardPlay::clearKeyboard()
     refreshKeyboardMonitor();
     desk.main.panel().resizeOverlay(true);
     desk.main.playmate().scheduleWalk(false);
-}
-
-void KeyboardPlay::keyboardFromMenu(const QVariant& representedObject)
-{
-    if (representedObject.typeId() != QMetaType::QString)
-        return;
-    if (const auto skin = fromRaw<DeskKeyboardSkin>(representedObject.toString()))
-        pickKeyboard(*skin);
 }
 
 void KeyboardPlay::playKeySound(const QString& name, double volume, double rate)

@@ -59,15 +59,14 @@ public:
     void refreshKeyboardMonitor();
     // Flips "followKeyboard".
     void toggleKeyboardFollowing();
-    // Listening needs no permission here: both only check again or do nothing.
-    void requestKeyboardPermission() { refreshKeyboardMonitor(); }
+    // Listening needs no permission here: asking only checks again while the keyboard is followed, and
+    // there are no settings to open.
+    void requestKeyboardPermission();
     void openKeyboardPermissions() {}
     void pickKeyboard(DeskKeyboardSkin skin);
     // A new page: a free cat gets the stored keyboard back unless one is out; else the monitor is refreshed.
     void pageStarted(bool catFree);
     void clearKeyboard();
-    // Menu action; `representedObject` is the skin's raw value.
-    void keyboardFromMenu(const QVariant& representedObject);
     void playKeySound(const QString& name, double volume, double rate);
     void stopKeySounds();
 

@@ -144,14 +144,6 @@ void ToyPlay::clearToy()
     desk.main.playmate().scheduleWalk(false);
 }
 
-void ToyPlay::pickFromMenu(const QVariant& representedObject)
-{
-    if (representedObject.typeId() != QMetaType::QString)
-        return;
-    if (const auto picked = fromRaw<DeskToy>(representedObject.toString()))
-        pickToy(*picked);
-}
-
 bool ToyPlay::strokeCursor() const
 {
     const QString& cursor = desk.records->appearance().cursor;

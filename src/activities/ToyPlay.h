@@ -45,15 +45,12 @@ public:
 
     // The global mouse-down monitor.
     void monitorMouseClicks();
-    bool hasMouseClickMonitor() const { return mouseClickMonitor != nullptr; }
     // Quitting: the monitor stops.
     void stop() { mouseClickMonitor.reset(); }
 
     const std::optional<DeskToy>& activeToy() const { return toy; }
     void pickToy(DeskToy toy);
     void clearToy();
-    // Menu action; `representedObject` is the toy's raw value.
-    void pickFromMenu(const QVariant& representedObject);
     // Puts a cursor toy away, telling the page.
     void dropCursorToy();
     // The pen came near: the cursor toy and the stroke end.

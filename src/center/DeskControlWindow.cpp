@@ -56,6 +56,7 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
                 if (const auto command = petMenuCommand(kind, value))
                     sendCommand(*command);
             });
+    connect(state_->switches(), &DeskCenterSwitches::commanded, this, &DeskControlWindow::sendCommand);
     connect(state_->switches(), &DeskCenterSwitches::tabletToggleRequested, this,
             [this] { sendCommand(PetCommand::ToggleTablet{}); });
     connect(state_->switches(), &DeskCenterSwitches::workPropsToggleRequested, this,
@@ -66,13 +67,11 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     connect(state_->editor(), &DeskEditorState::selectTabRequested, this, &DeskControlWindow::selectTab);
     connect(state_->editor(), &DeskEditorState::zoomRequested, this, &DeskControlWindow::zoom);
     connect(state_->editor(), &DeskEditorState::activateRequested, this, &DeskControlWindow::activate);
-    connect(state_, &DeskCenterState::waterResponded, this, [this](bool drank) {
-        if (planner)
-            planner->answerWater(drank);
-    });
+    connect(state_, &DeskCenterState::waterResponded, this,
+            [this](bool drank) { sendCommand(PetCommand::AnswerWater{drank}); });
     connect(state_, &DeskCenterState::urlOpenRequested, this, [this](const QUrl& url) {
-        if (openURL)
-            openURL(url);
+        if (const auto command = petMenuCommand(QStringLiteral("openLink"), url))
+            sendCommand(*command);
     });
     state_->canPreview = [this] { return planner && planner->canPreview(); };
     connect(state_->companion(), &DeskCompanionState::actRequested, this,
@@ -85,9 +84,12 @@ DeskControlWindow::DeskControlWindow(Desk given, QObject* parent)
     });
     connect(state_->companion(), &DeskCompanionState::cornerItemRequested, this,
             [this](const QString& raw, bool on) {
-                const auto item = fromRaw<DeskCornerItem>(raw);
-                if (item && setCornerItem)
-                    setCornerItem(*item, on);
+                if (const auto item = fromRaw<DeskCornerItem>(raw)) {
+                    if (on)
+                        sendCommand(PetCommand::ShowCornerItem{*item});
+                    else
+                        sendCommand(PetCommand::HideCornerItem{*item});
+                }
             });
     // The companion page's cat requests go to the settings model of the current opening.
     state_->companion()->selectCat = [this](const QUuid& id) {
@@ -197,13 +199,9 @@ QQuickItem* DeskControlWindow::view() const
 // --- Opening and closing
 
 void DeskControlWindow::show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel* settings,
-                             DeskPlanController* today, DeskWorkSession* session,
-                             const std::function<bool(const DeskWorkCommand&)>& perform,
-                             const std::function<void(const DeskCatSkin&, const QUuid&)>& apply)
+                             DeskPlanController* today, DeskWorkSession* session)
 {
-    apply_ = apply;
     watchCats(settings);
-    state_->focusInputs()->perform = perform;
     state_->setSession(session);
     planner = today;
     memoDraft = today ? today->draft->memo : nullptr;
@@ -290,7 +288,6 @@ void DeskControlWindow::windowWillClose()
     }
     window_ = nullptr;
     profile_.reset();
-    apply_ = nullptr;
     editorReady_ = false;
     pendingTab.reset();
     state_->editor()->setControls(DeskSurfaceControls());
@@ -532,7 +529,10 @@ void DeskControlWindow::receive(const QString& handler, const QJsonValue& body, 
     } else if (type == u"surfaceError") {
         state_->setFeedback(QStringLiteral("无法加载 3D 猫咪。"));
     } else if (type == u"save") {
-        desk.library->save(message, *profile_, apply_);
+        // A look the save puts on the cat goes to the cat shown, which is the selected one.
+        desk.library->save(message, *profile_, [this](const DeskCatSkin& skin, const QUuid&) {
+            sendCommand(PetCommand::ApplySkin{skin});
+        });
         // The page's library follows the file: a saved or imported look is counted at once.
         if (const std::optional<QJsonArray> skins = libraryLooks(*desk.library))
             send(QStringLiteral("library"), value(*skins));

@@ -9,7 +9,6 @@
 #include "pet/model/records/DeskCatRecords.h"
 #include "pet/model/records/DeskCatSkin.h"
 #include "planner/model/DeskReminderMotion.h"
-#include "planner/model/DeskWorkCommand.h"
 #include "platform/Geometry.h"
 #include "platform/WebView.h"
 #include "society/model/DeskCornerItem.h"
@@ -65,8 +64,7 @@ public:
 
     // Opens the control center for a cat on a page; an opening while open rebuilds and reloads nothing.
     void show(const DeskCatProfile& cat, DeskCenterPage page, DeskSettingsModel*, DeskPlanController*,
-              DeskWorkSession*, const std::function<bool(const DeskWorkCommand&)>& perform,
-              const std::function<void(const DeskCatSkin&, const QUuid&)>& apply);
+              DeskWorkSession*);
     // Shows a page; `editing` selects the fine editor on the outfit page.
     void navigate(DeskCenterPage page, bool editing);
     // The cat's profile changed.
@@ -101,8 +99,6 @@ public:
     void publish();
     std::optional<DeskCatProfile> profile() const { return profile_; }
     bool editorReady() const { return editorReady_; }
-    // The callback of the current opening; none while closed.
-    const std::function<void(const DeskCatSkin&, const QUuid&)>& apply() const { return apply_; }
 
     // Values the controller mirrors for the pages.
     bool showsWorkProps = true;
@@ -119,11 +115,9 @@ public:
     // The toy chosen on the companion page.
     std::optional<DeskToy> tool;
 
-    // Every command of the pages, in the menus' vocabulary.
+    // Every command of the pages, in the menus' vocabulary: the cat's, the focus session's, the pibbin
+    // corner's, the planner page's links and water answer, and the looks the studio puts on the cat.
     std::function<void(const PetMenuCommand&)> performPet;
-    std::function<void(DeskCornerItem, bool shown)> setCornerItem;
-    // Opens a link of the planner page.
-    std::function<void(const QUrl&)> openURL;
 
 signals:
     // The window closed (after its state was reset).
@@ -156,7 +150,6 @@ private:
     QPointer<DeskPlanController> planner;
     QPointer<DeskSettingsFace> face;
     QPointer<DeskSettingsModel> settingsModel;
-    std::function<void(const DeskCatSkin&, const QUuid&)> apply_;
     bool editorReady_ = false;
     std::optional<QString> pendingTab;
     QPointer<QTimer> previewTask;

@@ -76,8 +76,6 @@ public:
     bool canPreview() const;
     // Stores the text as a note carried by that cat; whether it was stored.
     bool capture(const QString& text, const QUuid& cat);
-    // The answer to a water invitation from a page of the control center.
-    void answerWater(bool confirmed) { emit waterAnswered(confirmed); }
     // Closes the card; safe without one.
     void dismiss();
     bool hotKeyAvailable() const { return bool(hotKey); }
@@ -105,8 +103,6 @@ signals:
     void opened(const std::optional<QUuid>& noteRecipient);
     // A water invitation fell due outside a card.
     void waterDue();
-    // A page answered a water invitation.
-    void waterAnswered(bool confirmed);
     // A reminder motion on the cat it names (none: the main cat).
     void motionRequested(DeskReminderMotion motion, const std::optional<QUuid>& cat);
     // A countdown's card came up.

@@ -61,7 +61,6 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
     });
     connect(&today_.store(), &DeskPlan::stateChanged, this, &PlannerHooks::syncWorkScene);
     connect(&today_, &DeskPlanController::waterDue, this, &PlannerHooks::inviteWater);
-    connect(&today_, &DeskPlanController::waterAnswered, this, &PlannerHooks::respondToWater);
     connect(&today_, &DeskPlanController::motionRequested, this, &PlannerHooks::playReminderMotion);
     connect(&today_, &DeskPlanController::countdownDue, this, &PlannerHooks::callCountdown);
     connect(&today_, &DeskPlanController::motionsSuppressed, this, [this] {

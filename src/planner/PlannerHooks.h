@@ -94,7 +94,7 @@ public:
     // A title replaces the session's; none keeps it.
     bool startFocus(int minutes, const std::optional<QString>& title);
     void updateFocusClock();
-    // A command of the desk prop, a menu or the control center; whether it did something.
+    // A focus command of any menu or page, from the menus' one perform; whether it did something.
     bool performWork(const DeskWorkCommand& command);
     // The desk-prop scene now due ("focus", "water" or another value).
     QString workScene() const;

@@ -212,11 +212,6 @@ void CatVisits::stopCat(const QUuid& cat)
 
 // --- Visits
 
-void CatVisits::visitFromMenu()
-{
-    startVisit(desk.cat->id(), true);
-}
-
 void CatVisits::startVisit(const QUuid& from, bool manual)
 {
     if (manual)

@@ -114,7 +114,6 @@ public:
     std::optional<std::pair<QUuid, double>> lastCompany(const QUuid& cat) const;
 
     void startVisit(const QUuid& from, bool manual);
-    void visitFromMenu();
     void startAutomaticVisit(double at);
     void completeVisit(const QUuid& guest);
     void cancelVisit(const QUuid& cat);

@@ -266,23 +266,20 @@ void TestCapture::menuAndBroadcastOnly()
     const quint16 port = probe.serverPort();
     probe.close();
     CaptureStreaming streaming(desk, DeskBroadcast::Options{port, 1000, dir.path()});
-    for (const QVariant& wrong : {QVariant(QStringLiteral("blue")), QVariant(1), QVariant()})
-        streaming.showCapture(wrong);
     QVERIFY(!streaming.isCapturing());
-    streaming.showCapture(QVariant(QStringLiteral("green")));
+    streaming.showCapture(DeskCaptureMode::green);
     QCOMPARE(streaming.captureMode(), DeskCaptureMode::green);
     streaming.closeCapture();
     QVERIFY(!streaming.isCapturing());
     QCOMPARE(views, 1);
 
     // Broadcast-only mode closes the window and refuses it while on.
-    streaming.showCapture(QVariant(QStringLiteral("transparent")));
+    streaming.showCapture(DeskCaptureMode::transparent);
     streaming.copyBroadcastURL();
     QTRY_VERIFY(streaming.isBroadcasting());
     streaming.toggleBroadcastOnly();
     QVERIFY(!streaming.isCapturing());
-    streaming.showCapture(QVariant(QStringLiteral("green")));
-    streaming.showCapture(DeskCaptureMode::green, look);
+    streaming.showCapture(DeskCaptureMode::green);
     QVERIFY(!streaming.isCapturing());
     streaming.stop();
 }

@@ -100,7 +100,7 @@ void TestGuiCapture::cleanupTestCase()
 void TestGuiCapture::windowAsXHoldsIt()
 {
     CaptureStreaming& streaming = desktop->controller.streaming();
-    streaming.showCapture(QVariant(QStringLiteral("transparent")));
+    streaming.showCapture(DeskCaptureMode::transparent);
     QTRY_VERIFY_WITH_TIMEOUT(streaming.captureWindow().isReady(), 20000);
     CaptureWindow* window = streaming.captureWindow().window();
     QVERIFY(window);
@@ -126,7 +126,7 @@ void TestGuiCapture::windowAsXHoldsIt()
     QCOMPARE(evaluate(view, QStringLiteral("String(window.orvoReceived.length > 0)")),
              QStringLiteral("true"));
     QCOMPARE(evaluate(view, QStringLiteral("window.orvoMarker = 'kept'")), QStringLiteral("kept"));
-    streaming.showCapture(QVariant(QStringLiteral("green")));
+    streaming.showCapture(DeskCaptureMode::green);
     QCOMPARE(streaming.captureWindow().window(), window);
     auto greenAt = [&](const QPoint& p) {
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage();
@@ -159,7 +159,7 @@ void TestGuiCapture::windowAsXHoldsIt()
     const Preferences stored(desktop->prefs.filePath());
     QCOMPARE(stored.array(QStringLiteral("OrvoCapture")).value_or(QVariantList()).size(), 4);
 
-    streaming.showCapture(QVariant(QStringLiteral("transparent")));
+    streaming.showCapture(DeskCaptureMode::transparent);
     QTRY_VERIFY_WITH_TIMEOUT(streaming.captureWindow().isReady(), 20000);
     const QString reopened = QString::number(streaming.captureWindow().window()->winId());
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::read(reopened).geometry.width() == 320, 5000);

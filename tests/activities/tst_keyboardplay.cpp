@@ -236,7 +236,8 @@ void TestKeyboardPlay::menuObjectNamingNoSkinDoesNothing()
     ControllerRig rig;
     MewlinController& c = rig.start();
     rig.ready();
-    c.keyboard().keyboardFromMenu(object);
+    if (const auto command = petMenuCommand(QStringLiteral("keyboard"), object))
+        c.menus().perform(*command, {});
     QVERIFY(!c.keyboard().activeKeyboard());
     QVERIFY(rig.web()->payloads(QStringLiteral("keyboard")).isEmpty());
 }

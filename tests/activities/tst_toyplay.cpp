@@ -283,7 +283,9 @@ void TestToyPlay::pickToy()
     rig.web()->scripts.clear();
     const Rect before = c.primaryCat().panel()->frame();
 
-    c.toys().pickFromMenu(item);
+    // As the menus' views send it.
+    if (const auto command = petMenuCommand(QStringLiteral("toy"), item))
+        c.menus().perform(*command, {});
     if (toy.isEmpty()) {
         QVERIFY(!c.toys().activeToy());
         QVERIFY(!rig.web()->calls().contains(QStringLiteral("toy")));

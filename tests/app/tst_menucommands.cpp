@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu's commands and snapshot for the main cat and a companion, and each command's routes
-// from the cat's menu, the status item and the control center to the one perform, over a fake page.
+// from the cat's menu, the status item and the control center's pages to the one perform, over a fake
+// page.
 #include "app/commands/StatusMenu.h"
 #include "center/views/DeskCenterSections.h"
 #include "center/views/DeskCenterState.h"
+#include "center/views/DeskFocusPage.h"
+#include "planner/model/DeskPlan.h"
+#include "planner/model/DeskWorkSession.h"
 #include "platform/qt/Panel.h"
+#include "society/PibbinCorner.h"
 #include "support/ControllerRig.h"
 #include "support/FakeCompanion.h"
 #include "ui/PetContextMenu.h"
@@ -104,6 +109,15 @@ struct Desk {
         const auto keyboard = c->keyboard().activeKeyboard();
         const auto capture = c->streaming().captureMode();
         const Rect frame = c->primaryCat().panel()->frame();
+        const auto focus = c->planner().focus();
+        const auto& water = c->planner().today().store().state().water;
+        QStringList corner;
+        for (const DeskCornerItem item : c->pibbinCorner().pibbinCornerSelection())
+            corner.append(rawValue(item));
+        corner.sort();
+        QStringList links;
+        for (const QUrl& url : rig.urls.opened)
+            links.append(url.toString());
         return {QStringLiteral("toy ") + (toy ? rawValue(*toy) : QString()),
                 QStringLiteral("keyboard ") + (keyboard ? rawValue(*keyboard) : QString()),
                 QStringLiteral("keys ") + rawValue(c->keyboard().keyboardFollowState()),
@@ -113,15 +127,29 @@ struct Desk {
                 QStringLiteral("broadcast only %1").arg(c->streaming().broadcastOnly()),
                 QStringLiteral("muted %1").arg(c->sounds().isMuted()),
                 QStringLiteral("quiet %1").arg(c->planner().quiet()),
-                QStringLiteral("frame %1 %2").arg(frame.minX()).arg(frame.minY())};
+                QStringLiteral("frame %1 %2").arg(frame.minX()).arg(frame.minY()),
+                QStringLiteral("focus %1 %2 [%3]")
+                    .arg(focus && focus->isRunning())
+                    .arg(focus && focus->isPaused())
+                    .arg(c->planner().session().title()),
+                QStringLiteral("items %1").arg(c->planner().today().store().state().items.size()),
+                QStringLiteral("corner ") + corner.join(u' '),
+                QStringLiteral("links ") + links.join(u' '),
+                QStringLiteral("name ") + c->records().preferences().name,
+                QStringLiteral("water %1").arg(water && water->pendingSince.has_value())};
     }
 };
 
-// What a command did on a fresh desk after `setup` (a command performed first, if any), sent by `route`:
-// "perform" (the menus' perform, called directly), "menu" (a tile of the main cat's menu), "tray <key>"
-// or "shortcut <name>" (the status item), or the control center's "center" (a page's command), "center
-// act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and "center props" (its
-// switches). With `open` the control center is open on the main cat beforehand, holding `held` if any.
+// What a command did on a fresh desk after `setup` (commands performed first, if any, apart by spaces;
+// "finish" lets the running session's time run out, "water" leaves the water invitation waiting),
+// sent by `route`: "perform" (the menus' perform, called directly), "menu" (a tile of the main cat's
+// menu), "tray <key>" or "shortcut <name>" (the status item), or the control center's "center" (a page's
+// command), "center act <name>", "center tool <toy>", "center capture <mode>", "center tablet" and
+// "center props" (its switches), "center focus <button>" (the focus page's start, pause, takeBreak,
+// extend, end or parkThought of the command's text), "center corner" (the companion page's corner tile),
+// "center link" (a link of the planner page), "center save" (the studio saves the look and puts it on) and
+// "center water" (the water card's answer), or "prop water" (the desk prop's water buttons).
+// With `open` the control center is open on the main cat beforehand, holding `held` if any.
 QStringList sentBy(const QString& route, const QString& name, const QString& setup, bool open,
                    const QString& held)
 {
@@ -150,8 +178,22 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
     if (!held.isEmpty())
         center.chooseTool(fromRaw<DeskToy>(held));
     Menus& menus = c.menus();
-    if (!setup.isEmpty())
-        menus.perform(*petMenuCommandFromName(setup), main);
+    for (const QString& first : setup.split(u' ', Qt::SkipEmptyParts)) {
+        if (first == u"finish") {
+            // The running session's time is up.
+            desk.rig.clock.advance(c.planner().session().duration + 1);
+            c.planner().updateFocusClock();
+        } else if (first == u"water") {
+            // The water invitation waits for an answer.
+            DeskPlan& plan = c.planner().today().store();
+            DeskPlanState state = plan.state();
+            const DeskDate now = DeskDate::fromDateTime(QDateTime::currentDateTimeUtc());
+            state.water = DeskWaterSchedule{30, {now.seconds + 1800}, DeskDate{now.seconds - 5}};
+            if (!plan.persist(state))
+                return {QStringLiteral("no water")};
+        } else
+            menus.perform(*petMenuCommandFromName(first), main);
+    }
     if (route == u"menu") {
         menus.showContextMenu(Point(300, 200), main);
         if (!menus.contextMenuPanel())
@@ -190,7 +232,29 @@ QStringList sentBy(const QString& route, const QString& name, const QString& set
         page.switches()->tabletToggle();
     else if (what == u"props")
         page.switches()->workPropsToggle();
-    else
+    else if (what.startsWith(u"focus ")) {
+        DeskFocusPage focusPage;
+        focusPage.setCenter(&page);
+        page.focusInputs()->setThoughtDraft(value);
+        if (!QMetaObject::invokeMethod(&focusPage, what.section(u' ', 1).toLatin1()))
+            return {QStringLiteral("no such button")};
+    } else if (what == u"corner")
+        page.companion()->setCornerItem(value, kind == u"showCornerItem");
+    else if (what == u"link")
+        page.openURL(QUrl(value));
+    else if (route == u"center water")
+        page.waterResponse(value == u"true");
+    else if (route == u"prop water")
+        c.planner().workProp().onWaterResponse(value == u"true");
+    else if (what == u"save") {
+        auto* studio = qobject_cast<FakeWebView*>(center.web());
+        if (!studio)
+            return {QStringLiteral("no studio")};
+        studio->post({{"type", "save"},
+                      {"intent", "apply"},
+                      {"skin", QJsonDocument::fromJson(value.toUtf8()).object()},
+                      {"activate", true}});
+    } else
         return {QStringLiteral("unknown route")};
 
     QStringList seen = desk.effects(before, loads);
@@ -330,7 +394,26 @@ void TestMenuCommands::oneRoutePerCommand_data()
     row("settings", {"tray 15", "shortcut preferences"});
     row("focusCenter", {"tray 24"});
     row("agentSettings", {"tray 0/settings"});
-    row("endFocus", {"menu"});
+    row("startFocus.25", {"center focus start"}, "endFocus");
+    row("pauseFocus", {"menu", "center focus pause"});
+    row("endFocus", {"menu", "center focus end"});
+    // A finished session: a break or five more minutes.
+    row("takeFocusBreak", {"menu", "center focus takeBreak"}, "endFocus startFocus.5 finish");
+    row("extendFocus", {"menu", "center focus extend"}, "endFocus startFocus.5 finish");
+    row("parkThought.买猫粮", {"center focus parkThought"}, "pauseFocus");
+    row("showCornerItem.lamp", {"center corner"});
+    row("hideCornerItem.lamp", {"center corner"}, "showCornerItem.lamp");
+    row("openLink.https://example.org/plan", {"center link"});
+    row("answerWater.true", {"center water", "prop water"}, "endFocus water");
+    row("answerWater.false", {"center water", "prop water"}, "endFocus water");
+    DeskCatSkin skin;
+    skin.format = QStringLiteral("orvo-cat-skin");
+    skin.model = QStringLiteral("orvo");
+    skin.surfaceVersion = 1;
+    skin.id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    skin.look = {{"fur", "black"}, {"name", "墨墨"}};
+    QTest::newRow("applySkin") << petMenuCommandName(PetCommand::ApplySkin{skin})
+                               << QStringList{"center save"} << QString() << QString();
     row("today", {"menu", "tray 20"});
     row("vocabulary", {"menu", "tray 22"});
     row("toggleQuiet", {"menu", "tray 21"});
@@ -359,8 +442,8 @@ void TestMenuCommands::oneRoutePerCommand()
     QFETCH(QString, held);
     std::optional<QStringList> performedWith[2]; // by whether the control center is open
     for (const QString& route : routes) {
-        const bool open =
-            !held.isEmpty() || route.startsWith(u"center act") || route.startsWith(u"center tool");
+        const bool open = !held.isEmpty() || route.startsWith(u"center act") ||
+                          route.startsWith(u"center tool") || route == u"center save";
         if (!performedWith[open])
             performedWith[open] = sentBy(QStringLiteral("perform"), command, setup, open, held);
         const QStringList& performed = *performedWith[open];

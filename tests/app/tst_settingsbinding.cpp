@@ -277,7 +277,7 @@ void TestSettingsBinding::openControlCenter()
     QCOMPARE(desk.center().state()->page(), DeskCenterPage::outfit);
     QVERIFY(desk.center().state()->editing());
     QCOMPARE(desk.settings().selected(), companion->profile().id);
-    QVERIFY(desk.center().performPet && desk.center().setCornerItem);
+    QVERIFY(desk.center().performPet);
 }
 
 // "pet" and "play" from the studio reach the selected cat; other actions go nowhere near it.
@@ -316,7 +316,7 @@ void TestSettingsBinding::skins()
     DeskCatSkin skin;
     skin.look = look;
 
-    desk.center().apply()(skin, DeskCatProfile::primaryID);
+    desk.c->menus().perform(PetCommand::ApplySkin{skin}, DeskCatProfile::primaryID);
 
     QCOMPARE(desk.main().name, name);
     QCOMPARE(desk.c->records().preferences().name, name);
@@ -327,13 +327,15 @@ void TestSettingsBinding::cornerItems()
 {
     Desk desk;
     desk.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::companion);
-    desk.center().setCornerItem(DeskCornerItem::lamp, true);
-    desk.center().setCornerItem(DeskCornerItem::aquarium, true);
+    // As the companion page's tiles ask.
+    DeskCompanionState& page = *desk.center().state()->companion();
+    page.setCornerItem(QStringLiteral("lamp"), true);
+    page.setCornerItem(QStringLiteral("aquarium"), true);
     QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")),
              (QStringList{"aquarium", "lamp"}));
     QCOMPARE(desk.c->pibbinCorner().nextPibbinCorner(), desk.rig.clock.uptime() + 2.5);
 
-    desk.center().setCornerItem(DeskCornerItem::lamp, false);
+    page.setCornerItem(QStringLiteral("lamp"), false);
     QCOMPARE(desk.center().cornerSelection, QSet<DeskCornerItem>{DeskCornerItem::aquarium});
     QCOMPARE(desk.rig.prefs().stringArray(QStringLiteral("pibbinCornerSelection")), QStringList{"aquarium"});
 }

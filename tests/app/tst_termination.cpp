@@ -61,13 +61,13 @@ void TestTermination::quitStopsTheDesktopAndWritesRecordsInOrder()
         c.centerBindings().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(pending && pending->isActive());
     QVERIFY(c.loop().timer());
-    QVERIFY(c.toys().hasMouseClickMonitor());
+    QCOMPARE(rig.globalInput.handlers.size(), 1); // the toys' mouse-down monitor
     QSignalSpy changes(&rig.prefs(), &Preferences::changed);
 
     c.termination().applicationWillTerminate();
 
     QVERIFY(!c.loop().timer());
-    QVERIFY(!c.toys().hasMouseClickMonitor());
+    QVERIFY(rig.globalInput.handlers.isEmpty());
     QVERIFY(!c.centerBindings().catSavePending());
     QVERIFY(!pending || !pending->isActive());
     QVERIFY(companion->closed);

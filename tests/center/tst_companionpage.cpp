@@ -56,10 +56,14 @@ struct Rig {
         model.selectCat = [this](const QUuid& id) { selections.append(id); };
         model.removeCat = [this](const QUuid& id) { removals.append(id); };
         center.performPet = [this](const PetMenuCommand& command) {
-            pets.append(petMenuCommandName(command));
+            if (const auto* shown = std::get_if<PetCommand::ShowCornerItem>(&command))
+                corner.append({shown->item, true});
+            else if (const auto* hidden = std::get_if<PetCommand::HideCornerItem>(&command))
+                corner.append({hidden->item, false});
+            else
+                pets.append(petMenuCommandName(command));
         };
-        center.setCornerItem = [this](DeskCornerItem item, bool on) { corner.append({item, on}); };
-        center.show(list.first(), DeskCenterPage::companion, &model, nullptr, nullptr, {}, {});
+        center.show(list.first(), DeskCenterPage::companion, &model, nullptr, nullptr);
         QVERIFY(harness.load(QByteArray("import Mewlin\nDeskCenterCompanion {}"), QSize(900, 640)));
         harness.root()->setProperty("center", QVariant::fromValue(center.state()));
         harness.settle();

@@ -67,7 +67,7 @@ struct Rig {
 
     void open(DeskCenterPage page, const std::optional<DeskCatProfile>& other = std::nullopt)
     {
-        center.show(other.value_or(cat), page, nullptr, nullptr, nullptr, {}, {});
+        center.show(other.value_or(cat), page, nullptr, nullptr, nullptr);
     }
     FakeWebView* web() const { return webs.isEmpty() ? nullptr : webs.last(); }
     void post(const QJsonObject& body, bool mainFrame = true) { web()->post(body, mainFrame); }
@@ -327,7 +327,7 @@ void TestControlWindow::closing()
     rig.center.window()->close();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!rig.center.window() && !rig.center.web());
-    QVERIFY(!rig.center.profile() && !rig.center.editorReady() && !rig.center.apply());
+    QVERIFY(!rig.center.profile() && !rig.center.editorReady());
     // Closed, the studio's gestures command no cat.
     rig.commands.clear();
     rig.center.act(QStringLiteral("pet"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The focus page offscreen over a real plan store on a fake clock, a focus session and a recording work
-// command handler: the four states with their texts, buttons and commands, the clock, the to-do picker,
+// The focus page offscreen over a real plan store on a fake clock, a focus session and a recording of the
+// commands it sends: the four states with their texts, buttons and commands, the clock, the to-do picker,
 // the thought rules, the parked count and the interruption switch.
 #include "center/views/DeskCenterState.h"
 #include "planner/model/DeskWorkSession.h"
@@ -13,27 +13,16 @@
 
 namespace {
 
-QString describe(const DeskWorkCommand& command)
+// The text form, with the session's title when the command names one.
+QString describe(const PetMenuCommand& command)
 {
-    return std::visit(
-        [](const auto& c) -> QString {
-            using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, DeskWorkCommand::Start>)
-                return QStringLiteral("start %1 [%2]").arg(c.minutes).arg(c.title);
-            else if constexpr (std::is_same_v<C, DeskWorkCommand::ParkThought>)
-                return QStringLiteral("park [%1]").arg(c.text);
-            else if constexpr (std::is_same_v<C, DeskWorkCommand::Pause>)
-                return QStringLiteral("pause");
-            else if constexpr (std::is_same_v<C, DeskWorkCommand::End>)
-                return QStringLiteral("end");
-            else if constexpr (std::is_same_v<C, DeskWorkCommand::TakeBreak>)
-                return QStringLiteral("takeBreak");
-            else if constexpr (std::is_same_v<C, DeskWorkCommand::Extend>)
-                return QStringLiteral("extend");
-            else
-                return QStringLiteral("other");
-        },
-        command.value);
+    const auto* start = std::get_if<PetCommand::StartFocus>(&command);
+    const auto* park = std::get_if<PetCommand::ParkThought>(&command);
+    if (start && start->title)
+        return petMenuCommandName(command) + QStringLiteral(" [%1]").arg(*start->title);
+    if (park)
+        return QStringLiteral("parkThought [%1]").arg(park->text);
+    return petMenuCommandName(command);
 }
 
 struct Rig {
@@ -51,10 +40,13 @@ struct Rig {
         session.duration = 1500;
         state.setPlanner(plan.plan.get(), nullptr, nullptr);
         state.setSession(&session);
-        state.focusInputs()->perform = [this](const DeskWorkCommand& command) {
-            sent.append(describe(command));
-            return answer;
-        };
+        // A thought the desk takes is parked in the plan.
+        QObject::connect(
+            state.switches(), &DeskCenterSwitches::commanded, &state, [this](const PetMenuCommand& command) {
+                sent.append(describe(command));
+                if (const auto* park = std::get_if<PetCommand::ParkThought>(&command); park && answer)
+                    QVERIFY(plan.plan->parkThought(park->text));
+            });
         state.focusInputs()->showThoughts = [this] { ++thoughtsShown; };
         QVERIFY(harness.load(QByteArray("import Mewlin\nDeskCenterFocus {}"), QSize(820, 560)));
         harness.root()->setProperty("center", QVariant::fromValue(&state));
@@ -166,12 +158,12 @@ void TestFocusPage::commands_data()
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("start with the chosen length")
-        << "ready" << QStringList{"focus.minutes.15", "focus.start"} << QStringList{"start 15 []"};
-    QTest::newRow("pause") << "running" << QStringList{"focus.pause"} << QStringList{"pause"};
-    QTest::newRow("resume") << "paused" << QStringList{"focus.pause"} << QStringList{"pause"};
-    QTest::newRow("end") << "running" << QStringList{"focus.end"} << QStringList{"end"};
-    QTest::newRow("break") << "finished" << QStringList{"focus.break"} << QStringList{"takeBreak"};
-    QTest::newRow("extend") << "finished" << QStringList{"focus.extend"} << QStringList{"extend"};
+        << "ready" << QStringList{"focus.minutes.15", "focus.start"} << QStringList{"startFocus.15 []"};
+    QTest::newRow("pause") << "running" << QStringList{"focus.pause"} << QStringList{"pauseFocus"};
+    QTest::newRow("resume") << "paused" << QStringList{"focus.pause"} << QStringList{"pauseFocus"};
+    QTest::newRow("end") << "running" << QStringList{"focus.end"} << QStringList{"endFocus"};
+    QTest::newRow("break") << "finished" << QStringList{"focus.break"} << QStringList{"takeFocusBreak"};
+    QTest::newRow("extend") << "finished" << QStringList{"focus.extend"} << QStringList{"extendFocus"};
 }
 
 void TestFocusPage::commands()
@@ -226,7 +218,7 @@ void TestFocusPage::todoPicker()
     QVERIFY(r.harness.click("focus.start"));
     QVERIFY(r.plan.plan->removeItem(open));
     QVERIFY(r.harness.click("focus.start"));
-    QCOMPARE(r.sent, (QStringList{"start 25 [写周报]", "start 25 []"}));
+    QCOMPARE(r.sent, (QStringList{"startFocus.25 [写周报]", "startFocus.25 []"}));
 }
 
 void TestFocusPage::thoughts_data()
@@ -259,7 +251,7 @@ void TestFocusPage::thoughts()
         r.harness.key(Qt::Key_Return);
     else
         QVERIFY(r.harness.click("focus.park"));
-    QCOMPARE(r.sent, QStringList{"park [" + typed + "]"});
+    QCOMPARE(r.sent, QStringList{"parkThought [" + typed + "]"});
     QCOMPARE(r.state.focusInputs()->thoughtDraft(), left);
     QCOMPARE(r.harness.text("focus.thought"), left);
 }

@@ -111,7 +111,7 @@ struct Rig {
     std::unique_ptr<DeskStudioFiles> files;
     QList<FakeWebView*> webs;
     std::unique_ptr<DeskControlWindow> center;
-    QList<std::pair<QString, QUuid>> applied;
+    QStringList applied; // the ids of the looks the window's commands put on its cat
     DeskCatProfile cat = [] {
         DeskCatProfile main;
         main.id = DeskCatProfile::primaryID;
@@ -144,10 +144,11 @@ struct Rig {
 
     void open(DeskCenterPage page = DeskCenterPage::outfit)
     {
-        center->show(cat, page, nullptr, nullptr, nullptr, {},
-                     [this](const DeskCatSkin& skin, const QUuid& id) {
-                         applied.append({skin.id, id});
-                     });
+        center->performPet = [this](const PetMenuCommand& command) {
+            if (const auto* apply = std::get_if<PetCommand::ApplySkin>(&command))
+                applied.append(apply->skin.id);
+        };
+        center->show(cat, page, nullptr, nullptr, nullptr);
     }
     FakeWebView* web() const { return webs.last(); }
     void post(const QJsonObject& body) { web()->post(body); }
@@ -363,12 +364,7 @@ void TestStudioFiles::saves()
         QVERIFY(read);
         QCOMPARE(read->looks, *after);
     }
-    QStringList ids;
-    for (const auto& [id, cat] : rig.applied) {
-        ids.append(id);
-        QCOMPARE(cat, DeskCatProfile::primaryID);
-    }
-    QCOMPARE(ids, applied);
+    QCOMPARE(rig.applied, applied);
 }
 
 // A library file that cannot be read is never written over: every save fails at the read, and the

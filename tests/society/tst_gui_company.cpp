@@ -3,6 +3,7 @@
 // stored touches and a purr on the sound playback (a recording playback: the machine has no audio
 // output), a bump makes room, and a visit from the menu plays a scene in which both windows move
 // (positions read from X) and the pair's history is stored.
+#include "app/commands/Menus.h"
 #include "app/hub/CatRecordStore.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainCatSwitches.h"
@@ -204,7 +205,7 @@ void TestGuiCompany::visitMovesBothCatsAndStrokesPurr()
 
     // A visit from the menu: the main cat walks over, and the pair plays.
     QTRY_VERIFY_WITH_TIMEOUT(companion->cat().company()->mayIdle(DeskCatCompany::Idle::away), 10000);
-    c.visits().visitFromMenu();
+    c.menus().perform(PetCommand::Visit{}, {});
     QVERIFY2(c.visits().pendingVisit(), qPrintable(c.records().settings()->feedback()));
     QTRY_VERIFY_WITH_TIMEOUT(c.visits().greeting(), 30000);
 

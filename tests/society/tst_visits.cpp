@@ -101,14 +101,14 @@ void TestVisits::manualRefusals()
         ControllerRig rig;
         MewlinController& c = rig.start();
         rig.ready();
-        c.visits().visitFromMenu();
+        c.menus().perform(PetCommand::Visit{}, {});
         QCOMPARE(c.records().settings()->feedback(), QStringLiteral("先添加一只伙伴。"));
         QVERIFY(!c.visits().pendingVisit());
     }
     Scene scene;
     MewlinController& c = scene.c();
     // The main cat's partners are all on the other display.
-    c.visits().visitFromMenu();
+    c.menus().perform(PetCommand::Visit{}, {});
     QCOMPARE(feedback(c), QStringLiteral("同一显示器上暂时没有空闲的伙伴。"));
     // Asleep: busy.
     scene.companion(scene.a.id)->cat().actions()->toggleSleep();

@@ -148,10 +148,15 @@ public:
 // Global input the test drives: it records monitors and answers idle time and buttons.
 class FakeGlobalInput final : public GlobalInput {
 public:
+    // A mouse-down monitor lasts as long as its handle.
     std::shared_ptr<void> addMouseDownMonitor(std::function<void(const GlobalMouseDown&)> handler) override
     {
-        handlers.append(handler);
-        return std::make_shared<int>(handlers.size());
+        const int id = nextPressMonitor++;
+        handlers.insert(id, handler);
+        return std::shared_ptr<void>(new int(id), [this](void* p) {
+            handlers.remove(*static_cast<int*>(p));
+            delete static_cast<int*>(p);
+        });
     }
     // A press monitor lasts as long as its handle.
     std::shared_ptr<void> addButtonPressMonitor(std::function<void(const GlobalMouseDown&)> handler) override
@@ -234,7 +239,8 @@ public:
     // Delivers a mouse-down to every monitor.
     void click(const GlobalMouseDown& event) const
     {
-        for (const auto& h : handlers)
+        const auto monitors = handlers; // a handler may drop monitors
+        for (const auto& h : monitors)
             h(event);
     }
     // Delivers a button press to every press monitor.
@@ -245,7 +251,7 @@ public:
             h(event);
     }
 
-    QList<std::function<void(const GlobalMouseDown&)>> handlers;
+    QMap<int, std::function<void(const GlobalMouseDown&)>> handlers;
     QMap<int, std::function<void(const GlobalMouseDown&)>> pressHandlers;
     int nextPressMonitor = 1;
     double idleSeconds = 0;

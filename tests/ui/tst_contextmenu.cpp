@@ -133,7 +133,7 @@ void TestContextMenu::keys()
 // command is sent.
 void TestContextMenu::wrapperClosesFirst()
 {
-    const QStringList plain = petMenuCommandKinds().mid(13);
+    const QStringList plain = petMenuCommandKinds().mid(petMenuValueKinds);
     QStringList closedFirst;
     for (const QString& kind : plain) {
         Menu m;

@@ -5,6 +5,22 @@
 
 #include <limits>
 
+namespace {
+
+// A look the studio can save.
+DeskCatSkin skin()
+{
+    DeskCatSkin skin;
+    skin.format = QStringLiteral("orvo-cat-skin");
+    skin.model = QStringLiteral("orvo");
+    skin.surfaceVersion = 1;
+    skin.id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    skin.look = {{"fur", "black"}, {"name", "墨墨"}};
+    return skin;
+}
+
+} // namespace
+
 class TestMenuVocabulary : public QObject {
     Q_OBJECT
 private slots:
@@ -138,9 +154,30 @@ void TestMenuVocabulary::commandFromView_data()
     QTest::newRow("play missing") << "play" << nothing << "";
     QTest::newRow("capture") << "capture" << QVariant("green") << "capture.green";
     QTest::newRow("capture unknown") << "capture" << QVariant("blue") << "";
+    QTest::newRow("capture number") << "capture" << QVariant(1) << "";
+    QTest::newRow("capture missing") << "capture" << nothing << "";
     QTest::newRow("copyAgentConfiguration")
         << "copyAgentConfiguration" << QVariant("codex") << "copyAgentConfiguration.codex";
     QTest::newRow("copyAgentConfiguration number") << "copyAgentConfiguration" << QVariant(1) << "";
+    QTest::newRow("parkThought") << "parkThought" << QVariant("  idea ") << "parkThought.  idea ";
+    QTest::newRow("parkThought missing") << "parkThought" << nothing << "";
+    QTest::newRow("showCornerItem") << "showCornerItem" << QVariant("plant") << "showCornerItem.plant";
+    QTest::newRow("hideCornerItem unknown") << "hideCornerItem" << QVariant("sofa") << "";
+    QTest::newRow("openLink") << "openLink" << QVariant(QUrl("https://example.org/x"))
+                              << "openLink.https://example.org/x";
+    QTest::newRow("openLink text") << "openLink" << QVariant("mailto:a@example.org")
+                                   << "openLink.mailto:a@example.org";
+    QTest::newRow("openLink relative") << "openLink" << QVariant("notes/today") << "";
+    QTest::newRow("openLink number") << "openLink" << QVariant(1) << "";
+    const QString file = QString::fromUtf8(skin().encoded());
+    QTest::newRow("applySkin") << "applySkin" << QVariant(file) << "applySkin." + file;
+    DeskCatSkin other = skin();
+    other.id = QStringLiteral("not hex");
+    QTest::newRow("applySkin unsupported")
+        << "applySkin" << QVariant(QString::fromUtf8(other.encoded())) << "";
+    QTest::newRow("applySkin not a look") << "applySkin" << QVariant("[1]") << "";
+    QTest::newRow("answerWater") << "answerWater" << QVariant(true) << "answerWater.true";
+    QTest::newRow("answerWater text") << "answerWater" << QVariant("true") << "";
     QTest::newRow("walk") << "walk" << nothing << "walk";
     QTest::newRow("pet with a value") << "pet" << QVariant("head") << "";
     QTest::newRow("quit null") << "quit" << QVariant::fromValue(nullptr) << "quit";
@@ -163,7 +200,7 @@ void TestMenuVocabulary::commandFromView()
 void TestMenuVocabulary::commandNames()
 {
     const QStringList kinds = petMenuCommandKinds();
-    QCOMPARE(kinds.size(), 57);
+    QCOMPARE(kinds.size(), 63);
     QCOMPARE(kinds.first(), "toy");
     QCOMPARE(kinds.last(), "quit");
     const QStringList valued{"toy.yarn",
@@ -178,23 +215,31 @@ void TestMenuVocabulary::commandNames()
                              "moveToDisplay.0",
                              "play.mouse",
                              "capture.transparent",
-                             "copyAgentConfiguration.claude"};
-    QStringList names = valued + kinds.mid(13);
+                             "copyAgentConfiguration.claude",
+                             "parkThought.买猫粮. 再说",
+                             "showCornerItem.lamp",
+                             "hideCornerItem.aquarium",
+                             "openLink.https://example.org/a.b?c=1",
+                             "applySkin." + QString::fromUtf8(skin().encoded()),
+                             "answerWater.false"};
+    QCOMPARE(valued.size(), petMenuValueKinds);
+    QStringList names = valued + kinds.mid(petMenuValueKinds);
     for (const QString& name : names) {
         const std::optional<PetMenuCommand> command = petMenuCommandFromName(name);
         QVERIFY2(command, qPrintable(name));
         QCOMPARE(petMenuCommandName(*command), name);
         QCOMPARE(petMenuCommandKind(*command), name.section(u'.', 0, 0));
     }
-    for (const char* bad : {"toy", "toy.", "toy.Fish", "walk.", "walk.1", "startFocus.+5", "startFocus.05",
-                            "idleSleep.0", "moveToDisplay.-1", "playHat.1", "tab.keyboard", ""})
+    for (const char* bad :
+         {"toy", "toy.", "toy.Fish", "walk.", "walk.1", "startFocus.+5", "startFocus.05", "idleSleep.0",
+          "moveToDisplay.-1", "playHat.1", "answerWater.yes", "tab.keyboard", ""})
         QVERIFY2(!petMenuCommandFromName(QString::fromLatin1(bad)), bad);
 }
 
 void TestMenuVocabulary::closesMenuFirst()
 {
     QStringList closing;
-    for (const QString& kind : petMenuCommandKinds().mid(13)) {
+    for (const QString& kind : petMenuCommandKinds().mid(petMenuValueKinds)) {
         if (::closesMenuFirst(*petMenuCommand(kind)))
             closing.append(kind);
     }

@@ -29,7 +29,6 @@
 #include "platform/Preferences.h"
 #include "platform/Screens.h"
 #include "platform/SoundPlayback.h"
-#include "platform/UrlOpener.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
@@ -343,14 +342,6 @@ void CenterBindings::bindControlWindow()
         if (self)
             emit self->petCommand(command, self->desk.records->settings()->selected());
     };
-    center.setCornerItem = [self](DeskCornerItem item, bool shown) {
-        if (self)
-            self->setCornerItem(item, shown);
-    };
-    center.openURL = [self](const QUrl& url) {
-        if (self && self->desk.services.urls)
-            self->desk.services.urls->open(url);
-    };
 }
 
 void CenterBindings::publishControlState()
@@ -407,15 +398,8 @@ void CenterBindings::openControlCenter(const QUuid& id, DeskCenterPage page)
     center.cornerSelection = desk.society.pibbinCorner->pibbinCornerSelection();
     publishControlState();
 
-    const QPointer<CenterBindings> self(this);
     PlannerHooks& planner = *desk.planner;
-    center.show(
-        profile, page, model, &planner.today(), &planner.session(),
-        [self](const DeskWorkCommand& command) { return self && self->desk.planner->performWork(command); },
-        [self](const DeskCatSkin& skin, const QUuid& cat) {
-            if (self)
-                self->applySkin(skin, cat);
-        });
+    center.show(profile, page, model, &planner.today(), &planner.session());
 }
 
 void CenterBindings::setCornerItem(DeskCornerItem item, bool shown)

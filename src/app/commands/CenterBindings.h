@@ -34,8 +34,8 @@ public:
     // What the bindings change and read; the hub hands it in.
     struct Desk {
         MainCatAreas main; // its panel, input view, page and switches
-        // The preferences, clock and screens; the control center's studio view (`makeWebView`), the studio's
-        // voice preview (`sounds`, none: silent) and the planner page's links (`urls`).
+        // The preferences, clock and screens; the control center's studio view (`makeWebView`) and the
+        // studio's voice preview (`sounds`, none: silent).
         DesktopServices services;
         CatRecordStore* records = nullptr;
         // The keyboard is mirrored for the settings with its typing readout; none: not mirrored.
@@ -87,6 +87,10 @@ public:
     void setLoginRegistered(bool registered);
     void setShowsWorkProps(bool shows);
     void setTabletFollowing(bool following);
+    // Shows or hides an item of the pibbin corner, for the control center's command.
+    void setCornerItem(DeskCornerItem item, bool shown);
+    // Puts a look the studio saved on the cat and stores it; its "name" renames the cat.
+    void applySkin(const DeskCatSkin& skin, const QUuid& cat);
 
 signals:
     // The switches the menus show changed.
@@ -97,8 +101,6 @@ signals:
     void petCommand(const PetMenuCommand& command, const QUuid& cat);
 
 private:
-    void setCornerItem(DeskCornerItem item, bool shown);
-    void applySkin(const DeskCatSkin& skin, const QUuid& cat);
     void saveCatRecords();
 
     Desk desk;

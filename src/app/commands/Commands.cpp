@@ -21,12 +21,14 @@
 #include "pet/cat/DeskCatActions.h"
 #include "planner/PlannerHooks.h"
 #include "platform/Screens.h"
+#include "platform/UrlOpener.h"
 #include "settings/views/DeskSettingsModel.h"
 #include "society/CatBonds.h"
 #include "society/CatRoster.h"
 #include "society/CatVisits.h"
 #include "updates/DeskDistribution.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -68,7 +70,9 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::PlayHat& c) { target->playHat(c.flag); },
             [&](const C::Keyboard& c) { desk.activities.keyboard->pickKeyboard(c.skin); },
             [&](const C::Nest& c) { target->giveNest(c.nest); },
-            [&](const C::StartFocus& c) { planner.startFocus(c.minutes, std::nullopt); },
+            [&](const C::StartFocus& c) {
+                planner.performWork({DeskWorkCommand::Start{c.minutes, c.title}});
+            },
             [&](const C::PreviewReminder& c) { planner.today().preview(c.motion, id); },
             [&](const C::IdleSleep& c) { cat.switches().setIdleSleep(c.delay); },
             [&](const C::MoveToDisplay& c) {
@@ -78,6 +82,18 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::Play& c) { target->play(c.toy); },
             [&](const C::Capture& c) { desk.activities.streaming->showCapture(c.mode); },
             [&](const C::CopyAgentConfiguration& c) { desk.agents->copyAgentConfiguration(c.source); },
+            [&](const C::ParkThought& c) { planner.performWork({DeskWorkCommand::ParkThought{c.text}}); },
+            [&](const C::ShowCornerItem& c) { center.setCornerItem(c.item, true); },
+            [&](const C::HideCornerItem& c) { center.setCornerItem(c.item, false); },
+            [&](const C::ApplySkin& c) { center.applySkin(c.skin, id); },
+            [&](const C::AnswerWater& c) {
+                if (!planner.performWork({DeskWorkCommand::WaterResponse{c.drank}}))
+                    QApplication::beep();
+            },
+            [&](const C::OpenLink& c) {
+                if (desk.services.urls)
+                    desk.services.urls->open(c.url);
+            },
             [&](const C::Stroke&) { target->stroke(); },
             [&](const C::Walk&) { target->toggleWalk(); },
             [&](const C::Sleep&) { target->toggleSleep(); },
@@ -87,10 +103,8 @@ void Menus::perform(const PetMenuCommand& command, const QUuid& named)
             [&](const C::ClearKeyboard&) { desk.activities.keyboard->clearKeyboard(); },
             [&](const C::FollowKeyboard&) { desk.activities.keyboard->toggleKeyboardFollowing(); },
             [&](const C::OpenKeyboardPermissions&) { desk.activities.keyboard->openKeyboardPermissions(); },
-            // X11 asks no permission to listen to keys: the monitor is only refreshed.
             [&](const C::RequestKeyboardPermission&) {
-                if (desk.activities.keyboard->followsKeyboard())
-                    desk.activities.keyboard->refreshKeyboardMonitor();
+                desk.activities.keyboard->requestKeyboardPermission();
             },
             [&](const C::DesktopPreferences&) {
                 desk.records->settings()->setCatSection(DeskCatSection::profile);

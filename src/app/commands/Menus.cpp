@@ -62,6 +62,8 @@ Menus::Menus(Desk desk, QObject* parent) : QObject(parent), desk(std::move(desk)
     connect(this->desk.loop, &DesktopLoop::groundUpdated, this, &Menus::keepContextMenuClear);
     connect(this->desk.activities.study, &StudyMode::opening, this, &Menus::dismissContextMenu);
     connect(cat, &MainCat::contextMenuRequested, this, &Menus::showContextMenu);
+    connect(cat, &MainCat::waterAnswered, this,
+            [this](bool drank) { perform(PetCommand::AnswerWater{drank}, {}); });
     connect(this->desk.society.roster, &CatRoster::contextMenuRequested, this, &Menus::showContextMenu);
     // The status item says whether the main cat's page failed.
     PetPage& page = this->desk.main.cat->page();

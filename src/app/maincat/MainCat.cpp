@@ -75,6 +75,7 @@ MainCat::MainCat(Desk desk, QObject* parent)
     connect(&input, &MainCatInput::menuRequested, this,
             [this](Point point) { emit contextMenuRequested(point, cat.id()); });
     connect(&input, &MainCatInput::focusCenterRequested, this, &MainCat::focusCenterRequested);
+    connect(&input, &MainCatInput::waterAnswered, this, &MainCat::waterAnswered);
     connect(&state, &MainCatState::wakeAsked, this, [this] { commands.setSleeping(false, false); });
     connect(&state, &MainCatState::stopWalkAsked, this, &MainCat::stopWalk);
     connect(&state, &MainCatState::actionAsked, this, &MainCat::playAction);

@@ -76,6 +76,8 @@ signals:
     // The user asked for the context menu of `cat` at `point`, or the desk prop's focus mat was clicked.
     void contextMenuRequested(Point point, const QUuid& cat);
     void focusCenterRequested();
+    // The desk prop's water buttons answered the waiting invitation.
+    void waterAnswered(bool drank);
 
 private:
     // Those of `asked` that hold the cat now, beyond what its state answers itself.

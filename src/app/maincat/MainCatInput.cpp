@@ -19,7 +19,6 @@
 #include "society/CatBonds.h"
 #include "society/IdleRoutine.h"
 
-#include <QApplication>
 #include <QJsonObject>
 
 void MainCatInput::install()
@@ -32,9 +31,9 @@ void MainCatInput::install()
         if (alive && planner->workScene() == u"focus")
             emit part->focusCenterRequested();
     };
-    workProp.onWaterResponse = [alive, planner](bool confirmed) {
-        if (alive && planner->workScene() == u"water" && !planner->respondToWater(confirmed))
-            QApplication::beep();
+    workProp.onWaterResponse = [alive, part, planner](bool confirmed) {
+        if (alive && planner->workScene() == u"water")
+            emit part->waterAnswered(confirmed);
     };
     PetInputView* input = desk.cat->input();
     if (!input)

@@ -50,6 +50,8 @@ signals:
     // The user asked for the context menu at a point; the desk prop's focus mat was clicked.
     void menuRequested(Point point);
     void focusCenterRequested();
+    // The desk prop's water buttons answered the waiting invitation.
+    void waterAnswered(bool drank);
 
 private:
     void pressed(bool onProp);

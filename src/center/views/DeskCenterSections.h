@@ -4,8 +4,8 @@
 #include "center/model/DeskSurfaceControls.h"
 #include "center/views/DeskEditorNodes.h"
 #include "pet/model/records/DeskCatRecords.h"
-#include "planner/model/DeskWorkCommand.h"
 #include "society/model/DeskBond.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QHash>
 #include <QList>
@@ -153,8 +153,7 @@ public:
     bool thoughtRequested() const { return thoughtRequested_; }
     void setThoughtRequested(bool requested);
 
-    // The page's work commands (none: nothing is carried out) and its list of parked thoughts.
-    std::function<bool(const DeskWorkCommand&)> perform;
+    // The page's list of parked thoughts; its commands go out through the switches.
     std::function<void()> showThoughts;
 
 signals:
@@ -218,6 +217,8 @@ public:
     {
         emit petRequested(kind, value);
     }
+    // A command the pages make themselves.
+    void perform(const PetMenuCommand& command) { emit commanded(command); }
     Q_INVOKABLE void tabletToggle() { emit tabletToggleRequested(); }
     Q_INVOKABLE void workPropsToggle() { emit workPropsToggleRequested(); }
     Q_INVOKABLE void captureVideo(const QString& mode = {}) { emit captureRequested(mode); }
@@ -233,6 +234,7 @@ signals:
     void keyboardFollowingChanged();
     void typingStatusChanged();
     void petRequested(const QString& kind, const QVariant& value);
+    void commanded(const PetMenuCommand& command);
     void tabletToggleRequested();
     void workPropsToggleRequested();
     void captureRequested(const QString& mode);

@@ -151,9 +151,10 @@ QVariantList DeskFocusPage::lengths()
     return rows;
 }
 
-bool DeskFocusPage::send(const DeskWorkCommand& command) const
+void DeskFocusPage::send(const PetMenuCommand& command) const
 {
-    return center_ && center_->focusInputs()->perform && center_->focusInputs()->perform(command);
+    if (center_)
+        center_->switches()->perform(command);
 }
 
 void DeskFocusPage::start()
@@ -169,27 +170,27 @@ void DeskFocusPage::start()
         if (found != items.cend())
             title = found->title;
     }
-    send(DeskWorkCommand(DeskWorkCommand::Start{center_->focusInputs()->focusMinutes(), title}));
+    send(PetCommand::StartFocus{center_->focusInputs()->focusMinutes(), title});
 }
 
 void DeskFocusPage::pause()
 {
-    send(DeskWorkCommand(DeskWorkCommand::Pause{}));
+    send(PetCommand::PauseFocus{});
 }
 
 void DeskFocusPage::takeBreak()
 {
-    send(DeskWorkCommand(DeskWorkCommand::TakeBreak{}));
+    send(PetCommand::TakeFocusBreak{});
 }
 
 void DeskFocusPage::extend()
 {
-    send(DeskWorkCommand(DeskWorkCommand::Extend{}));
+    send(PetCommand::ExtendFocus{});
 }
 
 void DeskFocusPage::end()
 {
-    send(DeskWorkCommand(DeskWorkCommand::End{}));
+    send(PetCommand::EndFocus{});
 }
 
 // --- The settings column
@@ -225,8 +226,12 @@ bool DeskFocusPage::canPark() const
 
 bool DeskFocusPage::parkThought()
 {
-    if (!center_ ||
-        !send(DeskWorkCommand(DeskWorkCommand::ParkThought{center_->focusInputs()->thoughtDraft()})))
+    if (!center_)
+        return false;
+    // The command is carried out at once; the plan holds one more parked thought when it was.
+    const int parked = parkedCount();
+    send(PetCommand::ParkThought{center_->focusInputs()->thoughtDraft()});
+    if (!center_ || parkedCount() <= parked)
         return false;
     center_->focusInputs()->setThoughtDraft(QString());
     return true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "planner/model/DeskWorkCommand.h"
+#include "ui/model/PetMenuVocabulary.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -80,7 +80,7 @@ private:
     DeskPlan* plan() const;
     DeskWorkSession* session() const;
     QDateTime now() const;
-    bool send(const DeskWorkCommand& command) const;
+    void send(const PetMenuCommand& command) const;
     void watch();
 
     QPointer<DeskCenterState> center_;

@@ -3,15 +3,17 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <variant>
 
-// One command about the focus session or the water reminder, sent by the control center. Commands carry
-// no equality: each is acted on once.
+// One command about the focus session or the water reminder, as the menus' one perform gives the
+// planner the focus commands of any menu or page. Commands carry no equality: each is acted on once.
 struct DeskWorkCommand {
-    // Starts a session of that many minutes with that title.
+    // Starts a session of that many minutes with that title; none keeps the title the session has.
     struct Start {
         int minutes = 0;
-        QString title;
+        std::optional<QString> title;
     };
     // Answers the water invitation: drank (true) or later (false).
     struct WaterResponse {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/model/PetMenuVocabulary.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
 #include <limits>
 
@@ -118,6 +121,12 @@ const QStringList& petMenuCommandKinds()
                                    "play",
                                    "capture",
                                    "copyAgentConfiguration",
+                                   "parkThought",
+                                   "showCornerItem",
+                                   "hideCornerItem",
+                                   "openLink",
+                                   "applySkin",
+                                   "answerWater",
                                    "stroke",
                                    "walk",
                                    "sleep",
@@ -172,7 +181,7 @@ QString petMenuCommandKind(const PetMenuCommand& command)
 
 namespace {
 
-constexpr int valueKinds = 13; // the kinds up to copyAgentConfiguration carry a value
+constexpr int valueKinds = petMenuValueKinds;
 
 // An integral number (not a Boolean, not text) within [low, high].
 std::optional<qint64> integral(const QVariant& value, qint64 low, qint64 high)
@@ -309,6 +318,36 @@ std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant
         if (const auto source = text(value))
             return PetCommand::CopyAgentConfiguration{*source};
         break;
+    case 13:
+        if (const auto thought = text(value))
+            return PetCommand::ParkThought{*thought};
+        break;
+    case 14:
+        if (const auto item = rawCase<DeskCornerItem>(value))
+            return PetCommand::ShowCornerItem{*item};
+        break;
+    case 15:
+        if (const auto item = rawCase<DeskCornerItem>(value))
+            return PetCommand::HideCornerItem{*item};
+        break;
+    case 16: {
+        const QUrl url = value.typeId() == QMetaType::QUrl      ? value.toUrl()
+                         : value.typeId() == QMetaType::QString ? QUrl(value.toString(), QUrl::StrictMode)
+                                                                : QUrl();
+        if (url.isValid() && !url.isRelative())
+            return PetCommand::OpenLink{url};
+        break;
+    }
+    case 17:
+        if (const auto file = text(value)) {
+            if (const auto skin = DeskCatSkin::read(QJsonDocument::fromJson(file->toUtf8()).object()))
+                return PetCommand::ApplySkin{*skin};
+        }
+        break;
+    case 18:
+        if (value.typeId() == QMetaType::Bool)
+            return PetCommand::AnswerWater{value.toBool()};
+        break;
     }
     return std::nullopt;
 }
@@ -345,6 +384,17 @@ QString petMenuCommandName(const PetMenuCommand& command)
                 return rawValue(c.mode);
             else if constexpr (std::is_same_v<T, PetCommand::CopyAgentConfiguration>)
                 return c.source;
+            else if constexpr (std::is_same_v<T, PetCommand::ParkThought>)
+                return c.text;
+            else if constexpr (std::is_same_v<T, PetCommand::ShowCornerItem> ||
+                               std::is_same_v<T, PetCommand::HideCornerItem>)
+                return rawValue(c.item);
+            else if constexpr (std::is_same_v<T, PetCommand::OpenLink>)
+                return c.url.toString();
+            else if constexpr (std::is_same_v<T, PetCommand::ApplySkin>)
+                return QString::fromUtf8(c.skin.encoded());
+            else if constexpr (std::is_same_v<T, PetCommand::AnswerWater>)
+                return c.drank ? QStringLiteral("true") : QStringLiteral("false");
             else
                 return QString();
         },
@@ -366,6 +416,7 @@ std::optional<PetMenuCommand> petMenuCommandFromName(const QString& name)
     const QString value = name.mid(dot + 1);
     switch (index) {
     case 3:
+    case 18:
         if (value == u"true" || value == u"false")
             return petMenuCommand(kind, value == u"true");
         return std::nullopt;

@@ -7,12 +7,15 @@
 #include "activities/model/DeskKeyboardSkin.h"
 #include "activities/model/DeskToy.h"
 #include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskCatSkin.h"
 #include "pet/model/records/DeskRecordSupport.h"
 #include "planner/model/DeskReminderMotion.h"
 #include "settings/model/DeskIdleSleep.h"
+#include "society/model/DeskCornerItem.h"
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <cstdint>
@@ -46,8 +49,8 @@ struct PetPerformanceGroup {
 };
 const QList<PetPerformanceGroup>& orvoPerformanceGroups();
 
-// The commands the cat's menu, the status item's menu and the control center send to the controller, each
-// through the menus' one perform. The first thirteen carry a value.
+// The commands the cat's menu, the status item's menu and the control center's pages send to the
+// controller, each through the menus' one perform. The first `petMenuValueKinds` carry a value.
 namespace PetCommand {
 struct Toy {
     DeskToy toy;
@@ -69,6 +72,9 @@ struct Nest {
 };
 struct StartFocus {
     int minutes;
+    // The focus page names the session (empty: untitled); the menus keep the title it has. Not part of
+    // the text form.
+    std::optional<QString> title = std::nullopt;
 };
 struct PreviewReminder {
     DeskReminderMotion motion;
@@ -87,6 +93,24 @@ struct Capture {
 };
 struct CopyAgentConfiguration {
     QString source; // a DeskAgentSource id
+};
+struct ParkThought {
+    QString text; // the focus page's thought, parked in the planner while a session runs
+};
+struct ShowCornerItem {
+    DeskCornerItem item;
+};
+struct HideCornerItem {
+    DeskCornerItem item;
+};
+struct OpenLink {
+    QUrl url; // a link of the planner's page
+};
+struct ApplySkin {
+    DeskCatSkin skin; // a look the studio saved, put on the cat and stored
+};
+struct AnswerWater {
+    bool drank; // the water invitation's answer: drank, or later
 };
 struct Stroke {};
 struct Walk {};
@@ -138,9 +162,10 @@ using PetMenuCommand = std::variant<
     PetCommand::Toy, PetCommand::Action, PetCommand::Performance, PetCommand::PlayHat, PetCommand::Keyboard,
     PetCommand::Nest, PetCommand::StartFocus, PetCommand::PreviewReminder, PetCommand::IdleSleep,
     PetCommand::MoveToDisplay, PetCommand::Play, PetCommand::Capture, PetCommand::CopyAgentConfiguration,
-    PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep, PetCommand::Meow, PetCommand::ClearToy,
-    PetCommand::StopPerformance, PetCommand::ClearKeyboard, PetCommand::FollowKeyboard,
-    PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
+    PetCommand::ParkThought, PetCommand::ShowCornerItem, PetCommand::HideCornerItem, PetCommand::OpenLink,
+    PetCommand::ApplySkin, PetCommand::AnswerWater, PetCommand::Stroke, PetCommand::Walk, PetCommand::Sleep,
+    PetCommand::Meow, PetCommand::ClearToy, PetCommand::StopPerformance, PetCommand::ClearKeyboard,
+    PetCommand::FollowKeyboard, PetCommand::OpenKeyboardPermissions, PetCommand::RequestKeyboardPermission,
     PetCommand::DesktopPreferences, PetCommand::Appearance, PetCommand::ControlCenter, PetCommand::PauseFocus,
     PetCommand::EndFocus, PetCommand::TakeFocusBreak, PetCommand::ExtendFocus, PetCommand::Today,
     PetCommand::WaterSettings, PetCommand::Memos, PetCommand::Vocabulary, PetCommand::ToggleQuiet,
@@ -151,20 +176,23 @@ using PetMenuCommand = std::variant<
     PetCommand::Thought, PetCommand::CallTuckedCats, PetCommand::FocusCenter, PetCommand::Settings,
     PetCommand::AgentSettings, PetCommand::CheckUpdates, PetCommand::Quit>;
 
-// The kinds in case order: "toy", "action", …, "quit".
+// The kinds in case order: "toy", "action", …, "quit"; the kinds up to "answerWater" carry a value.
 const QStringList& petMenuCommandKinds();
+constexpr int petMenuValueKinds = 19;
 QString petMenuCommandKind(const PetMenuCommand& command);
 
 // The command a view sends as a kind and a value. The value's type must match the kind: a raw-value
-// string for toy, action, keyboard, nest, previewReminder, play and capture; any string for performance
-// and copyAgentConfiguration; a Boolean for playHat; an integral number for startFocus, idleSleep (its raw
-// value in seconds) and moveToDisplay (0 to 4294967295); nothing (undefined or null) for the other kinds.
-// Anything else gives no command.
+// string for toy, action, keyboard, nest, previewReminder, play, capture, showCornerItem and
+// hideCornerItem; any string for performance, copyAgentConfiguration and parkThought; a Boolean for
+// playHat and answerWater; an integral number for startFocus, idleSleep (its raw value in seconds) and
+// moveToDisplay (0 to 4294967295); a valid URL for openLink; a look file's text for applySkin; nothing
+// (undefined or null) for the other kinds. Anything else gives no command.
 std::optional<PetMenuCommand> petMenuCommand(const QString& kind, const QVariant& value = {});
 
 // The text form "kind.value" ("toy.fish", "startFocus.25", "idleSleep.off", "playHat.true",
-// "moveToDisplay.7", "play.feather"), or the bare kind ("walk") for the kinds without a value. Delays are
-// written by case name, Booleans as "true" or "false", numbers in decimal.
+// "moveToDisplay.7", "play.feather", "openLink.https://example.org/", "applySkin.{…}" with the look file's
+// compact text), or the bare kind ("walk") for the
+// kinds without a value. Delays are written by case name, Booleans as "true" or "false", numbers in decimal.
 QString petMenuCommandName(const PetMenuCommand& command);
 // The command of a text form, or none.
 std::optional<PetMenuCommand> petMenuCommandFromName(const QString& name);
