@@ -2,6 +2,7 @@
 // The pibbin corner on the real engine: an aquarium chosen in the control center shows its stand-in page
 // in its own window beside the main cat, and the main cat walks over and plays with it.
 #include "app/commands/CenterBindings.h"
+#include "app/commands/Menus.h"
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainCatSwitches.h"
 #include "center/DeskControlWindow.h"
@@ -40,7 +41,7 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
     c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
     QTRY_VERIFY_WITH_TIMEOUT(c.centerBindings().controlWindow().window(), 10000);
     c.centerBindings().controlWindow().window()->close();
-    c.centerBindings().controlWindow().setCornerItem(DeskCornerItem::aquarium, true);
+    c.menus().perform(PetCommand::ShowCornerItem{DeskCornerItem::aquarium}, {});
     DeskPibbinCornerItem* aquarium = corner.item(DeskCornerItem::aquarium);
     QVERIFY(aquarium);
     QTRY_VERIFY_WITH_TIMEOUT(aquarium->isReady(), 30000);

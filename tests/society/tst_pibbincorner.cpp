@@ -54,7 +54,7 @@ struct Desk {
     // Selects the kind; its page reports ready and its geometry; the item is placed at `origin`.
     DeskPibbinCornerItem* place(DeskCornerItem kind, std::optional<Point> origin = std::nullopt)
     {
-        c.centerBindings().controlWindow().setCornerItem(kind, true);
+        c.menus().perform(PetCommand::ShowCornerItem{kind}, {});
         DeskPibbinCornerItem* item = corner.item(kind);
         if (!item)
             return nullptr;
@@ -141,7 +141,7 @@ void TestPibbinCorner::placement()
     Desk d(cat, positions);
     // Selected in another order: the row keeps the fixed order.
     for (DeskCornerItem kind : {DeskCornerItem::lamp, DeskCornerItem::aquarium, DeskCornerItem::plant})
-        d.c.centerBindings().controlWindow().setCornerItem(kind, true);
+        d.c.menus().perform(PetCommand::ShowCornerItem{kind}, {});
     const QList<DeskCornerItem> kinds = allCases<DeskCornerItem>();
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         DeskPibbinCornerItem* item = d.corner.item(kinds[i]);
@@ -263,7 +263,7 @@ void TestPibbinCorner::visitRefusals()
     far->panel()->setFrameOrigin({2500, 8});
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::aquarium, true));
 
-    d.c.centerBindings().controlWindow().setCornerItem(DeskCornerItem::plant, true);
+    d.c.menus().perform(PetCommand::ShowCornerItem{DeskCornerItem::plant}, {});
     QVERIFY(d.corner.item(DeskCornerItem::plant));
     QVERIFY(!d.corner.startPibbinCornerVisit(DeskCornerItem::plant, true));
 }
