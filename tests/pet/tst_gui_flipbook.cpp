@@ -5,6 +5,8 @@
 // A call into the page wakes it.
 #include "pet/cat/CatFlipbook.h"
 #include "pet/cat/DeskCat.h"
+#include "pet/model/records/DeskAppearance.h"
+#include "pet/model/records/DeskCatRecords.h"
 #include "pet/page/FlipbookCache.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
@@ -38,6 +40,9 @@ private slots:
     void cleanupTestCase();
     void flipbookShowsThePagesPictures_data();
     void flipbookShowsThePagesPictures();
+    void pageSleepsBetweenGestures();
+    void stillShowsBeforeThePage_data();
+    void stillShowsBeforeThePage();
 
 private:
     X11Probe x11;
@@ -77,6 +82,32 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance = 0)
 QWebEnginePage::LifecycleState lifecycle(WebView* web)
 {
     return static_cast<QtWebView*>(web)->view()->page()->lifecycleState();
+}
+
+// The same still cat: the engine redraws only what changed, so the page's edges after a gesture differ
+// a little from its first drawing of the same pose; a few edge pixels may, nothing more.
+bool sameCat(const QImage& a, const QImage& b)
+{
+    const int differing = differingPixels(a, b);
+    if (differing)
+        qInfo("%d pixels differ at all, %d by more than 16", differing, differingPixels(a, b, 16));
+    return !a.isNull() && differing <= a.width() * a.height() / 1000 && differingPixels(a, b, 16) == 0;
+}
+
+bool pageIdle(WebView* web)
+{
+    return pageValue(web, QStringLiteral("orvoCat.motion === null")).toBool();
+}
+
+// Plays `gesture` once through the flipbook, kept in `cache` the first time; false if it did not play.
+bool playOnce(DeskCat& cat, const QString& gesture)
+{
+    double seconds = -1;
+    cat.flipbook().playGesture(gesture, [&](double s) { seconds = s; });
+    return QTest::qWaitFor([&] { return seconds >= 0; }, 10000) && seconds > 0 &&
+           QTest::qWaitFor([&] { return !cat.flipbook().isRecording() && !cat.flipbook().isPlaying(); },
+                           30000) &&
+           QTest::qWaitFor([&] { return cat.flipbook().isResting() || pageIdle(cat.page().view()); }, 30000);
 }
 
 } // namespace
@@ -185,6 +216,100 @@ void TestFlipbook::flipbookShowsThePagesPictures()
         QTest::qWait(600);
     }
     cat->flipbook().setCache(nullptr);
+}
+
+// After a gesture from the flipbook the page sleeps on behind the still picture, which is what it showed
+// before, and the next gesture plays without waking it.
+void TestFlipbook::pageSleepsBetweenGestures()
+{
+    QTemporaryDir dir;
+    FlipbookCache cache(dir.path(), QStringLiteral("test"));
+    cat->flipbook().setCache(&cache);
+    WebView* web = cat->page().view();
+    const quint32 window = quint32(cat->panel()->winId());
+    const QString gesture = QStringLiteral("headTilt");
+    QVERIFY(playOnce(*cat, gesture));
+    QVERIFY(!cat->flipbook().isResting());
+    QTRY_VERIFY_WITH_TIMEOUT(pageIdle(web), 30000);
+    QTest::qWait(600);
+    const QImage rest = xImage(window);
+    const QList<QRect> restShape = x11.shape(window, false);
+
+    QVERIFY(playOnce(*cat, gesture));
+    QVERIFY(cat->flipbook().isResting());
+    QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Frozen);
+    QVERIFY(!web->widget()->isVisible());
+    QTest::qWait(600);
+    const QImage sleeping = xImage(window);
+    QVERIFY(sameCat(rest, sleeping));
+    QCOMPARE(x11.shape(window, false), restShape);
+
+    // The next gesture needs no answer from the sleeping page.
+    cat->flipbook().playGesture(gesture, {});
+    QVERIFY(cat->flipbook().isPlaying());
+    QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Frozen);
+
+    cat->page().send(QStringLiteral("visible"), true);
+    QVERIFY(!cat->flipbook().isPlaying());
+    QVERIFY(!cat->flipbook().isResting());
+    QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Active);
+    QTRY_VERIFY(web->widget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(pageIdle(web), 30000);
+    cat->flipbook().setCache(nullptr);
+}
+
+void TestFlipbook::stillShowsBeforeThePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same look") << "团子" << true;
+    QTest::newRow("another name") << "豆包" << false;
+}
+
+// A cat whose still picture is kept for what its page shows shows it before its page is even loaded, as
+// the page showed it; any other cat waits for its page.
+void TestFlipbook::stillShowsBeforeThePage()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    FlipbookCache cache(dir.path(), QStringLiteral("test"));
+    cat->flipbook().setCache(&cache);
+    cat->flipbook().setStart(DeskAppearance{}, QStringLiteral("团子"), 1, DeskNest::none);
+    WebView* web = cat->page().view();
+    QVERIFY(playOnce(*cat, QStringLiteral("headTilt")));
+    cat->page().send(QStringLiteral("visible"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(pageIdle(web), 30000);
+    QTest::qWait(600);
+    const quint32 window = quint32(cat->panel()->winId());
+    const QImage live = xImage(window);
+    const QList<QRect> liveShape = x11.shape(window, false);
+    cat->flipbook().setCache(nullptr);
+
+    DeskCat other(QUuid::createUuid(), &clock, [](QObject* parent) { return makePetWebView(parent); });
+    other.flipbook().setCache(&cache);
+    other.createPanel(Size{356, 272}, name);
+    other.panel()->setFrameOrigin({900, 100});
+    other.panel()->orderFront();
+    QVERIFY(QTest::qWaitForWindowExposed(other.panel()));
+    other.flipbook().setStart(DeskAppearance{}, name, 1, DeskNest::none);
+    QCOMPARE(other.flipbook().showsStill(), kept);
+    QVERIFY(!other.page().isReady());
+    if (kept) {
+        QCOMPARE(other.hitAreas(), cat->hitAreas());
+        QTRY_COMPARE(x11.shape(quint32(other.panel()->winId()), false), liveShape);
+        QTest::qWait(300);
+        QVERIFY(sameCat(live, xImage(quint32(other.panel()->winId()))));
+        QVERIFY(!other.page().isReady());
+    } else {
+        QVERIFY(other.hitAreas().isEmpty());
+    }
+
+    // The page takes over once it is ready.
+    QSignalSpy started(&other.page(), &PetPage::started);
+    other.load();
+    QVERIFY(started.wait(30000));
+    QTRY_VERIFY(!other.flipbook().showsStill());
 }
 
 QTEST_MAIN(TestFlipbook)

@@ -36,6 +36,11 @@ QString pageVersion()
     return QString::fromLatin1(hash.result().toHex());
 }
 
+QString stillLook(const QString& start, QSize size)
+{
+    return QStringLiteral("still\n%1x%2\n").arg(size.width()).arg(size.height()) + start;
+}
+
 } // namespace
 
 FlipbookCache::FlipbookCache(QString folder, QString pageVersion)
@@ -91,6 +96,28 @@ void FlipbookCache::store(const QString& look, const QString& gesture, std::shar
     if (!Files::makePrivateFolder(folder, &error) ||
         !Files::writePrivateFile(path(look, gesture), encode(k, *book), &error))
         qCWarning(lcDesktop, "Could not keep a flipbook: %s", qUtf8Printable(error));
+}
+
+// A still is kept as a flipbook of one picture under a look and gesture of its own.
+std::optional<Flipbook::Picture> FlipbookCache::findStill(const QString& start, QSize size)
+{
+    const auto book = find(stillLook(start, size), QString());
+    if (!book || book->pictures.size() != 1)
+        return std::nullopt;
+    return book->pictures.first();
+}
+
+void FlipbookCache::storeStill(const QString& start, QSize size, const Flipbook::Picture& picture)
+{
+    const QString look = stillLook(start, size);
+    if (const auto kept = find(look, QString());
+        kept && kept->pictures.size() == 1 && kept->pictures.first().png == picture.png &&
+        kept->pictures.first().offset == picture.offset && kept->pictures.first().frame == picture.frame)
+        return;
+    auto book = std::make_shared<Flipbook>();
+    book->seconds = 1;
+    book->pictures = {Flipbook::Picture{0, picture.offset, picture.png, picture.frame}};
+    store(look, QString(), std::move(book));
 }
 
 QByteArray FlipbookCache::encode(const QString& key, const Flipbook& book)

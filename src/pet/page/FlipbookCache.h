@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,10 @@ public:
 
     std::shared_ptr<const Flipbook> find(const QString& look, const QString& gesture);
     void store(const QString& look, const QString& gesture, std::shared_ptr<const Flipbook> book);
+    // The still picture of a cat whose page shows what `start` names (its look, size and the like) in a
+    // view of `size`: the first picture of its gestures, shown before its page draws.
+    std::optional<Flipbook::Picture> findStill(const QString& start, QSize size);
+    void storeStill(const QString& start, QSize size, const Flipbook::Picture& picture);
     // The file a flipbook is kept in.
     QString path(const QString& look, const QString& gesture) const;
 
