@@ -46,12 +46,19 @@ public:
 
     static QByteArray encode(const QString& key, const Flipbook& book);
     // None unless `bytes` are a whole flipbook stored under `key` whose pictures decode.
-    static std::optional<Flipbook> decode(const QByteArray& bytes, const QString& key);
+    // `checkPictures` off trusts pictures that decoded before.
+    static std::optional<Flipbook> decode(const QByteArray& bytes, const QString& key,
+                                          bool checkPictures = true);
 
 private:
     QString key(const QString& look, const QString& gesture) const;
+    void keep(const QString& key, const std::shared_ptr<const Flipbook>& book);
 
     QString folder;
     QString version;
-    QHash<QString, std::shared_ptr<const Flipbook>> memory;
+    // Every flipbook a cat still holds, and the latest ones up to a few megabytes: the rest is read again.
+    QHash<QString, std::weak_ptr<const Flipbook>> memory;
+    QList<std::pair<QString, std::shared_ptr<const Flipbook>>> recent;
+    // Files whose pictures decoded, by size.
+    QHash<QString, qint64> checked;
 };
