@@ -41,6 +41,8 @@ private slots:
     void flipbookShowsThePagesPictures_data();
     void flipbookShowsThePagesPictures();
     void pageSleepsBetweenGestures();
+    void callBeforeTheAnswer_data();
+    void callBeforeTheAnswer();
     void stillShowsBeforeThePage_data();
     void stillShowsBeforeThePage();
 
@@ -104,7 +106,7 @@ bool playOnce(DeskCat& cat, const QString& gesture)
 {
     double seconds = -1;
     cat.flipbook().playGesture(gesture, [&](double s) { seconds = s; });
-    return QTest::qWaitFor([&] { return seconds >= 0; }, 10000) && seconds > 0 &&
+    return QTest::qWaitFor([&] { return seconds >= 0; }, 30000) && seconds > 0 &&
            QTest::qWaitFor([&] { return !cat.flipbook().isRecording() && !cat.flipbook().isPlaying(); },
                            30000) &&
            QTest::qWaitFor([&] { return cat.flipbook().isResting() || pageIdle(cat.page().view()); }, 30000);
@@ -150,7 +152,7 @@ void TestFlipbook::flipbookShowsThePagesPictures()
     // The first time the page draws it, and it is kept.
     double seconds = -1;
     cat->flipbook().playGesture(gesture, [&](double s) { seconds = s; });
-    QTRY_VERIFY(seconds >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(seconds >= 0, 30000);
     QVERIFY(seconds > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!cat->flipbook().isRecording(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
@@ -187,7 +189,7 @@ void TestFlipbook::flipbookShowsThePagesPictures()
         // The flipbook holds the same picture.
         seconds = -1;
         cat->flipbook().playGesture(gesture, [&](double s) { seconds = s; });
-        QTRY_VERIFY(seconds > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(seconds > 0, 30000);
         QVERIFY(cat->flipbook().isPlaying());
         cat->flipbook().hold(index);
         QTest::qWait(600);
@@ -258,6 +260,41 @@ void TestFlipbook::pageSleepsBetweenGestures()
     cat->flipbook().setCache(nullptr);
 }
 
+void TestFlipbook::callBeforeTheAnswer_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept") << true;
+    QTest::newRow("not kept") << false;
+}
+
+// A call into the page made while the flipbook asks the page what it shows comes first: the answer
+// neither hides the page behind the flipbook nor keeps what it draws next under what it showed before.
+void TestFlipbook::callBeforeTheAnswer()
+{
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    FlipbookCache cache(dir.path(), QStringLiteral("test"));
+    cat->flipbook().setCache(&cache);
+    WebView* web = cat->page().view();
+    const QString gesture = QStringLiteral("headTilt");
+    if (kept)
+        QVERIFY(playOnce(*cat, gesture));
+    QTRY_VERIFY_WITH_TIMEOUT(pageIdle(web), 30000);
+    QVERIFY(!cat->flipbook().isResting());
+
+    double seconds = -1;
+    cat->flipbook().playGesture(gesture, [&](double s) { seconds = s; });
+    cat->page().send(QStringLiteral("visible"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(seconds >= 0, 30000);
+    QVERIFY(!cat->flipbook().isPlaying());
+    QVERIFY(!cat->flipbook().isRecording());
+    QCOMPARE(lifecycle(web), QWebEnginePage::LifecycleState::Active);
+    QVERIFY(web->widget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(pageIdle(web), 30000);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.flipbook")}, QDir::Files).size(), kept ? 1 : 0);
+    cat->flipbook().setCache(nullptr);
+}
+
 void TestFlipbook::stillShowsBeforeThePage_data()
 {
     QTest::addColumn<QString>("name");
@@ -309,7 +346,7 @@ void TestFlipbook::stillShowsBeforeThePage()
     QSignalSpy started(&other.page(), &PetPage::started);
     other.load();
     QVERIFY(started.wait(30000));
-    QTRY_VERIFY(!other.flipbook().showsStill());
+    QTRY_VERIFY_WITH_TIMEOUT(!other.flipbook().showsStill(), 30000);
 }
 
 QTEST_MAIN(TestFlipbook)

@@ -214,15 +214,19 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
     }
     const QPointer<CatFlipbook> self(this);
     const QPointer<WebView> view(web);
+    const quint64 asked = wakes;
     web->evaluate(
         QStringLiteral("window.orvoDesktop?.flipbookKey?.(%1)").arg(PetPage::scriptValue(gesture)),
-        [self, view, gesture, done](const QVariant& answer) {
+        [self, view, gesture, done, asked](const QVariant& answer) {
             if (!self || !view) {
                 if (done)
                     done(0);
                 return;
             }
-            const QString look = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+            // A call into the page since the question may have changed what it shows or started what
+            // it must draw itself: the page alone decides then.
+            const QString look =
+                answer.typeId() == QMetaType::QString && self->wakes == asked ? answer.toString() : QString();
             if (look.isEmpty()) {
                 startIdleGesture(view, gesture, done);
                 return;
@@ -352,6 +356,7 @@ void CatFlipbook::rest()
 // The page wakes where it stood before the gesture: the first picture shows until its view draws again.
 void CatFlipbook::wake(int overlapMs)
 {
+    ++wakes;
     if (recording) {
         recording.reset();
         if (WebView* web = page.view())

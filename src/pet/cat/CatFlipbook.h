@@ -89,6 +89,8 @@ private:
     bool resting = false;
     QString restLook;
     QSize restSize;
+    // Counts the wake-ups, calls into the page among them: an answer asked for before one is out of date.
+    quint64 wakes = 0;
 
     struct Recording;
     std::unique_ptr<Recording> recording;
