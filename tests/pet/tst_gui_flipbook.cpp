@@ -86,8 +86,9 @@ QWebEnginePage::LifecycleState lifecycle(WebView* web)
     return static_cast<QtWebView*>(web)->view()->page()->lifecycleState();
 }
 
-// The same still cat: the engine redraws only what changed, so the page's edges after a gesture differ
-// a little from its first drawing of the same pose; a few edge pixels may, nothing more.
+// The same picture of the cat: the engine redraws only what changed, so the page's edges depend on the
+// pictures it drew before (a pose reached another way, under another load); a few edge pixels may differ
+// a little, nothing more.
 bool sameCat(const QImage& a, const QImage& b)
 {
     const int differing = differingPixels(a, b);
@@ -99,6 +100,16 @@ bool sameCat(const QImage& a, const QImage& b)
 bool pageIdle(WebView* web)
 {
     return pageValue(web, QStringLiteral("orvoCat.motion === null")).toBool();
+}
+
+// Runs `script` on the page and waits until the page has drawn what it changed, as a recording waits for
+// each picture: a busy engine skips pictures asked for faster than it draws them.
+bool drawnAfter(WebView* web, const QString& script)
+{
+    pageValue(web, script + QStringLiteral(
+                                "; window.drawn = false; requestAnimationFrame(function () { "
+                                "requestAnimationFrame(function () { window.drawn = true; }); }); true"));
+    return QTest::qWaitFor([&] { return pageValue(web, QStringLiteral("window.drawn")).toBool(); }, 30000);
 }
 
 // Plays `gesture` once through the flipbook, kept in `cache` the first time; false if it did not play.
@@ -172,10 +183,8 @@ void TestFlipbook::flipbookShowsThePagesPictures()
         // engine redraws only what changed, so a picture's edges depend on the ones before).
         pageValue(web, QStringLiteral("orvoDesktop.idleAction(%1); window.held = orvoCat.drive(); true")
                            .arg(u'"' + gesture + u'"'));
-        for (int i = 0; i <= index; ++i) {
-            pageValue(web, QStringLiteral("held.seek(held.cues[%1]); true").arg(i));
-            QTest::qWait(100);
-        }
+        for (int i = 0; i <= index; ++i)
+            QVERIFY(drawnAfter(web, QStringLiteral("held.seek(held.cues[%1])").arg(i)));
         QTest::qWait(500);
         const QImage live = xImage(window);
         const QList<QRect> liveShape = x11.shape(window, false);
@@ -205,10 +214,7 @@ void TestFlipbook::flipbookShowsThePagesPictures()
         QVERIFY(differingPixels(live, rest) > 0);
         QCOMPARE(cat->hitAreas(), liveHit);
         QCOMPARE(x11.shape(window, false), liveShape);
-        // The engine redraws only what changed, so the page's own edges vary by a unit or two with the
-        // pictures drawn before: a few edge pixels may differ that little, nothing more.
-        QVERIFY(differing <= live.width() * live.height() / 1000);
-        QCOMPARE(differingPixels(live, played, 2), 0);
+        QVERIFY(sameCat(live, played));
 
         // A call into the page wakes it.
         cat->page().send(QStringLiteral("visible"), true);
