@@ -14,6 +14,8 @@
 #                                        (bench/five-cats.json, as the program stores its cat profiles)
 #   CACHE=<folder>                       the flipbook cache carried from run to run through this folder
 #                                        (a start that finds the gestures drawn); a fresh one by default
+#   MENUS=off                            no menus opened before the shown window, so the idle routine plays
+#                                        its gestures in it as for a user who left the cat alone
 #   PEERS=oneko                          side by side: each run also measures the classic X11 cat (Debian
 #                                        package oneko, installed when missing) the same way, in turn
 set -euo pipefail
@@ -30,6 +32,8 @@ duration="${DURATION:-60}"
 probe="${PROBE:-$root/build/bin/screen_probe}"
 tick=$(getconf CLK_TCK)
 out="$(mktemp -d)"
+# The X server gui-session started for this run.
+xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }')
 
 cpu() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }' || echo 0; }
 tree() { echo "$1"; descendants "$1"; }
@@ -103,19 +107,24 @@ one_run() {
   local ready at
   at=$(awk '/Mewlin renderer ready/ { print $1; exit }' "$home/log")
   if [ -n "$at" ]; then ready=$((($(date -d "$at" +%s%N) - start) / 1000000)); else ready=nan; fi
-  local first second
-  first=$(menu_open "$cx" "$cy")
-  xdotool key Escape
-  sleep 2
-  second=$(menu_open "$cx" "$cy")
-  xdotool key Escape
+  local first="nan nan" second="nan nan"
+  if [ "${MENUS:-on}" != off ]; then
+    first=$(menu_open "$cx" "$cy")
+    xdotool key Escape
+    sleep 2
+    second=$(menu_open "$cx" "$cy")
+    xdotool key Escape
+  fi
   # The pointer away from the cat, still.
   xdotool mousemove 960 100
   sleep 10
   local shown pss hidden g0 f0
   g0=$(grep -c "started daily activity" "$home/log" || true)
   f0=$(grep -c "Flipbook plays" "$home/log" || true)
+  local x0 x1
+  x0=$(cpu "$xserver")
   shown=$(rest_cpu "$pid")
+  x1=$(cpu "$xserver")
   local g1 f1
   g1=$(grep -c "started daily activity" "$home/log" || true)
   f1=$(grep -c "Flipbook plays" "$home/log" || true)
@@ -133,7 +142,9 @@ one_run() {
   wait "$pid" || true
   [ -z "${CACHE:-}" ] || cp -r "$home/cache/mewlin/flipbook" "$CACHE/" 2>/dev/null || true
   rm -rf "$home"
-  echo "$label $ready $launch $first $second $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
+  local xshown
+  xshown=$(awk -v d=$((x1 - x0)) -v t="$tick" -v s="$duration" 'BEGIN { printf "%.3f", 100 * d / t / s }')
+  echo "$label $ready $launch $first $second $shown $hidden $((pss / 1024)) $xshown" | tee -a "$out/figures"
 }
 
 # The classic X11 cat, measured as the application is: shown with the pointer still, then under the same
@@ -154,7 +165,7 @@ peer_run() {
   hidden=$(rest_cpu "$p")
   kill "$clock" "$p"
   wait "$clock" "$p" 2>/dev/null || true
-  echo "oneko nan nan nan nan nan nan $shown $hidden $((pss / 1024))" | tee -a "$out/figures"
+  echo "oneko nan nan nan nan nan nan $shown $hidden $((pss / 1024)) nan" | tee -a "$out/figures"
 }
 if [ "${PEERS:-}" = oneko ] && [ ! -x /usr/games/oneko ]; then
   SUDO=""
@@ -164,7 +175,7 @@ fi
 
 echo "load: $(uptime)"
 echo "cats: ${CATS:-1}, routine: ${ROUTINE:-on}"
-echo "build ready_ms launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB"
+echo "build ready_ms launch_ms first_mapped_ms first_drawn_ms second_mapped_ms second_drawn_ms cpu_shown_% cpu_hidden_% pss_MB xserver_shown_%"
 for r in $(seq "$runs"); do
   for b in "${builds[@]}"; do
     one_run "$b/bin" "$(basename "$b")"
@@ -191,6 +202,7 @@ for l in "${labels[@]}"; do
       printf "%s: launch to renderer ready %s ms, to drawn cat %s ms; ", l, median(2), median(3)
       printf "menu first open mapped %s ms, drawn %s ms; second open mapped %s ms, drawn %s ms; ", median(4), median(5), median(6), median(7)
       printf "tree CPU at rest shown %s %%, hidden %s %% of one core; PSS %s MB\n", median(8), median(9), median(10)
+      printf "%s: X server while shown %s %% of one core\n", l, median(11)
     }' "$out/figures"
 done
 rm -rf "$out"

@@ -3,6 +3,7 @@
 // naps and commands.
 #include "society/DeskCompanion.h"
 
+#include "pet/cat/CatFlipbook.h"
 #include "pet/cat/CatPlace.h"
 #include "pet/cat/CatProfileChange.h"
 #include "pet/cat/CatSleep.h"
@@ -163,6 +164,7 @@ DeskCompanion::DeskCompanion(const DeskCatProfile& profile, Point origin, const 
                         .woke = [this](double at) { lastWakeAt = at; }});
     installPageHandlers();
     installInputCallbacks();
+    stack->flipbook().setStart(profile.look, profile.displayName(), profile.factor(), profile.nest);
     stack->load();
 }
 

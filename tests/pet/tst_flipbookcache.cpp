@@ -20,6 +20,7 @@ private slots:
     void otherVersionOrLookIsMissed();
     void unreadableFileIsDroppedAndKeptAgain_data();
     void unreadableFileIsDroppedAndKeptAgain();
+    void memoryHoldsWhatCatsHoldAndTheLatest();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -155,6 +156,31 @@ void TestFlipbookCache::unreadableFileIsDroppedAndKeptAgain()
     next.store(QStringLiteral("look"), QStringLiteral("groomPaw"), sample());
     QVERIFY(FlipbookCache(folder(), QStringLiteral("v1"))
                 .find(QStringLiteral("look"), QStringLiteral("groomPaw")));
+}
+
+// Many looks' gestures do not all stay in memory: a flipbook no cat holds, drawn before a few megabytes of
+// later ones, is read from its file again, while the ones a cat holds and the latest stay.
+void TestFlipbookCache::memoryHoldsWhatCatsHoldAndTheLatest()
+{
+    FlipbookCache cache(folder(), QStringLiteral("v1"));
+    const auto big = [](char fill) {
+        auto book = std::make_shared<Flipbook>();
+        book->seconds = 1;
+        book->pictures = {{0, QPoint(), QByteArray(3 * 1024 * 1024, fill), QJsonObject()}};
+        return book;
+    };
+    std::shared_ptr<const Flipbook> held = big('h');
+    cache.store(QStringLiteral("a"), QStringLiteral("held"), held);
+    cache.store(QStringLiteral("a"), QStringLiteral("old"), big('o'));
+    for (const char fill : {'1', '2', '3', '4'})
+        cache.store(QStringLiteral("b"), QString(QLatin1Char(fill)), big(fill));
+    // Without their files, only what is in memory can be found.
+    for (const QString& gesture : {"held", "old", "1", "2", "3", "4"})
+        QVERIFY(QFile::remove(cache.path(gesture.size() > 1 ? "a" : "b", gesture)));
+    QCOMPARE(cache.find(QStringLiteral("a"), QStringLiteral("held")), held);
+    QVERIFY(!cache.find(QStringLiteral("a"), QStringLiteral("old")));
+    QVERIFY(!cache.find(QStringLiteral("b"), QStringLiteral("1")));
+    QVERIFY(cache.find(QStringLiteral("b"), QStringLiteral("4")));
 }
 
 QTEST_GUILESS_MAIN(TestFlipbookCache)

@@ -12,6 +12,7 @@
 #include "app/maincat/CornerHideOut.h"
 #include "app/maincat/Visibility.h"
 #include "pet/DeskMoments.h"
+#include "pet/cat/CatFlipbook.h"
 #include "pet/cat/CatPlace.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/geometry/DeskCatCorner.h"
@@ -90,6 +91,8 @@ void MainPanel::createPanel()
     if (desk.visibility->showingPet())
         window->orderFront();
 
+    cat.flipbook().setStart(desk.records->appearance(), preferences.name, preferences.scaleFactor(),
+                            preferences.nest);
     cat.load();
     // The reminder card over the page and the input view once the cat is drawn: until then the page's
     // loading and first frame need the main thread, and the card's QML engine would hold it.

@@ -3,15 +3,20 @@
 #include "pet/cat/CatFlipbook.h"
 
 #include "pet/model/page/BridgeFields.h"
+#include "pet/model/records/DeskAppearance.h"
+#include "pet/model/records/DeskCatRecords.h"
+#include "pet/model/records/DeskRecordSupport.h"
 #include "pet/page/FlipbookCache.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
+#include "platform/JsonBytes.h"
 #include "platform/Log.h"
 #include "platform/WebView.h"
 
 #include <QBuffer>
 #include <QGridLayout>
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +30,9 @@ namespace {
 // How long the page's own drawing and the flipbook's last picture overlap when the page wakes: the
 // view shows its first frame after it is shown again.
 constexpr int kOverlapMs = 300;
+// After a gesture the page sleeps on behind the still picture this long, so the routine's next gesture
+// plays without waking it; the page's own life at rest (a blink every 16 s or more) waits for it.
+constexpr int kRestMs = 12000;
 // A grab that still shows the picture before waits this long for the new one, this many times.
 constexpr int kGrabWaitMs = 15;
 constexpr int kGrabTries = 20;
@@ -104,13 +112,26 @@ CatFlipbook::CatFlipbook(PetPage& page, std::function<QWidget*()> content, std::
     overlap = new QTimer(this);
     overlap->setSingleShot(true);
     connect(overlap, &QTimer::timeout, this, [this] {
-        if (picture && !playing)
+        still = false;
+        if (picture && !playing && !resting)
             picture->hide();
     });
+    restTimer = new QTimer(this);
+    restTimer->setSingleShot(true);
+    connect(restTimer, &QTimer::timeout, this, [this] { wake(kOverlapMs); });
     page.handle(QStringLiteral("flipbookPicture"), [this](const QJsonObject& message) { received(message); });
     page.setBeforeSend([this] { stop(); });
+    // The page draws what the still showed once it is ready.
+    connect(&page, &PetPage::started, this, [this] {
+        if (still)
+            overlap->start(2 * kOverlapMs);
+    });
     connect(&page, &PetPage::loading, this, [this] { stop(); });
-    connect(&page, &PetPage::failed, this, [this] { stop(); });
+    connect(&page, &PetPage::failed, this, [this] {
+        stop();
+        if (still)
+            overlap->start(0);
+    });
 }
 
 CatFlipbook::~CatFlipbook()
@@ -124,8 +145,67 @@ FlipbookCache& CatFlipbook::cache()
     return cache_ ? *cache_ : FlipbookCache::shared();
 }
 
+void CatFlipbook::setStart(const DeskAppearance& look, const QString& name, double scale, DeskNest nest)
+{
+    const QJsonObject key{{QStringLiteral("appearance"), stringMapJson(look.payload(name))},
+                          {QStringLiteral("scale"), scale},
+                          {QStringLiteral("nest"), rawValue(nest)},
+                          {QStringLiteral("page"), page.pageFile()}};
+    start = QString::fromUtf8(JsonBytes::write(QJsonDocument(key), QJsonDocument::Compact));
+    stillKept = false;
+    if (page.isReady() || playing || resting)
+        return;
+    const auto kept = cache().findStill(start, holderSize());
+    QWidget* view = kept ? pictureView() : nullptr;
+    if (!view)
+        return;
+    QImage image = QImage::fromData(kept->png, "PNG");
+    image.setDevicePixelRatio(view->devicePixelRatioF());
+    static_cast<PictureView*>(view)->setImage(std::move(image), kept->offset);
+    overlap->stop();
+    still = true;
+    view->show();
+    view->raise();
+    if (QWidget* over = input ? input() : nullptr)
+        over->raise();
+    lastFrame = QJsonObject();
+    report(kept->frame);
+}
+
+// The first picture of a gesture is the page's still picture for what it shows from its start.
+void CatFlipbook::keepStill(const Flipbook& book)
+{
+    if (stillKept || start.isEmpty() || book.pictures.isEmpty())
+        return;
+    stillKept = true;
+    cache().storeStill(start, holderSize(), book.pictures.first());
+}
+
+QWidget* CatFlipbook::pictureView()
+{
+    QWidget* holder = content ? content() : nullptr;
+    auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr;
+    if (!grid)
+        return nullptr;
+    if (!picture || picture->parentWidget() != holder) {
+        delete picture;
+        picture = new PictureView(holder);
+        grid->addWidget(picture, 0, 0);
+    }
+    return picture;
+}
+
 void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)> done)
 {
+    // The page asleep since its last answer still shows what that answer named.
+    if (resting && !restLook.isEmpty() && holderSize() == restSize) {
+        if (auto book = cache().find(restLook, gesture)) {
+            if (done)
+                done(book->seconds);
+            play(std::move(book), restLook);
+            return;
+        }
+    }
     stop();
     WebView* web = page.view();
     if (!web || !page.isReady() || !web->widget()) {
@@ -134,15 +214,19 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
     }
     const QPointer<CatFlipbook> self(this);
     const QPointer<WebView> view(web);
+    const quint64 asked = wakes;
     web->evaluate(
         QStringLiteral("window.orvoDesktop?.flipbookKey?.(%1)").arg(PetPage::scriptValue(gesture)),
-        [self, view, gesture, done](const QVariant& answer) {
+        [self, view, gesture, done, asked](const QVariant& answer) {
             if (!self || !view) {
                 if (done)
                     done(0);
                 return;
             }
-            const QString look = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+            // A call into the page since the question may have changed what it shows or started what
+            // it must draw itself: the page alone decides then.
+            const QString look =
+                answer.typeId() == QMetaType::QString && self->wakes == asked ? answer.toString() : QString();
             if (look.isEmpty()) {
                 startIdleGesture(view, gesture, done);
                 return;
@@ -150,7 +234,7 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
             if (auto book = self->cache().find(look, gesture)) {
                 if (done)
                     done(book->seconds);
-                self->play(std::move(book));
+                self->play(std::move(book), look);
                 return;
             }
             // Its pictures may come before the answer.
@@ -172,20 +256,25 @@ void CatFlipbook::playGesture(const QString& gesture, std::function<void(double)
         });
 }
 
-void CatFlipbook::play(std::shared_ptr<const Flipbook> book)
+QSize CatFlipbook::holderSize() const
+{
+    QWidget* holder = content ? content() : nullptr;
+    return holder ? holder->size() : QSize();
+}
+
+void CatFlipbook::play(std::shared_ptr<const Flipbook> book, const QString& look)
 {
     WebView* web = page.view();
-    QWidget* holder = content ? content() : nullptr;
     QWidget* view = web ? web->widget() : nullptr;
-    auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr;
-    if (!book || book->pictures.isEmpty() || !view || !grid)
+    if (!book || book->pictures.isEmpty() || !view || !pictureView())
         return;
-    if (!picture || picture->parentWidget() != holder) {
-        delete picture;
-        picture = new PictureView(holder);
-        grid->addWidget(picture, 0, 0);
-    }
+    keepStill(*book);
     overlap->stop();
+    still = false;
+    restTimer->stop();
+    resting = false;
+    restLook = look;
+    restSize = holderSize();
     playing = std::move(book);
     shown = -1;
     lastFrame = QJsonObject();
@@ -229,7 +318,7 @@ void CatFlipbook::tick()
         return;
     const double t = clock.elapsed() / 1000.0;
     if (t >= playing->seconds) {
-        finish(kOverlapMs);
+        rest();
         return;
     }
     int index = 0;
@@ -251,19 +340,36 @@ void CatFlipbook::hold(int index)
         show(*playing, index);
 }
 
-// The page wakes where it stood before the gesture: the first picture shows until its view draws again.
-void CatFlipbook::finish(int overlapMs)
+// The gesture ended: the page, which never left its still pose, sleeps on behind the first picture.
+void CatFlipbook::rest()
 {
+    timer->stop();
+    if (!playing)
+        return;
+    const std::shared_ptr<const Flipbook> book = std::move(playing);
+    playing.reset();
+    resting = true;
+    restTimer->start(kRestMs);
+    show(*book, 0);
+}
+
+// The page wakes where it stood before the gesture: the first picture shows until its view draws again.
+void CatFlipbook::wake(int overlapMs)
+{
+    ++wakes;
     if (recording) {
         recording.reset();
         if (WebView* web = page.view())
             web->evaluate(QStringLiteral("window.orvoDesktop?.flipbookRelease?.()"));
     }
-    if (!playing)
+    if (!playing && !resting)
         return;
     timer->stop();
+    restTimer->stop();
     const std::shared_ptr<const Flipbook> book = std::move(playing);
     playing.reset();
+    resting = false;
+    restLook.clear();
     if (WebView* web = page.view()) {
         web->setFrozen(false);
         if (QWidget* view = web->widget())
@@ -272,12 +378,13 @@ void CatFlipbook::finish(int overlapMs)
     if (QWidget* over = input ? input() : nullptr)
         over->raise();
     overlap->start(overlapMs);
-    show(*book, 0);
+    if (book)
+        show(*book, 0);
 }
 
 void CatFlipbook::stop()
 {
-    finish(kOverlapMs / 2);
+    wake(kOverlapMs / 2);
 }
 
 void CatFlipbook::received(const QJsonObject& message)
@@ -325,6 +432,7 @@ void CatFlipbook::capture(int index, double at, const QJsonObject& frame, int tr
         auto book = std::make_shared<Flipbook>();
         book->seconds = recording->seconds;
         book->pictures = std::move(recording->pictures);
+        keepStill(*book);
         cache().store(recording->look, recording->gesture, std::move(book));
         recording.reset();
     }

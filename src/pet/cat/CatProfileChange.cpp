@@ -2,6 +2,7 @@
 // An edited profile reaching one cat.
 #include "pet/cat/CatProfileChange.h"
 
+#include "pet/cat/CatFlipbook.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/model/records/DeskRecordSupport.h"
 #include "pet/page/PetPage.h"
@@ -28,4 +29,7 @@ void CatProfileChange::apply(DeskCat& cat, const DeskCatProfile& old, const Desk
         page.send(QStringLiteral("appearance"), stringMapJson(payload));
         lookChanged(payload);
     }
+    if (!(old.look == changed.look) || renamed || old.factor() != changed.factor() ||
+        old.nest != changed.nest)
+        cat.flipbook().setStart(changed.look, changed.displayName(), changed.factor(), changed.nest);
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -36,17 +37,28 @@ public:
 
     std::shared_ptr<const Flipbook> find(const QString& look, const QString& gesture);
     void store(const QString& look, const QString& gesture, std::shared_ptr<const Flipbook> book);
+    // The still picture of a cat whose page shows what `start` names (its look, size and the like) in a
+    // view of `size`: the first picture of its gestures, shown before its page draws.
+    std::optional<Flipbook::Picture> findStill(const QString& start, QSize size);
+    void storeStill(const QString& start, QSize size, const Flipbook::Picture& picture);
     // The file a flipbook is kept in.
     QString path(const QString& look, const QString& gesture) const;
 
     static QByteArray encode(const QString& key, const Flipbook& book);
     // None unless `bytes` are a whole flipbook stored under `key` whose pictures decode.
-    static std::optional<Flipbook> decode(const QByteArray& bytes, const QString& key);
+    // `checkPictures` off trusts pictures that decoded before.
+    static std::optional<Flipbook> decode(const QByteArray& bytes, const QString& key,
+                                          bool checkPictures = true);
 
 private:
     QString key(const QString& look, const QString& gesture) const;
+    void keep(const QString& key, const std::shared_ptr<const Flipbook>& book);
 
     QString folder;
     QString version;
-    QHash<QString, std::shared_ptr<const Flipbook>> memory;
+    // Every flipbook a cat still holds, and the latest ones up to a few megabytes: the rest is read again.
+    QHash<QString, std::weak_ptr<const Flipbook>> memory;
+    QList<std::pair<QString, std::shared_ptr<const Flipbook>>> recent;
+    // Files whose pictures decoded, by size.
+    QHash<QString, qint64> checked;
 };

@@ -31,6 +31,7 @@ public:
     void handle(const QString& type, Handler handler);
     // The page and query that load() opens, "pet.html" unless set.
     void setPageName(const QString& name) { pageName = name; }
+    const QString& pageFile() const { return pageName; }
     // The page's object that send() calls, "orvoDesktop" unless set.
     void setScriptObject(const QString& name) { scriptObject = name; }
     // Whether a renderer that ended is brought back (on unless set): without, its owner handles the end.
