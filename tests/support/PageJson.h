@@ -10,27 +10,23 @@
 #include <QTest>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
+// The answer lands in shared state, so a page that answers after the wait writes nowhere it should not.
 inline QVariant pageValue(WebView* web, const QString& script)
 {
-    QVariant value;
-    bool done = false;
-    web->evaluate(script, [&](const QVariant& result) {
-        value = result;
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, 10000);
-    return value;
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    web->evaluate(script, [answer](const QVariant& result) { *answer = result; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return {};
+    return **answer;
 }
 
 inline QJsonValue pageJson(WebView* web, const QString& script)
 {
-    QJsonValue value;
-    bool done = false;
-    web->evaluate(QStringLiteral("JSON.stringify(") + script + u')', [&](const QVariant& result) {
-        value = QJsonDocument::fromJson(u'[' + result.toString().toUtf8() + u']').array().first();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    const QVariant text = pageValue(web, QStringLiteral("JSON.stringify(") + script + u')');
+    if (!text.isValid())
         return {};
-    return value;
+    return QJsonDocument::fromJson(u'[' + text.toString().toUtf8() + u']').array().first();
 }
