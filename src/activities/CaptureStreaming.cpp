@@ -92,13 +92,14 @@ void CaptureStreaming::sampleBroadcast(Point mouse)
     if (!broadcast.url())
         return;
     broadcast.sample(DeskTabletSample::direction(mouse, desk.main.panel().displayFrameNear(mouse)),
-                     secureInputEnabled(desk.services.secureInput), desk.quiet());
+                     secureInputEnabled(desk.services.secureInput),
+                     desk.services.moments && desk.services.moments->quiet());
 }
 
 void CaptureStreaming::sessionInactive()
 {
     capture.update(Point{}, std::nullopt, Rect{}, true);
-    broadcast.sample(Point{0, 0}, true, desk.quiet());
+    broadcast.sample(Point{0, 0}, true, desk.services.moments && desk.services.moments->quiet());
 }
 
 void CaptureStreaming::stop()

@@ -32,7 +32,6 @@ public:
         // Secure input (never on without it); the capture window's clock, defaults, screens and web views.
         DesktopServices services;
         const CatRecords* records = nullptr; // the main cat's look as the page takes it
-        std::function<bool()> quiet;         // the planner's do-not-disturb
     };
 
     CaptureStreaming(Desk desk, DeskBroadcast::Options options, QObject* parent = nullptr);

@@ -71,7 +71,7 @@ void DeskSounds::readSwitch()
 
 double DeskSounds::effectVolume() const
 {
-    if ((desk.quiet && desk.quiet()) || muted)
+    if ((desk.services.moments && desk.services.moments->quiet()) || muted)
         return 0;
     return userVolume();
 }

@@ -35,7 +35,6 @@ public:
         // Key clicks: whether they may sound, and their players.
         KeyboardPlay* keyboard = nullptr;
         const ToyPlay* toys = nullptr; // a toy out: chewing and chatter may sound; put away, chewing ends
-        std::function<bool()> quiet;   // the planner's do-not-disturb
     };
 
     // `resources` is the top of the application's resources, `web` its "Web" folder.

@@ -17,6 +17,10 @@ public:
     // Tells the platform's events as moments from now until quitting.
     void watch(Screens* screens, Workspace* workspace);
 
+    // Do-not-disturb, as the planner keeps it (off until it tells).
+    bool quiet() const { return quiet_; }
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
 signals:
     // The desktop starts: each area reads its stored switches (a value of another type counts as missing).
     void starting();
@@ -39,4 +43,5 @@ signals:
 
 private:
     QList<QMetaObject::Connection> observers;
+    bool quiet_ = false;
 };

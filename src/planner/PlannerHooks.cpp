@@ -50,7 +50,11 @@ PlannerHooks::PlannerHooks(Desk desk, QObject* parent)
              this),
       workSession(this), prop(this->desk.services.clock, this->desk.services.screens)
 {
-    if (const DeskMoments* moments = this->desk.services.moments) {
+    if (DeskMoments* moments = this->desk.services.moments) {
+        // Do-not-disturb is the desktop's, kept as the plan holds it.
+        moments->setQuiet(quiet());
+        connect(&today_.store(), &DeskPlan::stateChanged, moments,
+                [this, moments] { moments->setQuiet(quiet()); });
         connect(moments, &DeskMoments::starting, this,
                 [this] { readSwitches(this->desk.services.defaults); });
         connect(moments, &DeskMoments::quitting, this, [this] { today_.stop(); });

@@ -260,7 +260,6 @@ void TestCapture::menuAndBroadcastOnly()
         return new FakeWebView(parent);
     };
     desk.records = &records;
-    desk.quiet = [] { return false; };
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();

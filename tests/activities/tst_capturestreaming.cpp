@@ -29,7 +29,6 @@ private:
                   [this]() -> CatPanelPlace& { return panel; },
                   [this]() -> CatVisibility& { return visibility; }};
         d.records = &records;
-        d.quiet = [] { return false; };
         auto streaming = std::make_unique<CaptureStreaming>(std::move(d), std::move(options));
         connect(streaming.get(), &CaptureStreaming::broadcastOnlyStarting, this,
                 [&calls] { calls << "ends"; });

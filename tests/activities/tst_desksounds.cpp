@@ -4,6 +4,7 @@
 #include "activities/DeskSounds.h"
 #include "activities/KeyboardPlay.h"
 #include "activities/ToyPlay.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "platform/Preferences.h"
@@ -37,7 +38,7 @@ struct Rig {
     FakeVisibility visibility;
     FakePanelPlace panel;
     FakeRecords records;
-    bool quiet = false;
+    DeskMoments moments; // do-not-disturb
     int purrRefreshes = 0, settingsRefreshes = 0;
     std::unique_ptr<KeyboardPlay> keyboard;
     ToyPlay toys{ToyPlay::Desk{}};
@@ -58,11 +59,12 @@ struct Rig {
         DesktopServices services;
         services.defaults = &defaults;
         services.sounds = &playback;
+        services.moments = &moments;
         keyboard = std::make_unique<KeyboardPlay>(
             KeyboardPlay::Desk{main, services, [this] { return sounds->effectVolume(); }, dir.path()});
-        sounds = std::make_unique<DeskSounds>(
-            DeskSounds::Desk{main, services, &records, keyboard.get(), &toys, [this] { return quiet; }},
-            dir.path(), dir.path() + QStringLiteral("/Web"));
+        sounds =
+            std::make_unique<DeskSounds>(DeskSounds::Desk{main, services, &records, keyboard.get(), &toys},
+                                         dir.path(), dir.path() + QStringLiteral("/Web"));
         QObject::connect(sounds.get(), &DeskSounds::settingsOptionsChanged, [this] { ++settingsRefreshes; });
         QObject::connect(sounds.get(), &DeskSounds::unmuted, [this] { ++purrRefreshes; });
     }
@@ -319,7 +321,7 @@ void TestDeskSounds::silence()
     Rig rig;
     rig.defaults.set(QStringLiteral("muted"), muted);
     rig.sounds->readSwitch();
-    rig.quiet = quiet;
+    rig.moments.setQuiet(quiet);
     rig.records.prefs.volume = volume;
     rig.play(QStringLiteral("sleep"), true);
     rig.sounds->handleSound(body(R"({"name":"paw","volume":0.4})"), true, {});

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "agents/model/DeskAgentSource.h"
 #include "app/commands/StatusMenu.h"
+#include "app/maincat/Visibility.h"
 #include "center/DeskControlWindow.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/DeskMoments.h"
 #include "support/ControllerRig.h"
 
 #include <QAction>
@@ -267,11 +269,15 @@ void TestStatusMenu::plannerItemsReachThePlan()
 
     menu.item(QStringLiteral("21"))->trigger();
     QVERIFY(c.planner().quiet());
+    QVERIFY(c.services().moments->quiet()); // what the sounds, the streaming and the visibility ask
+    QVERIFY(!c.visibility().catsMayShow());
     QCOMPARE(storedQuiet(), QJsonValue(true));
     menu.refresh();
     QVERIFY(menu.item(QStringLiteral("21"))->isChecked());
     menu.item(QStringLiteral("21"))->trigger();
     QVERIFY(!c.planner().quiet());
+    QVERIFY(!c.services().moments->quiet());
+    QVERIFY(c.visibility().catsMayShow());
     QCOMPARE(storedQuiet(), QJsonValue(false));
 
     menu.item(QStringLiteral("20"))->trigger();

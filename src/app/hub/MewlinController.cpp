@@ -76,7 +76,7 @@ KeyboardPlay::Desk keyboardDesk(MewlinController& hub)
 
 CaptureStreaming::Desk streamingDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), hub.services(), &hub.records(), [&hub] { return hub.planner().quiet(); }};
+    return {mainCatRoles(hub), hub.services(), &hub.records()};
 }
 
 StudyMode::Desk studyDesk(MewlinController& hub)
@@ -111,18 +111,11 @@ GroundLayering::Desk groundDesk(MewlinController& hub)
 }
 
 // Visibility: the main cat, the platform, records, activities, the companions, bonds and notices; the
-// corner and the planner made after it.
+// corner made after it.
 Visibility::Desk visibilityDesk(MewlinController& hub)
 {
-    return {&hub.primaryCat(),
-            hub.services(),
-            &hub.records(),
-            deskActivities(hub),
-            &hub.roster(),
-            &hub.bonds(),
-            &hub.agents(),
-            later(hub, &MewlinController::corner),
-            later(hub, &MewlinController::planner)};
+    return {&hub.primaryCat(), hub.services(), &hub.records(), deskActivities(hub),
+            &hub.roster(),     &hub.bonds(),   &hub.agents(),  later(hub, &MewlinController::corner)};
 }
 
 // The corner: the main cat, the platform, records, visibility, the ground, activities, the companions, the
@@ -175,8 +168,7 @@ MainCat::Desk mainCatDesk(MewlinController& hub)
 
 DeskSounds::Desk soundsDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), hub.services(), &hub.records(),
-            &hub.keyboard(),   &hub.toys(),    [&hub] { return hub.planner().quiet(); }};
+    return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard(), &hub.toys()};
 }
 
 // The bonds see the main cat, the companions and the sounds.

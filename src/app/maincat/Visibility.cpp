@@ -16,7 +16,6 @@
 #include "pet/model/geometry/ScreenPositions.h"
 #include "pet/page/PetPage.h"
 #include "pet/panel/DeskPetPanel.h"
-#include "planner/PlannerHooks.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
@@ -82,7 +81,7 @@ bool Visibility::showingPet() const
     const CatHideOut& corner = desk.corner();
     if ((hiddenByUser || corner.isInCorner()) && !corner.revealsReminderCat())
         return false;
-    return !desk.planner().quiet();
+    return !(desk.services.moments && desk.services.moments->quiet());
 }
 
 bool Visibility::showingOutsideStudy() const
@@ -92,7 +91,8 @@ bool Visibility::showingOutsideStudy() const
 
 bool Visibility::catsMayShow() const
 {
-    return !asleep && !hiddenByUser && !desk.planner().quiet() && !desk.activities.streaming->broadcastOnly();
+    return !asleep && !hiddenByUser && !(desk.services.moments && desk.services.moments->quiet()) &&
+           !desk.activities.streaming->broadcastOnly();
 }
 
 bool Visibility::catsShowOn(const std::optional<ScreenInfo>& screen) const

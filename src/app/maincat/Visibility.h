@@ -19,7 +19,6 @@ class CatHideOut;
 class CatRecordStore;
 class CatRoster;
 class DeskCat;
-class PlannerHooks;
 struct ScreenInfo;
 
 // Whether the main cat is on screen: hidden by the user, over full-screen windows, in the corner, during
@@ -38,9 +37,8 @@ public:
         CatRoster* roster = nullptr;    // the companions' windows follow the main cat's
         CatBonds* bonds = nullptr;      // strokes and purrs end when the cat goes
         AgentNotices* agents = nullptr; // the reminder follows what is shown
-        // Made after visibility: the corner hide-out, the planner's do-not-disturb.
+        // Made after visibility: the corner hide-out.
         std::function<CatHideOut&()> corner;
-        std::function<PlannerHooks&()> planner;
     };
     Visibility(Desk desk, QObject* parent);
     ~Visibility() override;
