@@ -185,7 +185,7 @@ void CursorHunt::claimCursorCatch(const QJsonObject& body)
         const Point m = desk.services.screens->pointerLocation();
         const Rect frame = panel->frame();
         const Point caught{m.x - frame.minX(), frame.maxY() - m.y};
-        if (!desk.blocksPetInput(m) && frame.contains(m) &&
+        if (!(desk.services.moments && desk.services.moments->coversPointer(m)) && frame.contains(m) &&
             std::hypot(caught.x - *x, caught.y - *y) <= catchReach * scale()) {
             grip = Grip{*t, m, desk.services.clock->uptime() + gripSeconds};
             if (PetInputView* input = desk.main.cat->input())

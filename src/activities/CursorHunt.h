@@ -32,7 +32,6 @@ public:
         CatRecords* records = nullptr;
         KeyboardPlay* keyboard = nullptr;
         // The control window covers the pointer there.
-        std::function<bool(Point)> blocksPetInput;
     };
 
     // The pointer held by the cat.

@@ -170,7 +170,7 @@ void ToyPlay::updatePointerPlay(Point p, Point mouse, double at, bool canTouch, 
     bool aimed = false;
     CatPlaymate& cat = desk.main.playmate();
     if (!panel->ignoresMouseEvents() && cat.isFree(CatHold::clickThrough) && canPlayWithPointer() &&
-        !desk.blocksPetInput(mouse)) {
+        !(desk.services.moments && desk.services.moments->coversPointer(mouse))) {
         const Rect frame = panel->frame();
         if (!cat.isFree(CatHold::held) || strokeCursor()) {
             pettable = canTouch;

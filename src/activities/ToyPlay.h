@@ -38,7 +38,6 @@ public:
         // A mouse button resets the hunt.
         CursorHunt* cursorHunt = nullptr;
         // The control window covers the pointer there.
-        std::function<bool(Point)> blocksPetInput;
     };
 
     explicit ToyPlay(Desk desk, QObject* parent = nullptr);

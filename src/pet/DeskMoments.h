@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Geometry.h"
+
 #include <QList>
 #include <QObject>
+
+#include <functional>
 
 class Screens;
 class Workspace;
@@ -20,6 +24,10 @@ public:
     // Do-not-disturb, as the planner keeps it (off until it tells).
     bool quiet() const { return quiet_; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Whether a window of the desktop's own above the cats takes the pointer at a point, as the control
+    // center tells (none without it).
+    bool coversPointer(Point point) const { return pointerCover && pointerCover(point); }
+    void setPointerCover(std::function<bool(Point)> cover) { pointerCover = std::move(cover); }
 
 signals:
     // The desktop starts: each area reads its stored switches (a value of another type counts as missing).
@@ -44,4 +52,5 @@ signals:
 private:
     QList<QMetaObject::Connection> observers;
     bool quiet_ = false;
+    std::function<bool(Point)> pointerCover;
 };

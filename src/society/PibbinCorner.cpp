@@ -270,8 +270,8 @@ void PibbinCorner::updatePibbinCorner(Point mouse, double time, bool routineTick
     if (!items.isEmpty()) {
         const double scale = desk.records->preferences().scaleFactor();
         // The items take the mouse while clicks reach the cats, no menu is open and no window covers them.
-        const bool acceptsMouse =
-            desk.mainCat->isFree(CatHold::clickThrough | CatHold::menuOpen) && !desk.blocksPetInput(mouse);
+        const bool acceptsMouse = desk.mainCat->isFree(CatHold::clickThrough | CatHold::menuOpen) &&
+                                  !(desk.services.moments && desk.services.moments->coversPointer(mouse));
         const QList<ScreenInfo> screens =
             itemServices.screens ? itemServices.screens->screens() : QList<ScreenInfo>{};
         for (DeskPibbinCornerItem* item : std::as_const(items)) {

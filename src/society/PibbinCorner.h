@@ -50,7 +50,6 @@ public:
         IdleRoutine* routine = nullptr;
         CatGround* ground = nullptr;
         // Made after the corner: a window over the pets (the control window) takes the mouse at this point.
-        std::function<bool(Point)> blocksPetInput = [](Point) { return true; };
     };
 
     struct Visit {

@@ -6,10 +6,12 @@
 #include "app/maincat/MainCat.h"
 #include "app/maincat/MainCatSwitches.h"
 #include "center/DeskControlWindow.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/page/PetPage.h"
 #include "pet/page/PetWebView.h"
 #include "pet/panel/DeskPetPanel.h"
+#include "platform/qt/QtScreens.h"
 #include "settings/model/DeskIdleSleep.h"
 #include "society/PibbinCorner.h"
 #include "support/GuiDesktop.h"
@@ -36,11 +38,16 @@ void TestGuiPibbinCorner::catVisitsTheAquarium()
     // untouched cat dozes off, and a dozing cat visits nothing.
     c.mainCat().switches().setIdleSleep(DeskIdleSleep::off);
 
-    // The control center installs the corner's callback; it stays after the window closes, which leaves
-    // the pointer free for the cat.
+    // The control window in front takes the pointer from the corner, the toys and the hunt; closed, it
+    // leaves the pointer free for the cat.
     c.centerBindings().openControlCenter(DeskCatProfile::primaryID, DeskCenterPage::outfit);
     QTRY_VERIFY_WITH_TIMEOUT(c.centerBindings().controlWindow().window(), 10000);
-    c.centerBindings().controlWindow().window()->close();
+    QWidget* center = c.centerBindings().controlWindow().window();
+    QVERIFY(QTest::qWaitForWindowActive(center));
+    const Point middle = QtScreens::coordinates().toRect(QRectF(center->frameGeometry())).center();
+    QVERIFY(c.services().moments->coversPointer(middle));
+    center->close();
+    QTRY_VERIFY(!c.services().moments->coversPointer(middle));
     c.menus().perform(PetCommand::ShowCornerItem{DeskCornerItem::aquarium}, {});
     DeskPibbinCornerItem* aquarium = corner.item(DeskCornerItem::aquarium);
     QVERIFY(aquarium);

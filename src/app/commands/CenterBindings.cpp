@@ -15,6 +15,7 @@
 #include "app/maincat/Visibility.h"
 #include "center/DeskStudioFiles.h"
 #include "center/views/DeskCenterState.h"
+#include "pet/DeskMoments.h"
 #include "pet/cat/DeskCat.h"
 #include "pet/cat/DeskCatActions.h"
 #include "pet/cat/DeskCatCompany.h"
@@ -62,6 +63,9 @@ CenterBindings::CenterBindings(Desk given, QObject* parent)
                                      nullptr, studioFiles.get()},
              this)
 {
+    // The control window takes the pointer from the cats and what plays with them while it is in front.
+    if (DeskMoments* moments = desk.services.moments)
+        moments->setPointerCover([this](Point point) { return center.blocksPetInput(point); });
     // The keyboard mirrors follow the desk while a settings page shows them.
     KeyboardPlay* keyboard = desk.activities.keyboard;
     connect(keyboard, &KeyboardPlay::keyboardChanged, this, &CenterBindings::publishControlState);
@@ -94,7 +98,11 @@ CenterBindings::CenterBindings(Desk given, QObject* parent)
             &CenterBindings::publishControlState);
 }
 
-CenterBindings::~CenterBindings() = default;
+CenterBindings::~CenterBindings()
+{
+    if (DeskMoments* moments = desk.services.moments)
+        moments->setPointerCover({});
+}
 
 bool CenterBindings::controlWindowShown() const
 {

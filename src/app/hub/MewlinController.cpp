@@ -91,16 +91,13 @@ TabletPen::Desk penDesk(MewlinController& hub)
 
 ToyPlay::Desk toyDesk(MewlinController& hub)
 {
-    ToyPlay::Desk desk{mainCatRoles(hub), hub.services(),   &hub.records(),
-                       &hub.keyboard(),   &hub.tabletPen(), &hub.cursorHunt()};
-    desk.blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); };
-    return desk;
+    return {mainCatRoles(hub), hub.services(),   &hub.records(),
+            &hub.keyboard(),   &hub.tabletPen(), &hub.cursorHunt()};
 }
 
 CursorHunt::Desk cursorHuntDesk(MewlinController& hub)
 {
-    return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard(),
-            [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
+    return {mainCatRoles(hub), hub.services(), &hub.records(), &hub.keyboard()};
 }
 
 // The ground: the main cat, records, activities, the cats and their walks, the screens.
@@ -246,8 +243,7 @@ PibbinCorner::Desk pibbinCornerDesk(MewlinController& hub)
             .activities = deskActivities(hub),
             .visits = &hub.visits(),
             .routine = &hub.routine(),
-            .ground = &hub.ground(),
-            .blocksPetInput = [&hub](Point mouse) { return hub.centerBindings().blocksPetInput(mouse); }};
+            .ground = &hub.ground()};
 }
 
 // The main cat's stack and the areas of what only it does, as the top floor's menus, bindings and loop
