@@ -12,7 +12,8 @@ class Screens;
 class Workspace;
 
 // The desktop's own moments, told by the hub and, once the desktop has started, by the platform's events
-// it watches: an area that cares connects to them when it is made.
+// it watches: an area that cares connects to them when it is made. It also keeps two facts of the desktop
+// that areas made before their teller read.
 class DeskMoments : public QObject {
     Q_OBJECT
 public:
